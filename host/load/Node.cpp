@@ -1,0 +1,146 @@
+#include "load/Node.h"
+
+#include "support/Strings.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+struct Node::Step {
+  std::shared_ptr<const Step> parent;
+  /// Null for an element of a list.
+  const std::string* key = nullptr;
+  std::size_t index = 0;
+};
+
+std::string quote(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+}
+
+void Node::fail(std::string_view problem) const {
+  throw ModelError(fmt::format("{}: {}", path(), problem));
+}
+
+std::string Node::path() const {
+  std::string path;
+  for (const Step* step = step_.get(); step; step = step->parent.get()) {
+    if (!step->key)
+      path.insert(0, fmt::format("[{}]", step->index));
+    else
+      path.insert(0, vq::isCIdentifier(*step->key) ? "." + *step->key : fmt::format("[{}]", quote(*step->key)));
+  }
+  return "$" + path;
+}
+
+std::string_view Node::key() const {
+  return step_ && step_->key ? std::string_view(*step_->key) : std::string_view();
+}
+
+bool Node::isNull() const {
+  return value_->is_null();
+}
+bool Node::isBool() const {
+  return value_->is_boolean();
+}
+bool Node::isNumber() const {
+  return value_->is_number();
+}
+bool Node::isString() const {
+  return value_->is_string();
+}
+bool Node::isArray() const {
+  return value_->is_array();
+}
+bool Node::isObject() const {
+  return value_->is_object();
+}
+
+void Node::expect(bool holds, std::string_view kind) const {
+  if (!holds)
+    fail(fmt::format("expected {}, found {}", kind, value_->is_primitive() ? value_->dump() : value_->type_name()));
+}
+
+bool Node::asBool() const {
+  expect(isBool(), "true or false");
+  return value_->get<bool>();
+}
+
+double Node::asDouble() const {
+  if (isNumber())
+    return value_->get<double>();
+  if (*value_ == "NaN")
+    return std::numeric_limits<double>::quiet_NaN();
+  expect(*value_ == "Inf" || *value_ == "-Inf", "a number");
+  return *value_ == "Inf" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+}
+
+std::int64_t Node::asInteger(std::int64_t min, std::int64_t max) const {
+  expect(value_->is_number_integer(), "a whole number");
+  const auto number = value_->get<std::int64_t>();
+  const bool hasWrapped = value_->is_number_unsigned() && number < 0;
+  if (hasWrapped || number < min || number > max)
+    fail(fmt::format("{} is not between {} and {}", value_->dump(), min, max));
+  return number;
+}
+
+int Node::asIndex(std::size_t count) const {
+  if (count == 0)
+    fail("there is nothing that this index could refer to");
+  return static_cast<int>(asInteger(0, static_cast<std::int64_t>(count) - 1));
+}
+
+const std::string& Node::asString() const {
+  expect(isString(), "a text");
+  const auto& text = value_->get_ref<const std::string&>();
+  if (text.find('\0') != std::string::npos)
+    fail("a text cannot hold a null character");
+  return text;
+}
+
+std::vector<Node> Node::elements() const {
+  expect(isArray(), "a list");
+  std::vector<Node> nodes;
+  nodes.reserve(value_->size());
+  for (const nlohmann::json& element : *value_)
+    nodes.push_back(Node(element, std::make_shared<Step>(Step{step_, nullptr, nodes.size()})));
+  return nodes;
+}
+
+std::vector<Node> Node::members() const {
+  expect(isObject(), "an object");
+  std::vector<Node> nodes;
+  for (const auto& [key, value] : value_->get_ref<const nlohmann::json::object_t&>()) {
+    nodes.push_back(Node(value, std::make_shared<Step>(Step{step_, &key})));
+    if (key.find('\0') != std::string::npos)
+      nodes.back().fail("a key cannot hold a null character");
+  }
+  return nodes;
+}
+
+std::optional<Node> Node::find(std::string_view key) const {
+  expect(isObject(), "an object");
+  const auto found = value_->find(key);
+  if (found == value_->end())
+    return std::nullopt;
+  return Node(*found, std::make_shared<Step>(Step{step_, &found.key()}));
+}
+
+Node Node::at(std::string_view key) const {
+  std::optional<Node> node = find(key);
+  if (!node)
+    fail(fmt::format("the key {} is missing", quote(key)));
+  return *std::move(node);
+}
+
+std::vector<Node> Node::elementsOf(std::string_view key) const {
+  const std::optional<Node> node = find(key);
+  return node ? node->elements() : std::vector<Node>();
+}
+
+std::vector<Node> Node::membersOf(std::string_view key) const {
+  const std::optional<Node> node = find(key);
+  return node ? node->members() : std::vector<Node>();
+}
+
+} // namespace host

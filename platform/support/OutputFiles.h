@@ -1,0 +1,43 @@
+// The files of a build. They are held back until the build has succeeded, so a failure leaves the folder as it was.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+/// A file could not be written; `what()` says which and why.
+class OutputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class OutputFiles {
+public:
+  const std::filesystem::path& folder() const { return folder_; }
+  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+
+  /// Sets the content of the file `name`, relative to the folder. A name that leads out of it is an `OutputError`.
+  void write(const std::filesystem::path& name, std::string content);
+  /// What this build has written as `name`, or null.
+  const std::string* find(const std::filesystem::path& name) const;
+
+  /// Writes every file under a temporary name, then renames them all. Returns their paths.
+  std::vector<std::filesystem::path> commit() const;
+
+private:
+  std::filesystem::path folder_;
+  std::map<std::filesystem::path, std::string> contents_;
+};
+
+/// The files of the current build.
+OutputFiles& outputFiles();
+
+/// The content of a regular file, or nothing if it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+} // namespace vq

@@ -1,0 +1,7 @@
+#include "support/PlatformFeatures.h"
+
+#define VQ_FEATURE(key, ...) const VqFeature VQFEAT_##key(#key, __VA_ARGS__);
+#define VQ_TESTING_HOOK(key, ...) const VqTestingHook VQHOOK_##key(#key, __VA_ARGS__);
+#include "support/PlatformFeatures.def"
+#undef VQ_FEATURE
+#undef VQ_TESTING_HOOK
