@@ -1,0 +1,44 @@
+// What the code replacement of a build has to know about variables: their alignment, and which of
+// them are arguments, whose alignment the callee cannot choose.
+#pragma once
+
+#include "ir_context/VarSet.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace CG {
+class Scope;
+}
+
+namespace ZVBCG {
+
+class TflCGInterface {
+public:
+  /// Forgets every variable and starts again in `scope`, which may be null.
+  void resetInterface(CG::Scope* scope) {
+    *this = {};
+    scope_ = scope;
+  }
+  CG::Scope* getScope() const { return scope_; }
+
+  /// The alignment in bytes that the variable's type has on the target.
+  int getVarNaturalAlignment(const CG::Var* var) const;
+  /// An alignment below 1 leaves the choice to the code generator.
+  void addVarWithPresetAlignment(const CG::Var* var, int alignment) { preset_[var] = alignment; }
+  std::optional<int> getPresetAlignment(const CG::Var* var) const;
+  /// Makes a preset alignment the variable's alignment in the IR.
+  void notifyVarAlignment(CG::Var* var, int alignment);
+
+  void collectCanonicalArgDefVars(CG::Var* var) { canonicalArgDefVars_.insert(var); }
+  const VarSet& getCanonicalArgDefVars() const { return canonicalArgDefVars_; }
+
+private:
+  CG::Scope* scope_ = nullptr;
+  std::unordered_map<const CG::Var*, int> preset_;
+  VarSet canonicalArgDefVars_;
+};
+
+using TflCGInterfaceZvbImpl = TflCGInterface;
+
+} // namespace ZVBCG

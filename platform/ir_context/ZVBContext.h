@@ -1,0 +1,244 @@
+// The IR context of a build: its settings, scopes, var groups, modules and variable sets.
+#pragma once
+
+#include "ir_context/VarGroupEnum.h"
+#include "ir_context/VarSet.h"
+#include "support/Facts.h"
+#include "support/Owned.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class VQBlock;
+class VQRootBD;
+class ZVBComponentInterfaceBuilder;
+
+namespace CG {
+class Ctx;
+class Fcn;
+class Scope;
+class Type;
+class Var;
+class VarGroupContainer;
+} // namespace CG
+
+namespace VqFcnCallMgr {
+class VqCallGraphNode;
+}
+
+namespace VQCG {
+class CGModel;
+class CoderDataGroup;
+} // namespace VQCG
+
+#define VQ_CONTEXT_SERVICE(space, Class, Name)                                                                         \
+  namespace space {                                                                                                    \
+  class Class;                                                                                                         \
+  }
+#include "ir_context/ZVBContextServices.def"
+#undef VQ_CONTEXT_SERVICE
+
+namespace ZVBCG {
+
+class CriticalSectionUtils;
+class DataConnector;
+class DynamicMatrixUtility;
+class ReusableIOSMap;
+class TflCGInterface;
+class ZVBCGModule;
+class ZVBCGVarContainer;
+class ZVBCGVarGroup;
+enum ZvbCgVarTypeEnum : int;
+
+/// The variables of a root inport or outport: one of the port's own type, and its flat form.
+struct RootPortVars {
+  CG::Var* var = nullptr;
+  CG::Var* flatVar = nullptr;
+};
+
+/// The virtual operations are those whose answers the library has a part in; the owner of the context supplies them.
+class ZVBContext {
+public:
+  using Node = VqFcnCallMgr::VqCallGraphNode;
+  using VarPairs = std::vector<std::pair<CG::Var*, CG::Var*>>;
+
+  explicit ZVBContext(const VQRootBD* bd);
+  virtual ~ZVBContext();
+
+  const VQRootBD* getRootBlockDiagram() const { return bd_; }
+  const std::string& getModelName() const;
+  VQCG::CGModel* getCGModel() const;
+  CG::Ctx* GetCGIRContext() const { return irContext_.get(); }
+  /// The block's name in comments of the generated code, such as "<S1>/Gain".
+  virtual std::string getBlockName(const VQBlock* block) const;
+
+  virtual ZVBComponentInterfaceBuilder* getZVBInterfaceBuilder() const { return nullptr; }
+  virtual bool isFcnProtoCtrlInUse() const { return false; }
+  /// Whether the step method of the model's class takes the root ports as arguments.
+  virtual bool isCPPEncapIOArgInterface() const { return false; }
+  virtual std::string getModelClassName() const { return getModelName(); }
+
+  // Fields of the record file that is being written.
+  virtual void beginRecord(std::string_view /*name*/) {}
+  virtual void endRecord() {}
+  virtual void writeTextField(std::string_view /*name*/, std::string_view /*value*/) {}
+  virtual void writeIntField(std::string_view /*name*/, int /*value*/) {}
+
+  // Modules, in the engine's order with the model's own last; empty until they are created.
+  const std::vector<ZVBCGModule*>& getModules() const { return modules_; }
+  void setModules(std::vector<vq::Owned<ZVBCGModule>> modules);
+  ZVBCGModule* getModule(int index) const { return modules_.at(index); }
+  /// The module of the model's code: the last, or the one before it in a model-reference target.
+  ZVBCGModule* getBaseSystemModule() const;
+  ZVBCGModule* getBlockParentModule(const VQBlock* block) const;
+
+  // Var groups. The table is empty until population sizes it; a group's position in it is its index.
+  const std::vector<ZVBCGVarGroup*>& getVequorGlobalVarGroups() const { return varGroups_; }
+  void resizeVarGroupTable(int numVarGroups) { varGroups_.resize(numVarGroups); }
+  /// Takes the group over and enters it in the table at its index.
+  ZVBCGVarGroup* addVarGroup(std::unique_ptr<ZVBCGVarGroup> group);
+  /// Negative when the node has no such var group.
+  int getVarGroupIdx(const Node* node, VQCG::VarGroupEnum kind) const;
+  int getCoderGroupVarGroupIdx(const Node* node, const VQCG::CoderDataGroup* group) const;
+  /// The group at an index of the table; null for a negative index.
+  ZVBCGVarGroup* getVarGroup(int index) const { return index < 0 ? nullptr : varGroups_.at(index); }
+  /// The var groups in the order of their definitions: members before the groups that hold them.
+  const std::vector<ZVBCGVarGroup*>& SortVarGroups();
+  /// Registers the types of the variables inside structures with the type context.
+  void completeVarGroupTypes();
+  CG::VarGroupContainer* getVarGroupContainer() const { return varGroupContainer_.get(); }
+  ZVBCGVarGroup* GetVarGroupForCGVar(const CG::Var* var) const;
+  /// -1 for a variable in no group.
+  int GetVarGroupIdxForCGVar(const CG::Var* var) const;
+  int GetVarGroupMemberIdxForCGVar(const CG::Var* var) const;
+  /// The variables that live in var groups and stand for no record of the model.
+  std::vector<CG::Var*>& getVarGroupVars() { return varGroupVars_; }
+  bool isUnstructuredPointerCoderGroupVar(const CG::Var* var) const;
+
+  // The self structure; null for a model without one.
+  VQCG::CoderDataGroup* getSelfCoderDataGroup() const;
+  ZVBCGVarGroup* getSelfVarGroup() const { return selfVarGroup_; }
+  void setSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
+  CG::Var* getModelBlockInstanceVar(const VQBlock* block) const;
+  void putModelBlockInstanceVar(const VQBlock* block, CG::Var* var) { modelBlockInstanceVars_[block] = var; }
+
+  // Var containers in hierarchical-structure order; null for a var type without records.
+  ZVBCGVarContainer* getVarContainer(ZvbCgVarTypeEnum varType) const;
+  ZVBCGVarContainer* getCStateCGVars() const;
+  ZVBCGVarContainer* getZCECGVarsAdapter() const;
+  void setVarContainer(ZvbCgVarTypeEnum varType, std::unique_ptr<ZVBCGVarContainer> container,
+                       std::unique_ptr<ZVBCGVarContainer> adapter);
+  /// Null for a block without continuous states.
+  CG::Var* getCStateCGVar(const VQBlock* block) const;
+
+  // Root ports, by port index. Their variables are null until population has made them.
+  std::vector<const VQBlock*> getRootInportBlocks() const;
+  std::vector<const VQBlock*> getRootOutportBlocks() const;
+  CG::Var* getRootInputVar(int index) const;
+  CG::Var* getRootOutputVar(int index) const;
+  CG::Var* getVarForRootInport(const VQBlock* inport) const { return getRootPortVars(inport).var; }
+  CG::Var* getFlattenedVarForRootInport(const VQBlock* inport) const { return getRootPortVars(inport).flatVar; }
+  CG::Var* getFlattenedVarForRootOutport(const VQBlock* outport) const { return getRootPortVars(outport).flatVar; }
+  void setRootPortVars(const VQBlock* port, RootPortVars vars) { rootPortVars_[port] = vars; }
+  /// Pairs of a root outport's variable and a block output that feeds it.
+  const VarPairs& getRootOutportFeeders() const { return rootOutportFeeders_; }
+  void addRootOutportFeeder(CG::Var* outport, CG::Var* feeder) { rootOutportFeeders_.emplace_back(outport, feeder); }
+  /// Pairs of a canonical input and the canonical output that shares its storage.
+  const VarPairs& getLocalReusableVarMap() const { return localReusableVars_; }
+  void addToLocalReusableVarMap(CG::Var* input, CG::Var* output) { localReusableVars_.emplace_back(input, output); }
+
+  void addDataConnector(const CG::Var* var, std::unique_ptr<DataConnector> connector);
+  DataConnector* getDataConnector(const CG::Var* var) const;
+  /// The functions that compute the variables of parameter expressions.
+  std::unordered_map<const CG::Var*, CG::Fcn*>& getBlkPrmVarToFcnTable() { return blkPrmVarToFcn_; }
+
+  DynamicMatrixUtility* getDynamicMatrixUtility() const { return dynamicMatrixUtility_.get(); }
+  CriticalSectionUtils* getCriticalSectionUtils() const { return criticalSectionUtils_.get(); }
+  TflCGInterface* getTflZVBCGInterface() const { return tflInterface_.get(); }
+  ReusableIOSMap& getReusableIOSMapRef() const { return *reusableIOSMap_; }
+  const VarSet& getRemovedVarsByReusableIOS() const;
+  /// The size of a value of the type on the target; negative when it is unknown.
+  std::int64_t getCGTypeSizeInBits(const CG::Type* type) const;
+
+#define VQ_SCOPE(getter, name)                                                                                         \
+  CG::Scope* getter() const {                                                                                          \
+    return getter##_;                                                                                                  \
+  }
+#include "ir_context/ZVBContextScopes.def"
+#undef VQ_SCOPE
+
+#define VQ_VAR_SET(getter, adder, name)                                                                                \
+  const VarSet& getter() const {                                                                                       \
+    return getter##_;                                                                                                  \
+  }                                                                                                                    \
+  void adder(CG::Var* var) {                                                                                           \
+    getter##_.insert(var);                                                                                             \
+  }
+#include "ir_context/ZVBContextVarSets.def"
+#undef VQ_VAR_SET
+
+#define VQ_CONTEXT_SERVICE(space, Class, Name)                                                                         \
+  ::space::Class* get##Name() const {                                                                                  \
+    return service##Name##_.get();                                                                                     \
+  }                                                                                                                    \
+  void set##Name(vq::Owned<::space::Class> service) {                                                                  \
+    service##Name##_ = std::move(service);                                                                             \
+  }
+#include "ir_context/ZVBContextServices.def"
+#undef VQ_CONTEXT_SERVICE
+
+private:
+  struct VarContainers {
+    vq::Owned<ZVBCGVarContainer> container;
+    vq::Owned<ZVBCGVarContainer> adapter;
+  };
+  RootPortVars getRootPortVars(const VQBlock* port) const;
+
+  const VQRootBD* bd_;
+  vq::Owned<CG::Ctx> irContext_;
+
+  std::vector<vq::Owned<ZVBCGModule>> ownedModules_;
+  std::vector<ZVBCGModule*> modules_;
+
+  vq::Owned<CG::VarGroupContainer> varGroupContainer_;
+  std::vector<ZVBCGVarGroup*> varGroups_;
+  std::vector<ZVBCGVarGroup*> sortedVarGroups_;
+  /// By node, kind and coder data group.
+  std::map<std::tuple<const Node*, VQCG::VarGroupEnum, const VQCG::CoderDataGroup*>, int> varGroupIndices_;
+  std::vector<CG::Var*> varGroupVars_;
+  ZVBCGVarGroup* selfVarGroup_ = nullptr;
+  std::unordered_map<const VQBlock*, CG::Var*> modelBlockInstanceVars_;
+  std::map<ZvbCgVarTypeEnum, VarContainers> varContainers_;
+
+  std::unordered_map<const VQBlock*, RootPortVars> rootPortVars_;
+  VarPairs rootOutportFeeders_;
+  VarPairs localReusableVars_;
+  std::unordered_map<const CG::Var*, vq::Owned<DataConnector>> dataConnectors_;
+  std::unordered_map<const CG::Var*, CG::Fcn*> blkPrmVarToFcn_;
+
+  vq::Owned<DynamicMatrixUtility> dynamicMatrixUtility_;
+  vq::Owned<CriticalSectionUtils> criticalSectionUtils_;
+  vq::Owned<TflCGInterface> tflInterface_;
+  vq::Owned<ReusableIOSMap> reusableIOSMap_;
+
+#define VQ_SCOPE(getter, name) CG::Scope* getter##_ = nullptr;
+#include "ir_context/ZVBContextScopes.def"
+#undef VQ_SCOPE
+#define VQ_VAR_SET(getter, adder, name) VarSet getter##_;
+#include "ir_context/ZVBContextVarSets.def"
+#undef VQ_VAR_SET
+#define VQ_CONTEXT_SERVICE(space, Class, Name) vq::Owned<::space::Class> service##Name##_;
+#include "ir_context/ZVBContextServices.def"
+#undef VQ_CONTEXT_SERVICE
+
+#define VQ_FACTS_OWNER ZVBContext
+#define VQ_FACTS_TABLE "ir_context/ZVBContext.def"
+#include "support/Facts.inc"
+};
+
+} // namespace ZVBCG
