@@ -1,0 +1,166 @@
+// Reads values of the numeric environment.
+//
+//   2.5, true, "text", null              a double, a logical, a character array, no value
+//   [1, 2, 3]                            a row of doubles; any other list is a cell array
+//   {"class": "int32", "value": [1, 2]}  a numeric array, with optional "dims" and "imag"
+//   {"class": "pkg.Signal", "min": 0}    a signal or parameter object; "name" is the variable that holds it
+//   {"class": "pkg.Other", "Name": 1}    an object with those properties
+//   {"field": 1}                         a structure
+
+#include "load/Reader.h"
+#include "numeric/DataObject.h"
+#include "support/Sizes.h"
+
+namespace host {
+namespace {
+
+std::vector<double> readNumberList(const Node& node) {
+  std::vector<double> numbers;
+  for (const Node& element : node.isArray() ? node.elements() : std::vector{node})
+    numbers.push_back(element.isBool() ? element.asBool() : element.asDouble());
+  return numbers;
+}
+
+krArray::Dims readArrayShape(const Node& node, std::size_t numElements) {
+  krArray::Dims dims;
+  std::optional<std::int64_t> product = 1;
+  for (const Node& size : node.elements()) {
+    dims.push_back(size.asInteger(0, vq::kUnboundedSize32));
+    product = product ? vq::checkedMultiply(*product, static_cast<std::int64_t>(dims.back())) : product;
+  }
+  if (product != static_cast<std::int64_t>(numElements))
+    node.fail("the dimensions do not match the number of values");
+  return dims;
+}
+
+krArrayPtr readTypedArray(Reader& reader, const Node& node, krClassID classId) {
+  readFacts(reader, node, {"class", "value", "imag", "dims"});
+  const std::vector<double> real = readNumberList(node.at("value"));
+  const std::optional<Node> imagNode = node.find("imag");
+  const std::vector<double> imag = imagNode ? readNumberList(*imagNode) : std::vector<double>(real.size());
+  if (imag.size() != real.size())
+    imagNode->fail("expected as many imaginary parts as values");
+
+  const std::optional<Node> dims = node.find("dims");
+  krArrayPtr array = krCreateNumericArray(
+      classId, dims ? readArrayShape(*dims, real.size()) : krArray::Dims{1, real.size()}, imagNode.has_value());
+  for (std::size_t index = 0; index < real.size(); ++index)
+    array->setElement(index, real[index], imag[index]);
+  return array;
+}
+
+krArrayPtr readArrayValue(Reader& reader, const Node& node) {
+  krArrayPtr value;
+  read(reader, node, value);
+  return value;
+}
+
+void readObjectProperties(Reader& reader, const Node& node, krObject& object) {
+  for (const Node& member : node.members())
+    if (member.key() != "class" && member.key() != "validate")
+      object.setProperty(member.key(), readArrayValue(reader, member));
+}
+
+template <class DataObject>
+std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std::string_view classSuffix) {
+  std::string package = "Vequor";
+  if (const std::optional<Node> className = node.find("class")) {
+    if (!className->asString().ends_with(classSuffix))
+      className->fail("expected a class name that ends in " + quote(classSuffix));
+    package = className->asString().substr(0, className->asString().size() - classSuffix.size());
+  }
+
+  auto object = std::make_shared<DataObject>(package);
+  readFacts(reader, node, {"class", "name", "storageClass", "customStorageClass", "customAttributes", "alignment"},
+            *object);
+  if (const std::optional<Node> name = node.find("name"))
+    object->setBoundObjectName(name->asString());
+
+  VqBaseZVBInfo& coderInfo = object->getZVBInfo();
+  if (const std::optional<Node> customClass = node.find("customStorageClass")) {
+    coderInfo.setProperty("StorageClass", krCreateString("Custom"));
+    coderInfo.setProperty("CustomStorageClass", krCreateString(customClass->asString()));
+  }
+  if (const std::optional<Node> storageClass = node.find("storageClass")) {
+    findEnumKey(*storageClass, enumKeys(ssZVBStorageType()).first);
+    coderInfo.setProperty("StorageClass", krCreateString(storageClass->asString()));
+  }
+  if (const std::optional<Node> attributes = node.find("customAttributes"))
+    readObjectProperties(reader, *attributes, *coderInfo.getCustomAttributes());
+  if (const std::optional<Node> alignment = node.find("alignment"))
+    coderInfo.setProperty("Alignment", krCreateDoubleScalar(alignment->asInteger(-1, vq::kUnboundedSize32)));
+  return object;
+}
+
+krArrayPtr readClassValue(Reader& reader, const Node& node, const std::string& className) {
+  if (const krClassID classId = krClassFromName(className); krClassElementSize(classId) != 0)
+    return readTypedArray(reader, node, classId);
+  if (className.ends_with(".Signal"))
+    return krCreateObjectArray(readDataObject<VqSignal>(reader, node, ".Signal"));
+  if (className.ends_with(".Parameter"))
+    return krCreateObjectArray(readDataObject<VqParam>(reader, node, ".Parameter"));
+  std::shared_ptr<JXInterface> object;
+  read(reader, node, object);
+  return krCreateObjectArray(object);
+}
+
+krArrayPtr readStructValue(Reader& reader, const Node& node) {
+  std::vector<std::string> fieldNames;
+  for (const Node& member : node.members())
+    fieldNames.emplace_back(member.key());
+  krArrayPtr structure = krCreateStructMatrix(1, 1, fieldNames);
+  for (const Node& member : node.members())
+    structure->setField(0, member.key(), readArrayValue(reader, member));
+  return structure;
+}
+
+krArrayPtr readListValue(Reader& reader, const Node& node) {
+  const std::vector<Node> elements = node.elements();
+  if (!elements.empty() && std::ranges::all_of(elements, &Node::isNumber))
+    return krCreateDoubleVector(readNumberList(node));
+  std::vector<krArrayPtr> cells;
+  for (const Node& element : elements)
+    cells.push_back(readArrayValue(reader, element));
+  return krCreateCellArray(std::move(cells));
+}
+
+} // namespace
+
+void read(Reader& reader, const Node& node, krArrayPtr& value) {
+  if (node.isNull())
+    value = nullptr;
+  else if (node.isBool())
+    value = krCreateLogicalScalar(node.asBool());
+  else if (node.isNumber())
+    value = krCreateDoubleScalar(node.asDouble());
+  else if (node.isString())
+    value = krCreateString(node.asString());
+  else if (node.isArray())
+    value = readListValue(reader, node);
+  else if (const std::optional<Node> className = node.find("class"))
+    value = readClassValue(reader, node, className->asString());
+  else
+    value = readStructValue(reader, node);
+}
+
+void read(Reader& reader, const Node& node, std::shared_ptr<VqSignal>& object) {
+  object = readDataObject<VqSignal>(reader, node, ".Signal");
+}
+
+void read(Reader& reader, const Node& node, std::shared_ptr<VqParam>& object) {
+  object = readDataObject<VqParam>(reader, node, ".Parameter");
+}
+
+void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object) {
+  const std::string className = node.at("class").asString();
+  std::vector<std::string> baseClassNames;
+  if (className.starts_with("ZVB.ModelCPP"))
+    baseClassNames.emplace_back("ZVB.ModelCPPClass");
+
+  object = std::make_shared<JXInterface>(className, std::move(baseClassNames));
+  readObjectProperties(reader, node, *object);
+  for (const Node& phase : node.membersOf("validate"))
+    object->setValidationError(std::string(phase.key()), phase.asString());
+}
+
+} // namespace host
