@@ -1,0 +1,15 @@
+// The saved form of descriptor objects: JSON in which each object names its "kind" and lists the attributes that are
+// set. An object that several others mention is written once, with an "id", and as {"ref": id} from then on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ZVB_CORE {
+
+class Element;
+
+/// The content of a data file whose one variable holds `root`.
+std::string formatDataFile(std::string_view variableName, const Element& root);
+
+} // namespace ZVB_CORE
