@@ -15,7 +15,7 @@ private:                                                                        
   __VA_ARGS__ attribute##Name##_{};                                                                                    \
                                                                                                                        \
 public:                                                                                                                \
-  const __VA_ARGS__& get##Name() const {                                                                               \
+  __VA_ARGS__ const& get##Name() const {                                                                               \
     return attribute##Name##_;                                                                                         \
   }                                                                                                                    \
   __VA_ARGS__& get##Name() {                                                                                           \
