@@ -1,0 +1,28 @@
+#include "engine/blocks/BlockKinds.h"
+
+#include <algorithm>
+
+namespace {
+
+struct NamedBlockType {
+  InternalBlockTypeEnum type;
+  std::string_view name;
+};
+
+constexpr NamedBlockType kBlockTypes[] = {
+#define VQ_BLOCK_TYPE(enumerator, number, name) {enumerator, name},
+#include "engine/blocks/BlockTypes.def"
+#undef VQ_BLOCK_TYPE
+};
+
+} // namespace
+
+InternalBlockTypeEnum blockTypeFromName(std::string_view typeName) {
+  const auto* found = std::ranges::find(kBlockTypes, typeName, &NamedBlockType::name);
+  return found == std::end(kBlockTypes) ? VQ_OTHER_BLOCK : found->type;
+}
+
+std::string_view blockTypeName(InternalBlockTypeEnum type) {
+  const auto* found = std::ranges::find(kBlockTypes, type, &NamedBlockType::type);
+  return found == std::end(kBlockTypes) ? std::string_view() : found->name;
+}

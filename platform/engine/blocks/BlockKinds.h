@@ -1,0 +1,52 @@
+// The engine's numberings of blocks, subsystems and their options.
+#pragma once
+
+#include "support/Facts.h"
+
+enum InternalBlockTypeEnum : int {
+  VQ_OTHER_BLOCK = 0,
+#define VQ_BLOCK_TYPE(enumerator, number, name) enumerator = number,
+#include "engine/blocks/BlockTypes.def"
+#undef VQ_BLOCK_TYPE
+};
+
+InternalBlockTypeEnum blockTypeFromName(std::string_view typeName);
+/// Empty for a type that has no name of its own.
+std::string_view blockTypeName(InternalBlockTypeEnum type);
+
+/// Why the engine made a block that the user did not draw.
+enum SynthesizedBlockReason : int {
+  VQ_SYNT_BLK_REASON_NONE = 0,
+  VQ_SYNT_BLK_REASON_HIDDEN_BUFFER = 1,
+  VQ_SYNT_BLK_REASON_COMPROOT = 2,
+  VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT = 3,
+  VQ_SYNT_BLK_REASON_SUBSYSTEM_OUTPUT = 4,
+  VQ_SYNT_BLK_REASON_INLINE_VARIANT = 7,
+  VQ_SYNT_BLK_REASON_COMPOSITE_PORT = 8,
+  VQ_SYNT_BLK_REASON_INSTRUMENTATION = 51,
+  VQ_SYNT_BLK_REASON_RESET_FUNCTION = 52,
+  VQ_SYNT_BLK_REASON_SUBSYSTEM_BUFFER = 67,
+};
+
+enum class SubsystemType {
+  Root = 1,
+  Virtual = 2,
+  Atomic = 3,
+  Enabled = 4,
+  Triggered = 5,
+  EnabledAndTriggered = 6,
+  FunctionCall = 7,
+  Action = 8,
+  Iterator = 9,
+  ForEach = 10,
+  Physical = 11,
+};
+VQ_ENUM_KEYS(SubsystemType, Atomic, Enabled, Triggered, EnabledAndTriggered, FunctionCall, Action, Iterator, ForEach)
+
+/// The code form that the user asks of a subsystem.
+enum UserZVBSysCode : int {
+  USER_ZVBSYSCODE_AUTO = 0,
+  USER_ZVBSYSCODE_INLINE = 1,
+  USER_ZVBSYSCODE_NONREUSED_FCN = 2,
+  USER_ZVBSYSCODE_REUSED_FCN = 3,
+};

@@ -1,0 +1,15 @@
+#include "engine/blocks/SubsystemBlock.h"
+
+SubsystemBlock::SubsystemBlock()
+    : VQBlock(VQ_SUBSYSTEM_BLOCK, std::string(blockTypeName(VQ_SUBSYSTEM_BLOCK))),
+      graph_(std::make_unique<vqGraph>(this)) {}
+
+VQBlock* SubsystemBlock::getCtrlPortBlkGivenInputPortIndex(int index) const {
+  const std::vector<VQBlock*>& blocks = graph_->controlPortBlocks();
+  const int position = index - graph_->getNumDataInputPorts();
+  return position >= 0 && position < vq::count(blocks) ? blocks[position] : nullptr;
+}
+
+bool SubsystemBlock::IsCondExecSubsystem() const {
+  return getSubsystemType() >= SubsystemType::Enabled && getSubsystemType() <= SubsystemType::Action;
+}

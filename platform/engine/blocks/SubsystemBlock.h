@@ -1,0 +1,28 @@
+// A block that holds a graph of blocks.
+#pragma once
+
+#include "engine/blocks/VQBlock.h"
+#include "engine/blocks/vqGraph.h"
+
+class SubsystemBlock : public VQBlock {
+public:
+  SubsystemBlock();
+
+  vqGraph* get_subsystem_graph() const { return graph_.get(); }
+  VQBlock* getInportBlock(int index) const { return graph_->getInportBlock(index); }
+  VQBlock* getOutportBlock(int index) const { return graph_->getOutportBlock(index); }
+  /// The enable, trigger or action port block behind an input port; null for a data input.
+  VQBlock* getCtrlPortBlkGivenInputPortIndex(int index) const;
+
+  bool IsCompiledAtomicUnit() const { return !getGrVirtualBlock(); }
+  /// Enabled, triggered, function-call or action.
+  bool IsCondExecSubsystem() const;
+  bool IsLumetraChart() const { return getMaskType() == "Lumetra"; }
+
+private:
+  std::unique_ptr<vqGraph> graph_;
+
+#define VQ_FACTS_OWNER SubsystemBlock
+#define VQ_FACTS_TABLE "engine/blocks/Subsystem.def"
+#include "support/Facts.inc"
+};

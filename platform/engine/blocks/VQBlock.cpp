@@ -1,0 +1,127 @@
+#include "engine/blocks/VQBlock.h"
+
+#include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+
+namespace {
+
+int countDataPorts(const std::vector<vqPort*>& ports) {
+  int count = vq::count(ports);
+  while (count > 0 && ports[count - 1]->getKind() != PortKind::Data)
+    --count;
+  return count;
+}
+
+} // namespace
+
+void vqPort::copySignalAttributes(const vqPort& other) {
+  setDataType(other.getDataType());
+  setDims(other.getDims());
+  setSymbolicDimsId(other.getSymbolicDimsId());
+  setComplex(other.isComplex());
+  setFrameBased(other.isFrameBased());
+  setVariableSize(other.isVariableSize());
+  setMessage(other.isMessage());
+}
+
+vqPort* vqPort::getGraphicalSource() const {
+  return links.sources.empty() ? nullptr : links.sources.front().getOutputPort();
+}
+
+vqDWorkRec& vqDWorkMap::record() const {
+  return block->getCompDWork(dworkIdx);
+}
+
+VQBlock::VQBlock(InternalBlockTypeEnum type, std::string typeName) : type_(type), typeName_(std::move(typeName)) {}
+
+VQBlock::~VQBlock() = default;
+
+SubsystemBlock* VQBlock::asSubsystem() {
+  return type_ == VQ_SUBSYSTEM_BLOCK ? static_cast<SubsystemBlock*>(this) : nullptr;
+}
+
+const SubsystemBlock* VQBlock::asSubsystem() const {
+  return const_cast<VQBlock*>(this)->asSubsystem();
+}
+
+VQCompBD* VQBlock::getCompBd() const {
+  return diagram_->getCompBd();
+}
+
+SubsystemBlock* VQBlock::getParent() const {
+  return graph_ ? graph_->GraphGetOwner() : nullptr;
+}
+
+SubsystemBlock* VQBlock::getNonVirtualParent() const {
+  SubsystemBlock* parent = getParent();
+  while (parent && parent->getGrVirtualBlock())
+    parent = parent->getParent();
+  return parent;
+}
+
+std::string VQBlock::getFullPath() const {
+  return getFormattedBlockPath(this, kPathAsDrawn);
+}
+
+int VQBlock::getGrNumDataInputPorts() const {
+  return countDataPorts(inputs_);
+}
+
+int VQBlock::getGrNumDataOutputPorts() const {
+  return countDataPorts(outputs_);
+}
+
+vqPort* VQBlock::getInputPort(int index) const {
+  VQ_ASSERT(index >= 0 && index < getGrNumInputPorts());
+  return inputs_[index];
+}
+
+vqPort* VQBlock::getOutputPort(int index) const {
+  VQ_ASSERT(index >= 0 && index < getGrNumOutputPorts());
+  return outputs_[index];
+}
+
+vqPort* VQBlock::findPort(PortKind kind) const {
+  const std::vector<vqPort*>& ports = kind == PortKind::State ? outputs_ : inputs_;
+  const auto found = std::ranges::find(ports.begin() + countDataPorts(ports), ports.end(), kind, &vqPort::getKind);
+  return found == ports.end() ? nullptr : *found;
+}
+
+vqPort* VQBlock::addPort(PortDirection direction) {
+  std::vector<vqPort*>& ports = direction == PortDirection::Input ? inputs_ : outputs_;
+  return ports.emplace_back(&ports_.emplace_back(this, direction, vq::count(ports)));
+}
+
+vqDWorkRec& VQBlock::getCompDWork(int index) const {
+  VQ_ASSERT(index >= 0 && index < getCompNumDWork());
+  return *dworks_[index];
+}
+
+const VQBlock* VQBlock::getGrTrueOrigBlockFromSynthBlockInfo() const {
+  const VQBlock* block = this;
+  while (block->getGrSynthesizedBlock() && block->getGrOriginalBlock())
+    block = block->getGrOriginalBlock();
+  return block;
+}
+
+vqsvDiagnosticImpl* VQBlock::CreateDiagnostic(resource_core::BaseMsgID message) const {
+  return vqsvCreateDiagnostic(std::move(message), {this});
+}
+
+void VQBlock::CreateDiagnosticAndThrow(resource_core::BaseMsgID message) const {
+  vqsvThrowIExceptionFromDiagnostic(CreateDiagnostic(std::move(message)));
+}
+
+bool BlockIsLumetra(const VQBlock* block) {
+  return block->asSubsystem() && block->asSubsystem()->IsLumetraChart();
+}
+
+bool BlockIsChildOfLumetraChart(const VQBlock* block) {
+  for (const SubsystemBlock* parent = block->getParent(); parent; parent = parent->getParent())
+    if (parent->IsLumetraChart())
+      return true;
+  return false;
+}

@@ -1,0 +1,113 @@
+// A block: what the user drew (`getGr…`) and what the compile made of it (`getComp…`).
+#pragma once
+
+#include "engine/blocks/BlockKinds.h"
+#include "engine/blocks/DWork.h"
+#include "engine/blocks/vqPort.h"
+#include "support/MessageId.h"
+
+#include <list>
+#include <memory>
+
+class VQBlock {
+public:
+  /// A new block belongs nowhere until a graph adopts it.
+  VQBlock(InternalBlockTypeEnum type, std::string typeName);
+  virtual ~VQBlock();
+  VQBlock(const VQBlock&) = delete;
+  VQBlock& operator=(const VQBlock&) = delete;
+
+  InternalBlockTypeEnum getBlockType() const { return type_; }
+  const std::string& getBlockTypeName() const { return typeName_; }
+  /// Null for a block of another type.
+  SubsystemBlock* asSubsystem();
+  const SubsystemBlock* asSubsystem() const;
+
+  VQRootBD* getGrBlockDiagram() const { return diagram_; }
+  VQCompBD* getCompBd() const;
+  /// The graph that holds the block. Null for the root subsystem.
+  vqGraph* getGraph() const { return graph_; }
+  /// The enclosing subsystem, virtual or not. Null at the top level.
+  SubsystemBlock* getParent() const;
+  /// The nearest enclosing subsystem that is not virtual. Null at the top level.
+  SubsystemBlock* getNonVirtualParent() const;
+
+  /// "model/subsystem/block", with each slash in a name doubled.
+  std::string getFullPath() const;
+  /// Unique in the diagram, and rising in the order in which blocks were made.
+  int getHandle() const { return handle_; }
+
+  /// All ports, control and state ports included.
+  int getGrNumInputPorts() const { return vq::count(inputs_); }
+  int getGrNumOutputPorts() const { return vq::count(outputs_); }
+  int getGrNumDataInputPorts() const;
+  int getGrNumDataOutputPorts() const;
+  /// An index out of range is an internal error.
+  vqPort* getInputPort(int index) const;
+  vqPort* getOutputPort(int index) const;
+  const std::vector<vqPort*>& inputPorts() const { return inputs_; }
+  const std::vector<vqPort*>& outputPorts() const { return outputs_; }
+  /// The port of a kind other than `Data`, or null.
+  vqPort* findPort(PortKind kind) const;
+  vqPort* getGrTriggerPort() const { return findPort(PortKind::Trigger); }
+  vqPort* getGrStatePort() const { return findPort(PortKind::State); }
+  vqPort* addPort(PortDirection direction);
+
+  int getCompOutputPortBufferIndex(int port) const { return getOutputPort(port)->getBufferIndex(); }
+
+  int getCompNumDWork() const { return vq::count(dworks_); }
+  vqDWorkRec& getCompDWork(int index) const;
+  vqDWorkRec& addDWork() { return *dworks_.emplace_back(std::make_unique<vqDWorkRec>()); }
+  int getCompDWorkRecordIndex(int index) const { return getCompDWork(index).recordIndex; }
+  DWorkUsage getCompDWorkUsageFlag(int index) const { return getCompDWork(index).usage; }
+  DWorkOrigin getCompDWorkOrigin(int index) const { return getCompDWork(index).origin; }
+  DTypeId getCompDWorkDataType(int index) const { return getCompDWork(index).dataType; }
+
+  bool getGrSynthesizedBlock() const { return getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_NONE; }
+  /// The drawn block behind a chain of synthesized ones; the block itself when it names no original.
+  const VQBlock* getGrTrueOrigBlockFromSynthBlockInfo() const;
+  /// Virtual or removed: the block has no code.
+  bool isVirtualOrRemoved() const { return getGrVirtualBlock() || isRemoved(); }
+
+  [[nodiscard]] vqsvDiagnosticImpl* CreateDiagnostic(resource_core::BaseMsgID message) const;
+  [[noreturn]] void CreateDiagnosticAndThrow(resource_core::BaseMsgID message) const;
+
+private:
+  friend class vqGraph;
+  friend class VQCompBD;
+
+  InternalBlockTypeEnum type_;
+  std::string typeName_;
+  VQRootBD* diagram_ = nullptr;
+  vqGraph* graph_ = nullptr;
+  std::list<VQBlock*>::iterator positionInGraph_;
+  int handle_ = 0;
+  std::list<vqPort> ports_;
+  std::vector<vqPort*> inputs_;
+  std::vector<vqPort*> outputs_;
+  std::vector<std::unique_ptr<vqDWorkRec>> dworks_;
+
+#define VQ_FACTS_OWNER VQBlock
+#define VQ_FACTS_TABLE "engine/blocks/Block.def"
+#include "support/Facts.inc"
+};
+
+/// The number of an Inport, its shadow or an Outport in its graph, from 1.
+inline int GetInputPortNumber(const VQBlock* inport) {
+  return inport->getPortIndex() + 1;
+}
+inline int GetOutputPortNumber(const VQBlock* outport) {
+  return outport->getPortIndex() + 1;
+}
+
+inline bool IS_ROOT_INPORT_BLOCK(const VQBlock* block) {
+  return block->getBlockType() == VQ_INPORT_BLOCK && !block->getParent();
+}
+
+inline bool IS_ROOT_OUTPORT_BLOCK(const VQBlock* block) {
+  return block->getBlockType() == VQ_OUTPORT_BLOCK && !block->getParent();
+}
+
+/// A subsystem that is a state chart, and a block anywhere inside one.
+bool BlockIsLumetra(const VQBlock* block);
+bool BlockIsChildOfLumetraChart(const VQBlock* block);

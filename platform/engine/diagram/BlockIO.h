@@ -1,0 +1,49 @@
+// The buffers that hold the outputs of blocks.
+#pragma once
+
+#include "engine/Fwd.h"
+
+#include <span>
+
+/// The sections of the block I/O table, in its order.
+enum class BufferSection {
+  /// In the model's block I/O structure.
+  Global,
+  /// A local variable of the function that computes it.
+  Local,
+  /// Constant over the run.
+  Constant,
+  /// With a storage class of its own.
+  External,
+};
+inline constexpr int kNumBufferSections = 4;
+
+struct vqBlockIOBuffer {
+  VQBlock* getBlock() const;
+  int getPortIndex() const;
+
+  /// The output that it holds, which has its type and width.
+  vqPort* port = nullptr;
+  BufferSection section = BufferSection::Global;
+  /// The "signal index": its position in its section.
+  int indexInSection = 0;
+  /// Has a custom storage class that is scoped to a function; it lies in the local section.
+  bool isFunctionScoped = false;
+  /// The registered identifier.
+  std::string name;
+  CG::Var* cgVar = nullptr;
+};
+
+/// Within a section, the buffers of one system lie together.
+struct BlockIOTable {
+  int start(BufferSection section) const { return sectionStarts[static_cast<int>(section)]; }
+  int size(BufferSection section) const { return sectionStarts[static_cast<int>(section) + 1] - start(section); }
+  std::span<vqBlockIOBuffer> section(BufferSection section) {
+    return std::span(buffers).subspan(start(section), size(section));
+  }
+  /// Null for an output without a buffer.
+  vqBlockIOBuffer* find(const vqPort* output);
+
+  std::vector<vqBlockIOBuffer> buffers;
+  std::array<int, kNumBufferSections + 1> sectionStarts{};
+};

@@ -1,0 +1,62 @@
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+
+VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::make_unique<VQCompBD>(this)) {}
+
+VQRootBD::~VQRootBD() = default;
+
+VQCompBD::VQCompBD(VQRootBD* root) : root_(root) {
+  rootSubsystem_ = adopt(std::make_unique<SubsystemBlock>())->asSubsystem();
+  rootSubsystem_->setGrName(root->getName());
+  rootSubsystem_->setSubsystemType(SubsystemType::Root);
+  rootSubsystem_->setGrSynthesizedBlockReason(VQ_SYNT_BLK_REASON_COMPROOT);
+}
+
+VQCompBD::~VQCompBD() = default;
+
+VQBlock* VQCompBD::adopt(std::unique_ptr<VQBlock> block) {
+  block->diagram_ = root_;
+  block->handle_ = vq::count(blocks_);
+  if (block->getQID() == 0)
+    block->setQID(block->handle_);
+  return blocks_.emplace_back(std::move(block)).get();
+}
+
+vqGraph* VQCompBD::getCompRoot() const {
+  return rootSubsystem_->get_subsystem_graph();
+}
+
+std::vector<VQBlock*> VQCompBD::allBlocks() const {
+  std::vector<VQBlock*> blocks;
+  getCompRoot()->forEachBlock([&](VQBlock* block) { blocks.push_back(block); });
+  return blocks;
+}
+
+int VQCompBD::getNumExternalInports() const {
+  return getCompRoot()->getNumDataInputPorts();
+}
+
+int VQCompBD::getNumExternalOutports() const {
+  return getCompRoot()->getNumDataOutputPorts();
+}
+
+VQBlock* VQCompBD::getExternalInportBlock(int index) const {
+  return getCompRoot()->getInportBlock(index);
+}
+
+VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
+  return getCompRoot()->getOutportBlock(index);
+}
+
+VQBlock* vqBlockIOBuffer::getBlock() const {
+  return port->getBlock();
+}
+
+int vqBlockIOBuffer::getPortIndex() const {
+  return port->getIndex();
+}
+
+vqBlockIOBuffer* BlockIOTable::find(const vqPort* output) {
+  return output->getBufferIndex() < 0 ? nullptr : &buffers.at(output->getBufferIndex());
+}

@@ -1,0 +1,40 @@
+// The compiled form of a model. It owns the blocks and the tables that the compile fills.
+#pragma once
+
+#include "engine/Fwd.h"
+#include "engine/blocks/DWork.h"
+#include "engine/diagram/BlockIO.h"
+
+#include <memory>
+
+class VQCompBD {
+public:
+  explicit VQCompBD(VQRootBD* root);
+  ~VQCompBD();
+  VQCompBD(const VQCompBD&) = delete;
+  VQCompBD& operator=(const VQCompBD&) = delete;
+
+  VQRootBD* getRootBD() const { return root_; }
+  /// The synthesized subsystem that stands for the model itself. It is in no graph, and no block's `getParent()`.
+  SubsystemBlock* getRootSubsystem() const { return rootSubsystem_; }
+  vqGraph* getCompRoot() const;
+  /// Every block of the model, each subsystem before its contents. Each call walks the model.
+  std::vector<VQBlock*> allBlocks() const;
+
+  int getNumExternalInports() const;
+  int getNumExternalOutports() const;
+  VQBlock* getExternalInportBlock(int index) const;
+  VQBlock* getExternalOutportBlock(int index) const;
+
+private:
+  friend class vqGraph;
+  VQBlock* adopt(std::unique_ptr<VQBlock> block);
+
+  VQRootBD* root_;
+  std::vector<std::unique_ptr<VQBlock>> blocks_;
+  SubsystemBlock* rootSubsystem_ = nullptr;
+
+#define VQ_FACTS_OWNER VQCompBD
+#define VQ_FACTS_TABLE "engine/diagram/Compiled.def"
+#include "support/Facts.inc"
+};

@@ -1,0 +1,38 @@
+// The model being built: its name and settings, and the way to everything made from it.
+#pragma once
+
+#include "engine/Fwd.h"
+
+#include <memory>
+
+enum class MdlRefTgtType { None = 0, Simulation = 1, Code = 2 };
+VQ_ENUM_KEYS(MdlRefTgtType, None, Simulation, Code)
+
+/// Which parameters stay tunable in the generated code.
+enum class PrmTuningMode { AllTunable = 0, Inlined = 1, InlinedWithTunableExceptions = 2 };
+VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, InlinedWithTunableExceptions)
+
+/// The tool for which the model is translated in place of an ordinary build.
+enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2 };
+VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC)
+
+class VQRootBD {
+public:
+  explicit VQRootBD(std::string name);
+  ~VQRootBD();
+  VQRootBD(const VQRootBD&) = delete;
+  VQRootBD& operator=(const VQRootBD&) = delete;
+
+  const std::string& getName() const { return name_; }
+  const std::string& getDisplayName() const { return name_; }
+  VQCompBD* getCompBd() const { return compiled_.get(); }
+
+  bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
+
+#define VQ_FACTS_OWNER VQRootBD
+#define VQ_FACTS_TABLE "engine/diagram/Settings.def"
+#include "support/Facts.inc"
+
+  std::string name_;
+  std::unique_ptr<VQCompBD> compiled_;
+};
