@@ -1,0 +1,69 @@
+// Named values that parameter expressions refer to: those of the model, and those of a subsystem's mask.
+#pragma once
+
+#include "engine/parameters/VqArray.h"
+#include "engine/types/StorageClass.h"
+#include "support/Facts.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class VQBlock;
+class vqParam;
+
+enum class VqWorkspaceKind { Base = 0, DataDictionary = 1, Model = 2, Mask = 3 };
+VQ_ENUM_KEYS(VqWorkspaceKind, Base, DataDictionary, Model, Mask)
+
+class VqVariable {
+public:
+  VqVariable(std::string name, const VQRootBD* root) : name_(std::move(name)), root_(root) {}
+
+  const std::string& getName() const { return name_; }
+  const VQRootBD* getRootBD() const { return root_; }
+  const VqArray& getVqArray() const { return value; }
+  /// The object that the variable holds, or else its value, as an array of the numeric environment.
+  std::shared_ptr<krArray> getSharedCopyOfDataAsKrArray() const;
+  /// The blocks whose parameters name the variable, in the order of the diagram.
+  const std::vector<const VQBlock*>& getVariableUsers() const { return users; }
+
+  /// The variable holds a parameter, lookup-table or breakpoint object.
+  bool isAbstractParameter() const;
+  bool isVequorParameter() const;
+  bool isVequorVqBPObj() const { return getKrArrayIfVqBreakpointObj() != nullptr; }
+  krArray* getKrArrayIfVqLUTObj() const;
+  krArray* getKrArrayIfVqBreakpointObj() const;
+
+  VqArray value;
+  /// Null for a plain value.
+  std::shared_ptr<krArray> object;
+  /// The workspace parameter that stands for the variable in the generated code, if any.
+  vqParam* parameter = nullptr;
+  std::vector<const VQBlock*> users;
+
+private:
+  std::string name_;
+  const VQRootBD* root_;
+
+#define VQ_FACTS_OWNER VqVariable
+#define VQ_FACTS_TABLE "engine/parameters/Variable.def"
+#include "support/Facts.inc"
+};
+
+class VqWorkspace {
+public:
+  using Variables = std::map<std::string, VqVariable, std::less<>>;
+
+  VqVariable& addVariable(const std::string& name, const VQRootBD* root) {
+    return variables_.try_emplace(name, name, root).first->second;
+  }
+  /// Null when there is none.
+  VqVariable* findVariable(std::string_view name) const {
+    const auto found = variables_.find(name);
+    return found == variables_.end() ? nullptr : &found->second;
+  }
+  const Variables& variables() const { return variables_; }
+
+private:
+  mutable Variables variables_;
+};

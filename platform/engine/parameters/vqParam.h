@@ -1,0 +1,267 @@
+// A parameter: a workspace variable as the code sees it, a block's evaluated dialog value, or its run-time value.
+#pragma once
+
+#include "engine/parameters/Expression.h"
+#include "engine/parameters/PreserveDimensions.h"
+#include "engine/parameters/VqArray.h"
+#include "engine/types/StorageClass.h"
+#include "support/Checksum.h"
+#include "support/Facts.h"
+#include "support/Owned.h"
+
+#include <optional>
+#include <string>
+
+class VQBlock;
+class VQCompBD;
+class VqVariantVariable;
+struct vqAggParamTableEl;
+namespace CG {
+class Var;
+}
+namespace VqFcnCallMgr {
+class VqCallGraphNode;
+}
+
+enum vqParamType { WS_PARAM = 0, EVALED_DLG_PARAM = 1, RUN_TIME_PARAM = 2 };
+enum vqPrmDataFormat { PRM_DATA_VOID_PTR = 1, PRM_DATA_KR_ARRAY = 2 };
+
+/// The name, shape and value of a parameter.
+class VqPrmDataAttribs {
+public:
+  const std::string& getName() const { return name; }
+  DTypeId getDataTypeId() const { return value.dataTypeId; }
+  const DimsInfo& getDims() const { return value.dims; }
+  bool getComplexity() const { return value.isComplex; }
+
+  vqPrmDataFormat getDataFormat() const { return array ? PRM_DATA_KR_ARRAY : PRM_DATA_VOID_PTR; }
+  /// The array or the raw elements, as the format says.
+  const void* getData() const { return array ? array.get() : getDataAsVoidPtr(); }
+  /// The raw elements, which every parameter has.
+  const void* getDataAsVoidPtr() const { return value.bytes.data(); }
+  const krArray* getDataInKrArrayFormat() const { return array.get(); }
+
+  std::string name;
+  VqArray value;
+  /// The value once more, for a parameter that is held as an array of the numeric environment.
+  std::shared_ptr<krArray> array;
+  /// The position among the block's run-time parameters; -1 for one that code generation made.
+  int index = -1;
+  /// The dialog parameters from which a run-time parameter is computed.
+  std::vector<int> dlgParamIndices;
+  /// No evaluated dialog parameter stands behind this run-time parameter.
+  bool hasNoCorrespondingEDPrmAttribs = false;
+
+#define VQ_FACTS_OWNER VqPrmDataAttribs
+#define VQ_FACTS_TABLE "engine/parameters/DataAttribs.def"
+#include "support/Facts.inc"
+};
+
+/// One use of a stored parameter.
+struct vqParamRefNode {
+  enum class Kind { Block = 0, ModelArgument = 1, NoBlock = 2 };
+
+  Kind kind = Kind::Block;
+  /// The using block; for a model argument, the subsystem that takes it.
+  const VQBlock* block = nullptr;
+  /// The block's run-time parameter; without a block, the parameter that needs this one.
+  vqParam* param = nullptr;
+  /// The position among the block's parameters, or among the model's arguments.
+  int paramIdx = -1;
+  int alignment = 1;
+  VqFcnCallMgr::VqCallGraphNode* refCGNode = nullptr;
+};
+
+using vqParamRefList = std::vector<vqParamRefNode>;
+
+class vqParam {
+public:
+  /// `owner` is null for a workspace variable of the model.
+  vqParam(vqParamType type, VQRootBD* root, VQBlock* owner) : type_(type), root_(root), owner_(owner) {}
+  vqParam(const vqParam&) = delete;
+  vqParam& operator=(const vqParam&) = delete;
+
+  vqParamType getParamType() const { return type_; }
+  VqPrmDataAttribs* getPrmDataAttribs() { return &attribs_; }
+  const VqPrmDataAttribs* getPrmDataAttribs() const { return &attribs_; }
+  std::int64_t getCachedPrmWidth() const { return attribs_.value.getNumElements(); }
+  /// Equal for two parameters exactly when they can share their storage.
+  vqChecksumValue getCheckSum() const;
+
+  /// The expression of an evaluated dialog parameter; null for a literal value.
+  const AST* getEDPInfo() const { return expression ? &*expression : nullptr; }
+  /// The same, as long as the generated code computes the value from it.
+  AST* getEDPParamMap() const { return getMapsToInterfacedVars() && expression ? &*expression : nullptr; }
+
+  /// The object of a workspace parameter, or null.
+  krArray* getWSPParamObj() const { return paramObject.get(); }
+  std::string_view getWSPDataSource() const;
+  bool getIsGlobal() const;
+  const vqParamRefList& getWSPbRefList() const { return references; }
+  /// The run-time parameters that are computed from a workspace parameter.
+  const std::vector<vqParam*>& getWSPRTPUsageInfo() const { return users; }
+  /// The workspace parameters that a run-time parameter is computed from.
+  std::vector<vqParam*> getRTPWSPUsageInfo() const;
+  void removeRTPUser(const vqParam* user);
+
+  friend VQBlock* gsp_vqBlockOwner(const vqParam* parameter) { return parameter->owner_; }
+  friend VQRootBD* gsp_blockDiagram(const vqParam* parameter) { return parameter->root_; }
+
+  mutable std::optional<AST> expression;
+  vqParam* evaledDlgParam = nullptr;
+  VqVariable* variable = nullptr;
+  std::shared_ptr<krArray> paramObject;
+  vq::Owned<VqVariantVariable> variantVariable;
+  vqParamRefList references;
+  std::vector<vqParam*> users;
+  /// Inside a For Each subsystem that partitions the parameter, its value in each iteration.
+  std::vector<VqArray> iterationValues;
+
+private:
+  vqParamType type_;
+  VQRootBD* root_;
+  VQBlock* owner_;
+  VqPrmDataAttribs attribs_;
+
+#define VQ_FACTS_OWNER vqParam
+#define VQ_FACTS_TABLE "engine/parameters/Param.def"
+#include "support/Facts.inc"
+};
+
+inline vqParamType gsp_paramType(const vqParam* parameter) {
+  return parameter->getParamType();
+}
+inline const std::string& gsp_name(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->getName();
+}
+inline VQRootBD* gsp_vqBdOwner(const vqParam* parameter) {
+  return gsp_blockDiagram(parameter);
+}
+inline CG::Var* gsp_cgVar(const vqParam* parameter) {
+  return parameter->getCGVar();
+}
+inline CG::Var* gsp_dataConnectorVar(const vqParam* parameter) {
+  return parameter->getDataConnectorVar();
+}
+
+// Type and shape.
+
+inline DTypeId gsp_dataTypeId(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->getDataTypeId();
+}
+DTypeId gsp_storageDataTypeId(const vqParam* parameter);
+DTypeId gsp_dataTypeIdForPooling(const vqParam* parameter);
+DTypeId gsp_dataTypeIdForCodeGen(const vqParam* parameter);
+/// The type of what holds the value: a pointer type for data that a structure points to, else the value's own.
+DTypeId gsp_containerDataTypeId(const vqParam* parameter);
+DTypeId gsp_containerStorageDataTypeId(const vqParam* parameter);
+/// The bus type that stands for a structure type after compile, else the parameter's own type.
+DTypeId gsp_PostCompStruct2BusDataTypeId(const vqParam* parameter);
+inline std::int64_t gsp_width(const vqParam* parameter) {
+  return parameter->getCachedPrmWidth();
+}
+inline const DimsInfo& gsp_dims(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->getDims();
+}
+inline bool gsp_complexSignal(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->getComplexity();
+}
+inline vqPrmDataFormat gsp_dataFormat(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->getDataFormat();
+}
+inline bool gsp_outputAsMatrix(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->outputAsMatrix;
+}
+/// Refuses dimensions with another number of elements.
+[[nodiscard]] vqsvDiagnosticImpl* ssp_dims(vqParam* parameter, DimsInfo dims);
+inline int vqGetSymbDimsIdFromWSParam(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->value.getSymbolicDims();
+}
+
+// Value.
+
+bool gsp_IsFiniteNumericNDMatrix(const vqParam* parameter);
+bool gsp_IsNumericInfOrNaNMatrix(const vqParam* parameter);
+/// The value can stand in a static initializer: it is finite, or a structure.
+bool ParamIsConstOrStruct(const vqParam* parameter);
+bool ParamIsNumericStruct(const vqParam* parameter);
+/// More than one element, all finite numbers.
+bool IsConstNumericArray(const vqParam* parameter);
+/// The checksum under which models share a constant; nothing for a parameter that cannot be shared.
+std::optional<vqChecksumValue> gsp_sharedParameterChecksum(const vqParam* parameter);
+/// A constant array or structure that is worth sharing between models.
+bool gsp_rtPrm_IsForConstShare(const vqParam* parameter);
+
+// Storage.
+
+/// Where the parameter lives, given the tuning mode. With `asSpecified`, a class that only the mode implies is `Auto`.
+ssZVBStorageType gsp_filteredStorageClass(const vqParam* parameter, bool asSpecified = false);
+inline bool gsp_isTunable(const vqParam* parameter) {
+  return gsp_filteredStorageClass(parameter) != ssZVBStorageType::Auto;
+}
+inline bool gsp_isConstRTP(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->isConstant;
+}
+inline bool gsp_transformed(const vqParam* parameter) {
+  return parameter->getPrmDataAttribs()->isTransformed;
+}
+/// A run-time parameter whose value the generated code cannot compute from its expression.
+inline bool gsp_isCalculated(const vqParam* parameter) {
+  return parameter->getParamType() == RUN_TIME_PARAM &&
+         (gsp_transformed(parameter) || parameter->getRTPCantMakeTransformedTun());
+}
+/// The index of the parameter's element in the aggregate table, or -1.
+int vqGetParamTableIdx(const vqParam* parameter);
+
+// Run-time parameters and their dialog.
+
+inline vqParam* vqGetEvaledDlgParamFromRTParam(const vqParam* parameter) {
+  return parameter->evaledDlgParam;
+}
+inline int gsp_nDialogParamIndices(const vqParam* parameter) {
+  return vq::count(parameter->getPrmDataAttribs()->dlgParamIndices);
+}
+/// -1 past the last.
+int gsp_logicalDlgParamIndex(const vqParam* parameter, int position);
+inline int gsp_bareDlgParamIndex(const vqParam* parameter, int position) {
+  return gsp_logicalDlgParamIndex(parameter, position);
+}
+
+// Workspace parameters.
+
+inline bool gsp_isCollapsedSubExpr(const vqParam* parameter) {
+  return parameter->getWSPIsCollapsedSubExpr();
+}
+/// The value of a mask parameter, stored under the mask's block because every parameter is tunable.
+bool gsp_isTunableCollapsedWSPrm(const vqParam* parameter);
+/// An untyped variable that blocks use with different types, so that it cannot be stored once for all of them.
+bool gsp_InconsistentWSPrmUsage(const vqParam* parameter);
+inline bool IsWSPrmUsed(const vqParam* parameter) {
+  return !parameter->references.empty();
+}
+/// The blocks that use the parameter.
+std::vector<const VQBlock*> gsp_refBlksArray(const vqParam* parameter);
+bool gsp_IsBPObjectParam(const vqParam* parameter);
+bool gsp_IsLUTObjectParam(const vqParam* parameter);
+inline bool gsp_IsVariantVariable(const vqParam* parameter) {
+  return static_cast<bool>(parameter->variantVariable);
+}
+bool gsp_IsCCOrStVariantVariable(const vqParam* parameter);
+inline VqVariantVariable* gsp_wsPrm_VariantVariableObject(const vqParam* parameter) {
+  return parameter->variantVariable.get();
+}
+
+namespace vqprmeng {
+
+/// The checksum under which collapsed expressions with equal values and equal uses are pooled.
+vqChecksumValue vqGenChecksumForWSParam(const vqParam* parameter);
+
+namespace NdIndexingParamUtils {
+/// The generated code indexes the parameter by its dimensions.
+bool isParameterND(const vqParam* parameter);
+inline bool isParamCGTypeND(const vqParam* parameter) {
+  return isParameterND(parameter);
+}
+} // namespace NdIndexingParamUtils
+
+} // namespace vqprmeng
