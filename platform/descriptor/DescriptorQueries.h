@@ -4,7 +4,6 @@
 #include "descriptor/InterfaceContext.h"
 #include "engine/types/StorageClass.h"
 
-
 class VQCompBD;
 
 namespace vqexec::sto::rate {
