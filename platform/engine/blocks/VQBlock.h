@@ -4,6 +4,7 @@
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/vqPort.h"
+#include "engine/parameters/BlockParameters.h"
 #include "support/MessageId.h"
 
 #include <list>
@@ -54,6 +55,12 @@ public:
   vqPort* addPort(PortDirection direction);
 
   int getCompOutputPortBufferIndex(int port) const { return getOutputPort(port)->getBufferIndex(); }
+
+  int getCompNumRTPs() const { return vq::count(parameters.runTime); }
+  /// Null for an empty position and past the last.
+  vqParam* getCompRTP(int index) const {
+    return index >= 0 && index < getCompNumRTPs() ? parameters.runTime[index].get() : nullptr;
+  }
 
   int getCompNumDWork() const { return vq::count(dworks_); }
   vqDWorkRec& getCompDWork(int index) const;

@@ -21,6 +21,10 @@ public:
   /// Every block of the model, each subsystem before its contents. Each call walks the model.
   std::vector<VQBlock*> allBlocks() const;
 
+  SharedCompLinkBDData* getSharedCompLinkBDData() const;
+  /// Null until the aggregate parameter table has been built.
+  vqAggParamTable* getParamRefTable() const;
+
   int getNumExternalInports() const;
   int getNumExternalOutports() const;
   VQBlock* getExternalInportBlock(int index) const;
@@ -33,6 +37,8 @@ private:
   VQRootBD* root_;
   std::vector<std::unique_ptr<VQBlock>> blocks_;
   SubsystemBlock* rootSubsystem_ = nullptr;
+  /// Goes before the blocks, whose parameters point into its table.
+  mutable vq::Owned<SharedCompLinkBDData> sharedLinkData_;
 
 #define VQ_FACTS_OWNER VQCompBD
 #define VQ_FACTS_TABLE "engine/diagram/Compiled.def"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/parameters/BlockParameters.h"
 
 #include <memory>
 
@@ -9,8 +10,15 @@ enum class MdlRefTgtType { None = 0, Simulation = 1, Code = 2 };
 VQ_ENUM_KEYS(MdlRefTgtType, None, Simulation, Code)
 
 /// Which parameters stay tunable in the generated code.
-enum class PrmTuningMode { AllTunable = 0, Inlined = 1, InlinedWithTunableExceptions = 2 };
-VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, InlinedWithTunableExceptions)
+enum class PrmTuningMode {
+  /// Workspace variables and block values alike.
+  AllTunable = 0,
+  /// Only the variables that have a storage class.
+  Inlined = 1,
+  /// The value in each block's dialog, whatever variables it was computed from.
+  DialogOnly = 2,
+};
+VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, DialogOnly)
 
 /// The tool for which the model is translated in place of an ordinary build.
 enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2 };

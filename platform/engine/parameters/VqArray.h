@@ -22,7 +22,7 @@ struct VqArray {
   bool isComplex = false;
   DimsInfo dims;
   int symbolicDimsId = 0;
-  /// Column by column, with the parts of a complex element side by side. A string is its UTF-8 text and a zero.
+  /// Column by column, with the parts of a complex element side by side. A dynamic string is as long as its text.
   std::vector<std::byte> bytes;
 };
 

@@ -1,0 +1,54 @@
+// The parameters that a block holds, and those that the model holds for all of them.
+#pragma once
+
+#include "engine/parameters/Identities.h"
+#include "support/Owned.h"
+
+#include <functional>
+#include <vector>
+
+class CanonicalPrm;
+class VQBlock;
+class VQCompBD;
+class VqWorkspace;
+class vqChecksumRec;
+class vqParam;
+struct vqsvDiagnosticImpl;
+
+struct BlockParameters {
+  /// The evaluated dialog parameter with that dialog index, or null.
+  vqParam* findDialog(int dialogIndex) const;
+  /// The run-time parameter that is computed from that dialog parameter alone; -1 for none.
+  int findRunTimeIndex(int dialogIndex) const;
+  /// Empty for an index that no parameter has.
+  std::string getLogicalParameterName(int dialogIndex) const;
+
+  /// A position may be empty.
+  std::vector<vq::Owned<vqParam>> runTime;
+  /// Their owner index is their dialog index. Those of a subsystem are the parameters of its mask.
+  std::vector<vq::Owned<vqParam>> dialog;
+  /// The mask's variables, by which the blocks inside a subsystem refer to its parameters. Null without any.
+  vq::Owned<VqWorkspace> maskWorkspace;
+  /// The mask values that are stored under this block; see `gsp_isTunableCollapsedWSPrm`.
+  std::vector<vqParam*> tunableCollapsed;
+  /// The arguments that a subsystem's function takes, until its system adopts them.
+  vq::Owned<CanonicalPrm> arguments;
+  vqid::Block identity;
+};
+
+struct ModelParameters {
+  ModelParameters();
+
+  /// Holds the global variables too; each variable says where it belongs.
+  vq::Owned<VqWorkspace> workspace;
+  /// One for each variable, then the collapsed expressions.
+  std::vector<vq::Owned<vqParam>> wsParams;
+  vqid::System identity;
+};
+
+/// Adds what the generated code depends on: the shape of each parameter, and its value or what it refers to.
+void addParametersToChecksum(const VQBlock& block, vqChecksumRec& checksum);
+
+/// Visits each block that has code, in the order of the diagram, until one visit returns a diagnostic.
+[[nodiscard]] vqsvDiagnosticImpl*
+applyToNonVirtualBlocksForRTPHandling(const VQCompBD* cbd, const std::function<vqsvDiagnosticImpl*(VQBlock*)>& visit);
