@@ -16,6 +16,9 @@ bool isDefaultVariant(const VQBlock* block);
 
 } // namespace VQLangBlocksUtil
 
+bool IsStartupVariant(const VQBlock* block);
+/// Whether the block and all that enclose it are active under the controls' values at compile time.
+bool getNetPVCE(const VQBlock* block);
 /// Whether no values of the variant controls make the block exist in the generated code.
 bool IsAlwaysFalseCGVCE(const VQBlock* block);
 inline bool isBlockCGVCEActive(const VQBlock* block) {

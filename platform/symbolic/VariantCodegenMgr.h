@@ -2,8 +2,8 @@
 // variables that stand for conditions.
 #pragma once
 
-#include "support/Facts.h"
 #include "symbolic/VCService.h"
+#include "symbolic/VariantFacts.h"
 
 #include <map>
 #include <optional>
@@ -19,31 +19,17 @@ namespace CG {
 class Var;
 }
 
-/// A name that variant conditions read: a plain variable, or a variant object, which names a condition.
-struct VariantControl {
-  /// A variant object's condition, in the numeric environment's syntax.
-  std::optional<std::string> condition;
-  /// Start-up variants read it.
-  bool startup = false;
-  /// The parameter for which it is another name.
-  std::string aliasOf;
-  /// Under AUTOSAR it is a system constant, which C code reads through a macro.
-  bool systemConstant = false;
-  VQ_KEYS(condition, startup, aliasOf, systemConstant)
-};
-
 /// The variant controls of a model, in the order of their names.
 class VariantControlTable {
 public:
-  using Map = std::map<std::string, VariantControl, std::less<>>;
-  using const_Iterator = Map::const_iterator;
+  using const_Iterator = VariantControls::const_iterator;
 
   VariantControlTable() = default;
-  explicit VariantControlTable(Map controls);
+  explicit VariantControlTable(VariantControls controls);
 
   const_Iterator begin() const { return controls_.begin(); }
   const_Iterator end() const { return controls_.end(); }
-  const_Iterator find(std::string_view name) const { return controls_.find(name); }
+  const_Iterator find(std::string_view name) const { return controls_.find(std::string(name)); }
   int size() const { return static_cast<int>(controls_.size()); }
 
   bool isVariantObject(const_Iterator control) const { return control->second.condition.has_value(); }
@@ -54,7 +40,7 @@ public:
   bool IsVequorVariantUsedInStartup(const_Iterator control) const { return control->second.startup; }
 
 private:
-  Map controls_;
+  VariantControls controls_;
   std::map<std::string, int> ordinals_;
 };
 

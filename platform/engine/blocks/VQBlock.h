@@ -6,6 +6,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
 #include "support/MessageId.h"
+#include "symbolic/VariantFacts.h"
 
 #include <list>
 #include <memory>

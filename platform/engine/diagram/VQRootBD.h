@@ -3,6 +3,9 @@
 
 #include "engine/Fwd.h"
 #include "engine/parameters/BlockParameters.h"
+#include "identifiers/NamingSettings.h"
+#include "symbolic/SymbolicDims.h"
+#include "symbolic/VariantFacts.h"
 
 #include <memory>
 
@@ -24,6 +27,9 @@ VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, DialogOnly)
 enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2 };
 VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC)
 
+enum class TargetLang { C = 0, Cpp = 1 };
+VQ_ENUM_KEYS(TargetLang, C, Cpp)
+
 class VQRootBD {
 public:
   explicit VQRootBD(std::string name);
@@ -36,11 +42,14 @@ public:
   VQCompBD* getCompBd() const { return compiled_.get(); }
 
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
+  bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }
+  VQTypeSys::SymbolicDimsTable* getSymbolicDimsTable() const { return &symbolicDims_; }
 
 #define VQ_FACTS_OWNER VQRootBD
 #define VQ_FACTS_TABLE "engine/diagram/Settings.def"
 #include "support/Facts.inc"
 
   std::string name_;
+  mutable VQTypeSys::SymbolicDimsTable symbolicDims_;
   std::unique_ptr<VQCompBD> compiled_;
 };

@@ -1,0 +1,34 @@
+// What a model file says about variants.
+#pragma once
+
+#include "support/Facts.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+/// The condition under which a block exists within its system.
+struct BlockVariant {
+  /// In the numeric environment's syntax. "(default)" holds when that of no sibling does; empty always holds.
+  std::string condition;
+  /// Start-up code decides the condition, not the preprocessor.
+  bool startup = false;
+  /// The condition holds under the values that the controls had at compile time.
+  bool active = true;
+  VQ_KEYS(condition, startup, active)
+};
+
+/// A name that variant conditions read: a plain variable, or a variant object, which names a condition.
+struct VariantControl {
+  /// A variant object's condition, in the numeric environment's syntax.
+  std::optional<std::string> condition;
+  /// Start-up variants read it.
+  bool startup = false;
+  /// The parameter for which it is another name.
+  std::string aliasOf;
+  /// Under AUTOSAR it is a system constant, which C code reads through a macro.
+  bool systemConstant = false;
+  VQ_KEYS(condition, startup, aliasOf, systemConstant)
+};
+
+using VariantControls = std::map<std::string, VariantControl>;
