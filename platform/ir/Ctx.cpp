@@ -1,0 +1,97 @@
+#include "ir/Ctx.h"
+
+#include "ir/Var.h"
+
+#include <algorithm>
+
+CG_Obj::CG_Obj(const CG_Obj& other) : objKind_(other.objKind_), ctx_(other.ctx_), type_(other.type_) {
+  for (const auto& tag : other.tags_)
+    tags_.push_back(tag->clone());
+}
+
+CG::GenericTag* CG_Obj::findTag(const std::type_info& category) const {
+  for (const auto& tag : tags_) {
+    CG::GenericTag& candidate = *tag;
+    if (typeid(candidate) == category)
+      return &candidate;
+  }
+  return nullptr;
+}
+
+void CG_Obj::eraseTag(const std::type_info& category) {
+  const CG::GenericTag* found = findTag(category);
+  std::erase_if(tags_, [&](const auto& tag) { return tag.get() == found; });
+}
+
+namespace CG {
+
+Ctx::Ctx() : globalScope_(make<Scope>(this, nullptr, "global")) {}
+
+Ctx::~Ctx() {
+  // Later objects refer to earlier ones.
+  while (!pool_.empty())
+    pool_.pop_back();
+}
+
+const char* Ctx::cgString(std::string_view text) {
+  return strings_.emplace(text).first->c_str();
+}
+
+Scope* Scope::createJunkScope(Ctx* ctx) {
+  return ctx->make<Scope>(ctx, nullptr, "junk");
+}
+
+Scope* Scope::createChild(std::string name) {
+  return children_.emplace_back(ctx_->make<Scope>(ctx_, this, std::move(name)));
+}
+
+Scope* Scope::findSubScope(std::string_view name) const {
+  auto found = std::ranges::find(children_, name, &Scope::name);
+  return found == children_.end() ? nullptr : *found;
+}
+
+Symbol* Scope::findByName(const std::string& name) const {
+  auto found = symbolsByName_.find(name);
+  return found == symbolsByName_.end() || found->second.empty() ? nullptr : found->second.front();
+}
+
+Const* Scope::findConst(const std::string& name) const {
+  auto found = symbolsByName_.find(name);
+  if (found == symbolsByName_.end())
+    return nullptr;
+  for (Symbol* symbol : found->second)
+    if (Const* constant = Const::cast(symbol))
+      return constant;
+  return nullptr;
+}
+
+void Symbol::declare() {
+  isDeclared_ = true;
+  scope_->symbols_.push_back(this);
+  scope_->symbolsByName_[name_].push_back(this);
+}
+
+void Symbol::undeclare() {
+  std::erase(scope_->symbols_, this);
+  std::erase(scope_->symbolsByName_[name_], this);
+}
+
+void Symbol::setName(std::string name) {
+  if (isDeclared_ && name != name_) {
+    std::erase(scope_->symbolsByName_[name_], this);
+    scope_->symbolsByName_[name].push_back(this);
+  }
+  name_ = std::move(name);
+}
+
+void Symbol::moveToScope(Scope* scope) {
+  if (scope == scope_)
+    return;
+  if (isDeclared_)
+    undeclare();
+  scope_ = scope;
+  if (isDeclared_)
+    declare();
+}
+
+} // namespace CG

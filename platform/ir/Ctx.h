@@ -1,0 +1,227 @@
+// The IR's construction context, its scopes, and the base of everything that lives in them.
+#pragma once
+
+#include "ir/Fwd.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace CG {
+
+/// A failed operation of the IR.
+class CGIR_Exception : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Data that a client attaches to an IR object. Each class derived from it is one category, and an
+/// object has at most one tag of a category.
+class GenericTag {
+public:
+  virtual ~GenericTag() = default;
+  virtual std::unique_ptr<GenericTag> clone() const = 0;
+  /// What the printer shows; a tag with an empty text is not shown.
+  virtual std::string toPrettyPrintString() const { return {}; }
+};
+
+/// The base to derive a tag from: `struct MyTag : GenericTagCategory<MyTag> { ... };`
+template <class Tag>
+class GenericTagCategory : public GenericTag {
+public:
+  std::unique_ptr<GenericTag> clone() const override { return std::make_unique<Tag>(static_cast<const Tag&>(*this)); }
+};
+
+/// Owns every object of one IR. Objects stay where they are until the context goes.
+class Ctx {
+public:
+  Ctx();
+  ~Ctx();
+  Ctx(const Ctx&) = delete;
+  Ctx& operator=(const Ctx&) = delete;
+
+  /// Makes an object of any class that lives as long as the context.
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    auto object = std::make_shared<T>(std::forward<Args>(args)...);
+    pool_.push_back(object);
+    return object.get();
+  }
+
+  /// A copy of the text that lives as long as the context; equal texts share one copy.
+  const char* cgString(std::string_view text);
+
+  /// The outermost scope.
+  Scope* globalScope() const { return globalScope_; }
+
+  /// A category is registered from its first tag on, or earlier by `registerCategory`.
+  template <class Tag>
+  bool categoryIsRegistered() const {
+    return categories_.contains(typeid(Tag));
+  }
+  template <class Tag>
+  void registerCategory() {
+    categories_.insert(typeid(Tag));
+  }
+
+  /// The code replacement facade, or null before one is registered.
+  CoreTflFacade* tflFacade() const { return tflFacade_; }
+  void registerTflFacade(CoreTflFacade* facade) { tflFacade_ = facade; }
+
+private:
+  friend class StructType;
+  friend class TypeFactory;
+
+  std::vector<std::shared_ptr<void>> pool_;
+  std::unordered_set<std::string> strings_;
+  std::unordered_set<std::type_index> categories_;
+  std::unordered_map<std::string, Type*> internedTypes_;
+  Scope* globalScope_;
+  CoreTflFacade* tflFacade_ = nullptr;
+};
+
+/// The variables and named constants declared at one level of the IR.
+class Scope {
+public:
+  Scope(Ctx* ctx, Scope* parent, std::string name) : ctx_(ctx), parent_(parent), name_(std::move(name)) {}
+
+  /// A scope outside the context's tree, for objects that are only needed for a moment.
+  static Scope* createJunkScope(Ctx* ctx);
+  Scope* createChild(std::string name);
+  Scope* findSubScope(std::string_view name) const;
+
+  /// The first symbol of this scope with that name, or null.
+  Symbol* findByName(const std::string& name) const;
+  /// The same among the constants and functions.
+  Const* findConst(const std::string& name) const;
+
+  Ctx* ctx() const { return ctx_; }
+  Scope* parent() const { return parent_; }
+  const std::string& name() const { return name_; }
+  const std::vector<Scope*>& children() const { return children_; }
+  const std::vector<Symbol*>& symbols() const { return symbols_; }
+
+private:
+  friend class Symbol;
+
+  Ctx* ctx_;
+  Scope* parent_;
+  std::string name_;
+  std::vector<Scope*> children_;
+  std::vector<Symbol*> symbols_;
+  std::unordered_map<std::string, std::vector<Symbol*>> symbolsByName_;
+};
+
+} // namespace CG
+
+/// Anything that can carry tags: a type, constant, variable or node.
+class CG_Obj {
+public:
+  enum class Kind { Type = 1, Const = 2, Var = 3, Node = 10 };
+
+  virtual ~CG_Obj() = default;
+  CG_Obj& operator=(const CG_Obj&) = delete;
+
+  Kind objKind() const { return objKind_; }
+  CG::Ctx* ctx() const { return ctx_; }
+  /// The type of a constant, variable or expression; null for anything else.
+  CG::Type* type() const { return type_; }
+  void setType(CG::Type* type) { type_ = type; }
+
+  template <class Tag>
+  Tag* getTag() const {
+    return static_cast<Tag*>(findTag(typeid(Tag)));
+  }
+  template <class Tag>
+  bool hasTag() const {
+    return findTag(typeid(Tag)) != nullptr;
+  }
+  template <class Tag>
+  Tag* getOrCreateTag() {
+    if (!hasTag<Tag>()) {
+      ctx_->registerCategory<Tag>();
+      tags_.push_back(std::make_unique<Tag>());
+    }
+    return getTag<Tag>();
+  }
+  template <class Tag>
+  void removeTag() {
+    eraseTag(typeid(Tag));
+  }
+  const std::vector<std::unique_ptr<CG::GenericTag>>& tags() const { return tags_; }
+
+protected:
+  CG_Obj(Kind kind, CG::Ctx* ctx, CG::Type* type) : objKind_(kind), ctx_(ctx), type_(type) {}
+  /// A copy has copies of the tags.
+  CG_Obj(const CG_Obj& other);
+
+private:
+  CG::GenericTag* findTag(const std::type_info& category) const;
+  void eraseTag(const std::type_info& category);
+
+  Kind objKind_;
+  CG::Ctx* ctx_;
+  CG::Type* type_;
+  std::vector<std::unique_ptr<CG::GenericTag>> tags_;
+};
+
+namespace CG {
+
+/// Gives a class of IR objects or values `isa` and `cast`. Both accept null, and `cast` answers
+/// null for an object of another class.
+#define CG_DECLARE_CASTS(Class, Root)                                                                                  \
+  static bool isa(const Root* object) {                                                                                \
+    return cast(object) != nullptr;                                                                                    \
+  }                                                                                                                    \
+  static Class* cast(Root* object) {                                                                                   \
+    return dynamic_cast<Class*>(object);                                                                               \
+  }                                                                                                                    \
+  static const Class* cast(const Root* object) {                                                                       \
+    return dynamic_cast<const Class*>(object);                                                                         \
+  }
+
+/// An object with a name (empty for none) and a scope: a type, a variable or a constant.
+class Symbol : public CG_Obj {
+public:
+  CG_DECLARE_CASTS(Symbol, CG_Obj)
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name);
+  Scope* scope() const { return scope_; }
+  void moveToScope(Scope* scope);
+
+  const std::string& getNamespace() const { return namespace_; }
+  void setNamespace(std::string name) { namespace_ = std::move(name); }
+  /// Defined by code that is not generated here.
+  bool isImported() const { return isImported_; }
+  void setIsImported(bool value) { isImported_ = value; }
+  /// Visible to other code, so that neither its name nor its signature may change.
+  bool isExportedComplete() const { return isExportedComplete_; }
+  void setIsExportedComplete(bool value) { isExportedComplete_ = value; }
+
+protected:
+  Symbol(Kind kind, Scope* scope, Type* type, std::string name)
+      : CG_Obj(kind, scope->ctx(), type), scope_(scope), name_(std::move(name)) {}
+  Symbol(const Symbol&) = default;
+
+  /// Enters the symbol in its scope. Types and literals are not listed there.
+  void declare();
+
+private:
+  void undeclare();
+
+  Scope* scope_;
+  std::string name_;
+  std::string namespace_;
+  bool isDeclared_ = false;
+  bool isImported_ = false;
+  bool isExportedComplete_ = false;
+};
+
+} // namespace CG

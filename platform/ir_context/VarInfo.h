@@ -1,0 +1,63 @@
+// What IR construction knows about a variable: the model datum it stands for, its flags and its value.
+#pragma once
+
+#include "ir/Var.h"
+
+class VQBlock;
+
+namespace ZVBCG {
+
+enum ZvbCgVarTypeEnum : int {
+#define VQ_VAR_TYPE(name, value) name = value,
+#include "ir_context/VarTypes.def"
+#undef VQ_VAR_TYPE
+};
+
+struct VarInfo : CG::GenericTagCategory<VarInfo> {
+  ZvbCgVarTypeEnum varType = ZVB_CG_UNKNOWN_VAR;
+  /// What the indices count depends on the var type.
+  int index = -1;
+  int index2 = -1;
+  int index3 = -1;
+  /// The block that owns the datum, where one is known.
+  const VQBlock* block = nullptr;
+  /// The name of a canonical argument outside its function; empty for any other variable.
+  std::string globalIdentifier;
+  const CG::Value* value = nullptr;
+  /// The variable that holds the sizes of this variable-size one, and the other way round.
+  CG::Var* dimSizeVar = nullptr;
+  CG::Var* dimsOwnerVar = nullptr;
+
+#define VQ_VAR_FLAG(member, getter, setter, initial) bool member = initial;
+#include "ir_context/VarFlags.def"
+#undef VQ_VAR_FLAG
+
+  std::string toPrettyPrintString() const override;
+};
+
+/// Null for a null variable, and for one that none of the setters below has seen.
+const VarInfo* findVarInfo(const CG::Var* var);
+/// The variable must have it.
+const VarInfo& getVarInfo(const CG::Var* var);
+
+/// Says what the variable stands for. Its flags and its value stay.
+void zvbCreateVarTag(CG::Var* var, ZvbCgVarTypeEnum varType, int index = -1);
+void zvbCreateVarTag3(CG::Var* var, ZvbCgVarTypeEnum varType, int index, int index2);
+void zvbCreateVarTag4(CG::Var* var, ZvbCgVarTypeEnum varType, int index, const VQBlock* block);
+void zvbCreateVarTag4(CG::Var* var, ZvbCgVarTypeEnum varType, int index, std::string globalIdentifier);
+void setCGVarObjIdx3(CG::Var* var, int index);
+
+// The getters below answer the default for a variable without information.
+const CG::Value* getCGVarCGValue(const CG::Var* var);
+void setCGVarCGValue(CG::Var* var, const CG::Value* value);
+CG::Var* getCGVarDimSizeVar(const CG::Var* var);
+void setCGVarDimSizeVar(CG::Var* var, CG::Var* sizes);
+void setCGVarDimsOwnerVar(CG::Var* sizes, CG::Var* owner);
+
+#define VQ_VAR_FLAG(member, getter, setter, initial)                                                                   \
+  bool getter(const CG::Var* var);                                                                                     \
+  void setter(CG::Var* var, bool value);
+#include "ir_context/VarFlags.def"
+#undef VQ_VAR_FLAG
+
+} // namespace ZVBCG
