@@ -22,14 +22,16 @@ void Node::fail(std::string_view problem) const {
   throw ModelError(fmt::format("{}: {}", path(), problem));
 }
 
+std::string formatPathStep(const std::string* key, std::size_t index) {
+  if (!key)
+    return fmt::format("[{}]", index);
+  return vq::isCIdentifier(*key) ? "." + *key : fmt::format("[{}]", quote(*key));
+}
+
 std::string Node::path() const {
   std::string path;
-  for (const Step* step = step_.get(); step; step = step->parent.get()) {
-    if (!step->key)
-      path.insert(0, fmt::format("[{}]", step->index));
-    else
-      path.insert(0, vq::isCIdentifier(*step->key) ? "." + *step->key : fmt::format("[{}]", quote(*step->key)));
-  }
+  for (const Step* step = step_.get(); step; step = step->parent.get())
+    path.insert(0, formatPathStep(step->key, step->index));
   return "$" + path;
 }
 

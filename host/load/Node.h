@@ -68,5 +68,7 @@ private:
 
 /// `text` as a JSON string, which keeps a complaint on one line whatever a name holds.
 std::string quote(std::string_view text);
+/// One step of a JSON path: to a key, or without one to an index.
+std::string formatPathStep(const std::string* key, std::size_t index);
 
 } // namespace host

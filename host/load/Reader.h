@@ -23,6 +23,9 @@ class vqPort;
 
 namespace host {
 
+/// The most elements that a signal, a parameter or a work vector can have.
+inline constexpr std::int64_t kMaxWidth = vq::kUnboundedSize32 - 1;
+
 /// What reading a value may need: the model so far, and a way to wait for the rest.
 class Reader {
 public:
@@ -39,8 +42,10 @@ public:
   void addBlock(const Node& description, VQBlock& block);
   /// The block called `name` directly inside the subsystem `parent`, or null.
   VQBlock* findChild(const VQBlock& parent, std::string_view name) const;
-  /// The object of the model file from which a block was made.
-  const Node& descriptionOf(const VQBlock& block) const { return descriptions_.at(&block); }
+  /// The same, but `name` must name one.
+  VQBlock& getChild(const VQBlock& parent, const Node& name) const;
+  /// The object of the model file from which a block was made, or else its nearest parent.
+  const Node& descriptionOf(const VQBlock& block) const;
 
 private:
   VQRootBD& model_;

@@ -1,0 +1,192 @@
+// Draws the lines of a model, and gives each port that only carries a signal the attributes of that signal.
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/types/DFSElementAccess.h"
+#include "load/LoadSteps.h"
+
+#include <fmt/format.h>
+
+#include <unordered_set>
+
+namespace host {
+namespace {
+
+/// A line as the file gives it. Its extent can be settled only once the width of its source is.
+struct Line {
+  Node node;
+  vqPort* source;
+};
+
+class Connector {
+public:
+  explicit Connector(Reader& reader) : reader_(reader), blocks_(reader.model().getCompBd()->allBlocks()) {}
+
+  void run() {
+    for (VQBlock* block : blocks_)
+      readLines(*block);
+    for (VQBlock* block : blocks_)
+      for (vqPort* input : block->inputPorts())
+        settle(input);
+    for (VQBlock* block : blocks_)
+      finish(*block);
+  }
+
+private:
+  vqPort* findSource(const VQBlock& block, const Node& node) const {
+    const VQBlock& source =
+        reader_.getChild(*block.getGraph()->getSubsystem(), node.isObject() ? node.at("block") : node);
+    if (source.outputPorts().empty())
+      node.fail(fmt::format("the block {} has no output", quote(source.getName())));
+    const std::optional<Node> port = node.isObject() ? node.find("port") : std::nullopt;
+    return source.getOutputPort(port ? port->asIndex(source.getGrNumOutputPorts()) : 0);
+  }
+
+  void readLines(const VQBlock& block) {
+    int index = 0;
+    for (const Node& node : reader_.descriptionOf(block).elementsOf("inputs")) {
+      std::vector<Line>& lines = lines_[block.getInputPort(index++)];
+      if (node.isObject() && node.find("sources")) {
+        for (const Node& piece : node.elementsOf("sources"))
+          lines.push_back({piece, findSource(block, piece)});
+      } else if (!node.isNull() && (!node.isObject() || node.find("block"))) {
+        lines.push_back({node, findSource(block, node)});
+      }
+    }
+  }
+
+  /// The input whose signal a port block or a subsystem hands on at `output`, or null.
+  static vqPort* carriedInput(const vqPort* output) {
+    const VQBlock* block = output->getBlock();
+    if (const SubsystemBlock* subsystem = block->asSubsystem())
+      return subsystem->getOutportBlock(output->getIndex())->getInputPort(0);
+    const bool isInport = block->getBlockType() == VQ_INPORT_BLOCK || block->getBlockType() == VQ_INPORT_SHADOW_BLOCK;
+    return isInport && block->getParent() ? block->getParent()->getInputPort(block->getPortIndex()) : nullptr;
+  }
+
+  /// Connects `first`, after the inputs that its sources carry. Such a chain can be as long as the model.
+  void settle(vqPort* first) {
+    std::vector<vqPort*> pending{first};
+    while (!pending.empty()) {
+      vqPort* input = pending.back();
+      if (!input->links.sources.empty()) {
+        pending.pop_back();
+      } else if (!started_.insert(input).second) {
+        connect(input);
+      } else {
+        for (const Line& line : lines_[input]) {
+          vqPort* carried = carriedInput(line.source);
+          if (carried && carried->links.sources.empty() && started_.contains(carried))
+            line.node.fail("the signal is fed by nothing but itself");
+          if (carried)
+            pending.push_back(carried);
+        }
+      }
+    }
+  }
+
+  static void carryAttributes(vqPort* output) {
+    if (const vqPort* carried = carriedInput(output))
+      output->copySignalAttributes(*carried);
+  }
+
+  VqeActSrc readRegion(const Line& line) const {
+    carryAttributes(line.source);
+    VqeActSrc whole(line.source);
+    if (!line.node.isObject())
+      return whole;
+
+    std::int64_t element = VqeActSrcAttributes::DEFAULT_BUSELIDX;
+    if (const std::optional<Node> node = line.node.find("busElement"))
+      element = node->asIndex(countBusElements(*line.source));
+    const std::int64_t width = VqeActSrc(line.source, 0, 0, element).getSourceWidth();
+    const std::optional<Node> startNode = line.node.find("start");
+    const std::optional<Node> widthNode = line.node.find("width");
+    const std::int64_t start = startNode ? startNode->asInteger(0, std::min(width, kMaxWidth) - 1) : 0;
+    return {line.source, start, widthNode ? widthNode->asInteger(1, width - start) : width - start, element};
+  }
+
+  std::size_t countBusElements(const vqPort& output) const {
+    const DataTypeTable* types = reader_.model().getDataTypeTable();
+    if (!DtGetDataTypeIsBus(types, output.getDataType()))
+      return 0;
+    return VQTypeSys::DFSElementAccess(types, output.getDataType()).getNumElements();
+  }
+
+  vqPort* addGround(const vqPort& input) {
+    vqGraph& graph = *input.getBlock()->getGraph();
+    VQBlock* ground = graph.add(std::make_unique<VQBlock>(VQ_GROUND_BLOCK, std::string(blockTypeName(VQ_GROUND_BLOCK))));
+    ground->setGrName(fmt::format("Ground_{}", ground->getHandle()));
+    ground->setGrVirtualBlock(true);
+    ground->setGrSynthesizedBlockReason(VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT);
+    ground->setGrOriginalBlock(input.getBlock());
+    graph.moveBefore(ground, input.getBlock());
+    ground->addPort(PortDirection::Output)->copySignalAttributes(input);
+    loadBlockRates(reader_, /*description=*/nullptr, *ground);
+    return ground->getOutputPort(0);
+  }
+
+  void connect(vqPort* input) {
+    std::vector<VqeActSrc> regions;
+    for (const Line& line : lines_[input])
+      regions.push_back(readRegion(line));
+    if (regions.empty())
+      regions.emplace_back(addGround(*input));
+
+    const VqeActSrc& first = regions.front();
+    input->copySignalAttributes(*first.getOutputPort());
+    if (regions.size() > 1 || !first.doesRegionMapFullyToPort()) {
+      input->setDataType(first.getDataTypeId());
+      input->setComplex(first.isComplexSignal());
+      input->setSymbolicDimsId(-1);
+      input->setDims(combinedDims(input, regions));
+    }
+    connectPort(input, std::move(regions));
+  }
+
+  DimsInfo combinedDims(const vqPort* input, const std::vector<VqeActSrc>& regions) {
+    if (regions.size() == 1 && regions[0].getRegionLen() == regions[0].getSourceWidth())
+      return regions[0].getSourceDimensions();
+
+    std::int64_t width = 0;
+    for (const VqeActSrc& region : regions) {
+      if (region.getRegionLen() > kMaxWidth - width)
+        lines_[input].back().node.fail(fmt::format("the input has more than {} elements", kMaxWidth));
+      width += region.getRegionLen();
+    }
+    DimsInfo dims = DimsInfo::vector(width);
+    dims.isComposite = regions.size() > 1;
+    return dims;
+  }
+
+  void finish(VQBlock& block) {
+    for (vqPort* output : block.outputPorts())
+      carryAttributes(output);
+
+    // What triggers a subsystem tells a function call from an edge.
+    SubsystemBlock* subsystem = block.asSubsystem();
+    if (subsystem && subsystem->getSubsystemType() == SubsystemType::Triggered && subsystem->getGrTriggerPort() &&
+        subsystem->getGrTriggerPort()->getDataType() == VQ_FCN_CALL)
+      subsystem->setSubsystemType(SubsystemType::FunctionCall);
+
+    try {
+      for (int input = 0; input < block.getGrNumInputPorts(); ++input)
+        vqeGetActSrcs(&block, input);
+    } catch (const ConnectivityError& error) {
+      reader_.descriptionOf(*error.port->getBlock()).fail(error.what());
+    }
+  }
+
+  Reader& reader_;
+  std::vector<VQBlock*> blocks_;
+  std::unordered_map<const vqPort*, std::vector<Line>> lines_;
+  std::unordered_set<const vqPort*> started_;
+};
+
+} // namespace
+
+void connectBlocks(Reader& reader) { Connector(reader).run(); }
+
+} // namespace host

@@ -1,0 +1,214 @@
+// Makes the blocks of a model with their ports and work vectors. The lines between them come later.
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "load/LoadSteps.h"
+
+#include <fmt/format.h>
+
+namespace host {
+namespace {
+
+/// The keys of a block that are no stored facts.
+const std::initializer_list<std::string_view> kBlockKeys = {"name",  "type",       "inputs", "outputs", "rate",
+                                                            "rates", "parameters", "dworks", "blocks",  "code", "shadowOf"};
+
+std::unique_ptr<VQBlock> makeBlock(const Node& description) {
+  const auto readName = [&](std::string_view key) -> const std::string& {
+    const Node node = description.at(key);
+    if (node.asString().empty())
+      node.fail("the text cannot be empty");
+    return node.asString();
+  };
+
+  const std::string& typeName = readName("type");
+  const InternalBlockTypeEnum type = blockTypeFromName(typeName);
+  std::unique_ptr<VQBlock> block;
+  if (type == VQ_SUBSYSTEM_BLOCK)
+    block = std::make_unique<SubsystemBlock>();
+  else
+    block = std::make_unique<VQBlock>(type, typeName);
+  block->setGrName(readName("name"));
+  return block;
+}
+
+/// Those that only stand for a port of the enclosing subsystem, or for no signal at all.
+bool isVirtualByDefault(const VQBlock& block) {
+  switch (block.getBlockType()) {
+  case VQ_INPORT_BLOCK:
+  case VQ_OUTPORT_BLOCK: return block.getParent() != nullptr;
+  case VQ_INPORT_SHADOW_BLOCK:
+  case VQ_GROUND_BLOCK: return true;
+  default: return false;
+  }
+}
+
+int defaultNumOutputs(const VQBlock& block) {
+  const InternalBlockTypeEnum type = block.getBlockType();
+  return type == VQ_OUTPORT_BLOCK || type == VQ_ARG_OUT_BLOCK ? 0 : 1;
+}
+
+void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
+  for (const Node& node : description.elementsOf("dworks")) {
+    vqDWorkRec& dwork = block.addDWork();
+    dwork.name = fmt::format("DWORK{}", block.getCompNumDWork());
+    if (const std::optional<Node> state = node.find("state"); state && state->asBool())
+      dwork.usage = DWorkUsage::DState;
+    readFacts(reader, node, {"width", "state"}, dwork);
+
+    if (const std::optional<Node> width = node.find("width")) {
+      const std::int64_t given = width->asInteger(1, kMaxWidth);
+      if (!node.find("dims"))
+        dwork.dims = DimsInfo::vector(given);
+      else if (dwork.dims.width() != given)
+        width->fail("the width does not match `dims`");
+    }
+    dwork.width = dwork.dims.width();
+
+    for (int other = 0; other + 1 < block.getCompNumDWork(); ++other)
+      if (block.getCompDWork(other).name == dwork.name)
+        node.fail(fmt::format("another work vector of this block is called {}", quote(dwork.name)));
+  }
+}
+
+void addPorts(VQBlock& block, PortDirection direction, int count) {
+  for (int i = 0; i < count; ++i)
+    block.addPort(direction);
+}
+
+void makePorts(const Node& description, VQBlock& block) {
+  const bool hasOwnOutputs = description.find("outputs").has_value();
+  const int numOutputs = hasOwnOutputs ? vq::count(description.elementsOf("outputs")) : defaultNumOutputs(block);
+  int numInputs = vq::count(description.elementsOf("inputs"));
+
+  switch (block.getBlockType()) {
+  case VQ_OUTPORT_BLOCK:
+  case VQ_ARG_OUT_BLOCK:
+    if (numInputs > 1 || numOutputs != 0)
+      description.fail("this type of block has one input and no output");
+    numInputs = 1;
+    break;
+  case VQ_INPORT_BLOCK:
+  case VQ_INPORT_SHADOW_BLOCK:
+  case VQ_ARG_IN_BLOCK:
+  case VQ_GROUND_BLOCK:
+    if (numInputs != 0 || numOutputs != 1)
+      description.fail("this type of block has one output and no input");
+    break;
+  default: break;
+  }
+  addPorts(block, PortDirection::Input, numInputs);
+  addPorts(block, PortDirection::Output, numOutputs);
+}
+
+PortKind controlPortKind(const VQBlock& portBlock) {
+  if (portBlock.getBlockType() == VQ_ENABLE_PORT_BLOCK)
+    return PortKind::Enable;
+  return portBlock.getBlockType() == VQ_TRIGGER_PORT_BLOCK ? PortKind::Trigger : PortKind::Action;
+}
+
+void makeSubsystemPorts(const Node& description, SubsystemBlock& subsystem) {
+  const vqGraph& graph = *subsystem.get_subsystem_graph();
+  addPorts(subsystem, PortDirection::Input, graph.getNumDataInputPorts());
+  for (const VQBlock* portBlock : graph.controlPortBlocks())
+    subsystem.addPort(PortDirection::Input)->setKind(controlPortKind(*portBlock));
+  addPorts(subsystem, PortDirection::Output, graph.getNumDataOutputPorts());
+
+  if (description.elementsOf("inputs").size() > subsystem.inputPorts().size())
+    description.at("inputs").fail(fmt::format("the subsystem has {} input ports", subsystem.getGrNumInputPorts()));
+  if (description.elementsOf("outputs").size() > subsystem.outputPorts().size())
+    description.at("outputs").fail(fmt::format("the subsystem has {} output ports", subsystem.getGrNumOutputPorts()));
+}
+
+void checkPortKinds(const Node& description, const VQBlock& block) {
+  const auto isData = [](const vqPort* port) { return port->getKind() == PortKind::Data; };
+  if (!std::ranges::is_partitioned(block.inputPorts(), isData) ||
+      !std::ranges::is_partitioned(block.outputPorts(), isData))
+    description.fail("a block's data ports must come before its other ports");
+}
+
+void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
+  int index = 0;
+  for (const Node& node : description.elementsOf("outputs"))
+    read(reader, node, *block.getOutputPort(index++));
+
+  index = 0;
+  for (const Node& node : description.elementsOf("inputs")) {
+    vqPort& input = *block.getInputPort(index++);
+    if (node.isObject())
+      readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources"}, input);
+  }
+  checkPortKinds(description, block);
+}
+
+void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
+  // In the order of `UserZVBSysCode`, after "virtual".
+  constexpr std::string_view kCodeOptions = "virtual, auto, inline, function, reusable";
+  const std::optional<Node> code = description.find("code");
+  const int option = code ? static_cast<int>(findEnumKey(*code, kCodeOptions)) : 0;
+  if (option > 0) {
+    subsystem.setSubsystemType(SubsystemType::Atomic);
+    subsystem.setUserZVBSystemCodeOpt(static_cast<UserZVBSysCode>(option - 1));
+  }
+}
+
+/// A subsystem with a control port runs when that port says so, and so is never virtual.
+void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
+  if (!description.find("subsystemType")) {
+    const bool isEnabled = subsystem.findPort(PortKind::Enable);
+    if (subsystem.GetIsVequorFunctionBlock())
+      subsystem.setSubsystemType(SubsystemType::FunctionCall);
+    else if (subsystem.findPort(PortKind::Action))
+      subsystem.setSubsystemType(SubsystemType::Action);
+    else if (subsystem.findPort(PortKind::Trigger))
+      subsystem.setSubsystemType(isEnabled ? SubsystemType::EnabledAndTriggered : SubsystemType::Triggered);
+    else if (isEnabled)
+      subsystem.setSubsystemType(SubsystemType::Enabled);
+  }
+  subsystem.setGrVirtualBlock(subsystem.getSubsystemType() == SubsystemType::Virtual);
+  subsystem.setCompiledReusableLibrarySS(subsystem.IsReusableLibrarySS());
+}
+
+void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subsystem) {
+  loadCodeOption(description, subsystem);
+  readFacts(reader, description, kBlockKeys, subsystem, static_cast<VQBlock&>(subsystem));
+  loadBlocks(reader, description, *subsystem.get_subsystem_graph());
+  makeSubsystemPorts(description, subsystem);
+  settleSubsystemType(description, subsystem);
+}
+
+void loadPlainBlock(Reader& reader, const Node& description, VQBlock& block) {
+  for (const std::string_view key : {"blocks", "code"})
+    if (const std::optional<Node> node = description.find(key))
+      node->fail("only a SubSystem has this key");
+  block.setGrVirtualBlock(isVirtualByDefault(block));
+  readFacts(reader, description, kBlockKeys, block);
+  makePorts(description, block);
+}
+
+void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
+  VQBlock& block = *graph.add(makeBlock(description));
+  reader.addBlock(description, block);
+  if (SubsystemBlock* subsystem = block.asSubsystem())
+    loadSubsystem(reader, description, *subsystem);
+  else
+    loadPlainBlock(reader, description, block);
+
+  loadPortFacts(reader, description, block);
+  loadDWorks(reader, description, block);
+  if (const std::optional<Node> parameters = description.find("parameters"))
+    loadBlockParameters(reader, *parameters, block);
+}
+
+} // namespace
+
+void loadBlocks(Reader& reader, const Node& owner, vqGraph& graph) {
+  for (const Node& description : graph.isRoot() ? owner.at("blocks").elements() : owner.elementsOf("blocks"))
+    loadBlock(reader, description, graph);
+
+  for (VQBlock* shadow : graph.inportShadowBlocks())
+    shadow->setPortIndex(reader.descriptionOf(*shadow).at("shadowOf").asIndex(graph.getNumDataInputPorts()));
+  if (graph.isRoot())
+    graph.forEachBlock([&](VQBlock* block) { loadBlockRates(reader, &reader.descriptionOf(*block), *block); });
+}
+
+} // namespace host

@@ -1,0 +1,110 @@
+#include "load/ModelFile.h"
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "load/LoadSteps.h"
+#include "load/ParseJson.h"
+#include "support/Strings.h"
+#include "support/Switch.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace host {
+namespace {
+
+/// It becomes part of file names.
+constexpr std::size_t kMaxModelNameLength = 200;
+
+enum class SectionTime { BeforeBlocks, AfterBlocks, DuringBuild };
+
+struct Section {
+  std::string_view key;
+  SectionTime time;
+  void (*load)(Reader&, const Node&);
+};
+
+constexpr Section kSections[] = {
+#define VQ_EARLY_SECTION(key, function) {key, SectionTime::BeforeBlocks, function},
+#define VQ_LATE_SECTION(key, function) {key, SectionTime::AfterBlocks, function},
+#define VQ_BUILD_SECTION(key) {key, SectionTime::DuringBuild, nullptr},
+#include "load/Sections.def"
+#undef VQ_EARLY_SECTION
+#undef VQ_LATE_SECTION
+#undef VQ_BUILD_SECTION
+};
+
+void checkTopLevelKeys(const Node& root) {
+  constexpr std::string_view kCoreKeys[] = {"name", "features", "hooks", "rates", "blocks"};
+  for (const Node& member : root.members())
+    if (!std::ranges::count(kCoreKeys, member.key()) && !std::ranges::count(kSections, member.key(), &Section::key))
+      member.fail("unknown key");
+}
+
+void loadSections(Reader& reader, const Node& root, SectionTime time) {
+  for (const Section& section : kSections)
+    if (const std::optional<Node> node = root.find(section.key); node && section.time == time)
+      section.load(reader, *node);
+}
+
+std::string readModelName(const Node& node) {
+  const std::string& name = node.asString();
+  if (!vq::isCIdentifier(name) || name.size() > kMaxModelNameLength)
+    node.fail(fmt::format("a model's name must be a C identifier of at most {} characters", kMaxModelNameLength));
+  return name;
+}
+
+void setSwitches(vq::Switch::Kind kind, const std::vector<Node>& inFile, const std::map<std::string, int>& overrides) {
+  const std::string_view what = kind == vq::Switch::Kind::Feature ? "feature flag" : "testing hook";
+  for (const Node& node : inFile) {
+    const vq::Switch* flag = vq::Switch::find(kind, node.key());
+    if (!flag)
+      node.fail(fmt::format("unknown {}", what));
+    flag->setValue(static_cast<int>(node.asInteger(INT_MIN, INT_MAX)));
+  }
+  for (const auto& [key, value] : overrides) {
+    const vq::Switch* flag = vq::Switch::find(kind, key);
+    if (!flag)
+      throw ModelError(fmt::format("unknown {} {} on the command line", what, quote(key)));
+    flag->setValue(value);
+  }
+}
+
+} // namespace
+
+void loadSettings(Reader& reader, const Node& section) {
+  readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
+}
+
+ModelFile::ModelFile(std::string_view text, const SwitchValues& overrides)
+    : json_(std::make_unique<nlohmann::json>(parseJson(text))), root_(*json_) {
+  checkTopLevelKeys(root_);
+  setSwitches(vq::Switch::Kind::Feature, root_.membersOf("features"), overrides.features);
+  setSwitches(vq::Switch::Kind::TestingHook, root_.membersOf("hooks"), overrides.hooks);
+  model_ = std::make_unique<VQRootBD>(readModelName(root_.at("name")));
+  reader_ = std::make_unique<Reader>(*model_);
+  load();
+}
+
+ModelFile::~ModelFile() = default;
+
+void ModelFile::load() {
+  Reader& reader = *reader_;
+  SubsystemBlock& rootSubsystem = *model_->getCompBd()->getRootSubsystem();
+
+  loadRates(reader, root_);
+  loadSections(reader, root_, SectionTime::BeforeBlocks);
+
+  reader.addBlock(root_, rootSubsystem);
+  loadBlockRates(reader, /*description=*/nullptr, rootSubsystem);
+  loadBlocks(reader, root_, *rootSubsystem.get_subsystem_graph());
+  connectBlocks(reader);
+  reader.runDeferred();
+
+  loadSections(reader, root_, SectionTime::AfterBlocks);
+  reader.runDeferred();
+  deriveSystems(reader);
+}
+
+} // namespace host

@@ -1,0 +1,135 @@
+#include "load/Reader.h"
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Strings.h"
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <fmt/format.h>
+
+namespace host {
+namespace {
+
+constexpr std::size_t kMaxNumDims = 32;
+
+std::vector<std::string> readPathNames(const Node& path) {
+  std::vector<std::string> names;
+  if (!path.isArray())
+    return boost::split(names, path.asString(), boost::is_any_of("/"));
+  for (const Node& name : path.elements())
+    names.push_back(name.asString());
+  return names;
+}
+
+vqPort* findPortByPath(const Reader& reader, const Node& node) {
+  const VQBlock& block = reader.findBlock(node.isObject() ? node.at("block") : node);
+  if (node.isObject()) {
+    for (const Node& member : node.members()) {
+      if (member.key() == "input")
+        return block.getInputPort(member.asIndex(block.getGrNumInputPorts()));
+      if (member.key() == "port")
+        return block.getOutputPort(member.asIndex(block.getGrNumOutputPorts()));
+      if (member.key() != "block")
+        member.fail("unknown key");
+    }
+  }
+  if (block.outputPorts().empty())
+    node.fail("the block has no output");
+  return block.getOutputPort(0);
+}
+
+} // namespace
+
+void Reader::runDeferred() {
+  for (; !deferred_.empty(); deferred_.pop_front())
+    deferred_.front()();
+}
+
+void Reader::addBlock(const Node& description, VQBlock& block) {
+  descriptions_.emplace(&block, description);
+  const Node name = description.at("name");
+  if (block.getGraph() && !children_[block.getGraph()->getSubsystem()].emplace(name.asString(), &block).second)
+    name.fail(fmt::format("another block of this system is called {}", quote(name.asString())));
+}
+
+const Node& Reader::descriptionOf(const VQBlock& block) const {
+  const auto found = descriptions_.find(&block);
+  return found != descriptions_.end() ? found->second : descriptionOf(*block.getGraph()->getSubsystem());
+}
+
+VQBlock* Reader::findChild(const VQBlock& parent, std::string_view name) const {
+  const auto siblings = children_.find(&parent);
+  if (siblings == children_.end())
+    return nullptr;
+  const auto found = siblings->second.find(name);
+  return found == siblings->second.end() ? nullptr : found->second;
+}
+
+VQBlock& Reader::getChild(const VQBlock& parent, const Node& name) const {
+  VQBlock* block = findChild(parent, name.asString());
+  if (!block)
+    name.fail(fmt::format("this system has no block called {}", quote(name.asString())));
+  return *block;
+}
+
+VQBlock& Reader::findBlock(const Node& path) const {
+  const std::vector<std::string> names = readPathNames(path);
+  if (names.empty())
+    path.fail("the block path is empty");
+
+  VQBlock* block = model_.getCompBd()->getRootSubsystem();
+  for (const std::string& name : names) {
+    block = findChild(*block, name);
+    if (!block)
+      path.fail(fmt::format("there is no block called {} on this path", quote(name)));
+  }
+  return *block;
+}
+
+void read(Reader&, const Node& node, bool& value) { value = node.asBool(); }
+
+void read(Reader&, const Node& node, double& value) { value = node.asDouble(); }
+
+void read(Reader&, const Node& node, std::string& value) { value = node.asString(); }
+
+void read(Reader&, const Node& node, std::u16string& value) { value = vq::toUtf16(node.asString()); }
+
+void read(Reader& reader, const Node& node, vqChecksumValue& value) { read(reader, node, value.words); }
+
+void read(Reader&, const Node& node, DimsInfo& value) {
+  const std::vector<Node> sizes = node.elements();
+  if (sizes.empty() || sizes.size() > kMaxNumDims)
+    node.fail(fmt::format("expected from 1 to {} sizes", kMaxNumDims));
+
+  value.dims.clear();
+  std::int64_t width = 1;
+  for (const Node& size : sizes) {
+    if (size.isString() && size.asString() == "Inf") {
+      value.dims.push_back(vq::kUnboundedSize);
+      continue;
+    }
+    width *= std::max<std::int64_t>(value.dims.emplace_back(size.asInteger(0, kMaxWidth)), 1);
+    if (width > kMaxWidth)
+      node.fail(fmt::format("more than {} elements", kMaxWidth));
+  }
+}
+
+void read(Reader& reader, const Node& node, VQBlock*& value) {
+  reader.afterBlocks([&reader, node, &value] { value = &reader.findBlock(node); });
+}
+
+void read(Reader& reader, const Node& node, vqPort*& value) {
+  reader.afterBlocks([&reader, node, &value] { value = findPortByPath(reader, node); });
+}
+
+std::size_t findEnumKey(const Node& node, std::string_view names) {
+  std::string_view rest = names;
+  for (std::size_t position = 0; !rest.empty(); ++position)
+    if (vq::takeKey(rest) == node.asString())
+      return position;
+  node.fail(fmt::format("{} is not one of {}", quote(node.asString()), names));
+}
+
+} // namespace host
