@@ -90,6 +90,8 @@ private:
   static void carryAttributes(vqPort* output) {
     if (const vqPort* carried = carriedInput(output))
       output->copySignalAttributes(*carried);
+    else if (const VQBlock* block = output->getBlock(); block->getBlockType() == VQ_INPORT_SHADOW_BLOCK)
+      output->copySignalAttributes(*block->getGraph()->getInportBlock(block->getPortIndex())->getOutputPort(0));
   }
 
   VqeActSrc readRegion(const Line& line) const {
@@ -143,7 +145,7 @@ private:
       input->setSymbolicDimsId(-1);
       input->setDims(combinedDims(input, regions));
     }
-    connectPort(input, std::move(regions));
+    attachPort(input, std::move(regions));
   }
 
   DimsInfo combinedDims(const vqPort* input, const std::vector<VqeActSrc>& regions) {

@@ -195,8 +195,6 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
 
   loadPortFacts(reader, description, block);
   loadDWorks(reader, description, block);
-  if (const std::optional<Node> parameters = description.find("parameters"))
-    loadBlockParameters(reader, *parameters, block);
 }
 
 } // namespace

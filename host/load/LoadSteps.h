@@ -23,11 +23,12 @@ void loadBlocks(Reader& reader, const Node& owner, vqGraph& graph);
 /// Sets the rates of a block that has its ports, from the keys `rate` and `rates` of `description` or else from its
 /// parent, which comes first. The root subsystem and the blocks that the loader adds have no description.
 void loadBlockRates(Reader& reader, const Node* description, VQBlock& block);
-/// Reads the key `parameters` of a block.
-void loadBlockParameters(Reader& reader, const Node& parameters, VQBlock& block);
 
 /// Draws the lines between all blocks, and carries signal attributes along them.
 void connectBlocks(Reader& reader);
+
+/// Reads the workspace and the parameters of all blocks.
+void loadParameters(Reader& reader, const Node& model);
 
 /// Makes the systems, the call graph and the checksums of the connected model.
 void deriveSystems(Reader& reader);

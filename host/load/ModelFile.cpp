@@ -36,7 +36,7 @@ constexpr Section kSections[] = {
 };
 
 void checkTopLevelKeys(const Node& root) {
-  constexpr std::string_view kCoreKeys[] = {"name", "features", "hooks", "rates", "blocks"};
+  constexpr std::string_view kCoreKeys[] = {"name", "features", "hooks", "rates", "workspace", "blocks"};
   for (const Node& member : root.members())
     if (!std::ranges::count(kCoreKeys, member.key()) && !std::ranges::count(kSections, member.key(), &Section::key))
       member.fail("unknown key");
@@ -101,6 +101,7 @@ void ModelFile::load() {
   loadBlocks(reader, root_, *rootSubsystem.get_subsystem_graph());
   connectBlocks(reader);
   reader.runDeferred();
+  loadParameters(reader, root_);
 
   loadSections(reader, root_, SectionTime::AfterBlocks);
   reader.runDeferred();

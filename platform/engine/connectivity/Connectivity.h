@@ -39,6 +39,8 @@ VqeActSrc getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort);
 
 } // namespace VqMemLayoutBlkMgr
 
+/// Draws the lines to an input of a model in which nothing has been traced yet.
+void attachPort(vqPort* input, std::vector<VqeActSrc> sources);
 /// Replaces what is drawn to `input`.
 void connectPort(vqPort* input, std::vector<VqeActSrc> sources);
 

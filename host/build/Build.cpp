@@ -1,0 +1,110 @@
+#include "build/Build.h"
+
+#include "build/Steps.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/CompileStats.h"
+#include "support/OutputFiles.h"
+
+#include <sstream>
+
+namespace host {
+namespace {
+
+struct BuildStep {
+  Phase phase;
+  std::string_view name;
+  void (*run)(Build&);
+};
+
+// Identifiers and file names come before the persistent model and the var groups, which both read them.
+constexpr BuildStep kBuildSteps[] = {
+    {Phase::Prepared, "Create clients", createClients},
+    {Phase::Prepared, "Create code-generation model", createCodeGenModel},
+    {Phase::Prepared, "Create IR context", createIRContext},
+    {Phase::Prepared, "Register listeners", registerListeners},
+
+    {Phase::Compiled, "Compile", fireCompileEvents},
+
+    {Phase::ParametersCollected, "Build parameter table", buildParameterTable},
+    {Phase::ParametersCollected, "Describe parameters", describeParameters},
+    {Phase::ParametersCollected, "Reuse library code", reuseLibraryCode},
+
+    {Phase::Named, "Create record run", createRecordRun},
+    {Phase::Named, "Build hierarchy map", buildHierarchyMap},
+    {Phase::Named, "Choose identifiers", chooseIdentifiers},
+    {Phase::Named, "Name files", nameFiles},
+
+    {Phase::Populated, "Populate code-generation model", populateCodeGenModel},
+
+    {Phase::ReducedRecordsWritten, "Write reduced record file", writeReducedRecordFile},
+
+    {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
+    {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
+
+    {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
+    {Phase::Described, "Link hierarchy map", linkHierarchyMap},
+    {Phase::Described, "Describe interfaces", describeInterfaces},
+
+    {Phase::RecordsWritten, "Write record file", writeRecordFile},
+
+    {Phase::Finished, "Run finishing steps", runFinishingSteps},
+    {Phase::Finished, "Save code descriptor", saveDescriptor},
+    {Phase::Finished, "Write dump", writeDump},
+    {Phase::Finished, "Destroy record run", destroyRecordRun},
+    {Phase::Finished, "Tear down compile", tearDownCompile},
+};
+
+class TimedStep {
+public:
+  explicit TimedStep(std::string_view name) : name_(name) { collect(/*start=*/true); }
+  ~TimedStep() { collect(/*start=*/false); }
+
+private:
+  void collect(bool start) const { CollectCompileStats("Build", /*root=*/nullptr, name_, start); }
+
+  std::string_view name_;
+};
+
+} // namespace
+
+Build::Build(BuildOptions options) : options_(std::move(options)) { vq::outputFiles().setFolder(options_.outputFolder); }
+
+Build::~Build() {
+  while (!objects_.empty())
+    objects_.pop_back();
+}
+
+VQCompBD* Build::compiled() const { return model()->getCompBd(); }
+
+void Build::load(std::string_view modelText) {
+  const TimedStep timed("Load");
+  file_ = std::make_unique<ModelFile>(modelText, options_.switches);
+}
+
+void Build::runThrough(Phase phase) {
+  while (nextStep_ < std::size(kBuildSteps) && kBuildSteps[nextStep_].phase <= phase) {
+    const BuildStep& step = kBuildSteps[nextStep_++];
+    const TimedStep timed(step.name);
+    step.run(*this);
+  }
+}
+
+void writeDump(Build& build) {
+  if (!build.options().writeDump)
+    return;
+
+  constexpr std::pair<std::string_view, void (*)(const Build&, std::ostream&)> kDumpSections[] = {
+      {"Hierarchy map", dumpHierarchyMap}, {"Persistent model", dumpPersistentModel},
+      {"Var groups", dumpVarGroups},       {"Modules", dumpModules},
+      {"IR", dumpIR},
+  };
+  std::ostringstream out;
+  for (const auto& [title, dump] : kDumpSections) {
+    out << "== " << title << " ==\n";
+    dump(build, out);
+    out << '\n';
+  }
+  vq::outputFiles().write(build.model()->getName() + ".dump.txt", std::move(out).str());
+}
+
+} // namespace host

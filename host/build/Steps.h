@@ -1,0 +1,59 @@
+// The steps of a build, in the order in which Build.cpp runs them.
+#pragma once
+
+#include "build/Build.h"
+
+#include <iosfwd>
+
+namespace host {
+
+/// The mapping clients and the coder data interfaces.
+void createClients(Build& build);
+void createCodeGenModel(Build& build);
+/// With its type context, name space, interface builder and facades.
+void createIRContext(Build& build);
+void registerListeners(Build& build);
+
+void fireCompileEvents(Build& build);
+
+void buildParameterTable(Build& build);
+void describeParameters(Build& build);
+void reuseLibraryCode(Build& build);
+
+/// `ZVBInfo` with its writer, data-reference table and requirements manager.
+void createRecordRun(Build& build);
+/// With the list of external inputs.
+void buildHierarchyMap(Build& build);
+void chooseIdentifiers(Build& build);
+void nameFiles(Build& build);
+
+void populateCodeGenModel(Build& build);
+
+/// With the run of the system target on it.
+void writeReducedRecordFile(Build& build);
+
+/// Population, the self structure, and conversion to types.
+void makeVarGroups(Build& build);
+void nameModuleFunctions(Build& build);
+
+void makeDataInterfaceRecords(Build& build);
+/// The model's parameter objects, then `initializeCodegenInfo`.
+void linkHierarchyMap(Build& build);
+void describeInterfaces(Build& build);
+
+void writeRecordFile(Build& build);
+
+void runFinishingSteps(Build& build);
+void saveDescriptor(Build& build);
+void writeDump(Build& build);
+void destroyRecordRun(Build& build);
+void tearDownCompile(Build& build);
+
+/// The sections of `--dump`.
+void dumpHierarchyMap(const Build& build, std::ostream& out);
+void dumpPersistentModel(const Build& build, std::ostream& out);
+void dumpVarGroups(const Build& build, std::ostream& out);
+void dumpModules(const Build& build, std::ostream& out);
+void dumpIR(const Build& build, std::ostream& out);
+
+} // namespace host
