@@ -67,14 +67,18 @@ private:
 
 } // namespace
 
-Build::Build(BuildOptions options) : options_(std::move(options)) { vq::outputFiles().setFolder(options_.outputFolder); }
+Build::Build(BuildOptions options) : options_(std::move(options)) {
+  vq::outputFiles().setFolder(options_.outputFolder);
+}
 
 Build::~Build() {
   while (!objects_.empty())
     objects_.pop_back();
 }
 
-VQCompBD* Build::compiled() const { return model()->getCompBd(); }
+VQCompBD* Build::compiled() const {
+  return model()->getCompBd();
+}
 
 void Build::load(std::string_view modelText) {
   const TimedStep timed("Load");
@@ -94,8 +98,10 @@ void writeDump(Build& build) {
     return;
 
   constexpr std::pair<std::string_view, void (*)(const Build&, std::ostream&)> kDumpSections[] = {
-      {"Hierarchy map", dumpHierarchyMap}, {"Persistent model", dumpPersistentModel},
-      {"Var groups", dumpVarGroups},       {"Modules", dumpModules},
+      {"Hierarchy map", dumpHierarchyMap},
+      {"Persistent model", dumpPersistentModel},
+      {"Var groups", dumpVarGroups},
+      {"Modules", dumpModules},
       {"IR", dumpIR},
   };
   std::ostringstream out;

@@ -119,7 +119,8 @@ private:
 
   vqPort* addGround(const vqPort& input) {
     vqGraph& graph = *input.getBlock()->getGraph();
-    VQBlock* ground = graph.add(std::make_unique<VQBlock>(VQ_GROUND_BLOCK, std::string(blockTypeName(VQ_GROUND_BLOCK))));
+    VQBlock* ground =
+        graph.add(std::make_unique<VQBlock>(VQ_GROUND_BLOCK, std::string(blockTypeName(VQ_GROUND_BLOCK))));
     ground->setGrName(fmt::format("Ground_{}", ground->getHandle()));
     ground->setGrVirtualBlock(true);
     ground->setGrSynthesizedBlockReason(VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT);
@@ -189,6 +190,8 @@ private:
 
 } // namespace
 
-void connectBlocks(Reader& reader) { Connector(reader).run(); }
+void connectBlocks(Reader& reader) {
+  Connector(reader).run();
+}
 
 } // namespace host

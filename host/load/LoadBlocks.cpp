@@ -9,8 +9,8 @@ namespace host {
 namespace {
 
 /// The keys of a block that are no stored facts.
-const std::initializer_list<std::string_view> kBlockKeys = {"name",  "type",       "inputs", "outputs", "rate",
-                                                            "rates", "parameters", "dworks", "blocks",  "code", "shadowOf"};
+const std::initializer_list<std::string_view> kBlockKeys = {
+    "name", "type", "inputs", "outputs", "rate", "rates", "parameters", "dworks", "blocks", "code", "shadowOf"};
 
 std::unique_ptr<VQBlock> makeBlock(const Node& description) {
   const auto readName = [&](std::string_view key) -> const std::string& {

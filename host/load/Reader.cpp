@@ -88,15 +88,25 @@ VQBlock& Reader::findBlock(const Node& path) const {
   return *block;
 }
 
-void read(Reader&, const Node& node, bool& value) { value = node.asBool(); }
+void read(Reader&, const Node& node, bool& value) {
+  value = node.asBool();
+}
 
-void read(Reader&, const Node& node, double& value) { value = node.asDouble(); }
+void read(Reader&, const Node& node, double& value) {
+  value = node.asDouble();
+}
 
-void read(Reader&, const Node& node, std::string& value) { value = node.asString(); }
+void read(Reader&, const Node& node, std::string& value) {
+  value = node.asString();
+}
 
-void read(Reader&, const Node& node, std::u16string& value) { value = vq::toUtf16(node.asString()); }
+void read(Reader&, const Node& node, std::u16string& value) {
+  value = vq::toUtf16(node.asString());
+}
 
-void read(Reader& reader, const Node& node, vqChecksumValue& value) { read(reader, node, value.words); }
+void read(Reader& reader, const Node& node, vqChecksumValue& value) {
+  read(reader, node, value.words);
+}
 
 void read(Reader&, const Node& node, DimsInfo& value) {
   const std::vector<Node> sizes = node.elements();

@@ -44,7 +44,9 @@ Record Record::parse(std::string_view text) {
   return std::move(open.front());
 }
 
-bool Record::has(std::string_view field) const { return std::ranges::count(fields, field, &Field::first) != 0; }
+bool Record::has(std::string_view field) const {
+  return std::ranges::count(fields, field, &Field::first) != 0;
+}
 
 std::string Record::operator[](std::string_view field) const {
   const auto found = std::ranges::find(fields, field, &Field::first);

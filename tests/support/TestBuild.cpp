@@ -63,7 +63,9 @@ const Record& TestBuild::reducedRecords() {
   return reducedRecords_->child("CompiledModel");
 }
 
-nlohmann::json TestBuild::descriptor() const { return nlohmann::json::parse(output(".krf")).at("codeInfo"); }
+nlohmann::json TestBuild::descriptor() const {
+  return nlohmann::json::parse(output(".krf")).at("codeInfo");
+}
 
 std::vector<std::string> TestBuild::warnings() const {
   std::vector<std::string> ids;

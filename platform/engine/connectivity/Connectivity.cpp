@@ -32,12 +32,16 @@ std::int64_t totalWidth(const std::vector<vqPort*>& ports) {
 bool isRegrouping(const VQBlock& block) {
   if (!block.getGrVirtualBlock() || block.asSubsystem() || block.inputPorts().empty() || block.outputPorts().empty())
     return false;
-  const auto hasSameType = [&](const vqPort* port) { return port->getDataType() == block.getInputPort(0)->getDataType(); };
-  return std::ranges::all_of(block.inputPorts(), hasSameType) && std::ranges::all_of(block.outputPorts(), hasSameType) &&
+  const auto hasSameType = [&](const vqPort* port) {
+    return port->getDataType() == block.getInputPort(0)->getDataType();
+  };
+  return std::ranges::all_of(block.inputPorts(), hasSameType) &&
+         std::ranges::all_of(block.outputPorts(), hasSameType) &&
          totalWidth(block.inputPorts()) == totalWidth(block.outputPorts());
 }
 
-std::vector<Passage> passagesAcross(const vqPort* port, const std::vector<vqPort*>& side, const std::vector<vqPort*>& otherSide) {
+std::vector<Passage> passagesAcross(const vqPort* port, const std::vector<vqPort*>& side,
+                                    const std::vector<vqPort*>& otherSide) {
   std::int64_t offset = totalWidth({side.begin(), side.begin() + port->getIndex()});
   std::vector<Passage> passages;
   for (vqPort* other : otherSide) {
@@ -71,10 +75,12 @@ std::vector<Passage> passagesOutOf(const vqPort* input, Reach reach) {
   if (block.getBlockType() == VQ_OUTPORT_BLOCK && canCross(block.getParent(), reach))
     return {{block.getParent()->getOutputPort(block.getPortIndex()), 0}};
   if (!canCross(block.asSubsystem(), reach))
-    return isRegrouping(block) ? passagesAcross(input, block.inputPorts(), block.outputPorts()) : std::vector<Passage>();
+    return isRegrouping(block) ? passagesAcross(input, block.inputPorts(), block.outputPorts())
+                               : std::vector<Passage>();
 
   const vqGraph& graph = *block.asSubsystem()->get_subsystem_graph();
-  if (input->getIndex() >= graph.getNumDataInputPorts() || !graph.getInportBlock(input->getIndex())->getGrVirtualBlock())
+  if (input->getIndex() >= graph.getNumDataInputPorts() ||
+      !graph.getInportBlock(input->getIndex())->getGrVirtualBlock())
     return {};
   std::vector<Passage> passages{{graph.getInportBlock(input->getIndex())->getOutputPort(0), 0}};
   for (const VQBlock* shadow : graph.inportShadowBlocks())
@@ -96,7 +102,8 @@ void appendSlice(std::vector<VqeActSrc>& result, VqeActSrcs sources, std::int64_
     const std::int64_t from = std::max(start, position);
     const std::int64_t to = std::min(end, next);
     if (from < to || (length == 0 && sources.size() == 1))
-      result.emplace_back(source.getOutputPort(), source.getStartEl() + from - position, to - from, source.getBusSelElIdx());
+      result.emplace_back(source.getOutputPort(), source.getStartEl() + from - position, to - from,
+                          source.getBusSelElIdx());
     position = next;
   }
 }
@@ -165,7 +172,8 @@ std::vector<VqeActDst> runsFedBy(vqPort* input, const VqeActSrc& run) {
   for (const VqeActSrc& line : input->links.sources) {
     if (line.getOutputPort() == run.getOutputPort()) {
       const std::int64_t from = std::max(run.getStartEl(), line.getStartEl());
-      const std::int64_t to = std::min(endOf(run.getStartEl(), run.getRegionLen()), endOf(line.getStartEl(), line.getRegionLen()));
+      const std::int64_t to =
+          std::min(endOf(run.getStartEl(), run.getRegionLen()), endOf(line.getStartEl(), line.getRegionLen()));
       if (line.hasBusSelection() || line.getRegionLen() == 0)
         runs.emplace_back(input, position, line.getRegionLen());
       else if (from < to)
@@ -271,13 +279,21 @@ std::vector<Region> walkThroughMergeOrConcat(std::span<const Region> first, auto
 
 } // namespace
 
-VqeActSrcs vqeGetActSrcs(const VQBlock* block, int inputPort) { return traceSources(block->getInputPort(inputPort), kActual); }
+VqeActSrcs vqeGetActSrcs(const VQBlock* block, int inputPort) {
+  return traceSources(block->getInputPort(inputPort), kActual);
+}
 
-VqeActSrcs vqeGetBoundedSrcs(const VQBlock* block, int inputPort) { return traceSources(block->getInputPort(inputPort), kBounded); }
+VqeActSrcs vqeGetBoundedSrcs(const VQBlock* block, int inputPort) {
+  return traceSources(block->getInputPort(inputPort), kBounded);
+}
 
-VqeActDsts vqeGetActDsts(const VQBlock* block, int outputPort) { return traceDestinations(block->getOutputPort(outputPort), kActual); }
+VqeActDsts vqeGetActDsts(const VQBlock* block, int outputPort) {
+  return traceDestinations(block->getOutputPort(outputPort), kActual);
+}
 
-VqeActDsts vqeGetBoundedDsts(const VQBlock* block, int outputPort) { return traceDestinations(block->getOutputPort(outputPort), kBounded); }
+VqeActDsts vqeGetBoundedDsts(const VQBlock* block, int outputPort) {
+  return traceDestinations(block->getOutputPort(outputPort), kBounded);
+}
 
 std::vector<VqeActSrc> getActSrcsForOutputPortThruMapping(const VQBlock* block, int outputPort) {
   vqPort* output = block->getOutputPort(outputPort);
@@ -327,7 +343,8 @@ VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block
     const std::vector<vqPort*>& inputs = layout->inputPorts();
     const std::int64_t inputStart =
         layout->getBlockType() == VQ_MERGE_BLOCK ? 0 : totalWidth({inputs.begin(), inputs.begin() + next->getPort()});
-    region = {layout->getOutputPort(0), endOf(inputStart, next->getStartEl() + region.getStartEl()), region.getRegionLen()};
+    region = {layout->getOutputPort(0), endOf(inputStart, next->getStartEl() + region.getStartEl()),
+              region.getRegionLen()};
   }
 }
 

@@ -16,7 +16,9 @@ std::optional<VQTypeSys::StructElement> selectedElement(const VQBlock* block, in
   return VQTypeSys::DFSElementAccess(types, block->getOutputPort(port)->getDataType()).getElement(busElement);
 }
 
-std::optional<double> finiteBound(double bound) { return std::isfinite(bound) ? std::optional(bound) : std::nullopt; }
+std::optional<double> finiteBound(double bound) {
+  return std::isfinite(bound) ? std::optional(bound) : std::nullopt;
+}
 
 } // namespace
 
@@ -54,9 +56,13 @@ std::optional<double> getDesignMax(const VQBlock* block, int port, std::int64_t 
 
 } // namespace VqeActSrcAttributes
 
-VQBlock* VqePortRegion::getBlock() const { return port_->getBlock(); }
+VQBlock* VqePortRegion::getBlock() const {
+  return port_->getBlock();
+}
 
-int VqePortRegion::getPort() const { return port_->getIndex(); }
+int VqePortRegion::getPort() const {
+  return port_->getIndex();
+}
 
 VqeActSrc::VqeActSrc(vqPort* output) : VqePortRegion(output, 0, output->getCompDimsWidth()) {}
 
@@ -64,17 +70,29 @@ bool VqeActSrc::doesRegionMapFullyToPort() const {
   return !hasBusSelection() && start_ == 0 && length_ == port_->getCompDimsWidth();
 }
 
-DTypeId VqeActSrc::getDataTypeId() const { return VqeActSrcAttributes::getDataTypeId(getBlock(), getPort(), busElement_); }
+DTypeId VqeActSrc::getDataTypeId() const {
+  return VqeActSrcAttributes::getDataTypeId(getBlock(), getPort(), busElement_);
+}
 
-std::int64_t VqeActSrc::getSourceWidth() const { return VqeActSrcAttributes::getSourceWidth(getBlock(), getPort(), busElement_); }
+std::int64_t VqeActSrc::getSourceWidth() const {
+  return VqeActSrcAttributes::getSourceWidth(getBlock(), getPort(), busElement_);
+}
 
-DimsInfo VqeActSrc::getSourceDimensions() const { return VqeActSrcAttributes::getSourceDimensions(getBlock(), getPort(), busElement_); }
+DimsInfo VqeActSrc::getSourceDimensions() const {
+  return VqeActSrcAttributes::getSourceDimensions(getBlock(), getPort(), busElement_);
+}
 
-bool VqeActSrc::isComplexSignal() const { return VqeActSrcAttributes::isComplexSignal(getBlock(), getPort(), busElement_); }
+bool VqeActSrc::isComplexSignal() const {
+  return VqeActSrcAttributes::isComplexSignal(getBlock(), getPort(), busElement_);
+}
 
-std::optional<double> VqeActSrc::getDesignMin() const { return VqeActSrcAttributes::getDesignMin(getBlock(), getPort(), busElement_); }
+std::optional<double> VqeActSrc::getDesignMin() const {
+  return VqeActSrcAttributes::getDesignMin(getBlock(), getPort(), busElement_);
+}
 
-std::optional<double> VqeActSrc::getDesignMax() const { return VqeActSrcAttributes::getDesignMax(getBlock(), getPort(), busElement_); }
+std::optional<double> VqeActSrc::getDesignMax() const {
+  return VqeActSrcAttributes::getDesignMax(getBlock(), getPort(), busElement_);
+}
 
 bool VqeActSrc::hasVarDimsElements() const {
   const auto element = selectedElement(getBlock(), getPort(), busElement_);

@@ -3,6 +3,7 @@
 
 #include "engine/Fwd.h"
 #include "engine/parameters/BlockParameters.h"
+#include "engine/types/DataTypeTable.h"
 #include "identifiers/NamingSettings.h"
 #include "symbolic/SymbolicDims.h"
 #include "symbolic/VariantFacts.h"
@@ -43,6 +44,7 @@ public:
 
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
   bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }
+  DataTypeTable* getDataTypeTable() const { return &dataTypes_; }
   VQTypeSys::SymbolicDimsTable* getSymbolicDimsTable() const { return &symbolicDims_; }
 
 #define VQ_FACTS_OWNER VQRootBD
@@ -50,6 +52,7 @@ public:
 #include "support/Facts.inc"
 
   std::string name_;
+  mutable DataTypeTable dataTypes_{this};
   mutable VQTypeSys::SymbolicDimsTable symbolicDims_;
   std::unique_ptr<VQCompBD> compiled_;
 };
