@@ -38,10 +38,11 @@ enum class SubsystemType {
   FunctionCall = 7,
   Action = 8,
   Iterator = 9,
-  ForEach = 10,
+  /// What a For Each subsystem runs in each iteration.
+  ForEachCore = 10,
   Physical = 11,
 };
-VQ_ENUM_KEYS(SubsystemType, Atomic, Enabled, Triggered, EnabledAndTriggered, FunctionCall, Action, Iterator, ForEach)
+VQ_ENUM_KEYS(SubsystemType, Atomic, Enabled, Triggered, EnabledAndTriggered, FunctionCall, Action, Iterator)
 
 /// The code form that the user asks of a subsystem.
 enum UserZVBSysCode : int {

@@ -5,6 +5,7 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
+#include "engine/rates/BlockCompSamplingInfo.h"
 #include "support/MessageId.h"
 #include "symbolic/VariantFacts.h"
 
@@ -70,6 +71,17 @@ public:
   DWorkUsage getCompDWorkUsageFlag(int index) const { return getCompDWork(index).usage; }
   DWorkOrigin getCompDWorkOrigin(int index) const { return getCompDWork(index).origin; }
   DTypeId getCompDWorkDataType(int index) const { return getCompDWork(index).dataType; }
+
+  const Rate* getBlockRate() const { return samplingInfo.getBlockRate(); }
+  /// The number of rates at which the block runs, and the task identifier of each.
+  int getCompNumTs() const { return samplingInfo.getNumTs(); }
+  int getGlobalRateIdxFromLocalRateIdx(int index) const { return samplingInfo.getLocalRate(index)->tid(); }
+  int getCompGlobalRateIdxForInputPort(int port) const { return samplingInfo.getInputPortRate(port)->tid(); }
+  int getCompGlobalRateIdxForOutputPort(int port) const { return samplingInfo.getOutputPortRate(port)->tid(); }
+  int getCompRateIdxForSingleRuntimeRateBlock() const { return getGlobalRateIdxFromLocalRateIdx(0); }
+  /// The block as a whole has a rate, not each of its ports.
+  bool getIsPreCompSingleRateBlock() const { return !samplingInfo.hasPortBasedRates(); }
+  bool isBlockSingleRateTriggered() const { return getBlockRate()->kind() == RateKind::Reference; }
 
   bool getGrSynthesizedBlock() const { return getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_NONE; }
   /// The drawn block behind a chain of synthesized ones; the block itself when it names no original.

@@ -74,6 +74,7 @@ std::vector<VQBlock*>* vqGraph::portBlocksLike(const VQBlock& block) {
 VQBlock* vqGraph::add(std::unique_ptr<VQBlock> owned) {
   VQBlock* block = subsystem_->getCompBd()->adopt(std::move(owned));
   block->graph_ = this;
+  ++subsystem_->getCompBd()->editCount_;
   block->positionInGraph_ = blocks_.insert(blocks_.end(), block);
   if (std::vector<VQBlock*>* portBlocks = portBlocksLike(*block)) {
     if (portBlocks != &controlPorts_ && portBlocks != &inportShadows_)
@@ -86,16 +87,19 @@ VQBlock* vqGraph::add(std::unique_ptr<VQBlock> owned) {
 void vqGraph::moveBefore(VQBlock* block, const VQBlock* anchor) {
   VQ_ASSERT(block->graph_ == this && anchor->graph_ == this);
   blocks_.splice(anchor->positionInGraph_, blocks_, block->positionInGraph_);
+  ++subsystem_->getCompBd()->editCount_;
 }
 
 void vqGraph::moveAfter(VQBlock* block, const VQBlock* anchor) {
   VQ_ASSERT(block->graph_ == this && anchor->graph_ == this);
   blocks_.splice(std::next(anchor->positionInGraph_), blocks_, block->positionInGraph_);
+  ++subsystem_->getCompBd()->editCount_;
 }
 
 void vqGraph::remove(VQBlock* block) {
   VQ_ASSERT(block->graph_ == this && !portBlocksLike(*block));
   blocks_.erase(block->positionInGraph_);
+  ++subsystem_->getCompBd()->editCount_;
   block->setRemoved(true);
 }
 

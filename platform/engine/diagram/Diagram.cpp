@@ -1,12 +1,18 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/events/SignalsManager.h"
+#include "engine/rates/CompileService.h"
+#include "engine/systems/CallGraph.h"
 
 VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::make_unique<VQCompBD>(this)) {}
 
 VQRootBD::~VQRootBD() = default;
 
-VQCompBD::VQCompBD(VQRootBD* root) : root_(root) {
+VQCompBD::VQCompBD(VQRootBD* root)
+    : root_(root), callGraph_(std::make_unique<VqFcnCallMgr::VQCallGraph>()),
+      stoService_(std::make_unique<vqengcls::sto::CompileService>()),
+      signalsManager_(std::make_unique<vqes::SignalsManager>()) {
   rootSubsystem_ = adopt(std::make_unique<SubsystemBlock>())->asSubsystem();
   rootSubsystem_->setGrName(root->getName());
   rootSubsystem_->setSubsystemType(SubsystemType::Root);
@@ -21,6 +27,10 @@ VQBlock* VQCompBD::adopt(std::unique_ptr<VQBlock> block) {
   if (block->getQID() == 0)
     block->setQID(block->handle_);
   return blocks_.emplace_back(std::move(block)).get();
+}
+
+bdCompInfo* VQCompBD::getRootCompInfo() const {
+  return rootSubsystem_->GetSubsystemCompInfo();
 }
 
 vqGraph* VQCompBD::getCompRoot() const {

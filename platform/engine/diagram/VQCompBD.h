@@ -30,6 +30,14 @@ public:
   VQBlock* getExternalInportBlock(int index) const;
   VQBlock* getExternalOutportBlock(int index) const;
 
+  /// The systems exist once the call graph has been built.
+  VqFcnCallMgr::VQCallGraph* getCallGraph() const { return callGraph_.get(); }
+  bdCompInfo* getRootCompInfo() const;
+  vqengcls::sto::CompileService& stoService() const { return *stoService_; }
+  const vqes::SignalsManager& getSignalsManager() const { return *signalsManager_; }
+  /// Grows whenever a block is added, moved or removed.
+  int getEditCount() const { return editCount_; }
+
 private:
   friend class vqGraph;
   VQBlock* adopt(std::unique_ptr<VQBlock> block);
@@ -39,6 +47,10 @@ private:
   SubsystemBlock* rootSubsystem_ = nullptr;
   /// Goes before the blocks, whose parameters point into its table.
   mutable vq::Owned<SharedCompLinkBDData> sharedLinkData_;
+  int editCount_ = 0;
+  std::unique_ptr<VqFcnCallMgr::VQCallGraph> callGraph_;
+  std::unique_ptr<vqengcls::sto::CompileService> stoService_;
+  std::unique_ptr<vqes::SignalsManager> signalsManager_;
 
 #define VQ_FACTS_OWNER VQCompBD
 #define VQ_FACTS_TABLE "engine/diagram/Compiled.def"

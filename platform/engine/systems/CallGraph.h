@@ -78,6 +78,8 @@ SubsystemBlock* GetFirstInstanceForSSBlock(const VQBlock* subsystem);
 /// True for null, which stands for the model.
 bool IsFirstInstanceSys(const VQBlock* subsystem);
 
+/// The task identifiers of the rates at which a block runs.
+std::vector<int> getBlockTasks(const VQBlock* block);
 /// 1 when `a` runs before `b`, 0 when it runs after, and -1 when they have no order.
 int gcg_RelativeExecOrder(const VQBlock* a, const VQBlock* b);
 

@@ -83,7 +83,7 @@ public:
   /// The position in `vqCGSysList`. Unlike a system index, no two instances share it.
   int getSystemNumber() const { return systemNumber_; }
 
-  /// The non-virtual blocks of this system and of the virtual subsystems in it, in execution order.
+  /// The graph's `sortedBlocks()`, kept until the model is next edited.
   const std::vector<VQBlock*>& getBlocks() const;
   int getNumSortedBlocks() const { return vq::count(getBlocks()); }
   /// The position of a block in `getBlocks()`, or -1.
@@ -123,6 +123,8 @@ private:
   std::unique_ptr<compCanonicalIO> canonicalIO_;
   std::vector<DWorkCrossSysBound> crossingDWorks_;
   std::unique_ptr<zvbCompInfo> zvbCompInfo_ = std::make_unique<zvbCompInfo>();
+  mutable int blocksEditCount_ = -1;
+  mutable std::vector<VQBlock*> blocks_;
   mutable std::unordered_map<const VQBlock*, int> positions_;
 
 #define VQ_FACTS_OWNER bdCompInfo
