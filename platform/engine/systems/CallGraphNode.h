@@ -9,7 +9,7 @@
 #include <vector>
 
 class bdCompInfo;
-class FileNameNode;
+struct FileNameNode;
 class SubsystemBlock;
 class VQBlock;
 class VQCompBD;
