@@ -46,7 +46,7 @@ enum class TypeAcronym {
 
 class ZVBCGNameSpaceC {
 public:
-  explicit ZVBCGNameSpaceC(const VQRootBD* bd) : bd_(bd) {}
+  explicit ZVBCGNameSpaceC(const VQRootBD* bd);
 
   // Environments.
 

@@ -4,6 +4,7 @@
 #include "support/Facts.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 /// Where the names of the model's own structures and types come from.
@@ -14,3 +15,6 @@ enum class FilePackagingFormat { Modular = 0, CompactWithDataFile = 1, Compact =
 VQ_ENUM_KEYS(FilePackagingFormat, Modular, CompactWithDataFile, Compact)
 
 using TextReplacements = std::map<std::string, std::string>;
+
+class krArray;
+using DataDictionaries = std::map<std::string, std::map<std::string, std::shared_ptr<krArray>>>;

@@ -1,6 +1,8 @@
 // The variant conditions of single blocks, and the forms in which the code descriptor records them.
 #pragma once
 
+#include "symbolic/VCService.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,14 @@ std::string GetVariantControlForBlock(const VQBlock* block);
 bool isDefaultVariant(const VQBlock* block);
 
 } // namespace VQLangBlocksUtil
+
+/// Which conditions count, by when they are decided.
+enum class VariantActivation { CodeCompile, Startup, Any };
+
+/// The block's own condition together with those of the virtual subsystems between it and its system.
+VQ::VCSymbolicExprId getConditionWithinSystem(const VQBlock* block, VariantActivation activation);
+/// The block's own condition together with those of all enclosing subsystems. TRUE for a null block.
+VQ::VCSymbolicExprId getNetCondition(const VQBlock* block, VariantActivation activation);
 
 bool IsStartupVariant(const VQBlock* block);
 /// Whether the block and all that enclose it are active under the controls' values at compile time.

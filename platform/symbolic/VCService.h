@@ -58,8 +58,8 @@ public:
                                       VariantConditionType type = VariantConditionType::CodeGeneration);
   /// The relative condition together with those of all enclosing subsystems.
   VCSymbolicExprId getNetCondIdx(VariantSubject subject,
-                                 VariantConditionType type = VariantConditionType::CodeGeneration,
-                                 bool simplifyResult = true);
+                                 VariantConditionType type = VariantConditionType::CodeGeneration);
+  /// What the preprocessor decides of the relative condition.
   std::string getCExprRelativeCondString(VariantSubject subject,
                                          VariantConditionType type = VariantConditionType::CodeGeneration);
   /// Whether the block is active under the values that the variant controls had at compile time.

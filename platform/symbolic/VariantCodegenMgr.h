@@ -125,6 +125,7 @@ private:
   VariantControlTable controls_;
   VariantConditionTable conditions_;
   std::set<std::string> startupControlNames_;
+  std::set<std::string> codeCompileControlNames_;
   std::map<std::string, TaskVariantInfo> taskInfos_;
   std::map<std::string, CG::Var*> conditionVars_;
   std::map<std::string, CG::Var*> startupVars_;

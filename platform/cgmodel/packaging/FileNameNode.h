@@ -7,7 +7,8 @@
 class SubsystemBlock;
 class VQBlock;
 
-struct FileNameNode {
+class FileNameNode {
+public:
   /// The root system is a null entry.
   std::vector<const SubsystemBlock*> systems;
   /// The base name of the header, by which the file is known.

@@ -1,4 +1,4 @@
-// Everything that a code-generation model knows about its generated files.
+// Everything that a build knows about its generated files.
 #pragma once
 
 #include "cgmodel/packaging/FileName.h"
@@ -40,7 +40,7 @@ struct VQCGFilePackagingManager {
   std::set<std::string> vequorFunctions;
 };
 
-/// That of the diagram's code-generation model.
+/// That of the diagram, made on first use.
 VQCGFilePackagingManager& getFilePackagingManager(const VQRootBD* bd);
 
 } // namespace VQCG

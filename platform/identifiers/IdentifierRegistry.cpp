@@ -1,0 +1,134 @@
+// Registers identifiers in the name space, mangling those that are taken.
+
+#include "identifiers/IdentifierRegistry.h"
+
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "identifiers/NameSpace.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Longer mangles than this tell no more sources apart; equal sources are numbered instead.
+constexpr int kLongestHashedMangle = 6;
+
+class IdentifierRegistration {
+public:
+  IdentifierRegistration(const VQRootBD* bd, const SFSConfig& request)
+      : bd_(bd), nameSpace_(ZVBCG::getNameSpace(bd)), request_(request),
+        rule_(request.rule.empty() ? nameSpace_.getFormat(request.kind) : ZVBCG::SFS(request.rule.str())) {
+    if (request_.modelName.empty())
+      request_.modelName = bd->getName();
+    if (request_.userToken.empty())
+      request_.userToken = bd->getCustomUserTokenString();
+    if (request_.maxLength <= 0)
+      request_.maxLength = bd->getMaxZVBIdLen();
+  }
+
+  std::string run() {
+    const std::string identifier = request_.isFixed ? fixedIdentifier() : expandedIdentifier();
+    if (!identifier.empty())
+      enter(identifier);
+    return identifier;
+  }
+
+private:
+  std::string fixedIdentifier() const {
+    const std::string& name = request_.name.str();
+    return vq::isCIdentifier(name) ? name : ZVBCG::SFS("$N").expand({.name = name});
+  }
+
+  std::string expandedIdentifier() const {
+    const std::string plain = rule_.expand(request_);
+    if (!plain.empty() && (!isTaken(plain) || mayShare(plain)))
+      return plain;
+
+    const int shortest = std::clamp(bd_->getMangleLength(), 1, kLongestHashedMangle);
+    const std::string hash = vqcg_identifiers::makeMangle(request_.mangleSource, kLongestHashedMangle);
+    for (int length = shortest; length <= kLongestHashedMangle; ++length)
+      if (std::string mangled = rule_.expand(request_, hash.substr(0, length)); !isTaken(mangled))
+        return mangled;
+
+    std::string numbered;
+    do
+      numbered = rule_.expand(request_, hash.substr(0, shortest) + std::to_string(nameSpace_.nextMangleNumber(plain)));
+    while (isTaken(numbered));
+    return numbered;
+  }
+
+  bool isGlobal() const { return request_.scopeKind != SFSScopeKind::Local; }
+
+  bool isTaken(const std::string& identifier) const {
+    return nameSpace_.containsKey(request_.env, identifier) || nameSpace_.isReserved(identifier) ||
+           vqcg_identifiers::isCKeyword(identifier) ||
+           (isGlobal() && getMdlInfoMapSet(bd_).identifiers.contains(identifier));
+  }
+
+  bool mayShare(const std::string& identifier) const {
+    if (vqcg_identifiers::isCKeyword(identifier))
+      return false;
+    if (request_.noMangle || request_.isShared)
+      return true;
+    // Equal checksums stand for equal code.
+    if (request_.rule.empty())
+      return request_.kind == SFS_CHECKSUMMED && isGlobal();
+    if (rule_.countToken('M') > 0)
+      return false;
+    const ZVBCG::SymbolEntry* earlier = nameSpace_.getValueInEnv(request_.env, identifier);
+    const bool isExported = request_.mdlInfo && request_.mdlInfo->isExported();
+    return !isExported || !earlier || earlier->mangleSource.empty() || earlier->mangleSource == request_.mangleSource;
+  }
+
+  const VQBlock* owner() const {
+    const RegMdlInfo* regInfo = request_.mdlInfo ? request_.mdlInfo->getRegInfo() : nullptr;
+    return regInfo && regInfo->ownerBlock ? regInfo->ownerBlock : request_.block;
+  }
+
+  void enter(const std::string& identifier) {
+    ZVBCG::SymbolEntry entry{identifier, owner(), request_.mangleSource};
+    ZVBCG::ScopedSymbolTable& scopes = nameSpace_.getEnv(request_.env);
+    // An isolated scope does not see the outermost one, so it must hold the name itself as well.
+    if (isGlobal())
+      scopes.addToOutermostScope(entry);
+    scopes.addToInnermostScope(std::move(entry));
+    if (request_.isFinal)
+      nameSpace_.AddToIdsUsedInPgt(identifier);
+  }
+
+  const VQRootBD* bd_;
+  ZVBCG::ZVBCGNameSpaceC& nameSpace_;
+  SFSConfig request_;
+  ZVBCG::SFS rule_;
+};
+
+} // namespace
+
+std::string registerId(const VQCompBD* cbd, const SFSConfig& request) {
+  return IdentifierRegistration(cbd->getRootBD(), request).run();
+}
+
+void beginScope(const VQRootBD* bd, E_ZVBCG_ENV env, bool isIsolated) {
+  ZVBCG::getNameSpace(bd).getEnv(env).beginScope(isIsolated);
+}
+
+void endScope(const VQRootBD* bd, E_ZVBCG_ENV env) {
+  ZVBCG::getNameSpace(bd).getEnv(env).endScope();
+}
+
+std::string mapSysHId(int systemId) {
+  if (systemId < 0)
+    return {};
+  return systemId == 0 ? "root" : "s" + std::to_string(systemId);
+}
+
+std::string IdentifierService::requestIdentifier(const VQRootBD* bd, std::string_view name) {
+  return registerId(bd->getCompBd(),
+                    {.scopeKind = SFSScopeKind::Global, .name = name, .mangleSource = std::string(name)});
+}
+
+std::string autosar::registerAutosarId(const VQCompBD* cbd, std::string_view identifier, std::string_view groupName) {
+  return registerId(cbd, {.scopeKind = SFSScopeKind::Global,
+                          .name = getValidAutosarIdentifier(identifier),
+                          .mangleSource = std::string(groupName)});
+}

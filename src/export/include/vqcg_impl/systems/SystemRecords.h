@@ -1,0 +1,16 @@
+// The "System" records of the record file, their defaults, and the model's solver fields.
+#pragma once
+
+struct ZVBInfo;
+
+/// The defaults of the "System" records and of the records inside them. An invalid memory section throws.
+void WriteSystemDefaults(const ZVBInfo* info);
+
+/// "NumSystems", then a record for each system with code of its own, which the code-generation model also gets a
+/// wrapper for. Once for each record file.
+void WriteSystems(ZVBInfo* info);
+
+void writeNumSystems(const ZVBInfo* info);
+
+/// "Solver", "SolverType", "StartTime" and "StopTime".
+void WriteCommonSolverInfo(const ZVBInfo* info);
