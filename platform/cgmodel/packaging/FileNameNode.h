@@ -7,8 +7,7 @@
 class SubsystemBlock;
 class VQBlock;
 
-class FileNameNode {
-public:
+struct FileNameNode {
   /// The root system is a null entry.
   std::vector<const SubsystemBlock*> systems;
   /// The base name of the header, by which the file is known.
