@@ -47,3 +47,8 @@ struct BlockIOTable {
   std::vector<vqBlockIOBuffer> buffers;
   std::array<int, kNumBufferSections + 1> sectionStarts{};
 };
+
+/// Gives every output that needs memory a buffer, and each system its ranges of them. A system's global, constant and
+/// external ranges cover the systems whose data its structures hold; its local range, those inlined into its function.
+/// The code forms and the order of the structures must be settled.
+void assignBlockIOBuffers(VQCompBD* cbd);

@@ -58,15 +58,3 @@ VQBlock* VQCompBD::getExternalInportBlock(int index) const {
 VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
   return getCompRoot()->getOutportBlock(index);
 }
-
-VQBlock* vqBlockIOBuffer::getBlock() const {
-  return port->getBlock();
-}
-
-int vqBlockIOBuffer::getPortIndex() const {
-  return port->getIndex();
-}
-
-vqBlockIOBuffer* BlockIOTable::find(const vqPort* output) {
-  return output->getBufferIndex() < 0 ? nullptr : &buffers.at(output->getBufferIndex());
-}
