@@ -1,0 +1,193 @@
+// The code-generation model's view of the diagram's settings, and its tables.
+#include "cgmodel/CGModel.h"
+
+#include "cgmodel/RLSData.h"
+#include "cgmodel/System.h"
+#include "cgmodel/hierarchy/BlockHierarchyMap.h"
+#include "cgmodel/persistent/Elements.h"
+#include "descriptor/DescriptorModel.h"
+#include "descriptor/Interfaces.h"
+#include "engine/blocks/vqGraph.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Assert.h"
+
+namespace VQCG {
+namespace {
+
+class RootPortRecord final : public DataInterfaceRecord {
+public:
+  explicit RootPortRecord(ZVB_CORE::DataInterfacePtr dataInterface) : dataInterface_(std::move(dataInterface)) {}
+
+  ZVB_CORE::DataInterface* getDataInterface() const override { return dataInterface_.get(); }
+
+private:
+  ZVB_CORE::DataInterfacePtr dataInterface_;
+};
+
+template <class Part>
+std::unique_ptr<Part> makeModelPart(CGModel* model) {
+  if constexpr (std::is_constructible_v<Part, CGModel*> && !std::is_aggregate_v<Part>)
+    return std::make_unique<Part>(model);
+  else if constexpr (std::is_constructible_v<Part, const VQRootBD*> && !std::is_aggregate_v<Part>)
+    return std::make_unique<Part>(model->getRootBD());
+  else
+    return std::make_unique<Part>();
+}
+
+bool isIndexOf(const auto& table, std::int64_t index) {
+  return index >= 0 && index < vq::count(table);
+}
+
+template <class Table>
+void storeAt(Table& table, int index, typename Table::value_type entry) {
+  VQ_ASSERT(index >= 0);
+  if (index >= vq::count(table))
+    table.resize(index + 1);
+  table[index] = std::move(entry);
+}
+
+} // namespace
+
+CGModel::CGModel(const VQRootBD* diagram) : diagram_(diagram), cppConfig_(diagram) {
+  for (const VQBlock* inport : diagram->getCompBd()->getCompRoot()->inportBlocks())
+    externalInputs_.emplace_back(inport);
+
+#define VQ_MODEL_PART(space, classKey, Class, getter) getter##_ = makeModelPart<::space::Class>(this);
+#include "cgmodel/CGModelParts.def"
+#undef VQ_MODEL_PART
+}
+
+CGModel::~CGModel() = default;
+
+const std::string& CGModel::getModelName() const {
+  return diagram_->getName();
+}
+
+bool CGModel::getIsKVTTarget() const {
+  return diagram_->getIsKVTTarget();
+}
+
+bool CGModel::getIsModelReferenceTarget() const {
+  return diagram_->isModelReferenceTarget();
+}
+
+bool CGModel::isModelRefSimTarget() const {
+  return diagram_->getMdlRefTgtType() == MdlRefTgtType::Simulation;
+}
+
+bool CGModel::getIsHostBasedSimulationTarget() const {
+  return isModelRefSimTarget() || diagram_->getRapidAcceleratorIsActive() ||
+         diagram_->getCompBd()->compileSupportsAcceleration();
+}
+
+bool CGModel::isMultiInstanceModel() const {
+  if (diagram_->getIsCPPClassGenMode())
+    return true;
+  if (diagram_->isModelReferenceTarget())
+    return diagram_->getModelReferenceNumInstancesAllowed() == ModelRefInstances::Multiple;
+  return diagram_->getCodeInterfacePackaging() == CodeInterfacePackaging::ReusableFunction;
+}
+
+bool CGModel::generatingSharedFunctions() const {
+  return diagram_->getCompBd()->generatingSharedFunctions();
+}
+
+std::string CGModel::getLangFileExt() const {
+  return diagram_->getTargetLang() == TargetLang::C ? "c" : "cpp";
+}
+
+const StringMap& CGModel::getStringMap() {
+  // Names are rewritten between two slashes, so each pair keeps a slash at the end where its search text has one.
+  static const StringMap map{{"\n", " "}, {"/*", "/+"}, {"*/", "+/"}, {"??/", "?_/"}, {"\r", " "}};
+  return map;
+}
+
+void CGModel::addCompiledSystem(std::unique_ptr<CGModelMF0::CompiledSystem> system, VQSystem engineSystem) {
+  compiledSystems_.push_back(std::move(system));
+  engineSystems_.push_back(std::move(engineSystem));
+}
+
+CGModelMF0::CompiledSystem* CGModel::getCompiledSystem(int index) const {
+  return isIndexOf(compiledSystems_, index) ? compiledSystems_[index].get() : nullptr;
+}
+
+void CGModel::addModelEntryFunctions(std::unique_ptr<CGModelMF0::ModelEntryFunctions> function) {
+  entryFunctions_.push_back(std::move(function));
+}
+
+std::string CGModel::printPersistentModel() const {
+  std::vector<const CGModelMF0::Element*> elements{getCompiledModel(), getDataTypes(), getUnits()};
+  for (const auto& system : compiledSystems_)
+    elements.push_back(system.get());
+  for (const auto& function : entryFunctions_)
+    elements.push_back(function.get());
+  elements.insert(elements.end(), {getFunctionPrototype(), getPGTContext()});
+
+  std::string text;
+  for (const CGModelMF0::Element* element : elements)
+    if (element)
+      text += element->toString();
+  return text;
+}
+
+void CGModel::addSystem(std::unique_ptr<System> system) {
+  systems_.push_back(std::move(system));
+}
+
+void CGModel::addFunctionForSystem(const std::string& function, const System& system) {
+  systemsByFunction_[function] = system.getIdentifier();
+}
+
+ExternalInput* CGModel::getExternalInput(int index) const {
+  return isIndexOf(externalInputs_, index) ? &externalInputs_[index] : nullptr;
+}
+
+void CGModel::setRecord(RecordTable table, int index, std::unique_ptr<DataInterfaceRecord> record) {
+  storeAt(records_[static_cast<int>(table)], index, std::move(record));
+  if (table == RecordTable::DWork)
+    describedDWorkPositions_ = {};
+}
+
+DataInterfaceRecord* CGModel::getRecord(RecordTable table, std::int64_t index) const {
+  return isIndexOf(getRecords(table), index) ? getRecords(table)[index].get() : nullptr;
+}
+
+void CGModel::setExternalInputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface) {
+  setRecord(RecordTable::ExternalInput, index, std::make_unique<RootPortRecord>(std::move(dataInterface)));
+}
+
+void CGModel::setExternalOutputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface) {
+  setRecord(RecordTable::ExternalOutput, index, std::make_unique<RootPortRecord>(std::move(dataInterface)));
+}
+
+int CGModel::getDMRDworkIndex(int recordIndex) const {
+  if (describedDWorkPositions_.empty()) {
+    const auto& dworks = getRecords(RecordTable::DWork);
+    for (int index = 0; index < vq::count(dworks); ++index)
+      if (dworks[index] && dworks[index]->getDataInterface())
+        describedDWorkPositions_.emplace(index, vq::count(describedDWorkPositions_));
+  }
+  const auto found = describedDWorkPositions_.find(recordIndex);
+  VQ_ASSERT_MSG(found != describedDWorkPositions_.end(), "found != fDWorkIndexMap.end()");
+  return found->second;
+}
+
+void CGModel::setModelParameter(int index, ModelParameterPtr parameter) {
+  storeAt(modelParameters_, index, std::move(parameter));
+}
+
+ModelParameterPtr CGModel::getModelParameter(int index) const {
+  return isIndexOf(modelParameters_, index) ? modelParameters_[index] : nullptr;
+}
+
+void CGModel::linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface) {
+  parameterInterfaces_[element] = std::move(dataInterface);
+}
+
+ZVB_CORE::DataInterfacePtr CGModel::getParameterDataInterface(const vqAggParamTableEl* element) const {
+  const auto found = parameterInterfaces_.find(element);
+  return found == parameterInterfaces_.end() ? nullptr : found->second;
+}
+
+} // namespace VQCG

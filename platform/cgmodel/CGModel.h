@@ -1,0 +1,162 @@
+// The code-generation model of one build: the persistent model, the hierarchy map, and the tables of records.
+#pragma once
+
+#include "cgmodel/CPPConfig.h"
+#include "cgmodel/DataInterfaceRecord.h"
+#include "cgmodel/ExternalInput.h"
+#include "cgmodel/ModelParameter.h"
+#include "engine/Fwd.h"
+
+#include <array>
+#include <span>
+
+class bdCompInfo;
+struct vqAggParamTableEl;
+using krArrayPtr = std::shared_ptr<krArray>;
+
+#define VQ_MODEL_PART(space, classKey, Class, getter)                                                                  \
+  namespace space {                                                                                                    \
+  classKey Class;                                                                                                      \
+  }
+#include "cgmodel/CGModelParts.def"
+#undef VQ_MODEL_PART
+
+namespace CGModelMF0 {
+class CompiledSystem;
+class DataTypes;
+class FunctionPrototypeClass;
+class ModelEntryFunctions;
+class PGTContext;
+class Units;
+} // namespace CGModelMF0
+
+namespace VQCG {
+
+class RateTransitionBlock;
+class System;
+
+/// Pairs of a text to search for and its replacement. They make a name safe inside a comment of the generated code.
+using StringMap = std::vector<std::pair<std::string, std::string>>;
+
+/// The engine's side of a compiled system of the persistent model.
+struct VQSystem {
+  const bdCompInfo* compInfo = nullptr;
+  /// In the order of the compiled blocks, without the virtual outport blocks.
+  std::vector<const VQBlock*> blocks;
+};
+
+class CGModel {
+public:
+  template <class T>
+  using OwnedList = std::vector<std::unique_ptr<T>>;
+  using TextMap = std::map<std::string, std::string>;
+
+  explicit CGModel(const VQRootBD* diagram);
+  ~CGModel();
+
+  const VQRootBD* getRootBD() const { return diagram_; }
+  const std::string& getModelName() const;
+  bool getIsKVTTarget() const;
+  bool getIsModelReferenceTarget() const;
+  bool isModelRefSimTarget() const;
+  /// The code runs inside the simulation: an accelerator, or the simulation target of a referenced model.
+  bool getIsHostBasedSimulationTarget() const;
+  /// Several instances of the model's code can live side by side.
+  bool isMultiInstanceModel() const;
+  bool generatingSharedFunctions() const;
+  /// "c" or "cpp".
+  std::string getLangFileExt() const;
+  static const StringMap& getStringMap();
+  CGModelCPPConfig& getCPPConfig() const { return cppConfig_; }
+
+  // The persistent model. A getter gives null for what is not there yet, and for an index out of range.
+  void addCompiledSystem(std::unique_ptr<CGModelMF0::CompiledSystem> system, VQSystem engineSystem);
+  int getNumCompiledSystems() const { return vq::count(compiledSystems_); }
+  CGModelMF0::CompiledSystem* getCompiledSystem(int index) const;
+  const OwnedList<CGModelMF0::CompiledSystem>& getCompiledSystems() const { return compiledSystems_; }
+  const std::vector<VQSystem>& getVQSystems() const { return engineSystems_; }
+  CGModelMF0::DataTypes* getDataTypes() const { return dataTypes_.get(); }
+  void setDataTypes(vq::Owned<CGModelMF0::DataTypes> types) { dataTypes_ = std::move(types); }
+  CGModelMF0::Units* getUnits() const { return units_.get(); }
+  void setUnits(vq::Owned<CGModelMF0::Units> units) { units_ = std::move(units); }
+  CGModelMF0::PGTContext* getPGTContext() const { return pgtContext_.get(); }
+  void setPGTContext(vq::Owned<CGModelMF0::PGTContext> context) { pgtContext_ = std::move(context); }
+  CGModelMF0::FunctionPrototypeClass* getFunctionPrototype() const { return prototype_.get(); }
+  void setFunctionPrototype(vq::Owned<CGModelMF0::FunctionPrototypeClass> step) { prototype_ = std::move(step); }
+  const OwnedList<CGModelMF0::ModelEntryFunctions>& getModelEntryFunctions() const { return entryFunctions_; }
+  void addModelEntryFunctions(std::unique_ptr<CGModelMF0::ModelEntryFunctions> function);
+  /// The whole persistent model as text.
+  std::string printPersistentModel() const;
+
+  void addSystem(std::unique_ptr<System> system);
+  const OwnedList<System>& getSystems() const { return systems_; }
+  /// Notes that the system with that identifier has a function of that name.
+  void addFunctionForSystem(const std::string& function, const System& system);
+  const TextMap& getSystemsByFunction() const { return systemsByFunction_; }
+  void addRateTransitionBlock(const RateTransitionBlock* block) { rateTransitions_.push_back(block); }
+  const std::vector<const RateTransitionBlock*>& getRateTransitionBlocks() const { return rateTransitions_; }
+
+  /// One for each root Inport, in port order.
+  std::span<ExternalInput> getExternalInputs() const { return externalInputs_; }
+  ExternalInput* getExternalInput(int index) const;
+
+  // Records of the model's data. A table has null slots, and answers null out of range.
+  void setRecord(RecordTable table, int index, std::unique_ptr<DataInterfaceRecord> record);
+  DataInterfaceRecord* getRecord(RecordTable table, std::int64_t index) const;
+  const OwnedList<DataInterfaceRecord>& getRecords(RecordTable table) const { return records_[static_cast<int>(table)]; }
+  void setExternalInputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface);
+  void setExternalOutputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface);
+  /// The position of a described work vector among the described ones.
+  int getDMRDworkIndex(int recordIndex) const;
+  BlockToCGModelIndexMap& getBlockToCGModelIndexMap() const { return indexMap_; }
+
+  // Model parameters, by their index in the parameter table; null where there is none.
+  void setModelParameter(int index, ModelParameterPtr parameter);
+  ModelParameterPtr getModelParameter(int index) const;
+  void linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface);
+  ZVB_CORE::DataInterfacePtr getParameterDataInterface(const vqAggParamTableEl* element) const;
+  /// Notes that a parameter is described as part of a lookup table.
+  void addLookupTableParameter(const vqAggParamTableEl* element) { lookupTableParameters_.insert(element); }
+  bool isLookupTableParameter(const vqAggParamTableEl* element) const { return lookupTableParameters_.contains(element); }
+
+#define VQ_MODEL_PART(space, classKey, Class, getter)                                                                  \
+  ::space::Class* getter() const {                                                                                     \
+    return getter##_.get();                                                                                            \
+  }
+#include "cgmodel/CGModelParts.def"
+#undef VQ_MODEL_PART
+
+private:
+  const VQRootBD* diagram_;
+  mutable CGModelCPPConfig cppConfig_;
+
+  OwnedList<CGModelMF0::CompiledSystem> compiledSystems_;
+  std::vector<VQSystem> engineSystems_;
+  vq::Owned<CGModelMF0::DataTypes> dataTypes_;
+  vq::Owned<CGModelMF0::Units> units_;
+  vq::Owned<CGModelMF0::PGTContext> pgtContext_;
+  vq::Owned<CGModelMF0::FunctionPrototypeClass> prototype_;
+  OwnedList<CGModelMF0::ModelEntryFunctions> entryFunctions_;
+
+  OwnedList<System> systems_;
+  TextMap systemsByFunction_;
+  std::vector<const RateTransitionBlock*> rateTransitions_;
+  mutable std::vector<ExternalInput> externalInputs_;
+
+  std::array<OwnedList<DataInterfaceRecord>, kNumRecordTables> records_;
+  mutable std::unordered_map<int, int> describedDWorkPositions_;
+  mutable BlockToCGModelIndexMap indexMap_;
+  std::vector<ModelParameterPtr> modelParameters_;
+  std::unordered_map<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
+  std::set<const vqAggParamTableEl*> lookupTableParameters_;
+
+#define VQ_MODEL_PART(space, classKey, Class, getter) vq::Owned<::space::Class> getter##_;
+#include "cgmodel/CGModelParts.def"
+#undef VQ_MODEL_PART
+
+#define VQ_FACTS_OWNER CGModel
+#define VQ_FACTS_TABLE "cgmodel/CGModel.def"
+#include "support/Facts.inc"
+};
+
+} // namespace VQCG

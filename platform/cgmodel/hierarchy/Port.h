@@ -1,0 +1,94 @@
+// The ports of a graphical block, and the regions of other signals that feed them.
+#pragma once
+
+#include "descriptor/Element.h"
+
+#include <optional>
+
+namespace VQCG {
+
+/// The names inside a bus signal.
+struct BusSignalInfo {
+  /// Empty for the signal itself.
+  std::string name;
+  std::vector<std::shared_ptr<BusSignalInfo>> children;
+};
+
+/// The part of one source that feeds a port. The virtual queries concern special kinds of region.
+class Region {
+public:
+  virtual ~Region() = default;
+
+  /// Null for a source that the descriptor leaves out.
+  ZVB_CORE::DataInterface* getDataInterface() const { return dataInterface_; }
+  const std::string& getSource() const { return source_; }
+  int getOffset() const { return offset_; }
+  int getLength() const { return length_; }
+  std::int64_t getBusSelectionIdx() const { return busSelectionIdx_; }
+  /// Empty for a scalar.
+  const std::vector<int>& getDimensions() const { return dimensions_; }
+  int getFunctionArgumentIdx() const { return functionArgumentIdx_; }
+
+  virtual std::string getBusSelElIdx() const { return {}; }
+  virtual std::string getBusSelElCGTypeId() const { return {}; }
+  virtual int getGroundDataTypeIdx() const { return -1; }
+  virtual std::string getGroundLabel() const { return {}; }
+  virtual bool getGroundIsComplex() const { return false; }
+  virtual bool getGroundIsSynthesized() const { return false; }
+
+protected:
+  ZVB_CORE::DataInterface* dataInterface_ = nullptr;
+  std::string source_;
+  int offset_ = 0;
+  int length_ = 0;
+  std::int64_t busSelectionIdx_ = -1;
+  std::vector<int> dimensions_;
+  int functionArgumentIdx_ = -1;
+};
+
+/// An output port, by the place of its block in the hierarchy map.
+struct GraphicalPortIndex {
+  int system = -1;
+  int block = -1;
+  int port = -1;
+
+  bool operator==(const GraphicalPortIndex&) const = default;
+};
+
+class Port {
+public:
+  explicit Port(int index) : index_(index) {}
+  virtual ~Port() = default;
+
+  /// The name of the port block behind a subsystem's port.
+  virtual std::string getVQName() const = 0;
+  virtual bool getConnected() const = 0;
+
+  int getIndex() const { return index_; }
+  int getOriginalPortIndex() const { return originalPortIndex_; }
+  bool getTestPoint() const { return testPoint_; }
+  bool getMdlRefSimLoggableTestPoint() const { return mdlRefSimLoggableTestPoint_; }
+  bool getLogged() const { return logged_; }
+  const std::string& getGraphicalSignalName() const { return graphicalSignalName_; }
+  const std::string& getSignalLabel() const { return signalLabel_; }
+  const std::string& getDescription() const { return description_; }
+  const std::optional<GraphicalPortIndex>& getGrSrcPortIdx() const { return graphicalSource_; }
+  /// Null unless the port carries a bus.
+  const BusSignalInfo* getBusSignalInfo() const { return busSignalInfo_.get(); }
+  const std::vector<std::unique_ptr<Region>>& getRegions() const { return regions_; }
+
+protected:
+  int index_;
+  int originalPortIndex_ = -1;
+  bool testPoint_ = false;
+  bool mdlRefSimLoggableTestPoint_ = false;
+  bool logged_ = false;
+  std::string graphicalSignalName_;
+  std::string signalLabel_;
+  std::string description_;
+  std::optional<GraphicalPortIndex> graphicalSource_;
+  std::shared_ptr<BusSignalInfo> busSignalInfo_;
+  std::vector<std::unique_ptr<Region>> regions_;
+};
+
+} // namespace VQCG

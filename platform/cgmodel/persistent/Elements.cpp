@@ -1,0 +1,96 @@
+// Prints persistent elements. What was never written is left out.
+#include "cgmodel/persistent/Elements.h"
+
+#include "support/Strings.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace CGModelMF0 {
+namespace {
+
+std::string valueText(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string valueText(const Text& text) {
+  return valueText(vq::toUtf8(text));
+}
+
+std::string valueText(EngineParameter) {
+  return "<parameter>";
+}
+
+std::string valueText(AddressWord) {
+  return "<address>";
+}
+
+template <class Number>
+std::string valueText(Number number) {
+  if constexpr (std::is_enum_v<Number>)
+    return fmt::to_string(static_cast<int>(number));
+  else
+    return fmt::to_string(number);
+}
+
+} // namespace
+
+class ElementPrinter {
+public:
+  static std::string print(const Element& element, int depth) {
+    ElementPrinter printer(depth);
+    element.print(printer);
+    return fmt::format("{}{}\n{}", element.className(), printer.attributes_, printer.children_);
+  }
+
+  template <class T>
+  void attribute(std::string_view name, const std::optional<T>& value) {
+    if (value)
+      attributes_ += fmt::format(" {}={}", name, valueText(*value));
+  }
+
+  template <class T>
+  void sequence(std::string_view name, const std::vector<T>& values) {
+    std::vector<std::string> texts;
+    for (const T& value : values)
+      texts.push_back(valueText(value));
+    if (!texts.empty())
+      attributes_ += fmt::format(" {}=[{}]", name, fmt::join(texts, ", "));
+  }
+
+  void child(std::string_view name, const Element* element) {
+    if (element)
+      children_ += fmt::format("{:{}}{}: {}", "", 2 * (depth_ + 1), name, print(*element, depth_ + 1));
+  }
+
+private:
+  explicit ElementPrinter(int depth) : depth_(depth) {}
+
+  int depth_;
+  std::string attributes_;
+  std::string children_;
+};
+
+std::string Element::toString() const {
+  return ElementPrinter::print(*this, 0);
+}
+
+// clang-format off
+#define VQ_ELEMENT(Class, Base) void Class::print(ElementPrinter& printer) const { Base::print(printer);
+#define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, value##Name##_);
+#define VQ_SEQUENCE(Type, Name) printer.sequence(#Name, value##Name##_);
+#define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
+#define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());
+#define VQ_END_ELEMENT }
+// clang-format on
+
+#include "cgmodel/persistent/Elements.def"
+
+#undef VQ_ELEMENT
+#undef VQ_ATTRIBUTE
+#undef VQ_SEQUENCE
+#undef VQ_CHILD
+#undef VQ_CHILDREN
+#undef VQ_END_ELEMENT
+
+} // namespace CGModelMF0

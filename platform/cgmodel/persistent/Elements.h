@@ -1,0 +1,87 @@
+// The elements of the persistent model: a tree of plain objects, declared by the table Elements.def.
+#pragma once
+
+#include "cgmodel/persistent/Enums.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class vqParam;
+
+namespace CGModelMF0 {
+
+using Text = std::u16string;
+using EngineParameter = const vqParam*;
+
+/// Half of an address in the running process. It is never printed.
+struct AddressWord {
+  AddressWord(std::int32_t bits) : bits(bits) {}
+  std::int32_t bits;
+};
+
+template <class Child>
+using Children = std::vector<std::unique_ptr<Child>>;
+
+class ElementPrinter;
+
+class Element {
+public:
+  virtual ~Element() = default;
+
+  /// The element's class and written attributes on one line, and its children indented below.
+  std::string toString() const;
+
+protected:
+  friend class ElementPrinter;
+  virtual std::string_view className() const = 0;
+  virtual void print(ElementPrinter&) const {}
+};
+
+// clang-format off
+#define VQ_ELEMENT(Class, Base)                                                                                        \
+  class Class : public Base {                                                                                          \
+  protected:                                                                                                           \
+    std::string_view className() const override { return #Class; }                                                     \
+    void print(ElementPrinter& printer) const override;
+#define VQ_ATTRIBUTE(Type, Name, ...)                                                                                  \
+  public:                                                                                                              \
+    Type get##Name() const { return value##Name##_.value_or(Type{__VA_ARGS__}); }                                      \
+    bool has##Name() const { return value##Name##_.has_value(); }                                                      \
+    void set##Name(Type value) { value##Name##_ = std::move(value); }                                                  \
+  private:                                                                                                             \
+    std::optional<Type> value##Name##_;
+#define VQ_SEQUENCE(Type, Name)                                                                                        \
+  public:                                                                                                              \
+    const std::vector<Type>& get##Name() const { return value##Name##_; }                                              \
+    std::vector<Type>& get##Name##Mutable() { return value##Name##_; }                                                 \
+  private:                                                                                                             \
+    std::vector<Type> value##Name##_;
+#define VQ_CHILD(Class, Name)                                                                                          \
+  public:                                                                                                              \
+    Class* get##Name() const { return value##Name##_.get(); }                                                          \
+    void set##Name(std::unique_ptr<Class> child) { value##Name##_ = std::move(child); }                                \
+  private:                                                                                                             \
+    std::unique_ptr<Class> value##Name##_;
+#define VQ_CHILDREN(Class, Name)                                                                                       \
+  public:                                                                                                              \
+    const Children<Class>& get##Name() const { return value##Name##_; }                                                \
+    Class& addTo##Name(std::unique_ptr<Class> child) { return *value##Name##_.emplace_back(std::move(child)); }        \
+  private:                                                                                                             \
+    Children<Class> value##Name##_;
+#define VQ_END_ELEMENT };
+// clang-format on
+
+#include "cgmodel/persistent/Elements.def"
+
+#undef VQ_ELEMENT
+#undef VQ_ATTRIBUTE
+#undef VQ_SEQUENCE
+#undef VQ_CHILD
+#undef VQ_CHILDREN
+#undef VQ_END_ELEMENT
+
+} // namespace CGModelMF0
