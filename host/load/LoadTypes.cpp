@@ -87,7 +87,8 @@ void completeEnum(const Node& node, const DataTypeTable& table, const TypeOption
   if (!table.is(storage, DataTypeCategory::Numeric) || !DtGetDataTypeProperties(&table, storage)->isInteger())
     node.at("base").fail("expected an integer type");
   for (const VQTypeSys::EnumLiteral& literal : type.literals)
-    if (FXP::DataValue::fromDouble(*DtGetDataTypeProperties(&table, storage), literal.value).toDouble() != literal.value)
+    if (FXP::DataValue::fromDouble(*DtGetDataTypeProperties(&table, storage), literal.value).toDouble() !=
+        literal.value)
       node.at("literals").fail("the value of " + quote(literal.name) + " does not fit the base type");
 
   if (options.defaultLiteral.empty())

@@ -3,6 +3,10 @@
 
 #include "cgmodel/RLSData.h"
 #include "cgmodel/System.h"
+#include "cgmodel/coder_groups/AccessFunctions.h"
+#include "cgmodel/coder_groups/ChildCoderGroups.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "cgmodel/coder_groups/MemorySection.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
 #include "cgmodel/persistent/Elements.h"
 #include "descriptor/DescriptorModel.h"
@@ -85,8 +89,8 @@ bool CGModel::isMultiInstanceModel() const {
   if (diagram_->getIsCPPClassGenMode())
     return true;
   if (diagram_->isModelReferenceTarget())
-    return diagram_->getModelReferenceNumInstancesAllowed() == ModelRefInstances::Multiple;
-  return diagram_->getCodeInterfacePackaging() == CodeInterfacePackaging::ReusableFunction;
+    return diagram_->getModelReferenceNumInstancesAllowed() != 1;
+  return diagram_->getZVBMultiInstanceKVTCode();
 }
 
 bool CGModel::generatingSharedFunctions() const {
@@ -137,6 +141,29 @@ void CGModel::addSystem(std::unique_ptr<System> system) {
 
 void CGModel::addFunctionForSystem(const std::string& function, const System& system) {
   systemsByFunction_[function] = system.getIdentifier();
+}
+
+int CGModel::addAccessMethod(std::unique_ptr<AccessMethod> method) {
+  accessMethods_.push_back(std::move(method));
+  return vq::count(accessMethods_) - 1;
+}
+
+int CGModel::getAccessMethodIdx(std::string_view name) const {
+  const auto found = std::ranges::find_if(accessMethods_, [&](const auto& method) { return method->name == name; });
+  return found == accessMethods_.end() ? -1 : static_cast<int>(found - accessMethods_.begin());
+}
+
+const AccessMethod* CGModel::getAccessMethod(int index) const {
+  return isIndexOf(accessMethods_, index) ? accessMethods_[index].get() : nullptr;
+}
+
+void CGModel::addMemorySection(std::unique_ptr<MemorySection> section, const std::string& key) {
+  memorySections_.try_emplace(key, std::move(section));
+}
+
+const MemorySection* CGModel::getMemorySection(const std::string& key) const {
+  const auto found = memorySections_.find(key);
+  return found == memorySections_.end() ? nullptr : found->second.get();
 }
 
 ExternalInput* CGModel::getExternalInput(int index) const {

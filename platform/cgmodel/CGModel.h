@@ -34,6 +34,8 @@ namespace VQCG {
 
 class RateTransitionBlock;
 class System;
+struct AccessMethod;
+struct MemorySection;
 
 /// Pairs of a text to search for and its replacement. They make a name safe inside a comment of the generated code.
 using StringMap = std::vector<std::pair<std::string, std::string>>;
@@ -96,6 +98,18 @@ public:
   void addRateTransitionBlock(const RateTransitionBlock* block) { rateTransitions_.push_back(block); }
   const std::vector<const RateTransitionBlock*>& getRateTransitionBlocks() const { return rateTransitions_; }
 
+  /// Returns the method's index.
+  int addAccessMethod(std::unique_ptr<AccessMethod> method);
+  /// -1 when no method has that name.
+  int getAccessMethodIdx(std::string_view name) const;
+  /// Null out of range.
+  const AccessMethod* getAccessMethod(int index) const;
+  /// The first section under a key stays.
+  void addMemorySection(std::unique_ptr<MemorySection> section, const std::string& key);
+  /// Null for an unknown key.
+  const MemorySection* getMemorySection(const std::string& key) const;
+  const std::map<std::string, std::unique_ptr<MemorySection>>& getMemorySections() const { return memorySections_; }
+
   /// One for each root Inport, in port order.
   std::span<ExternalInput> getExternalInputs() const { return externalInputs_; }
   ExternalInput* getExternalInput(int index) const;
@@ -103,7 +117,9 @@ public:
   // Records of the model's data. A table has null slots, and answers null out of range.
   void setRecord(RecordTable table, int index, std::unique_ptr<DataInterfaceRecord> record);
   DataInterfaceRecord* getRecord(RecordTable table, std::int64_t index) const;
-  const OwnedList<DataInterfaceRecord>& getRecords(RecordTable table) const { return records_[static_cast<int>(table)]; }
+  const OwnedList<DataInterfaceRecord>& getRecords(RecordTable table) const {
+    return records_[static_cast<int>(table)];
+  }
   void setExternalInputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface);
   void setExternalOutputDataInterface(int index, ZVB_CORE::DataInterfacePtr dataInterface);
   /// The position of a described work vector among the described ones.
@@ -117,7 +133,9 @@ public:
   ZVB_CORE::DataInterfacePtr getParameterDataInterface(const vqAggParamTableEl* element) const;
   /// Notes that a parameter is described as part of a lookup table.
   void addLookupTableParameter(const vqAggParamTableEl* element) { lookupTableParameters_.insert(element); }
-  bool isLookupTableParameter(const vqAggParamTableEl* element) const { return lookupTableParameters_.contains(element); }
+  bool isLookupTableParameter(const vqAggParamTableEl* element) const {
+    return lookupTableParameters_.contains(element);
+  }
 
 #define VQ_MODEL_PART(space, classKey, Class, getter)                                                                  \
   ::space::Class* getter() const {                                                                                     \
@@ -141,6 +159,8 @@ private:
   OwnedList<System> systems_;
   TextMap systemsByFunction_;
   std::vector<const RateTransitionBlock*> rateTransitions_;
+  OwnedList<AccessMethod> accessMethods_;
+  std::map<std::string, std::unique_ptr<MemorySection>> memorySections_;
   mutable std::vector<ExternalInput> externalInputs_;
 
   std::array<OwnedList<DataInterfaceRecord>, kNumRecordTables> records_;

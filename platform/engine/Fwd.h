@@ -5,6 +5,7 @@
 #include "engine/types/DTypeId.h"
 #include "engine/types/DimsInfo.h"
 #include "engine/types/StorageClass.h"
+#include "engine/types/UnitTable.h"
 #include "support/Facts.h"
 #include "support/Owned.h"
 

@@ -45,6 +45,7 @@ public:
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
   bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }
   DataTypeTable* getDataTypeTable() const { return &dataTypes_; }
+  VQUnitSys::UnitTable* getUnitTable() const { return &units_; }
   VQTypeSys::SymbolicDimsTable* getSymbolicDimsTable() const { return &symbolicDims_; }
 
 #define VQ_FACTS_OWNER VQRootBD
@@ -53,6 +54,7 @@ public:
 
   std::string name_;
   mutable DataTypeTable dataTypes_{this};
+  mutable VQUnitSys::UnitTable units_;
   mutable VQTypeSys::SymbolicDimsTable symbolicDims_;
   std::unique_ptr<VQCompBD> compiled_;
 };
