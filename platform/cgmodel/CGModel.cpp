@@ -103,7 +103,7 @@ std::string CGModel::getLangFileExt() const {
 
 const StringMap& CGModel::getStringMap() {
   // Names are rewritten between two slashes, so each pair keeps a slash at the end where its search text has one.
-  static const StringMap map{{"\n", " "}, {"/*", "/+"}, {"*/", "+/"}, {"??/", "?_/"}, {"\r", " "}};
+  static const StringMap map{{"\n", " "}, {"/*", "/+"}, {"*/", "+/"}, {"?\?/", "?_/"}, {"\r", " "}};
   return map;
 }
 
