@@ -4,8 +4,6 @@
 
 #include "clients/mappings/MappingTypes.h"
 
-#include <boost/uuid/uuid.hpp>
-
 #include <set>
 
 class VQBlock;
@@ -92,7 +90,7 @@ public:
   virtual IndividualMappingData
   getIndividualDSMGroupPropertyFromMapping(const VQBlock*,
                                            const std::optional<std::string>& uuid = std::nullopt) const = 0;
-  virtual IndividualMappingData getIndividualParameterPropertyFromMapping(const boost::uuids::uuid&) const = 0;
+  virtual IndividualMappingData getIndividualParameterPropertyFromMapping(const std::string& uuid) const = 0;
   virtual IndividualMappingData getIndividualParameterPropertyFromMappingForBaseWSVariable(std::string_view) const = 0;
 
   /// The element's own group, or else the default of its category.

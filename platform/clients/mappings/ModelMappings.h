@@ -3,8 +3,6 @@
 
 #include "clients/mappings/MappingTypes.h"
 
-#include <boost/uuid/uuid.hpp>
-
 #include <map>
 #include <memory>
 
@@ -50,8 +48,8 @@ struct DataMappings {
   ElementTable<BlockElement> states;
   ElementTable<const VQBlock*> dataStores;
   /// By the UUID of the model's parameter or variable.
-  ElementTable<boost::uuids::uuid> parameters;
-  ElementTable<boost::uuids::uuid> synthesizedDataStores;
+  ElementTable<std::string> parameters;
+  ElementTable<std::string> synthesizedDataStores;
   ElementTable<std::string> baseWorkspaceVariables;
 };
 

@@ -42,17 +42,17 @@ public:
   const ElementMapping& getSignalMapping(const VQBlock*, int port) const;
   const ElementMapping& getStateMapping(const VQBlock*, int dwork) const;
   const ElementMapping& getDataStoreMapping(const VQBlock*) const;
-  const ElementMapping& getSynthesizedDataStoreMapping(const boost::uuids::uuid& variable) const;
+  const ElementMapping& getSynthesizedDataStoreMapping(const std::string& variable) const;
   /// A port parameter has the properties "Port" and "DataElement".
-  const ElementMapping& getParameterMapping(const boost::uuids::uuid& parameter) const;
+  const ElementMapping& getParameterMapping(const std::string& parameter) const;
   bool needsNVRAMAccessForDSM(const VQBlock*) const;
 
   /// The mapped elements.
   const std::vector<mapping::BlockElement>& getSignalMappings() const { return settings().signals.keys(); }
   const std::vector<mapping::BlockElement>& getStateMappings() const { return settings().states.keys(); }
   const std::vector<const VQBlock*>& getDataStoreMappings() const { return settings().dataStores.keys(); }
-  const std::vector<boost::uuids::uuid>& getParameterMappings() const { return settings().parameters.keys(); }
-  const std::vector<boost::uuids::uuid>& getAllSynthesizedDSUUIDs() const;
+  const std::vector<std::string>& getParameterMappings() const { return settings().parameters.keys(); }
+  const std::vector<std::string>& getAllSynthesizedDSUUIDs() const;
 
   /// What a parameter of the model is mapped to by name, or else by the default of local parameters: "SharedParameter",
   /// "PerInstanceParameter", "PortParameter"...

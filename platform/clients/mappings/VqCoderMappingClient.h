@@ -61,8 +61,8 @@ public:
   const ElementMapping& getOutportMapping(const VQBlock* outport) const { return getSignalMapping(outport, 0); }
   const ElementMapping& getStateMapping(const VQBlock*, int dwork) const;
   const ElementMapping& getDataStoreMapping(const VQBlock*) const;
-  const ElementMapping& getSynthesizedLocalDataStoreMapping(const boost::uuids::uuid& variable) const;
-  const ElementMapping& getParameterMapping(const boost::uuids::uuid& parameter) const;
+  const ElementMapping& getSynthesizedLocalDataStoreMapping(const std::string& variable) const;
+  const ElementMapping& getParameterMapping(const std::string& parameter) const;
   const ElementMapping& getBaseWorkspaceVariableMapping(std::string_view name) const;
 
   std::string getFunctionDefaultsNamingRule(ModelElementType) const;
