@@ -4,13 +4,9 @@
 #include "engine/Fwd.h"
 #include "engine/types/DTypeId.h"
 
-#include <limits>
 #include <vector>
 
 namespace vqmsg {
-
-enum class QueueType { FIFO = 0, LIFO = 1, Priority = 2 };
-VQ_ENUM_KEYS(QueueType, FIFO, LIFO, Priority)
 
 struct QueueSpec {
   int messageId = 0;
@@ -18,17 +14,10 @@ struct QueueSpec {
   /// The work vector that holds the queue's shared id, and the element of it.
   int dwork = 0;
   int element = 0;
-
-  QueueType queueType = QueueType::FIFO;
-  bool isDescending = false;
-  /// May be infinite.
-  double capacity = 1;
-  int queueId = -1;
-  int externalInportId = -1;
   /// For a queue that the engine synthesized: the input that it serves.
   vqPort* receiver = nullptr;
 
-  VQ_KEYS(messageId, type, dwork, element, queueType, isDescending, capacity, queueId, externalInportId, receiver)
+  VQ_KEYS(messageId, type, dwork, element, receiver)
 };
 
 struct MessageBlock {

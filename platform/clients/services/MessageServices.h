@@ -54,8 +54,6 @@ bool IsBlkNotInCompGraph(const VQBlock*);
 bool IsUnusedMessageInputBuffer(const VQBlock*, int port);
 bool IsUnusedMessageOutputBuffer(const VQBlock*, int port);
 
-/// The first queue of a block; a default one for a block without queues.
-const QueueSpec& getMessageQueueSpec(const VQBlock*);
 const std::vector<QueueSpec>& getQueues(const VQBlock*);
 /// The storage lies outside the reusable function that holds `user`, which must therefore be handed it.
 bool isStorageBlockReused(const VQBlock* storage, const VQBlock* user);

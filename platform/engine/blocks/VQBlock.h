@@ -1,6 +1,7 @@
 // A block: what the user drew (`getGr…`) and what the compile made of it (`getComp…`).
 #pragma once
 
+#include "clients/services/MessageBlock.h"
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/vqPort.h"

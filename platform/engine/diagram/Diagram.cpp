@@ -58,3 +58,7 @@ VQBlock* VQCompBD::getExternalInportBlock(int index) const {
 VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
   return getCompRoot()->getOutportBlock(index);
 }
+
+bool VQRootBD::getZVBAutosarCtrl() const {
+  return compiled_->UsesAutosar() || compiled_->UsesAdaptiveAutosar();
+}

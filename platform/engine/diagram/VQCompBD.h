@@ -4,6 +4,7 @@
 #include "engine/Fwd.h"
 #include "engine/blocks/DWork.h"
 #include "engine/diagram/BlockIO.h"
+#include "identifiers/NamingSettings.h"
 
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
   SharedCompLinkBDData* getSharedCompLinkBDData() const;
   /// Null until the aggregate parameter table has been built.
   vqAggParamTable* getParamRefTable() const;
+
+  /// Both are null until code generation has been set up.
+  VQCG::CoderGroupMappingInfo* getCoderGroupMappingInfo() const { return coderGroupMappingInfo.get(); }
+  VQCG::MemorySectionsMappingInfo* getMemorySectionsMappingInfo() const { return memorySectionsMappingInfo.get(); }
 
   int getNumExternalInports() const;
   int getNumExternalOutports() const;

@@ -31,6 +31,20 @@ VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC)
 enum class TargetLang { C = 0, Cpp = 1 };
 VQ_ENUM_KEYS(TargetLang, C, Cpp)
 
+enum class MdlRefSimTgtType { Normal = 1, Accelerator = 2 };
+VQ_ENUM_KEYS(MdlRefSimTgtType, Normal, Accelerator)
+
+enum class CodeInterfacePackaging { CppClass = 0, Nonreusable = 1, Reusable = 2 };
+
+enum class DiagnosticLevel { None = 0, Warning = 1, Error = 2 };
+VQ_ENUM_KEYS(DiagnosticLevel, None, Warning, Error)
+
+enum class RateTransitionCodeFormat { Inline = 1, Function = 2 };
+VQ_ENUM_KEYS(RateTransitionCodeFormat, Inline, Function)
+
+enum class SimulationMode { Normal = 0, Accelerator = 1, RapidAccelerator = 2, External = 3, SIL = 4, PIL = 5 };
+VQ_ENUM_KEYS(SimulationMode, Normal, Accelerator, RapidAccelerator, External, SIL, PIL)
+
 class VQRootBD {
 public:
   explicit VQRootBD(std::string name);
@@ -43,6 +57,13 @@ public:
   VQCompBD* getCompBd() const { return compiled_.get(); }
 
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
+  CodeInterfacePackaging getCodeInterfacePackaging() const {
+    if (getIsCPPClassGenMode())
+      return CodeInterfacePackaging::CppClass;
+    return getZVBMultiInstanceKVTCode() ? CodeInterfacePackaging::Reusable : CodeInterfacePackaging::Nonreusable;
+  }
+  /// Classic or adaptive.
+  bool getZVBAutosarCtrl() const;
   bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }
   DataTypeTable* getDataTypeTable() const { return &dataTypes_; }
   VQUnitSys::UnitTable* getUnitTable() const { return &units_; }

@@ -1,4 +1,5 @@
-// Registers the coder data groups and memory sections that the model and its dictionary define, and checks the defaults.
+// Registers the coder data groups and memory sections that the model and its dictionary define, and checks the
+// defaults.
 #pragma once
 
 #include "engine/Fwd.h"

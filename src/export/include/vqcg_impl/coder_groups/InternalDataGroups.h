@@ -31,7 +31,8 @@ void createCoderDataGroupForDeepLearning(const VQRootBD*);
 void conditionallyCreateAccessFunctionCoderDataGroups(const VQRootBD*);
 void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD*);
 /// Turns `group` into the access-function group of the kind "Explicit" or "Implicit".
-void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD*, std::string_view kind, VQCG::CoderDataGroup* group);
+void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD*, std::string_view kind,
+                                                    VQCG::CoderDataGroup* group);
 
 void createCoderDataGroupsForMultiSolverContStates(VQCompBD*, bool& done);
 

@@ -24,7 +24,8 @@ struct ParameterCoderGroup {
 
 ParameterCoderGroup getModelParameterCoderGroup(const VQRootBD*, const std::string& name);
 /// With `resolveInstanceParameter`, an instance parameter without a group gets the default one for its kind.
-ParameterCoderGroup vqGetDlgPrmCoderGroup(const VQBlock*, const std::string& name, bool resolveInstanceParameter = true);
+ParameterCoderGroup vqGetDlgPrmCoderGroup(const VQBlock*, const std::string& name,
+                                          bool resolveInstanceParameter = true);
 
 /// The model's arguments are private members of its class.
 bool ModelArgsAreInstPforCPP(const VQRootBD*);
@@ -32,7 +33,8 @@ bool ModelArgsAreInstPforCPP(const VQRootBD*);
                                                                const std::string& parameterName);
 
 // The listeners of GET_PRM_TUNABILITY, ADD_CHECK_INSTP and SET_CHECK_PRM_PROPS.
-void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& argument, std::pair<bool, std::string>& out);
+void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& argument,
+                               std::pair<bool, std::string>& out);
 void checkAndRegisterInstPForCanonicalParams(const VQCompBD*);
 void setCheckParameterProperties(const VQRootBD*, const VQBlock*, AST* expression, VqVariable*,
                                  vqsvDiagnosticImpl*& diagnostic);
