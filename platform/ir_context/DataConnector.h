@@ -55,14 +55,15 @@ public:
 /// The variable is a part of the source whose bounds are symbolic.
 class SymbolicOutputConnector final : public DataConnector {
 public:
-  SymbolicOutputConnector(CG::Var* source, CG::Size start, CG::Size width, CG::Size last, RangeList ranges = {})
+  SymbolicOutputConnector(CG::Var* source, CG::SymbolicSize start, CG::SymbolicSize width, CG::SymbolicSize last,
+                          RangeList ranges = {})
       : DataConnector(source, std::move(ranges)), start(std::move(start)), width(std::move(width)),
         last(std::move(last)) {}
   Kind getKind() const override { return Kind::SymbolicOutput; }
 
-  const CG::Size start;
-  const CG::Size width;
-  const CG::Size last;
+  const CG::SymbolicSize start;
+  const CG::SymbolicSize width;
+  const CG::SymbolicSize last;
 };
 
 /// The variable is a field, at any depth, of a structure source.
@@ -85,7 +86,7 @@ public:
     CG::Var* source = nullptr;
     RangeList ranges;
     int offset = 0;
-    CG::Size size;
+    CG::SymbolicSize size;
   };
 
   explicit InputConnector(size_t numElements) : DataConnector(nullptr), elements(numElements) {}

@@ -1,7 +1,7 @@
 // Var groups of the IR: trees of variables that become structure types or sets of globals.
 #pragma once
 
-#include "ir/Size.h"
+#include "ir/Type.h"
 
 #include <memory>
 #include <optional>
@@ -132,9 +132,9 @@ public:
 
   /// A group inside a For Each subsystem is an array of structures, one per iteration.
   struct MatrixOfStruct {
-    int containerType = 0;
+    MatrixType::ContainerType containerType = MatrixType::ContainerType::None;
     Var* indexingVar = nullptr;
-    Size dimension;
+    SymbolicSize dimension;
     bool use1stElementOnly = false;
   };
   bool isMatrixOfStruct() const { return matrix_.has_value(); }
