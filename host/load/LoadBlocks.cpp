@@ -10,7 +10,7 @@ namespace {
 
 /// The keys of a block that are no stored facts.
 const std::initializer_list<std::string_view> kBlockKeys = {
-    "name", "type", "inputs", "outputs", "rate", "rates", "parameters", "dworks", "blocks", "code", "shadowOf"};
+    "name", "type", "inputs", "outputs", "rate", "rates", "parameters", "dworks", "blocks", "code", "shadowOf", "system"};
 
 std::unique_ptr<VQBlock> makeBlock(const Node& description) {
   const auto readName = [&](std::string_view key) -> const std::string& {
@@ -177,7 +177,7 @@ void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subs
 }
 
 void loadPlainBlock(Reader& reader, const Node& description, VQBlock& block) {
-  for (const std::string_view key : {"blocks", "code"})
+  for (const std::string_view key : {"blocks", "code", "system"})
     if (const std::optional<Node> node = description.find(key))
       node->fail("only a SubSystem has this key");
   block.setGrVirtualBlock(isVirtualByDefault(block));

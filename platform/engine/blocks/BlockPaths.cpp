@@ -14,7 +14,10 @@ std::string getFormattedBlockPath(const VQBlock* block, unsigned format) {
 
   std::string path;
   for (const VQBlock* level = block; level; level = level->getParent()) {
-    const bool isLeftOut = (format & kPathWithoutHiddenLevels) && level != block && level->getGrSynthesizedBlock();
+    const bool isHidden = (format & kPathWithoutHiddenLevels)
+                              ? level->getGrSynthesizedBlock()
+                              : level->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_WRAPPER;
+    const bool isLeftOut = isHidden && level != block;
     if (!isLeftOut)
       path.insert(0, "/" + boost::replace_all_copy(level->getName(), "/", "//"));
   }

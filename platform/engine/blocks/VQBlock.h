@@ -7,6 +7,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
+#include "support/Checksum.h"
 #include "support/MessageId.h"
 #include "symbolic/VariantFacts.h"
 

@@ -84,6 +84,13 @@ VQBlock* vqGraph::add(std::unique_ptr<VQBlock> owned) {
   return block;
 }
 
+void vqGraph::take(VQBlock* block) {
+  VQ_ASSERT(!portBlocksLike(*block));
+  blocks_.splice(blocks_.end(), block->graph_->blocks_, block->positionInGraph_);
+  block->graph_ = this;
+  ++subsystem_->getCompBd()->editCount_;
+}
+
 void vqGraph::moveBefore(VQBlock* block, const VQBlock* anchor) {
   VQ_ASSERT(block->graph_ == this && anchor->graph_ == this);
   blocks_.splice(anchor->positionInGraph_, blocks_, block->positionInGraph_);

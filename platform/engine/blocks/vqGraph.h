@@ -42,6 +42,8 @@ public:
 
   /// Adopts a block, which the diagram then owns. It runs last unless it is moved.
   VQBlock* add(std::unique_ptr<VQBlock> block);
+  /// Moves a block of another graph, which is no port block, to the end of this one.
+  void take(VQBlock* block);
   void moveBefore(VQBlock* block, const VQBlock* anchor);
   void moveAfter(VQBlock* block, const VQBlock* anchor);
   /// Takes a block out of the lists. It stays valid, and keeps its path.

@@ -70,6 +70,16 @@ VqCallGraphNode* VqCallGraphNode::getImmediateDominator() const {
   return dominator;
 }
 
+std::vector<VqCallGraphNode*> VqCallGraphNode::getPathsToCommonParent() const {
+  const VqCallGraphNode* dominator = getImmediateDominator();
+  std::vector<VqCallGraphNode*> nodes;
+  if (callers_.size() > 1)
+    for (VqCallGraphNode* node : callers_)
+      for (; node != dominator; node = node->parent_)
+        nodes.push_back(node);
+  return nodes;
+}
+
 void VqCallGraphNode::setSystemIdx(int index) {
   systemIdx_ = index;
   instanceIdx_ = 0;

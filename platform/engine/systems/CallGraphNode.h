@@ -51,6 +51,9 @@ public:
   /// The nearest node above this one through which every call to it passes; null for the model.
   VqCallGraphNode* getImmediateDominator() const;
 
+  /// The nodes on the ways from the callers up to the immediate dominator, which is not among them.
+  std::vector<VqCallGraphNode*> getPathsToCommonParent() const;
+
   // Instances. Systems with the same code share the index of the first of them.
 
   /// The index of the system's code: its own, or that of its first instance.

@@ -79,7 +79,7 @@ std::vector<SubsystemBlock*> getForEachSubsystems(const VQCompBD* cbd) {
 bool GetHasStateInsideForEachSS(const VQCompBD* cbd) {
   return std::ranges::any_of(getForEachSubsystems(cbd), [](const SubsystemBlock* subsystem) {
     const bdCompInfo* core = subsystem->forEach->core->GetSubsystemCompInfo();
-    return core->methods.update || core->getNumContStates() > 0;
+    return core->methods.systemInitialize;
   });
 }
 

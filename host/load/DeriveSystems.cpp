@@ -1,0 +1,204 @@
+// Makes the systems of a connected model: the hidden subsystems that the engine adds, the call graph, and what keeps a
+// system from sharing its code.
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/connectivity/Wrapping.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/Workspace.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/ForEach.h"
+#include "engine/systems/SystemContents.h"
+#include "load/LoadSteps.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace host {
+namespace {
+
+/// The keys that do not bear on a block's code, or that a system's checksum takes from the compiled block.
+constexpr std::string_view kBlockKeysOutsideFacts[] = {"name",  "type",   "inputs", "outputs",    "dworks",
+                                                       "rate",  "rates",  "blocks", "parameters", "code",
+                                                       "qid",   "tag",    "description", "iterations"};
+constexpr std::string_view kPortKeysOutsideFacts[] = {"block", "port", "start", "width", "busElement", "sources",
+                                                      "type",  "dims", "label", "name",  "state"};
+
+void addFacts(vqChecksumRec& sum, const Node& object, std::span<const std::string_view> otherKeys) {
+  if (!object.isObject())
+    return;
+  for (const Node& member : object.members()) {
+    if (std::ranges::count(otherKeys, member.key()) != 0)
+      continue;
+    sum.addDelimited(member.key());
+    if (member.key() == "forEach")
+      addFacts(sum, member, otherKeys);
+    else
+      sum.addDelimited(member.json().dump());
+  }
+}
+
+vqChecksumValue checksumOfFacts(const Node& description) {
+  vqChecksumRec sum;
+  addFacts(sum, description, kBlockKeysOutsideFacts);
+  for (const std::string_view list : {"inputs", "outputs", "dworks"}) {
+    int position = 0;
+    for (const Node& element : description.elementsOf(list)) {
+      vqChecksumRec ofElement;
+      const vqChecksumValue none = ofElement.getValueAndReset();
+      addFacts(ofElement, element, kPortKeysOutsideFacts);
+      if (const vqChecksumValue value = ofElement.getValueAndReset(); value != none) {
+        sum.addDelimited(list);
+        sum.add(position);
+        sum.add(value);
+      }
+      ++position;
+    }
+  }
+  return sum.getValueAndReset();
+}
+
+void checkForEach(const Node& node, const SubsystemBlock& subsystem) {
+  const ForEachInfo& info = *subsystem.forEach;
+  if (info.iterations < 1 || info.iterations > kMaxWidth)
+    node.fail("the number of iterations is out of range");
+  if (subsystem.getGrNumInputPorts() != subsystem.getGrNumDataInputPorts())
+    node.fail("a For Each subsystem cannot have a control port");
+  for (const int input : info.partitionedInputs)
+    if (input < 0 || input >= subsystem.getGrNumInputPorts())
+      node.fail(fmt::format("the subsystem has no input {}", input));
+
+  for (const auto& [name, partition] : info.parameters) {
+    const VqWorkspace* mask = subsystem.parameters.maskWorkspace.get();
+    if (!mask || !mask->findVariable(name))
+      node.fail(fmt::format("the subsystem has no parameter {}", quote(name)));
+    if (partition.step < 1 || partition.step > kMaxWidth / info.iterations)
+      node.fail(fmt::format("the step of {} is out of range", quote(name)));
+    if (info.slicesByLoopBound && partition.step != 1)
+      node.fail("parameters that are sliced by the loop bound need a step of 1");
+  }
+}
+
+VQBlock* addIteratorBlock(SubsystemBlock& subsystem) {
+  vqGraph& graph = *subsystem.get_subsystem_graph();
+  VQBlock* iterator = graph.add(std::make_unique<VQBlock>(VQ_OTHER_BLOCK, "ForEach"));
+  iterator->setGrName("For Each");
+  iterator->setGrSynthesizedBlockReason(VQ_SYNT_BLK_REASON_WRAPPER);
+  iterator->samplingInfo.setBlockRate(subsystem.getBlockRate());
+  graph.makeNameUnique(iterator);
+  graph.moveBefore(iterator, graph.blocks().front());
+
+  for (const char* name : {"itr", "numIters"}) {
+    vqDWorkRec& counter = iterator->addDWork();
+    counter.name = name;
+    counter.dataType = VQ_INT32;
+    counter.usage = DWorkUsage::Scratch;
+  }
+  return iterator;
+}
+
+void completeForEach(SubsystemBlock& subsystem) {
+  ForEachInfo& info = *subsystem.forEach;
+  subsystem.setSubsystemType(SubsystemType::Iterator);
+  subsystem.setGrVirtualBlock(false);
+  info.iterator = addIteratorBlock(subsystem);
+  info.core = wrapInHiddenSubsystem(*subsystem.get_subsystem_graph(), "CoreSubsys",
+                                    [&](const VQBlock* block) { return block != info.iterator; });
+  info.core->setSubsystemType(SubsystemType::ForEachCore);
+  info.core->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_INLINE);
+}
+
+/// The code of a referenced model is a reusable function, with the root ports as its arguments.
+void wrapReferencedModel(VQCompBD& cbd) {
+  SubsystemBlock* hidden = wrapInHiddenSubsystem(*cbd.getCompRoot(), cbd.getRootBD()->getName(), [](const VQBlock* b) {
+    return b->getBlockType() != VQ_ROOT_INPORT_FCGEN_BLOCK;
+  });
+  hidden->setSubsystemType(SubsystemType::Root);
+  hidden->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_REUSED_FCN);
+  cbd.setHiddenRootSubsystem(hidden);
+}
+
+void readSystemFacts(Reader& reader, const Node& description, bdCompInfo& system) {
+  if (const std::optional<Node> facts = description.find("system"))
+    readFacts(reader, *facts, {}, system, *system.getChildCallGraph());
+}
+
+/// A call that crosses the boundary of a system ties that system to its place.
+void markWayUp(VqCallGraphNode* from, const VqCallGraphNode* top) {
+  for (VqCallGraphNode* node = from; node != top; node = node->getParent())
+    node->getCompInfo()->setUnique(true);
+}
+
+void linkCallers(SubsystemBlock& callee) {
+  VqCallGraphNode* node = gcg_SubsystemNode(&callee);
+  const VqeActSrcs calls = vqeGetActSrcs(&callee, callee.getGrTriggerPort()->getIndex());
+  std::vector<VqCallGraphNode*> callers;
+  for (const VqeActSrc& call : calls) {
+    VqCallGraphNode* caller = gcg_OwnerNode(call.getBlock());
+    if (caller->isChildOfNode(node) || IS_ROOT_INPORT_BLOCK(call.getBlock()))
+      caller = node->getParent();
+    if (std::ranges::count(callers, caller) == 0)
+      callers.push_back(caller);
+
+    const VqCallGraphNode* common = VqFcnCallMgr::VQCallGraph::getLowestCommonParent(caller, node);
+    markWayUp(caller, common);
+    markWayUp(node->getParent(), common);
+  }
+  node->setCallers(std::move(callers));
+  if (calls.size() > 1)
+    callee.setCalledMultipleTimes(true);
+}
+
+void settleSystem(bdCompInfo& system) {
+  SubsystemBlock* owner = system.getGraph()->getSubsystem();
+  VqCallGraphNode* node = system.getChildCallGraph();
+  const VQBlock* parameterOwner = node->isModelRefNode() ? system.getCompBD()->getRootSubsystem() : owner;
+  system.canonicalPrm = parameterOwner->parameters.arguments.get();
+
+  if (owner->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN)
+    node->setCannotBeReused(true);
+  if (owner->GetIsVequorFunctionBlock())
+    system.setUnique(true);
+  if (owner->getSubsystemType() == SubsystemType::FunctionCall && owner->getGrTriggerPort())
+    linkCallers(*owner);
+}
+
+} // namespace
+
+void deriveSystems(Reader& reader) {
+  VQCompBD& cbd = *reader.model().getCompBd();
+  std::vector<SubsystemBlock*> drawnSubsystems{cbd.getRootSubsystem()};
+  for (VQBlock* block : cbd.allBlocks()) {
+    if (const Node* description = reader.findDescription(*block)) {
+      block->setFactsChecksum(checksumOfFacts(*description));
+      if (block->asSubsystem())
+        drawnSubsystems.push_back(block->asSubsystem());
+    }
+  }
+
+  for (SubsystemBlock* subsystem : drawnSubsystems) {
+    if (subsystem->forEach) {
+      checkForEach(reader.descriptionOf(*subsystem).at("forEach"), *subsystem);
+      completeForEach(*subsystem);
+    }
+  }
+  if (reader.model().isModelReferenceTarget())
+    wrapReferencedModel(cbd);
+
+  cbd.getCallGraph()->build(cbd);
+  for (const SubsystemBlock* subsystem : drawnSubsystems) {
+    const Node& description = reader.descriptionOf(*subsystem);
+    if (bdCompInfo* system = subsystem->GetSubsystemCompInfo())
+      readSystemFacts(reader, description, *system);
+    else if (const std::optional<Node> facts = description.find("system"))
+      facts->fail("a virtual subsystem is no system");
+  }
+  for (bdCompInfo* system : vqCGSysList(&cbd))
+    settleSystem(*system);
+
+  deriveSystemRates(&cbd);
+  deriveSystemMethods(&cbd);
+}
+
+} // namespace host

@@ -1,0 +1,101 @@
+#include "engine/systems/SystemContents.h"
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/rates/CompileService.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/ForEach.h"
+
+namespace {
+
+constexpr bool SystemMethodFlags::*kMethods[] = {
+    &SystemMethodFlags::setupRuntimeResources,
+    &SystemMethodFlags::start,
+    &SystemMethodFlags::systemInitialize,
+    &SystemMethodFlags::systemReset,
+    &SystemMethodFlags::output,
+    &SystemMethodFlags::update,
+    &SystemMethodFlags::derivative,
+    &SystemMethodFlags::projection,
+    &SystemMethodFlags::forcingFunction,
+    &SystemMethodFlags::massMatrix,
+    &SystemMethodFlags::zeroCrossing,
+    &SystemMethodFlags::enable,
+    &SystemMethodFlags::disable,
+    &SystemMethodFlags::cleanupRuntimeResources,
+    &SystemMethodFlags::terminate,
+};
+
+bool hasDiscreteState(const VQBlock* block) {
+  for (int i = 0; i < block->getCompNumDWork(); ++i)
+    if (block->getCompDWorkUsageFlag(i) == DWorkUsage::DState)
+      return true;
+  return false;
+}
+
+void addBlockContents(bdCompInfo& system, const VQBlock* block) {
+  SystemMethodFlags& methods = system.methods;
+  methods.output = true;
+  methods.update |= BlockUpdateMethodExists(block);
+  methods.derivative |= block->getCompNumContStates() > 0;
+  methods.systemInitialize |= hasDiscreteState(block) || block->getCompNumContStates() > 0;
+  system.setNumContStates(system.getNumContStates() + std::max<std::int64_t>(block->getCompNumContStates(), 0));
+}
+
+void addChildContents(bdCompInfo& system, const bdCompInfo& child) {
+  for (const auto method : kMethods)
+    system.methods.*method |= child.methods.*method;
+  system.setNumContStates(system.getNumContStates() + child.getNumContStates());
+}
+
+} // namespace
+
+void deriveSystemRates(const VQCompBD* cbd) {
+  vqexec::sto::reg::Registry& registry = cbd->stoService().registry();
+  for (bdCompInfo* system : vqCGSysList(cbd)) {
+    vqGraphTsTable& rates = system->getTsTable();
+    SubsystemBlock* owner = system->getGraph()->getSubsystem();
+    if (!system->getSubsystemBlock() || system->getChildCallGraph()->isModelRefNode())
+      rates = registry.table();
+
+    for (const VQBlock* block : system->getBlocks())
+      if (!VQImplicitIteratorUtil::IsImplicitIterator(block))
+        rates.insert(block->getBlockRate());
+    if (rates.empty() && !rates.hasConstant())
+      rates.insert(owner->getBlockRate());
+    if (owner->getBlockRate()->kind() != RateKind::Reference)
+      owner->samplingInfo.setBlockRate(registry.combine(rates));
+  }
+}
+
+bool BlockUpdateMethodExists(const VQBlock* block) {
+  return block->declaresUpdateMethod() || hasDiscreteState(block);
+}
+
+void deriveSystemMethods(const VQCompBD* cbd) {
+  for (bdCompInfo* system : vqCGSysList(cbd)) {
+    system->methods = system->declaredMethods;
+    system->setNumContStates(0);
+    for (const VQBlock* block : blocksWithOwnerLast(system))
+      addBlockContents(*system, block);
+    for (const VqCallGraphNode* child : system->getChildCallGraph()->getChildren())
+      addChildContents(*system, *child->getCompInfo());
+
+    if (system->getChildCallGraph()->getOutputUpdateCombined())
+      system->methods.output |= std::exchange(system->methods.update, false);
+  }
+}
+
+void assignStateRanges(const VQCompBD* cbd) {
+  int next = 0;
+  for (const bdCompInfo* system : vqHStructCGSysList(cbd)) {
+    RecordRange& own = system->getZvbCompInfo()->contStates;
+    own.first = next;
+    for (const VQBlock* block : blocksWithOwnerLast(system))
+      next += block->getCompNumContStates() > 0;
+    own.count = next - own.first;
+
+    RecordRange& ofStructure = system->getChildCallGraph()->getHStructCGNode()->getCompInfo()->getZvbCompInfo()->contStates;
+    ofStructure.count = next - ofStructure.first;
+  }
+}
