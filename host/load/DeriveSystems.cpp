@@ -19,9 +19,9 @@ namespace host {
 namespace {
 
 /// The keys that do not bear on a block's code, or that a system's checksum takes from the compiled block.
-constexpr std::string_view kBlockKeysOutsideFacts[] = {"name",  "type",   "inputs", "outputs",    "dworks",
-                                                       "rate",  "rates",  "blocks", "parameters", "code",
-                                                       "qid",   "tag",    "description", "iterations"};
+constexpr std::string_view kBlockKeysOutsideFacts[] = {"name", "type",  "inputs",      "outputs",    "dworks",
+                                                       "rate", "rates", "blocks",      "parameters", "code",
+                                                       "qid",  "tag",   "description", "iterations"};
 constexpr std::string_view kPortKeysOutsideFacts[] = {"block", "port", "start", "width", "busElement", "sources",
                                                       "type",  "dims", "label", "name",  "state"};
 
@@ -170,11 +170,10 @@ void deriveSystems(Reader& reader) {
   VQCompBD& cbd = *reader.model().getCompBd();
   std::vector<SubsystemBlock*> drawnSubsystems{cbd.getRootSubsystem()};
   for (VQBlock* block : cbd.allBlocks()) {
-    if (const Node* description = reader.findDescription(*block)) {
-      block->setFactsChecksum(checksumOfFacts(*description));
-      if (block->asSubsystem())
-        drawnSubsystems.push_back(block->asSubsystem());
-    }
+    if (block->getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
+      block->setFactsChecksum(checksumOfFacts(reader.descriptionOf(*block)));
+    if (block->asSubsystem())
+      drawnSubsystems.push_back(block->asSubsystem());
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

@@ -9,8 +9,9 @@ namespace host {
 namespace {
 
 /// The keys of a block that are no stored facts.
-const std::initializer_list<std::string_view> kBlockKeys = {
-    "name", "type", "inputs", "outputs", "rate", "rates", "parameters", "dworks", "blocks", "code", "shadowOf", "system"};
+const std::initializer_list<std::string_view> kBlockKeys = {"name",   "type",  "inputs",     "outputs",
+                                                            "rate",   "rates", "parameters", "dworks",
+                                                            "blocks", "code",  "shadowOf",   "system"};
 
 std::unique_ptr<VQBlock> makeBlock(const Node& description) {
   const auto readName = [&](std::string_view key) -> const std::string& {

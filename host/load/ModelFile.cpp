@@ -36,7 +36,8 @@ constexpr Section kSections[] = {
 };
 
 void checkTopLevelKeys(const Node& root) {
-  constexpr std::string_view kCoreKeys[] = {"name", "features", "hooks", "rates", "workspace", "blocks"};
+  constexpr std::string_view kCoreKeys[] = {"name",    "features", "hooks",     "rates",
+                                            "tasking", "system",   "workspace", "blocks"};
   for (const Node& member : root.members())
     if (!std::ranges::count(kCoreKeys, member.key()) && !std::ranges::count(kSections, member.key(), &Section::key))
       member.fail("unknown key");

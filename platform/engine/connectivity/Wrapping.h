@@ -5,7 +5,7 @@
 
 #include <functional>
 
-/// Moves the blocks of `graph` that `isWrapped` accepts, port blocks aside, into a new subsystem of that graph. It gets a
-/// port for each signal that crosses its boundary.
+/// Moves the blocks of `graph` that `isWrapped` accepts, port blocks aside, into a new subsystem of that graph. It gets
+/// a port for each signal that crosses its boundary.
 SubsystemBlock* wrapInHiddenSubsystem(vqGraph& graph, std::string name,
                                       const std::function<bool(const VQBlock*)>& isWrapped);

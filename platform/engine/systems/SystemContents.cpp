@@ -95,7 +95,8 @@ void assignStateRanges(const VQCompBD* cbd) {
       next += block->getCompNumContStates() > 0;
     own.count = next - own.first;
 
-    RecordRange& ofStructure = system->getChildCallGraph()->getHStructCGNode()->getCompInfo()->getZvbCompInfo()->contStates;
+    RecordRange& ofStructure =
+        system->getChildCallGraph()->getHStructCGNode()->getCompInfo()->getZvbCompInfo()->contStates;
     ofStructure.count = next - ofStructure.first;
   }
 }

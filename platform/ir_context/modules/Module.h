@@ -107,7 +107,8 @@ private:
 
 /// Finds the functions of a system: those of a module root or a function-call subsystem by its node, and the ones that
 /// its caller inlines by its block.
-struct SystemFcnsTable {
+class SystemFcnsTable {
+public:
   VQCG::SystemFcns* find(const VqFcnCallMgr::VqCallGraphNode* node) const;
   VQCG::SystemFcns* find(const VQBlock* subsystem) const;
 
