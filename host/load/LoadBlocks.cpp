@@ -1,6 +1,7 @@
 // Makes the blocks of a model with their ports and work vectors. The lines between them come later.
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/systems/ForEach.h"
 #include "load/LoadSteps.h"
 
 #include <fmt/format.h>
