@@ -85,6 +85,7 @@ public:
   void createStructureTypes(TypeFactory& factory);
 
 private:
+  friend class VarGroup;
   std::vector<std::unique_ptr<VarGroupBase>> nodes_;
   std::unordered_map<const Var*, VarGroupSingle*> elements_;
 };
@@ -116,6 +117,8 @@ public:
     container_.addVarInfoBaseToGroup(element, this);
     return element;
   }
+  /// The new members must be in no group.
+  void insertChildren(std::size_t position, const std::vector<VarGroupBase*>& children);
   void removeChild(VarGroupBase* child) { removeChildren({child}); }
   void removeChildren(const std::vector<VarGroupBase*>& children);
   /// Drops the members, at any depth, that hold no variable.
@@ -142,22 +145,27 @@ public:
   void setMatrixOfStruct(MatrixOfStruct matrix) { matrix_ = std::move(matrix); }
   Var* indexingVar() const { return matrix_ ? matrix_->indexingVar : nullptr; }
 
+  /// The type, or for a matrix of structures that of its elements.
+  StructType* structType() const { return StructType::cast(structure_); }
   /// Makes and keeps the group's type. Null for a group that is not packaged as a structure.
   virtual Type* createType(TypeFactory* factory);
 
 protected:
   /// Bytes of padding that the structure needs before a member.
-  virtual int getPaddingBefore(const VarGroupBase*) const { return 0; }
+  virtual int getPaddingBefore(const VarGroupBase* member) const = 0;
+  /// -1 for a member that is no bit field.
+  virtual int getBitFieldWidth(const VarGroupBase* member) const = 0;
 
 private:
-  friend class VarGroupContainer;
-  void appendChild(VarGroupBase* child);
+  void numberChildrenFrom(std::size_t position);
+  std::vector<StructType::Field> makeFields(TypeFactory& factory);
 
   VarGroupContainer& container_;
   std::string name_;
   std::string typeName_;
   std::string typeTag_;
   bool packageAsStruct_ = true;
+  Type* structure_ = nullptr;
   Type* type_ = nullptr;
   std::vector<VarGroupBase*> children_;
   /// Filled in the first instance only.

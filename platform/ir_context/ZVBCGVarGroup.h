@@ -151,9 +151,12 @@ public:
 
 protected:
   int getPaddingBefore(const CG::VarGroupBase* member) const override;
+  int getBitFieldWidth(const CG::VarGroupBase* member) const override;
 
 private:
   friend void FinalizeVarGroup(ZVBCGVarGroup* group, int alignment);
+  /// Settles the padding at and below this group, and returns the group's size in bytes.
+  std::int64_t layOut(int alignment);
 
   ZVBContext* context_;
   int index_;

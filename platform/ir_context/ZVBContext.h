@@ -75,7 +75,7 @@ public:
   VQCG::CGModel* getCGModel() const;
   CG::Ctx* GetCGIRContext() const { return irContext_.get(); }
   /// The block's name in comments of the generated code, such as "<S1>/Gain".
-  virtual std::string getBlockName(const VQBlock* block) const;
+  virtual std::string getBlockName(const VQBlock* block) const = 0;
 
   virtual ZVBComponentInterfaceBuilder* getZVBInterfaceBuilder() const { return nullptr; }
   virtual bool isFcnProtoCtrlInUse() const { return false; }
@@ -84,10 +84,10 @@ public:
   virtual std::string getModelClassName() const { return getModelName(); }
 
   // Fields of the record file that is being written.
-  virtual void beginRecord(std::string_view /*name*/) {}
-  virtual void endRecord() {}
-  virtual void writeTextField(std::string_view /*name*/, std::string_view /*value*/) {}
-  virtual void writeIntField(std::string_view /*name*/, int /*value*/) {}
+  virtual void beginRecord(std::string_view name) = 0;
+  virtual void endRecord() = 0;
+  virtual void writeTextField(std::string_view name, std::string_view value) = 0;
+  virtual void writeIntField(std::string_view name, int value) = 0;
 
   // Modules, in the engine's order with the model's own last; empty until they are created.
   const std::vector<ZVBCGModule*>& getModules() const { return modules_; }
@@ -123,7 +123,7 @@ public:
   // The self structure; null for a model without one.
   VQCG::CoderDataGroup* getSelfCoderDataGroup() const;
   ZVBCGVarGroup* getSelfVarGroup() const { return selfVarGroup_; }
-  void setSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
+  void setNodeSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
   CG::Var* getModelBlockInstanceVar(const VQBlock* block) const;
   void putModelBlockInstanceVar(const VQBlock* block, CG::Var* var) { modelBlockInstanceVars_[block] = var; }
 
@@ -133,6 +133,11 @@ public:
   ZVBCGVarContainer* getZCECGVarsAdapter() const;
   void setVarContainer(ZvbCgVarTypeEnum varType, std::unique_ptr<ZVBCGVarContainer> container,
                        std::unique_ptr<ZVBCGVarContainer> adapter);
+  /// The block's first zero-crossing record, and the record of one of its zero crossings.
+  int getZCIdxForBlock(const VQBlock* block) const;
+  static int getOverallZCIdx(int zcIdx, int localIdx) { return zcIdx + localIdx; }
+  /// The type in which the previous state of a zero-crossing signal is kept.
+  CG::Type* getZCStateType() const;
   /// Null for a block without continuous states.
   CG::Var* getCStateCGVar(const VQBlock* block) const;
 
