@@ -4,7 +4,7 @@
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
-#include "support/Assert.h"
+#include "support/Sizes.h"
 
 #include <fmt/format.h>
 
