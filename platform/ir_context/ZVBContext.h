@@ -1,6 +1,7 @@
 // The IR context of a build: its settings, scopes, var groups, modules and variable sets.
 #pragma once
 
+#include "ir/PLCEngineContext.h"
 #include "ir_context/VarGroupEnum.h"
 #include "ir_context/VarSet.h"
 #include "support/Facts.h"
@@ -50,6 +51,7 @@ class DataConnector;
 class DynamicMatrixUtility;
 class ReusableIOSMap;
 class TflCGInterface;
+class ZVBBlock;
 class ZVBCGModule;
 class ZVBCGVarContainer;
 class ZVBCGVarGroup;
@@ -159,6 +161,8 @@ public:
 
   void addDataConnector(const CG::Var* var, std::unique_ptr<DataConnector> connector);
   DataConnector* getDataConnector(const CG::Var* var) const;
+  /// Made on first use.
+  ZVBBlock* getZVBBlockForVQBlock(const VQBlock* block) const;
   /// The functions that compute the variables of parameter expressions.
   std::unordered_map<const CG::Var*, CG::Fcn*>& getBlkPrmVarToFcnTable() { return blkPrmVarToFcn_; }
 
@@ -225,6 +229,7 @@ private:
   VarPairs localReusableVars_;
   std::unordered_map<const CG::Var*, vq::Owned<DataConnector>> dataConnectors_;
   std::unordered_map<const CG::Var*, CG::Fcn*> blkPrmVarToFcn_;
+  mutable std::unordered_map<const VQBlock*, ZVBBlock*> blocks_;
 
   vq::Owned<DynamicMatrixUtility> dynamicMatrixUtility_;
   vq::Owned<CriticalSectionUtils> criticalSectionUtils_;

@@ -91,6 +91,13 @@ public:
   /// Virtual or removed: the block has no code.
   bool isVirtualOrRemoved() const { return getGrVirtualBlock() || isRemoved(); }
 
+  bool getCompCanEmitIR() const { return getCanEmitIRState() != CanEmitIR::No; }
+  void setCompCanEmitIR(bool canEmit) { setCanEmitIRState(canEmit ? CanEmitIR::Yes : CanEmitIR::No); }
+  void setCompCanEmitIR(bool canEmit, resource_core::BaseMsgID reason) {
+    setCompCanEmitIR(canEmit);
+    canEmitIRReason = std::move(reason);
+  }
+
   [[nodiscard]] vqsvDiagnosticImpl* CreateDiagnostic(resource_core::BaseMsgID message) const;
   [[noreturn]] void CreateDiagnosticAndThrow(resource_core::BaseMsgID message) const;
 

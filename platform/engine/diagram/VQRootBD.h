@@ -5,6 +5,7 @@
 #include "engine/parameters/BlockParameters.h"
 #include "engine/types/DataTypeTable.h"
 #include "identifiers/NamingSettings.h"
+#include "ir/CodeReplacement.h"
 #include "symbolic/SymbolicDims.h"
 #include "symbolic/VariantFacts.h"
 
@@ -57,6 +58,7 @@ public:
   VQCompBD* getCompBd() const { return compiled_.get(); }
 
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
+  const ZVB_CORE::TflControl* getTargetFcnLibHandle() const { return &codeReplacement; }
   CodeInterfacePackaging getCodeInterfacePackaging() const {
     if (getIsCPPClassGenMode())
       return CodeInterfacePackaging::CppClass;
