@@ -1,0 +1,51 @@
+// Whether a subsystem can use the code that its library has generated earlier.
+#pragma once
+
+#include "clients/shared_code/SharedCodeStore.h"
+#include "engine/Fwd.h"
+#include "support/MessageId.h"
+
+namespace VQCG::rls {
+
+class GetCachedCode;
+
+/// Why library code cannot be used.
+struct LibraryCodeReuseDiagnostic {
+  enum class Kind {
+    ClientNotRLS,
+    NoLibraryCodeFolder,
+    ModelUsingModelSpecificCGFolderStructure,
+    ModelLibraryCodeFolderMismatch,
+    SharedUtilsChecksumMismatch,
+    NoMatchingContext,
+    CodeOutofDate,
+  };
+
+  [[nodiscard]] vqsvDiagnosticImpl* createDiagnostic() const;
+
+  Kind kind;
+  resource_core::BaseMsgID message;
+};
+
+class UsingLibraryContextCode {
+public:
+  /// It holds a reason or a context, never both.
+  struct Result {
+    std::optional<LibraryCodeReuseDiagnostic> reason = {};
+    std::optional<SCM::SCMCodeGenerationContext> context = {};
+  };
+
+  explicit UsingLibraryContextCode(const SubsystemBlock* block) : fBlock(block) {}
+
+  Result evaluate() const;
+  bool isUsingLibraryCode() const { return evaluate().context.has_value(); }
+
+private:
+  std::optional<LibraryCodeReuseDiagnostic> checkFolders(const GetCachedCode& code) const;
+  bool sharedUtilitiesMatch(const GetCachedCode& code) const;
+  bool isContextCodeUpToDate(const GetCachedCode& code, const SCM::SCMCodeGenerationContext& context) const;
+
+  const SubsystemBlock* fBlock;
+};
+
+} // namespace VQCG::rls
