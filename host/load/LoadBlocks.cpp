@@ -167,7 +167,6 @@ void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
       subsystem.setSubsystemType(SubsystemType::Enabled);
   }
   subsystem.setGrVirtualBlock(subsystem.getSubsystemType() == SubsystemType::Virtual);
-  subsystem.setCompiledReusableLibrarySS(subsystem.IsReusableLibrarySS());
 }
 
 void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subsystem) {

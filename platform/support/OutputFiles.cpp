@@ -63,6 +63,10 @@ void OutputFiles::write(const std::filesystem::path& name, std::string content) 
   contents_[normal] = std::move(content);
 }
 
+std::filesystem::path OutputFiles::nameOf(const std::filesystem::path& path) const {
+  return path.lexically_normal().lexically_relative((folder_ / "").lexically_normal());
+}
+
 const std::string* OutputFiles::find(const std::filesystem::path& name) const {
   const auto found = contents_.find(name.lexically_normal());
   return found == contents_.end() ? nullptr : &found->second;

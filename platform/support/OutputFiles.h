@@ -23,6 +23,8 @@ public:
 
   /// Sets the content of the file `name`, relative to the folder. A name that leads out of it is an `OutputError`.
   void write(const std::filesystem::path& name, std::string content);
+  /// The name, relative to the folder, of a path that starts with it.
+  std::filesystem::path nameOf(const std::filesystem::path& path) const;
   /// What this build has written as `name`, or null.
   const std::string* find(const std::filesystem::path& name) const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clients/mappings/MappingTypes.h"
+#include "engine/functions/CImplementation.h"
 
 #include <map>
 #include <memory>
@@ -72,8 +73,9 @@ struct BlockFunction {
   std::string sourceFile;
   std::vector<std::string> inputArguments;
   std::vector<std::string> outputArguments;
+  std::optional<ZVB_CORE::CImplementation> prototype;
 
-  VQ_KEYS(block, headerFile, sourceFile, inputArguments, outputArguments)
+  VQ_KEYS(block, headerFile, sourceFile, inputArguments, outputArguments, prototype)
 };
 
 /// What the C and the C++ mapping say about functions.

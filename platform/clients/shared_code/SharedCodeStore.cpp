@@ -87,14 +87,16 @@ void SharedCodeStore::registerData(SCMCodeGenerationContext context) {
   (found == contexts_.end() ? contexts_.emplace_back() : *found) = std::move(context);
 }
 
-void SharedCodeStore::addCodeGenerationContext(const std::string& libraryBlockName, const std::string& contextIdentity) {
+void SharedCodeStore::addCodeGenerationContext(const std::string& libraryBlockName,
+                                               const std::string& contextIdentity) {
   std::vector<std::string>& identities = librarySubsystems_[libraryBlockName];
   if (std::ranges::count(identities, contextIdentity) == 0)
     identities.push_back(contextIdentity);
 }
 
 void SharedCodeStore::finalize() const {
-  const nlohmann::json json = {{"functions", functions_}, {"contexts", contexts_}, {"librarySubsystems", librarySubsystems_}};
+  const nlohmann::json json = {
+      {"functions", functions_}, {"contexts", contexts_}, {"librarySubsystems", librarySubsystems_}};
   vq::OutputFiles& outputs = vq::outputFiles();
   outputs.write(outputs.nameOf(file_), json.dump(/*indent=*/1) + '\n');
 }

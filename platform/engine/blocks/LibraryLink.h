@@ -56,5 +56,6 @@ struct LibraryCodeSettings {
   DiagnosticLevel unusedLibraryCode = DiagnosticLevel::Warning;
   DiagnosticLevel changedSubsystem = DiagnosticLevel::None;
   DiagnosticLevel unmatchedInterface = DiagnosticLevel::None;
-  VQ_KEYS(libraries, outdatedContexts, harness, isLibrary, folderStructure, unusedLibraryCode, changedSubsystem, unmatchedInterface)
+  VQ_KEYS(libraries, outdatedContexts, harness, isLibrary, folderStructure, unusedLibraryCode, changedSubsystem,
+          unmatchedInterface)
 };

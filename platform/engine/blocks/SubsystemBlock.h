@@ -1,6 +1,7 @@
 // A block that holds a graph of blocks.
 #pragma once
 
+#include "engine/blocks/LibraryLink.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 
@@ -14,6 +15,7 @@ public:
   /// The enable, trigger or action port block behind an input port; null for a data input.
   VQBlock* getCtrlPortBlkGivenInputPortIndex(int index) const;
 
+  bool IsReusableLibrarySS() const { return getCompiledReusableLibrarySS(); }
   bool IsCompiledAtomicUnit() const { return !getGrVirtualBlock(); }
   /// Enabled, triggered, function-call or action.
   bool IsCondExecSubsystem() const;

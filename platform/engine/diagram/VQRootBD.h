@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/blocks/LibraryLink.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/types/DataTypeTable.h"
 #include "identifiers/NamingSettings.h"

@@ -1,4 +1,5 @@
-// The C prototype that a code mapping or an AUTOSAR runnable gives a callable function, with the types of its arguments.
+// The C prototype that a code mapping or an AUTOSAR runnable gives a callable function, with the types of its
+// arguments.
 #pragma once
 
 #include "support/Facts.h"

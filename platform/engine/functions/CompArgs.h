@@ -12,7 +12,19 @@
 enum class ArgDirection { Input = 1, Output = 2 };
 VQ_ENUM_KEYS(ArgDirection, Input, Output)
 
-enum class ArgPassBy { Value = 0, WrittenPointer = 4, ReadPointer = 8 };
+enum class ArgPassBy {
+  Value = 0,
+  ConstValue = 1,
+  /// To the element of a one-element array.
+  ElementPointer = 2,
+  ConstElementPointer = 3,
+  WrittenPointer = 4,
+  VoidPointer = 5,
+  PointerToConst = 6,
+  PointerToConstVoid = 7,
+  /// Neither the pointer nor the data can be changed.
+  ReadPointer = 8,
+};
 VQ_ENUM_KEYS(ArgPassBy, Value, WrittenPointer, ReadPointer)
 
 struct VqFcnCallCompArgInfo {

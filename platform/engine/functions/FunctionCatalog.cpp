@@ -40,7 +40,8 @@ std::vector<std::string> CompVequorFunction::getArgIndices() const {
   std::vector<std::string> indices;
   for (const std::string& name : argNames_) {
     const int output = indexOfName(outputNames_, name);
-    indices.push_back(output >= 0 ? "O" + std::to_string(output) : "I" + std::to_string(indexOfName(inputNames_, name)));
+    indices.push_back(output >= 0 ? "O" + std::to_string(output)
+                                  : "I" + std::to_string(indexOfName(inputNames_, name)));
   }
   return indices;
 }
@@ -55,7 +56,8 @@ void CompVequorFunction::indexArguments() {
   }
 }
 
-void CompVequorFunction::setFpcArgOrder(std::vector<std::string> names, int returnArgIdx, const std::vector<ArgPassBy>& passBy) {
+void CompVequorFunction::setFpcArgOrder(std::vector<std::string> names, int returnArgIdx,
+                                        const std::vector<ArgPassBy>& passBy) {
   argNames_ = std::move(names);
   returnArgIdx_ = returnArgIdx;
   indexArguments();
@@ -91,7 +93,8 @@ CompVequorFunction* CompVequorFunctionCatalog::getCompFcn(std::string_view name,
   return found->second.get();
 }
 
-CompVequorFunction* CompVequorFunctionCatalog::getCompFcnFromDefiningBlock(std::string_view name, const VQBlock* block) const {
+CompVequorFunction* CompVequorFunctionCatalog::getCompFcnFromDefiningBlock(std::string_view name,
+                                                                           const VQBlock* block) const {
   CompVequorFunction* function = getCompFcn(name);
   return function && function->getDefiningBlock() == block ? function : nullptr;
 }
@@ -132,7 +135,8 @@ const vq::fcncall::CompVequorFunction* functionOfBlock(const VQBlock* block) {
   if (block->isVirtualOrRemoved())
     return nullptr;
   return vq::fcncall::getFunctionCatalog(block->getCompBd())
-      .getCompFcn(BlockIsVequorFunction(block) ? block->asSubsystem()->GetVequorFunctionName() : block->getCalledFunctionName());
+      .getCompFcn(BlockIsVequorFunction(block) ? block->asSubsystem()->GetVequorFunctionName()
+                                               : block->getCalledFunctionName());
 }
 
 bool isModelScopedFunctionBlock(const VQBlock* block) {
@@ -145,7 +149,9 @@ bool BlockIsVequorFunction(const VQBlock* block) {
   return block && block->asSubsystem() && block->asSubsystem()->GetIsVequorFunctionBlock();
 }
 
-bool VQLangBlocksUtil::isValidVequorFcnBlk(const VQBlock* block) { return BlockIsVequorFunction(block) && functionOfBlock(block); }
+bool VQLangBlocksUtil::isValidVequorFcnBlk(const VQBlock* block) {
+  return BlockIsVequorFunction(block) && functionOfBlock(block);
+}
 
 bool VQLangBlocksUtil::isValidFcnCallerBlkForFPC(const VQBlock* block) {
   return block && block->getBlockType() == VQ_FUNCTION_CALLER_BLOCK && functionOfBlock(block);

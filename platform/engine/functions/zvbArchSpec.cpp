@@ -33,11 +33,14 @@ vqsvDiagnosticImpl* zvbAutosar::ValidateModel(const VQRootBD* bd, const std::str
   return vqsvCreateDiagnostic(ZVB::autosar::ValidationFailed(bd->getName(), error->second));
 }
 
-void zvbAutosar::AddToMdlStructuralChecksum(vqChecksumInfoRec* checksum) const { checksum->add(IdentityString()); }
+void zvbAutosar::AddToMdlStructuralChecksum(vqChecksumInfoRec* checksum) const {
+  checksum->add(IdentityString());
+}
 
 void defineClassInterfaceFunctions(VQRootBD* bd) {
   numericEnvironment().define("Vequor.CPPComponent.attachTempZVBCPPFcnClass", [bd](const krArrays&) {
-    auto object = std::make_shared<JXInterface>("ZVB.ModelCPPDefaultClass", std::vector<std::string>{"ZVB.ModelCPPClass"});
+    auto object =
+        std::make_shared<JXInterface>("ZVB.ModelCPPDefaultClass", std::vector<std::string>{"ZVB.ModelCPPClass"});
     object->setProperty("FunctionName", krCreateString("step"));
     object->setProperty("ModelClassName", krCreateString(bd->getName()));
     object->setProperty("ClassNamespace", krCreateString(""));

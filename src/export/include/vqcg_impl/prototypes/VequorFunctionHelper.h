@@ -12,9 +12,13 @@ public:
   bool isDefinedInThisModel() const { return fFunction->isDefinedInThisModel(); }
   bool isCalledInThisModel() const { return fFunction->isCalledInThisModel(); }
   bool getIsMultiInstance() const { return fFunction->getIsMultiInstance(); }
-  vq::fcncall::FunctionVisibility getFunctionCompiledVisibility() const { return fFunction->getFunctionCompiledVisibility(); }
+  vq::fcncall::FunctionVisibility getFunctionCompiledVisibility() const {
+    return fFunction->getFunctionCompiledVisibility();
+  }
   const std::string& getCodeName() const { return fFunction->getCGName(); }
-  std::string getFullPath() const { return vq::fcncall::CompVequorFunctionCatalog::EncodeFullPathToFunction(*fFunction); }
+  std::string getFullPath() const {
+    return vq::fcncall::CompVequorFunctionCatalog::EncodeFullPathToFunction(*fFunction);
+  }
   /// A function behind a port of this model whose block runs at the constant rate.
   bool isConstantRateFunction() const;
 

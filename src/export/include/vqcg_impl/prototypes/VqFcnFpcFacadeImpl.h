@@ -52,7 +52,8 @@ public:
   [[nodiscard]] static Lookup getFpcInfo(Function& function, const VQRootBD* bd, ZVBContext& context);
   static const VqFcnFpcSpec* getFpcInfo(const VQCG::SystemFcns* system, const VQRootBD* bd, ZVBContext& context);
   static bool needsSynthesizedFPC(const VQRootBD* bd, const Function& function);
-  static VqFcnFpcSpec convertCImplToFpcSpec(const ZVB_CORE::CImplementation& implementation, ZVBContext& context, bool isAutosar);
+  static VqFcnFpcSpec convertCImplToFpcSpec(const ZVB_CORE::CImplementation& implementation, ZVBContext& context,
+                                            bool isAutosar);
   static int returnArgIdx(const ZVB_CORE::CImplementation& implementation);
   /// Throws the first failure.
   static void validateFpcSpec(const VqFcnFpcSpec& spec, const Function& function, const VQRootBD* bd);
@@ -62,8 +63,10 @@ public:
   std::optional<SystemFpcInfo> getFpcInfo(const VQCG::SystemFcns* system, std::size_t numArguments);
   std::optional<FcnFpcInfo> getNonSystemFcnFpcInfo(CG::Fcn& fcn, ZVBCGModule* module) override;
   void updateCanonicalIO(std::string_view name, int index) override;
-  static void remap(std::vector<int>& ioMap, int numLeading, const VQCG::SystemFcns& system, const std::vector<std::string>& names);
-  static void remap(std::vector<int>& ioMap, int numLeading, const Function& function, const std::vector<std::string>& names);
+  static void remap(std::vector<int>& ioMap, int numLeading, const VQCG::SystemFcns& system,
+                    const std::vector<std::string>& names);
+  static void remap(std::vector<int>& ioMap, int numLeading, const Function& function,
+                    const std::vector<std::string>& names);
 
   // Argument types. Null stands for the default way of passing an argument.
 

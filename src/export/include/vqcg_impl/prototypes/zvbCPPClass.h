@@ -39,7 +39,9 @@ public:
   vqsvDiagnosticImpl* FinalValidation() override;
   void AddToMdlStructuralChecksum(vqChecksumInfoRec* checksum) const override;
   std::string_view IdentityString() const override { return "C++ encapsulation interface feature"; }
-  bool passOutByReturnValue() const override { return hasIOArguments() && zvbStepArgumentsSpec::passOutByReturnValue(); }
+  bool passOutByReturnValue() const override {
+    return hasIOArguments() && zvbStepArgumentsSpec::passOutByReturnValue();
+  }
   bool allowCanonicalInputsAccessedByCAPI() const override { return !hasIOArguments(); }
 
 private:

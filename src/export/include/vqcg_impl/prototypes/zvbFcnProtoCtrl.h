@@ -23,12 +23,18 @@ public:
   const std::string& GetArgName(ArgObjectType type, int port) const { return requireArgSpec(type, port).argName; }
 
   bool passOutByReturnValue() const override;
-  bool isInputPointer(int port) const override { return hasCategory(ArgObjectType::Inport, port, ArgCategory::Pointer); }
+  bool isInputPointer(int port) const override {
+    return hasCategory(ArgObjectType::Inport, port, ArgCategory::Pointer);
+  }
   bool isInputRef(int port) const override { return hasCategory(ArgObjectType::Inport, port, ArgCategory::Reference); }
   bool isInputConst(int port) const override;
   std::string getInputArgName(int port) const override { return argNameOf(ArgObjectType::Inport, port); }
-  bool isOutputPointer(int port) const override { return hasCategory(ArgObjectType::Outport, port, ArgCategory::Pointer); }
-  bool isOutputRef(int port) const override { return hasCategory(ArgObjectType::Outport, port, ArgCategory::Reference); }
+  bool isOutputPointer(int port) const override {
+    return hasCategory(ArgObjectType::Outport, port, ArgCategory::Pointer);
+  }
+  bool isOutputRef(int port) const override {
+    return hasCategory(ArgObjectType::Outport, port, ArgCategory::Reference);
+  }
   std::string getOutputArgName(int port) const override { return argNameOf(ArgObjectType::Outport, port); }
 
 protected:

@@ -38,7 +38,8 @@ public:
   static void restoreSubsystemState(SubsystemBlock* block);
 
   /// Reports at the model's level, and only for a block whose library has code that it could have used.
-  static void issueLibraryCodeReuseDiagnostic(const SubsystemBlock* block, vqsvDiagnosticImpl* diagnostic, std::string reason);
+  static void issueLibraryCodeReuseDiagnostic(const SubsystemBlock* block, vqsvDiagnosticImpl* diagnostic,
+                                              std::string reason);
 
   static std::string getCGContextOwnerBDName(const SubsystemBlock* block);
   static SourceComponentInfo getSourceComponentInfo(const SubsystemBlock* block);
