@@ -1,7 +1,7 @@
 // What a model knows about the libraries that its subsystems come from.
 #pragma once
 
-#include "support/Facts.h"
+#include "engine/diagram/DiagnosticLevel.h"
 
 #include <map>
 #include <optional>
@@ -33,9 +33,6 @@ struct TestHarness {
   bool isCodeContext = true;
   VQ_KEYS(libraryBlock, componentUnderTest, isCodeContext)
 };
-
-enum class DiagnosticLevel { None = 0, Warning = 1, Error = 2 };
-VQ_ENUM_KEYS(DiagnosticLevel, None, Warning, Error)
 
 enum class CodeGenFolderStructure { ModelSpecific = 0, TargetEnvironmentSubfolder = 1 };
 VQ_ENUM_KEYS(CodeGenFolderStructure, ModelSpecific, TargetEnvironmentSubfolder)

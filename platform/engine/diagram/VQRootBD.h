@@ -3,6 +3,7 @@
 
 #include "engine/Fwd.h"
 #include "engine/blocks/LibraryLink.h"
+#include "engine/diagram/DiagnosticLevel.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/types/DataTypeTable.h"
 #include "identifiers/NamingSettings.h"
@@ -37,9 +38,6 @@ enum class MdlRefSimTgtType { Normal = 1, Accelerator = 2 };
 VQ_ENUM_KEYS(MdlRefSimTgtType, Normal, Accelerator)
 
 enum class CodeInterfacePackaging { CppClass = 0, Nonreusable = 1, Reusable = 2 };
-
-enum class DiagnosticLevel { None = 0, Warning = 1, Error = 2 };
-VQ_ENUM_KEYS(DiagnosticLevel, None, Warning, Error)
 
 enum class RateTransitionCodeFormat { Inline = 1, Function = 2 };
 VQ_ENUM_KEYS(RateTransitionCodeFormat, Inline, Function)

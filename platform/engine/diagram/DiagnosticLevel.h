@@ -1,0 +1,7 @@
+// What a model wants done about a finding that need not stop its build.
+#pragma once
+
+#include "support/Facts.h"
+
+enum class DiagnosticLevel { None = 0, Warning = 1, Error = 2 };
+VQ_ENUM_KEYS(DiagnosticLevel, None, Warning, Error)
