@@ -14,8 +14,8 @@ class krArray;
 /// The shortest text with a point or an exponent; "Inf", "-Inf" or "NaN".
 std::string BdDbl(double value);
 
-/// Element `index` of real data. Enumerations and fixed-point types give their stored integer, structures their fields
-/// in braces. Without a diagram only the built-in types are known.
+/// Element `index` of real data. Enumerations and fixed-point types give their stored integer, a structure the
+/// vector of its fields. Without a diagram only the built-in types are known.
 std::string BdDataType(const void* data, std::int64_t index, DTypeId type, const VQRootBD* root = nullptr);
 
 /// One element alone, several in square brackets. Complex data has its parts side by side.

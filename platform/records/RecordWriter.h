@@ -11,6 +11,8 @@
 #include <vector>
 
 class krArray;
+class krObject;
+struct JXPropInfoTemplate;
 
 /// Decides for the writer which arrays are stored beside the file instead of in it.
 class vqsZVBDataRefWriter {
@@ -44,7 +46,7 @@ inline constexpr Style TrueFalse{"true", "false"};
 class JXDSaveController {
 public:
   virtual ~JXDSaveController() = default;
-  virtual bool shouldSave(std::string_view property) const = 0;
+  virtual bool shouldSave(const JXPropInfoTemplate& property) const = 0;
 };
 
 /// Field names may repeat. A record or field name that is no identifier is refused with an `IException`.
@@ -155,4 +157,6 @@ void vqsWriteObject(vqs::writer::blockDiagram* writer, const krArray* object);
 /// The properties of an object that `controller` lets through, as fields of the open record. A property that holds a
 /// list of objects gives "Num<property>" and a record for each.
 void vqsWriteJXDObject(vqs::writer::blockDiagram* writer, const krArray* object,
+                       const vqs::writer::JXDSaveController* controller = nullptr);
+void vqsWriteJXDObject(vqs::writer::blockDiagram* writer, const krObject& object,
                        const vqs::writer::JXDSaveController* controller = nullptr);

@@ -13,6 +13,7 @@ class VQCompBD;
 class VqWorkspace;
 class vqChecksumRec;
 class vqParam;
+struct VqArray;
 struct vqsvDiagnosticImpl;
 
 struct BlockParameters {
@@ -38,6 +39,9 @@ struct BlockParameters {
 
 struct ModelParameters {
   ModelParameters();
+
+  /// A workspace parameter for a value that has no variable of the model behind it.
+  vqParam& addCollapsed(VQBlock& owner, const std::string& name, VqArray value);
 
   /// Holds the global variables too; each variable says where it belongs.
   vq::Owned<VqWorkspace> workspace;

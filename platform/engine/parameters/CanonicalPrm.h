@@ -67,4 +67,4 @@ private:
 };
 
 /// Passes a stored copy of its value for each argument whose expression names a variable that is not stored.
-void vqCollapseArgValuesIfNecessary(CanonicalPrm* arguments);
+void vqCollapseArgValuesIfNecessary(SubsystemBlock* subsystem, CanonicalPrm* arguments);

@@ -85,6 +85,15 @@ inline void sast_CollapseReason(AST* node, CollapseReason reason) {
   node->collapseReason = reason;
 }
 
+/// Visits the identifiers of a tree, constant or not, depth first. The visit may replace the terminal.
+template <class Tree>
+void forEachIdentifier(Tree& tree, const auto& visit) {
+  if (tree.op == AST::Op::Identifier)
+    return visit(tree);
+  for (Tree& child : tree.children)
+    forEachIdentifier(child, visit);
+}
+
 /// The workspace parameter of each terminal that has one, depth first.
 std::vector<vqParam*> GetWSParams(const AST* tree);
 
@@ -101,8 +110,7 @@ std::string vqConvertASTToExpression(const AST* tree);
 std::string vqConvertASTToExpressionForEKTApi(const AST* tree);
 
 /// Warns of each variable of the tree that the user asked to be tunable and that `block` has to build in.
-[[nodiscard]] vqsvDiagnosticImpl* WarnForLossOfTunabilityRootAST(const AST* tree, const VQBlock* block,
-                                                                 std::string_view parameterName);
+void WarnForLossOfTunabilityRootAST(const AST* tree, const VQBlock* block, std::string_view parameterName);
 
 /// Where `BdWriteASTInlinePrmsON` sends a tree.
 class ASTWriter {

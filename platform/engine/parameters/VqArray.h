@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class VQRootBD;
 class krArray;
+class vqChecksumRec;
 
 struct VqArray {
   std::int64_t getNumElements() const { return dims.width(); }
@@ -17,6 +19,10 @@ struct VqArray {
   /// 0 when the dimensions are plain numbers.
   int getSymbolicDims() const { return symbolicDimsId; }
   const void* ConvertToVoidPtr() const { return bytes.data(); }
+  /// Of a string.
+  std::string getText() const;
+  /// Adds the shape and the elements.
+  void addToChecksum(vqChecksumRec& checksum) const;
 
   DTypeId dataTypeId = VQ_DOUBLE;
   bool isComplex = false;
@@ -28,6 +34,8 @@ struct VqArray {
 
 /// The value as an array of the numeric environment.
 std::shared_ptr<krArray> vqPackVequorDataIntoAnKrArray(const VQRootBD* root, const VqArray& value);
+/// The built-in or 64-bit type of an array's elements; the invalid type for any other array.
+DTypeId utGetDTypeIdFromKrArray_BuiltinAnd64Bit(const krArray* array, const VQRootBD* root);
 
 namespace vqc::matrixTranspose {
 /// The elements, each `elementSize` bytes long, reordered from column-major to row-major.

@@ -14,10 +14,14 @@
 
 class VQBlock;
 class VQCompBD;
+class VqParam;
 class VqVariantVariable;
 struct vqAggParamTableEl;
 namespace CG {
 class Var;
+}
+namespace VQTypeSys {
+class DataTypeTable;
 }
 namespace VqFcnCallMgr {
 class VqCallGraphNode;
@@ -25,6 +29,14 @@ class VqCallGraphNode;
 
 enum vqParamType { WS_PARAM = 0, EVALED_DLG_PARAM = 1, RUN_TIME_PARAM = 2 };
 enum vqPrmDataFormat { PRM_DATA_VOID_PTR = 1, PRM_DATA_KR_ARRAY = 2 };
+
+/// The pointer field of a structure through which a block reaches its parameter.
+struct PointerField {
+  int index;
+  DTypeId pointerType;
+  /// The bytes of the pointer.
+  std::uint64_t storage;
+};
 
 /// The name, shape and value of a parameter.
 class VqPrmDataAttribs {
@@ -51,6 +63,7 @@ public:
   std::vector<int> dlgParamIndices;
   /// No evaluated dialog parameter stands behind this run-time parameter.
   bool hasNoCorrespondingEDPrmAttribs = false;
+  std::optional<PointerField> pointerField;
 
 #define VQ_FACTS_OWNER VqPrmDataAttribs
 #define VQ_FACTS_TABLE "engine/parameters/DataAttribs.def"
@@ -146,6 +159,7 @@ inline CG::Var* gsp_dataConnectorVar(const vqParam* parameter) {
 
 // Type and shape.
 
+VQTypeSys::DataTypeTable* gsp_DataTypeTableInternal(const vqParam* parameter);
 inline DTypeId gsp_dataTypeId(const vqParam* parameter) {
   return parameter->getPrmDataAttribs()->getDataTypeId();
 }
@@ -187,6 +201,8 @@ bool ParamIsConstOrStruct(const vqParam* parameter);
 bool ParamIsNumericStruct(const vqParam* parameter);
 /// More than one element, all finite numbers.
 bool IsConstNumericArray(const vqParam* parameter);
+/// Of an enumerated parameter: the position of each element among the literals.
+std::vector<int> vqGetOrdinalValuesFromEnumObject(const vqParam* parameter);
 /// The checksum under which models share a constant; nothing for a parameter that cannot be shared.
 std::optional<vqChecksumValue> gsp_sharedParameterChecksum(const vqParam* parameter);
 /// A constant array or structure that is worth sharing between models.
@@ -234,8 +250,13 @@ inline bool gsp_isCollapsedSubExpr(const vqParam* parameter) {
 }
 /// The value of a mask parameter, stored under the mask's block because every parameter is tunable.
 bool gsp_isTunableCollapsedWSPrm(const vqParam* parameter);
-/// An untyped variable that blocks use with different types, so that it cannot be stored once for all of them.
-bool gsp_InconsistentWSPrmUsage(const vqParam* parameter);
+/// A variant condition depends on the parameter.
+inline bool gsp_isVariantControl(const vqParam* parameter) {
+  return parameter->getIsVariantControlParamInConditionExprWithRuntime() ||
+         parameter->getIsVariantControlParamInConditionExprWithCC();
+}
+/// Null without a parameter object.
+VqParam* vqGetParamObjectFromWSParam(const vqParam* parameter);
 inline bool IsWSPrmUsed(const vqParam* parameter) {
   return !parameter->references.empty();
 }
@@ -255,6 +276,9 @@ namespace vqprmeng {
 
 /// The checksum under which collapsed expressions with equal values and equal uses are pooled.
 vqChecksumValue vqGenChecksumForWSParam(const vqParam* parameter);
+
+/// A numeric type beyond the built-in ones that generated code can store.
+bool isFixptDTSupportedForCodeGen(const VQTypeSys::DataTypeTable* types, DTypeId type);
 
 namespace NdIndexingParamUtils {
 /// The generated code indexes the parameter by its dimensions.

@@ -1,0 +1,317 @@
+// Reads the model's `workspace` and each block's `parameters`.
+//
+// Both have the keys of a value (see ParameterValues.h), and those of DataAttribs.def and Param.def. Beyond these:
+//
+//   a variable      Variable.def; "object", a parameter, lookup-table or breakpoint object; "identity";
+//                   "choices", [{"condition": …, "value": …}], with "activation"; "neededBy", another variable
+//   a parameter     "variable" or "expression"; "iterations", its value in each pass of a For Each subsystem;
+//                   "dialogIndex"; "dialogOnly", for one without a run-time value; "identity"
+//   a subsystem's   are those of its mask; "partitioned" marks one that a For Each subsystem slices
+//
+// `parameters` is an object by name, or, to choose their order, a list of objects with a "name" and of nulls.
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/PointerPool.h"
+#include "engine/parameters/VariantVariable.h"
+#include "engine/parameters/Workspace.h"
+#include "load/LoadSteps.h"
+#include "load/ParameterLinks.h"
+#include "load/ParameterValues.h"
+#include "numeric/DataObject.h"
+#include "records/NumberText.h"
+#include "support/Strings.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+bool flagOf(const Node& description, std::string_view key) {
+  const std::optional<Node> flag = description.find(key);
+  return flag && flag->asBool();
+}
+
+void checkParameterName(const Node& node, std::string_view name) {
+  if (name.empty() || !std::ranges::all_of(name, [](char c) { return vq::isIdentifierChar(c); }))
+    node.fail("the name of a parameter or variable is made of letters, digits and underscores");
+}
+
+void setParameterValue(Reader& reader, const Node& description, vqParam& parameter, std::string name, VqArray value) {
+  if (const std::optional<Node> node = description.find("symbolicDims")) {
+    std::vector<std::string> dimensions;
+    read(reader, *node, dimensions);
+    const std::optional<int> id = reader.model().getSymbolicDimsTable()->registerSymbolicDims(dimensions);
+    if (!id)
+      node->fail("expected expressions of the model's dimension symbols");
+    value.symbolicDimsId = *id;
+  }
+  VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
+  attribs.outputAsMatrix =
+      value.getNumDimensions() > 1 && !DtIsEnumType(reader.model().getDataTypeTable(), value.dataTypeId);
+  attribs.name = std::move(name);
+  attribs.value = std::move(value);
+}
+
+/// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it.
+void chooseDataFormat(const Node& description, vqParam& parameter) {
+  VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
+  const bool isEnum = DtIsEnumType(gsp_DataTypeTableInternal(&parameter), attribs.getDataTypeId());
+  if (isEnum && attribs.outputAsMatrix)
+    description.fail("an enumerated value cannot be written as a matrix");
+  const bool isRunTime = parameter.getParamType() == RUN_TIME_PARAM;
+  if (isEnum ? !isRunTime : flagOf(description, "asArray"))
+    attribs.array = vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value);
+}
+
+void addIdentity(Reader& reader, const Node& description, vqid::Block& owner, const std::string& name,
+                 vqid::AbstractParameter identity) {
+  identity.name = name;
+  readIfPresent(reader, description, "identity", identity);
+  owner.parameters[name] = std::move(identity);
+}
+
+// Variables.
+
+void loadVariableObject(Reader& reader, const Node& description, VqVariable& variable) {
+  readIfPresent(reader, description, "object", variable.object);
+  const bool hasStorageClass = variable.getStorageClass() != ssZVBStorageType::Auto;
+  if (!variable.object && hasStorageClass)
+    variable.object = krCreateObjectArray(std::make_shared<VqParam>());
+
+  vqParam& parameter = *variable.parameter;
+  parameter.setStorageClass(variable.getStorageClass());
+  if (VqBaseObject* object = vqGetBaseObjectFromKrArray(variable.object.get()))
+    object->setBoundObjectName(variable.getName());
+  if (const VqDataObject* object = vqGetDataObjectFromKrArray(variable.object.get())) {
+    if (hasStorageClass)
+      object->getZVBInfo().setProperty("StorageClass",
+                                       krCreateString(SigZVBStorageIdToStorageName(variable.getStorageClass())));
+    parameter.setStorageClass(object->getZVBInfo().getFilteredStorageClass());
+  }
+  if (variable.isVequorParameter())
+    parameter.paramObject = variable.object;
+}
+
+void loadVariantChoices(Reader& reader, const Node& description, vqParam& parameter) {
+  auto variant = std::make_unique<VqVariantVariable>();
+  readIfPresent(reader, description, "activation", variant->activationTime);
+  variant->specification = parameter.paramObject;
+  for (const Node& node : description.elementsOf("choices")) {
+    readFacts(reader, node, {"condition", "value"});
+    auto& choice = *variant->choices.emplace_back(std::make_shared<variantparameter::VqVariantVariableValue>());
+    readIfPresent(reader, node, "condition", choice.condition);
+    choice.value = readValueLike(reader, node.at("value"), parameter.getPrmDataAttribs()->value);
+  }
+  if (!variant->choices.empty())
+    parameter.variantVariable = std::move(variant);
+}
+
+void loadVariable(Reader& reader, const Node& description) {
+  VQRootBD& model = reader.model();
+  const std::string name(description.key());
+  checkParameterName(description, name);
+
+  VqVariable& variable = model.parameters.workspace->addVariable(name, &model);
+  vqParam& parameter = *model.parameters.wsParams.emplace_back(std::make_unique<vqParam>(WS_PARAM, &model, nullptr));
+  parameter.variable = &variable;
+  variable.parameter = &parameter;
+
+  setParameterValue(reader, description, parameter, name, readValue(reader, description));
+  variable.value = parameter.getPrmDataAttribs()->value;
+  readFacts(reader, description,
+            {"value", "imag", "type", "dims", "symbolicDims", "asArray", "object", "identity", "choices", "activation",
+             "neededBy"},
+            variable, parameter, *parameter.getPrmDataAttribs());
+  if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
+    description.at("workspace").fail("the variables of a mask are the parameters of its subsystem");
+  chooseDataFormat(description, parameter);
+  loadVariableObject(reader, description, variable);
+  loadVariantChoices(reader, description, parameter);
+
+  if (!parameter.getIsGlobal())
+    addIdentity(reader, description, model.parameters.identity, name,
+                {.qualifiedIdentifier = model.getName() + "#var:" + name,
+                 .hasSystem = true,
+                 .isPlainVariable = !variable.object,
+                 .isArgument = variable.isModelArg()});
+  if (variable.isModelArg() && model.isModelReferenceTarget() && gbd_PrmTuningMode(&model) != PrmTuningMode::DialogOnly)
+    addModelArgument(model, variable);
+}
+
+/// The code needs some variables that no block names.
+void addReferenceWithoutBlock(Reader& reader, const Node& description) {
+  const VqWorkspace& workspace = *reader.model().parameters.workspace;
+  vqParam& parameter = *workspace.findVariable(description.key())->parameter;
+  const std::optional<Node> neededBy = description.find("neededBy");
+  const VqVariable* other = neededBy ? workspace.findVariable(neededBy->asString()) : nullptr;
+  if (neededBy && !other)
+    neededBy->fail("there is no such variable");
+
+  const bool isControl = gsp_isVariantControl(&parameter) || parameter.getIsVariantControlParamInDimensionsExpr();
+  if (parameter.references.empty() && (other || isControl))
+    parameter.references.push_back(
+        {.kind = vqParamRefNode::Kind::NoBlock, .param = other ? other->parameter : &parameter});
+}
+
+// Block parameters.
+
+std::optional<AST> readExpression(const Node& description, const VQBlock& block) {
+  const std::optional<Node> variable = description.find("variable");
+  const std::optional<Node> source = variable ? variable : description.find("expression");
+  if (!source)
+    return std::nullopt;
+  std::optional<AST> expression =
+      variable ? AST{.text = source->asString()} : parseParameterExpression(source->asString());
+  if (!expression)
+    source->fail("expected names and numbers joined by + - * /, with fields and subscripts");
+  resolveNames(*source, block, *expression);
+  return expression;
+}
+
+/// The value of a variable, or of a field of one; nothing for an expression that would have to be computed.
+std::optional<VqArray> lookUpValue(const DataTypeTable* types, const AST& node,
+                                   std::optional<PointerField>& pointerField) {
+  if (gast_TermIsID(&node))
+    return node.variable->value;
+  const std::optional<VqArray> structure =
+      node.op == AST::Op::Field ? lookUpValue(types, node.children.front(), pointerField) : std::nullopt;
+  if (!structure || structure->getNumElements() != 1)
+    return std::nullopt;
+  const auto& fields = types->getDataTypeAliasedThruTo(structure->dataTypeId).elements;
+  const auto field = std::ranges::find(fields, node.text, &VQTypeSys::StructElement::name);
+  if (field == fields.end())
+    return std::nullopt;
+
+  const std::byte* data = structure->bytes.data() + field->offset;
+  if (!DtIsPointerType(types, field->type))
+    return VqArray{field->type, field->complex, field->dims, field->symbolicDimsId, {data, data + field->size}};
+  pointerField = {static_cast<int>(field - fields.begin()), field->type};
+  std::memcpy(&pointerField->storage, data, sizeof pointerField->storage);
+  const VqArray* pointee = vqpointerutil::PointerPool::GetPool().find(data);
+  return pointee ? std::optional(*pointee) : std::nullopt;
+}
+
+/// Reads what the evaluated dialog parameter and the run-time parameter have in common.
+void readBlockParameter(Reader& reader, const Node& description, const std::string& name,
+                        const std::optional<AST>& expression, vqParam& parameter) {
+  VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
+  std::optional<VqArray> value;
+  if (expression && !description.find("value")) {
+    value = lookUpValue(reader.model().getDataTypeTable(), *expression, attribs.pointerField);
+    if (!value)
+      description.fail("an expression that is more than a variable or a field of one needs its \"value\"");
+    if (const std::optional<Node> type = description.find("type"))
+      value = convertValue(reader, *type, *value);
+  }
+  setParameterValue(reader, description, parameter, name, value ? *value : readValue(reader, description));
+  readFacts(reader, description,
+            {"name", "value", "imag", "type", "dims", "symbolicDims", "asArray", "variable", "expression", "iterations",
+             "dialogIndex", "dialogOnly", "partitioned", "identity"},
+            parameter, attribs);
+  chooseDataFormat(description, parameter);
+}
+
+void addMaskVariable(const Node& description, VQBlock& subsystem, const vqParam& dialog) {
+  VQRootBD& model = *subsystem.getGrBlockDiagram();
+  if (!subsystem.parameters.maskWorkspace)
+    subsystem.parameters.maskWorkspace = std::make_unique<VqWorkspace>();
+  VqVariable& variable = subsystem.parameters.maskWorkspace->addVariable(gsp_name(&dialog), &model);
+  variable.setWorkspaceKind(VqWorkspaceKind::Mask);
+  variable.setIsPartitionedMaskVariable(flagOf(description, "partitioned"));
+  variable.value = dialog.getPrmDataAttribs()->value;
+
+  variable.parameter = &model.parameters.addCollapsed(subsystem, variable.getName(), variable.value);
+  *variable.parameter->getPrmDataAttribs() = *dialog.getPrmDataAttribs();
+  variable.parameter->setOwnerIdx(dialog.getOwnerIdx());
+}
+
+/// Without a storage class a variable takes the type of its uses, so they have to agree.
+void noteTypeOfUse(const vqParam& user, const AST& expression) {
+  vqParam* used = gast_TermIsID(&expression) ? expression.wsParam : nullptr;
+  if (used && gsp_dataTypeId(used) != gsp_dataTypeId(&user) && expression.linkType == PrmLinkType::WSParam &&
+      used->getStorageClass() == ssZVBStorageType::Auto &&
+      gbd_PrmTuningMode(gsp_blockDiagram(used)) == PrmTuningMode::AllTunable)
+    ssp_InconsistentWSPrmUsage(used, true);
+}
+
+void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block, vqParam& dialog) {
+  const int index = block.getCompNumRTPs();
+  vqParam& parameter =
+      *block.parameters.runTime.emplace_back(std::make_unique<vqParam>(RUN_TIME_PARAM, &reader.model(), &block));
+  readBlockParameter(reader, description, gsp_name(&dialog), dialog.expression, parameter);
+  parameter.setOwnerIdx(index);
+  parameter.evaledDlgParam = &dialog;
+
+  VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
+  attribs.index = index;
+  attribs.dlgParamIndices = {dialog.getOwnerIdx()};
+  for (const Node& value : description.elementsOf("iterations"))
+    parameter.iterationValues.push_back(readValueLike(reader, value, attribs.value));
+
+  if (dialog.expression && !attribs.isConstant && dependsOnInterfacedVariables(block, *dialog.expression)) {
+    dialog.setMapsToInterfacedVars(true);
+    parameter.setMapsToInterfacedVars(true);
+    linkUses(block, parameter, *dialog.expression);
+    noteTypeOfUse(parameter, *dialog.expression);
+  }
+}
+
+void loadBlockParameter(Reader& reader, const Node& description, const std::string& name, int position,
+                        VQBlock& block) {
+  checkParameterName(description, name);
+  if (block.parameters.identity.findParameter(name))
+    description.fail("the block has another parameter of this name");
+  addIdentity(reader, description, block.parameters.identity, name,
+              {.qualifiedIdentifier = block.getFullPath() + '#' + name, .kind = vqid::ParameterKind::Dialog});
+
+  int dialogIndex = position;
+  readIfPresent(reader, description, "dialogIndex", dialogIndex);
+  if (block.parameters.findDialog(dialogIndex))
+    description.fail("the block has another parameter with this dialog index");
+  vqParam& dialog =
+      *block.parameters.dialog.emplace_back(std::make_unique<vqParam>(EVALED_DLG_PARAM, &reader.model(), &block));
+  dialog.setOwnerIdx(dialogIndex);
+  dialog.expression = readExpression(description, block);
+  readBlockParameter(reader, description, name, dialog.expression, dialog);
+
+  if (block.asSubsystem())
+    addMaskVariable(description, block, dialog);
+  else if (!flagOf(description, "dialogOnly"))
+    addRunTimeParameter(reader, description, block, dialog);
+}
+
+void loadBlockParameters(Reader& reader, const Node& list, VQBlock& block) {
+  int position = 0;
+  for (const Node& node : list.isArray() ? list.elements() : list.members()) {
+    if (node.isNull())
+      block.parameters.runTime.emplace_back();
+    else
+      loadBlockParameter(reader, node, list.isArray() ? node.at("name").asString() : std::string(node.key()), position,
+                         block);
+    ++position;
+  }
+}
+
+} // namespace
+
+void loadParameters(Reader& reader, const Node& model) {
+  for (const Node& variable : model.membersOf("workspace"))
+    loadVariable(reader, variable);
+
+  for (VQBlock* block : reader.model().getCompBd()->allBlocks()) {
+    const Node& description = reader.descriptionOf(*block);
+    // A block that the loader added answers with the description of its subsystem.
+    const bool isDescribed = &description.json() != &reader.descriptionOf(*block->getGraph()->getSubsystem()).json();
+    if (const std::optional<Node> list = description.find("parameters"); list && isDescribed)
+      loadBlockParameters(reader, *list, *block);
+  }
+
+  for (const Node& variable : model.membersOf("workspace"))
+    addReferenceWithoutBlock(reader, variable);
+}
+
+} // namespace host

@@ -1,0 +1,51 @@
+#include "engine/parameters/Workspace.h"
+
+#include "engine/parameters/VariantVariable.h"
+#include "numeric/DataObject.h"
+
+#include <fmt/format.h>
+
+std::shared_ptr<krArray> VqVariable::getSharedCopyOfDataAsKrArray() const {
+  return object ? object : vqPackVequorDataIntoAnKrArray(root_, value);
+}
+
+bool VqVariable::isAbstractParameter() const {
+  return isVequorParameter() || getKrArrayIfVqLUTObj() || getKrArrayIfVqBreakpointObj();
+}
+
+bool VqVariable::isVequorParameter() const {
+  return vqGetParamObjectFromKrArray(object.get()) != nullptr;
+}
+
+krArray* VqVariable::getKrArrayIfVqLUTObj() const {
+  return krIsA(object.get(), "Vequor.LookupTable") ? object.get() : nullptr;
+}
+
+krArray* VqVariable::getKrArrayIfVqBreakpointObj() const {
+  return krIsA(object.get(), "Vequor.Breakpoint") ? object.get() : nullptr;
+}
+
+bool VqVariantVariable::hasDefaultValue() const {
+  return std::ranges::any_of(choices, [](const auto& choice) { return choice->condition.empty(); });
+}
+
+std::set<std::string> VqVariantVariable::getAllChoiceConditions() const {
+  std::set<std::string> conditions;
+  for (const auto& choice : choices)
+    if (!choice->condition.empty())
+      conditions.insert(choice->condition);
+  return conditions;
+}
+
+std::string VqVariantVariable::getCondition(const variantparameter::VqVariantVariableValue& choice) const {
+  return choice.condition.empty() ? getConditionForDefaultChoice() : choice.condition;
+}
+
+std::string VqVariantVariable::getConditionForDefaultChoice() const {
+  const std::set<std::string> others = getAllChoiceConditions();
+  return others.empty() ? "true" : fmt::format("!(({}))", fmt::join(others, ") || ("));
+}
+
+std::string VqVariantVariable::computeCExprNetCGVCE() const {
+  return hasDefaultValue() ? "true" : fmt::format("({})", fmt::join(getAllChoiceConditions(), ") || ("));
+}

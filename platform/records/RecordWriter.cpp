@@ -1,0 +1,127 @@
+#include "records/RecordWriter.h"
+
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "support/Strings.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace vqs::writer {
+namespace {
+
+bool isControlCharacter(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+} // namespace
+
+std::unique_ptr<blockDiagram> blockDiagram::createZVB(std::ostream& out,
+                                                      std::unique_ptr<vqsZVBDataRefWriter> dataRefs) {
+  auto writer = std::make_unique<blockDiagram>(out);
+  writer->dataRefs_ = std::move(dataRefs);
+  return writer;
+}
+
+void blockDiagram::startLine(std::string_view name) {
+  if (name.empty() || !std::ranges::all_of(name, [](char c) { return vq::isIdentifierChar(c); }))
+    vq::throwError(Vequor::Platform::InvalidRecordName(name));
+  out_ << std::string(2 * depth_, ' ') << name << ' ';
+}
+
+void blockDiagram::writeField(std::string_view name, std::string_view value) {
+  startLine(name);
+  out_ << value << '\n';
+}
+
+void blockDiagram::wrElementStart(std::string_view name) {
+  writeField(name, "{");
+  ++depth_;
+}
+
+void blockDiagram::wrElementEnd() {
+  VQ_ASSERT_MSG(depth_ > 0, "a record is open");
+  --depth_;
+  out_ << std::string(2 * depth_, ' ') << "}\n";
+}
+
+void blockDiagram::wrStringParam(std::string_view name, std::string_view text) {
+  writeField(name, quote(text));
+}
+
+void blockDiagram::wrStringParam(std::string_view name, std::u16string_view text) {
+  wrStringParam(name, vq::toUtf8(text));
+}
+
+void blockDiagram::wrUnquotedParam(std::string_view name, std::string_view text) {
+  if (text.empty() || text == "{" || std::ranges::any_of(text, isControlCharacter))
+    wrStringParam(name, text);
+  else
+    writeField(name, text);
+}
+
+void blockDiagram::wrUnquotedParam(std::string_view name, std::u16string_view text) {
+  wrUnquotedParam(name, vq::toUtf8(text));
+}
+
+void blockDiagram::wrVector(std::string_view name, std::int64_t /*count*/, std::string_view text) {
+  wrUnquotedParam(name, text);
+}
+
+void blockDiagram::wrStringVector(std::string_view name, const std::vector<std::string>& texts, parameter::Type type) {
+  std::vector<std::string> items;
+  for (const std::string& text : texts)
+    items.push_back(type == parameter::Type::Escaped ? '"' + text + '"' : quote(text));
+  writeItems(name, items);
+}
+
+void blockDiagram::writeItems(std::string_view name, const std::vector<std::string>& items) {
+  writeField(name, bracket(items));
+}
+
+void blockDiagram::writeRaw(std::string_view text) {
+  out_ << text;
+  if (!text.empty() && !text.ends_with('\n'))
+    out_ << '\n';
+}
+
+bool NeedsQuotes(std::string_view text) {
+  const auto isTokenCharacter = [](char c) { return vq::isIdentifierChar(c) || c == '.' || c == '+' || c == '-'; };
+  return text.empty() || !std::ranges::all_of(text, isTokenCharacter);
+}
+
+std::string escape(std::string_view text) {
+  constexpr std::string_view kSpecial = "\"\\\n\r\t";
+  constexpr std::string_view kLetters = "\"\\nrt";
+  std::string escaped;
+  for (const char c : text) {
+    if (const std::size_t position = kSpecial.find(c); position != kSpecial.npos)
+      escaped += {'\\', kLetters[position]};
+    else if (isControlCharacter(c))
+      escaped += fmt::format("\\u{:04x}", static_cast<int>(c));
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
+std::string quote(std::string_view text) {
+  return '"' + escape(text) + '"';
+}
+
+std::string bracket(const std::vector<std::string>& items, std::string_view separator) {
+  return fmt::format("[{}]", fmt::join(items, separator));
+}
+
+} // namespace vqs::writer
+
+void vqsWriterMatrixBuilder::write(vqs::writer::blockDiagram* writer) const {
+  std::vector<std::string> rows;
+  for (const std::vector<std::string>& row : rows_) {
+    VQ_ASSERT(row.size() == numColumns_);
+    rows.push_back(vqs::writer::bracket(row));
+  }
+  writer->writeItems(name_, rows);
+}
