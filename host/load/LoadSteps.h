@@ -27,6 +27,9 @@ void loadBlockRates(Reader& reader, const Node* description, VQBlock& block);
 /// Draws the lines between all blocks, and carries signal attributes along them.
 void connectBlocks(Reader& reader);
 
+/// Gives each data store its work vector, and finds the blocks that access it.
+void linkDataStores(Reader& reader);
+
 /// Reads the workspace and the parameters of all blocks.
 void loadParameters(Reader& reader, const Node& model);
 

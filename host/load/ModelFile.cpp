@@ -102,6 +102,7 @@ void ModelFile::load() {
   loadBlocks(reader, root_, *rootSubsystem.get_subsystem_graph());
   connectBlocks(reader);
   reader.runDeferred();
+  linkDataStores(reader);
   loadParameters(reader, root_);
 
   loadSections(reader, root_, SectionTime::AfterBlocks);

@@ -2,6 +2,7 @@
 #include "cgmodel/CGModel.h"
 
 #include "cgmodel/RLSData.h"
+#include "cgmodel/SubsystemInterfaceMaps.h"
 #include "cgmodel/System.h"
 #include "cgmodel/coder_groups/AccessFunctions.h"
 #include "cgmodel/coder_groups/ChildCoderGroups.h"

@@ -4,6 +4,7 @@
 #include "clients/services/MessageBlock.h"
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/DWork.h"
+#include "engine/blocks/DataStoreFacts.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"

@@ -3,10 +3,15 @@
 
 #include "engine/Fwd.h"
 #include "engine/blocks/DWork.h"
+#include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
 #include "identifiers/NamingSettings.h"
 
 #include <memory>
+
+/// Whether a referenced model takes its rate from the model that references it.
+enum class ModelRefTsInheritance { Default = 0, Allowed = 1, Disallowed = 2 };
+VQ_ENUM_KEYS(ModelRefTsInheritance, Default, Allowed, Disallowed)
 
 class VQCompBD {
 public:

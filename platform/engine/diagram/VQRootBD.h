@@ -31,6 +31,13 @@ VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, DialogOnly)
 enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2 };
 VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC)
 
+enum class SampleTimeConstraint { Unconstrained = 0, SampleTimeIndependent = 1, Specified = 2 };
+VQ_ENUM_KEYS(SampleTimeConstraint, Unconstrained, SampleTimeIndependent, Specified)
+
+/// How the entry points of the model's code get at its root inputs and outputs.
+enum class RootIOPassing { IndividualArguments = 0, Structures = 1, PartOfModelData = 2 };
+VQ_ENUM_KEYS(RootIOPassing, IndividualArguments, Structures, PartOfModelData)
+
 enum class TargetLang { C = 0, Cpp = 1 };
 VQ_ENUM_KEYS(TargetLang, C, Cpp)
 

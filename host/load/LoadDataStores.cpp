@@ -1,0 +1,33 @@
+// Ties the blocks that read and write data stores to their Data Store Memory blocks.
+
+#include "engine/blocks/DataStores.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "load/LoadSteps.h"
+
+namespace host {
+namespace {
+
+void completeDataStoreMemory(VQBlock& store) {
+  if (store.getCompNumDWork() == 0)
+    store.addDWork().name = "DSM";
+  if (vqDWorkRec& memory = store.getCompDWork(0); memory.identifier.empty())
+    memory.identifier = vqcomp::dsm::GetDataStoreMemoryName(&store);
+}
+
+} // namespace
+
+void linkDataStores(Reader& reader) {
+  for (VQBlock* block : reader.model().getCompBd()->allBlocks()) {
+    if (block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK)
+      completeDataStoreMemory(*block);
+
+    vqcomp::dsm::linkToDataStores(*block);
+    for (const VQBlock* store : block->dataStore.stores)
+      if (store->getBlockType() != VQ_DATA_STORE_MEMORY_BLOCK)
+        reader.descriptionOf(*block).at("dataStore").fail(quote(store->getFullPath()) + " is no DataStoreMemory block");
+  }
+}
+
+} // namespace host

@@ -1,0 +1,106 @@
+#include "engine/blocks/DataStores.h"
+
+#include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+
+#include <algorithm>
+
+namespace vqcomp::dsm {
+
+std::vector<const VQBlock*> DataStoreMemoryBlockInfo::allAccessors() const {
+  std::vector<const VQBlock*> blocks = readers;
+  blocks.insert(blocks.end(), writers.begin(), writers.end());
+  blocks.insert(blocks.end(), readerWriters.begin(), readerWriters.end());
+  return blocks;
+}
+
+void linkToDataStores(VQBlock& block) {
+  DataStoreFacts& facts = block.dataStore;
+  if (facts.memory)
+    (block.getBlockType() == VQ_DATA_STORE_WRITE_BLOCK ? facts.writes : facts.reads).push_back(facts.memory);
+
+  for (const std::vector<VQBlock*>* named : {&facts.reads, &facts.writes}) {
+    for (VQBlock* store : *named) {
+      if (std::ranges::count(facts.stores, store) != 0)
+        continue;
+      facts.stores.push_back(store);
+      DataStoreMemoryBlockInfo& accessors = store->dataStore.accessors;
+      if (named == &facts.writes)
+        accessors.writers.push_back(&block);
+      else
+        (std::ranges::count(facts.writes, store) != 0 ? accessors.readerWriters : accessors.readers).push_back(&block);
+    }
+  }
+}
+
+int vquGetNumDataStores(const VQBlock* block) {
+  return vq::count(block->dataStore.stores);
+}
+
+VQBlock* vquGetDSMBlk(const VQBlock* block, int index) {
+  return block->dataStore.stores.at(index);
+}
+
+const std::string& GetDataStoreMemoryName(const VQBlock* store) {
+  return store->dataStore.name.empty() ? store->getName() : store->dataStore.name;
+}
+
+const DataStoreMemoryBlockInfo& GetDataStoreMemoryBlockInfo(const VQBlock* store) {
+  return store->dataStore.accessors;
+}
+
+bool DataStoreGlobalDSM(const VQBlock* store) {
+  return store->getCompDWork(0).isGlobalDSM;
+}
+
+bool DataStoreSharedLocalDSM(const VQBlock* store) {
+  return store->getCompDWork(0).isSharedLocalDSM;
+}
+
+bool GetShareAcrossModelInstances(const VQBlock* store) {
+  return store->dataStore.shareAcrossInstances || DataStoreSharedLocalDSM(store);
+}
+
+bool GetDSMInitRequired(const VQBlock* store) {
+  return store->dataStore.initRequired;
+}
+
+std::string getSharedLocalDSMInfo(const VQBlock* store) {
+  if (!DataStoreSharedLocalDSM(store) && !store->getCompDWork(0).isSharedLocalDSMForSubmodel)
+    return {};
+  return store->getGrBlockDiagram()->getName() + "." + GetDataStoreMemoryName(store);
+}
+
+bool DataStoreHasAnyReader(const VQBlock* store) {
+  return !store->dataStore.accessors.readers.empty() || !store->dataStore.accessors.readerWriters.empty();
+}
+
+bool DataStoreHasAnyWriter(const VQBlock* store) {
+  return !store->dataStore.accessors.writers.empty() || !store->dataStore.accessors.readerWriters.empty();
+}
+
+RateTable ComputeDataStoreSampleTimeTable(const VQBlock* store, DataStoreAccess access) {
+  const DataStoreMemoryBlockInfo& accessors = store->dataStore.accessors;
+  RateTable rates;
+  for (const VQBlock* block : access == DataStoreAccess::Read ? accessors.readers : accessors.writers)
+    rates.insert(block->getBlockRate());
+  for (const VQBlock* block : accessors.readerWriters)
+    rates.insert(block->getBlockRate());
+  return rates;
+}
+
+} // namespace vqcomp::dsm
+
+void RegisterGlobalDSMMdlInfo(VQCompBD* cbd) {
+  std::vector<vqcomp::dsm::GlobalDataStoreRecord>& records = cbd->registeredGlobalDSMs;
+  records.clear();
+  for (const VQBlock* block : cbd->allBlocks())
+    if (block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK && vqcomp::dsm::DataStoreGlobalDSM(block))
+      records.push_back({.name = vqcomp::dsm::GetDataStoreMemoryName(block),
+                         .qid = QIDServiceVQ::getQIDFullString(block),
+                         .sharingInfo = vqcomp::dsm::getSharedLocalDSMInfo(block),
+                         .isLocal = !block->dataStore.definedElsewhere});
+  records.insert(records.end(), cbd->getHierarchyDataStores().begin(), cbd->getHierarchyDataStores().end());
+}
