@@ -1,0 +1,55 @@
+// The facts that only some kinds of block have.
+#pragma once
+
+#include "engine/Fwd.h"
+
+/// A synthesized block that does the work of a drawn one.
+struct BlockSubstitution {
+  VQBlock* block = nullptr;
+  /// It has the drawn block's ports and states.
+  bool isExpanded = true;
+  /// The hierarchy map shows it at the drawn block's place.
+  bool isInGraphMap = true;
+  VQ_KEYS(block, isExpanded, isInGraphMap)
+
+  const VQBlock* expanded() const { return isExpanded ? block : nullptr; }
+  const VQBlock* inGraphMap() const { return isInGraphMap ? block : nullptr; }
+};
+
+struct RateTransitionOptions {
+  bool integrity = true;
+  bool deterministic = true;
+  VQ_KEYS(integrity, deterministic)
+};
+
+/// How the values on a port count when they are used as indices.
+enum class PortIndexType { ZeroBased = 0, OneBased = 1, None = 2 };
+VQ_ENUM_KEYS(PortIndexType, ZeroBased, OneBased, None)
+
+/// The dialog of a LookupND, LookupNDDirect, InterpolationND or PreLookup block. Its data are the block's parameters
+/// "Table" and, with the number of the dimension appended on a LookupND block, "Breakpoints", "FirstPoint", "Spacing".
+struct LookupDialog {
+  enum class BreakpointsSpecification { ExplicitValues = 0, EvenSpacing = 1, BreakpointObject = 2 };
+
+  /// Of the table, selection dimensions included.
+  int dimensions = 1;
+  BreakpointsSpecification breakpoints = BreakpointsSpecification::ExplicitValues;
+  /// The variable that holds the block's lookup-table or breakpoint object; empty for none.
+  std::string object;
+  /// The table comes through the input that follows the looked-up ones.
+  bool tableFromPort = false;
+  /// By dimension, the input through which the breakpoints come, or -1. On a PreLookup block it is the last input.
+  std::vector<int> breakpointPorts;
+  /// The index search takes the breakpoints to be evenly spaced.
+  bool evenlySpacedSearch = false;
+  /// Of an interpolation: the dimensions that select a sub-table, and whether index and fraction share an input.
+  int selectionDimensions = 0;
+  bool indexAndFractionAsBus = false;
+  VQ_KEYS(dimensions, breakpoints, object, tableFromPort, breakpointPorts, evenlySpacedSearch, selectionDimensions,
+          indexAndFractionAsBus)
+
+  int breakpointPort(int dimension) const {
+    return dimension < vq::count(breakpointPorts) ? breakpointPorts[dimension] : -1;
+  }
+};
+VQ_ENUM_KEYS(LookupDialog::BreakpointsSpecification, ExplicitValues, EvenSpacing, BreakpointObject)
