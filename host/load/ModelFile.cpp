@@ -1,5 +1,6 @@
 #include "load/ModelFile.h"
 
+#include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -107,6 +108,7 @@ void ModelFile::load() {
 
   loadSections(reader, root_, SectionTime::AfterBlocks);
   reader.runDeferred();
+  assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
 }
 

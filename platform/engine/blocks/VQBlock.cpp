@@ -55,6 +55,20 @@ SubsystemBlock* VQBlock::getParent() const {
   return graph_ ? graph_->GraphGetOwner() : nullptr;
 }
 
+SubsystemBlock* VQBlock::getDrawnParent() const {
+  SubsystemBlock* parent = getParent();
+  while (parent && parent->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_WRAPPER)
+    parent = parent->getParent();
+  return parent;
+}
+
+int VQBlock::getCompStateDWorkIdx() const {
+  for (int index = 0; index < getCompNumDWork(); ++index)
+    if (getCompDWorkUsageFlag(index) == DWorkUsage::DState)
+      return index;
+  return -1;
+}
+
 SubsystemBlock* VQBlock::getNonVirtualParent() const {
   SubsystemBlock* parent = getParent();
   while (parent && parent->getGrVirtualBlock())

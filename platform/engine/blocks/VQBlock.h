@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clients/services/MessageBlock.h"
+#include "engine/blocks/BlockFamilies.h"
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
@@ -35,6 +36,8 @@ public:
   vqGraph* getGraph() const { return graph_; }
   /// The enclosing subsystem, virtual or not. Null at the top level.
   SubsystemBlock* getParent() const;
+  /// The subsystem in which the user sees the block: `getParent()`, but past those that the engine wrapped around it.
+  SubsystemBlock* getDrawnParent() const;
   /// The nearest enclosing subsystem that is not virtual. Null at the top level.
   SubsystemBlock* getNonVirtualParent() const;
 
@@ -48,6 +51,8 @@ public:
   int getGrNumOutputPorts() const { return vq::count(outputs_); }
   int getGrNumDataInputPorts() const;
   int getGrNumDataOutputPorts() const;
+  /// The outputs that have memory: none of a virtual block.
+  int getGrNumNonvirtualOutputPorts() const { return getGrVirtualBlock() ? 0 : getGrNumDataOutputPorts(); }
   /// An index out of range is an internal error.
   vqPort* getInputPort(int index) const;
   vqPort* getOutputPort(int index) const;
@@ -72,6 +77,8 @@ public:
   vqDWorkRec& addDWork() { return *dworks_.emplace_back(std::make_unique<vqDWorkRec>()); }
   int getCompDWorkRecordIndex(int index) const { return getCompDWork(index).recordIndex; }
   DWorkUsage getCompDWorkUsageFlag(int index) const { return getCompDWork(index).usage; }
+  /// The first work vector that is a discrete state, or -1.
+  int getCompStateDWorkIdx() const;
   DWorkOrigin getCompDWorkOrigin(int index) const { return getCompDWork(index).origin; }
   DTypeId getCompDWorkDataType(int index) const { return getCompDWork(index).dataType; }
 
@@ -89,6 +96,11 @@ public:
   bool getGrSynthesizedBlock() const { return getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_NONE; }
   /// The drawn block behind a chain of synthesized ones; the block itself when it names no original.
   const VQBlock* getGrTrueOrigBlockFromSynthBlockInfo() const;
+  /// The output of that block behind one of this block's; negative for none.
+  int getTrueOrigPortIndex(int port) const {
+    return port < vq::count(getOriginalPortNumbers()) ? getOriginalPortNumbers()[port] - 1 : port;
+  }
+  bool hasMask() const { return isMasked() || !getMaskType().empty() || !parameters.tunableCollapsed.empty(); }
   /// Virtual or removed: the block has no code.
   bool isVirtualOrRemoved() const { return getGrVirtualBlock() || isRemoved(); }
 

@@ -14,7 +14,12 @@ VQRootBD* vqGraph::getBlockDiagram() const {
 
 std::vector<VQBlock*> vqGraph::graphicalBlocks() const {
   std::vector<VQBlock*> blocks;
-  std::ranges::remove_copy_if(blocks_, std::back_inserter(blocks), &VQBlock::getGrSynthesizedBlock);
+  for (VQBlock* block : blocks_) {
+    if (!block->getGrSynthesizedBlock())
+      blocks.push_back(block);
+    else if (block->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_WRAPPER && block->asSubsystem())
+      std::ranges::copy(block->asSubsystem()->get_subsystem_graph()->graphicalBlocks(), std::back_inserter(blocks));
+  }
   return blocks;
 }
 

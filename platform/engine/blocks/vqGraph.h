@@ -20,7 +20,7 @@ public:
 
   /// Every block at this level, virtual and synthesized ones included. Inserting a block keeps iterators valid.
   const std::list<VQBlock*>& blocks() const { return blocks_; }
-  /// The blocks that the user drew.
+  /// The blocks that the user drew here, also those around which the engine has since wrapped a subsystem.
   std::vector<VQBlock*> graphicalBlocks() const;
   /// The compiled hierarchy: `blocks()` with each virtual subsystem replaced by its contents, less its port blocks.
   std::vector<VQBlock*> compiledBlocks() const;

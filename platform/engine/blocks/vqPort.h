@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/blocks/BlockFamilies.h"
 #include "engine/blocks/IRFacts.h"
 #include "engine/connectivity/Regions.h"
 

@@ -91,8 +91,9 @@ void assignStateRanges(const VQCompBD* cbd) {
   for (const bdCompInfo* system : vqHStructCGSysList(cbd)) {
     RecordRange& own = system->getZvbCompInfo()->contStates;
     own.first = next;
-    for (const VQBlock* block : blocksWithOwnerLast(system))
-      next += block->getCompNumContStates() > 0;
+    for (VQBlock* block : blocksWithOwnerLast(system))
+      if (block->getCompNumContStates() > 0)
+        block->setCompContStateIdx(next++);
     own.count = next - own.first;
 
     RecordRange& ofStructure =

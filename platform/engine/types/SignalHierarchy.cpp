@@ -34,7 +34,8 @@ std::vector<std::string> vqu::KTStructFieldNameUtil::getUniqueMangledNames(const
   std::vector<std::string> mangled;
   std::set<std::string> taken;
   for (std::string name : names) {
-    std::ranges::replace_if(name, [](char c) { return !vq::isIdentifierChar(c); }, '_');
+    std::ranges::replace_if(
+        name, [](char c) { return !vq::isIdentifierChar(c); }, '_');
     if (!vq::isCIdentifier(name))
       name.insert(0, baseName);
     std::string candidate = name;

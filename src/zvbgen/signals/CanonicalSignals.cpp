@@ -1,6 +1,7 @@
 // Signals that cross the boundary of a system's function as its arguments.
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
@@ -13,10 +14,17 @@ namespace {
 
 constexpr std::int64_t kNoBusElement = VqeActSrcAttributes::DEFAULT_BUSELIDX;
 
+bool feedsMixedTypes(const VQBlock* groundBlock) {
+  std::set<DTypeId> types;
+  for (const VqeActDst& destination : vqeGetActDsts(groundBlock, 0))
+    types.insert(destination.getInputPort()->getDataType());
+  return types.size() > 1;
+}
+
 /// An argument needs one type, which a Ground block that feeds inputs of several cannot give.
 void checkGroundForMixedTypeReuse(const VQBlock* groundBlock) {
   const vqPort* output = groundBlock->getOutputPort(0);
-  if (!output->hasMixedTypeDestinations() || output->getGraphicalDestinations().empty())
+  if (!feedsMixedTypes(groundBlock) || output->getGraphicalDestinations().empty())
     return;
   const SubsystemBlock* subsystem = output->getGraphicalDestinations().front()->getBlock()->asSubsystem();
   if (!subsystem || !subsystem->IsCompiledAtomicUnit())

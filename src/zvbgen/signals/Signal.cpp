@@ -47,7 +47,7 @@ const CG::Var* findConnectedVariable(const ZVBCG::ZVBContext& context, const vqB
   if (!context.getRemovedVariables().contains(buffer.cgVar))
     return nullptr;
   const ZVBCG::DataConnector* connector = context.getDataConnector(buffer.cgVar);
-  return connector ? connector->getSourceVar() : nullptr;
+  return connector ? connector->getSrcVar() : nullptr;
 }
 
 /// The live variable whose storage a removed one shares, or null.
