@@ -53,3 +53,9 @@ enum UserZVBSysCode : int {
   USER_ZVBSYSCODE_NONREUSED_FCN = 2,
   USER_ZVBSYSCODE_REUSED_FCN = 3,
 };
+
+/// Where the name of a subsystem's file, or of its function, comes from.
+enum class FileNameOption { Auto = 0, SubsystemName = 1, FunctionName = 2, UserSpecified = 3 };
+VQ_ENUM_KEYS(FileNameOption, Auto, SubsystemName, FunctionName, UserSpecified)
+enum class FunctionNameOption { Auto = 0, SubsystemName = 1, UserSpecified = 2 };
+VQ_ENUM_KEYS(FunctionNameOption, Auto, SubsystemName, UserSpecified)

@@ -5,6 +5,7 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
+#include "engine/parameters/SharedConstants.h"
 #include "identifiers/NamingSettings.h"
 
 #include <memory>

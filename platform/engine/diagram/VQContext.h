@@ -1,0 +1,32 @@
+// The hooks through which the library calls back into the engine. By default each does nothing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class VQBlock;
+class VQRootBD;
+class bdCompInfo;
+struct ZVBInfo;
+
+namespace CGModelMF0 {
+class CompiledSystem;
+}
+
+namespace VqGrClasses {
+
+class VQContext {
+public:
+  virtual ~VQContext() = default;
+
+  /// Writes the "Block" records of the open "System" record.
+  virtual void ctx_WriteBlocksForSystem(ZVBInfo*, const CGModelMF0::CompiledSystem&, const bdCompInfo*,
+                                        const std::vector<const VQBlock*>&) {}
+  virtual void ctxUpdateSimulationStatusToOpenWindows(const VQRootBD*) {}
+};
+
+/// The context of the current build. Never null.
+VQContext* GetVQContext();
+void SetVQContext(std::unique_ptr<VQContext> context);
+
+} // namespace VqGrClasses
