@@ -26,6 +26,8 @@ struct ChildCoderDataGroup {
   std::optional<coder::descriptor::ModelSelfCategoryEnum> selfCategory;
   bool isModelSelfInstantiated = true;
 
+  bool getSynthesized() const { return name.starts_with('_'); }
+
   VQ_KEYS(name, asStructure, groupContains, containsInstanceSpecificParameter, typeName, headerFile, instanceNamingRule,
           selfCategory, isModelSelfInstantiated)
 };

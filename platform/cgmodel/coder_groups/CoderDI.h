@@ -95,6 +95,7 @@ public:
   bool isAddressable() const;
   /// Several signals may share the storage.
   bool isReusable() const { return fSpec.isReusable; }
+  bool isArray() const { return fSpec.isArray; }
   bool isMacro() const { return fSpec.isMacro; }
   /// A member of a structure that a legacy storage class forms; a subsystem interface cannot describe such data.
   bool isGroupedCustomStorage() const { return fSpec.isGrouped; }
@@ -135,6 +136,7 @@ private:
     bool isAddressable = true;
     bool isReusable = false;
     bool isMacro = false;
+    bool isArray = false;
     bool isGrouped = false;
     bool preservesDimensions = false;
     bool isOwnedByThisModel = true;

@@ -41,7 +41,7 @@ public:
   CoderDataGroup(std::string name, const CGModel* model, SynthesizedReason, CoderGroupImplementation);
   virtual ~CoderDataGroup();
 
-  /// Unique in the model: the multi-instance variant of a polymorphic group has a suffix.
+  /// Unique in the model: the manager gives the multi-instance variant of a polymorphic group a suffix.
   const std::string& getName() const { return fName; }
   /// The group's position in its manager; it must have been added.
   int getGroupIndex() const;

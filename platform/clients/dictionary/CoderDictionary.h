@@ -93,8 +93,8 @@ struct StorageClassEntry : DictionaryEntry {
   DataAccess dataAccess = DataAccess::Direct;
   AccessMethodEntry accessMethod;
   /// By "Component" or "Subcomponent" followed by "SingleInstance" or "MultiInstance"; by the second half alone for
-  /// both kinds of component; or by "Any".
-  std::map<std::string, Implementation> implementations{};
+  /// both kinds of component; or by "Any". Without any, the class is unstructured everywhere.
+  std::map<std::string, Implementation> implementations;
 
   /// A legacy class: "AccessFunction" when it is reached through the functions below.
   std::string packaging;
@@ -148,6 +148,8 @@ public:
   /// The problem with reading a listed entry, or null.
   [[nodiscard]] static vqsvDiagnosticImpl* checkReadable(const DictionaryEntry&);
 
+  bool hasStorageClass(std::string_view uuid) const { return fClassesByUuid.contains(uuid); }
+  bool hasMemorySection(std::string_view uuid) const { return fSectionsByUuid.contains(uuid); }
   /// Among the dictionary's own storage classes.
   std::vector<CoderDataReference> findEntriesByName(std::string_view name) const;
   /// Null when there is no such entry, or it cannot be read.

@@ -58,6 +58,12 @@ namespace CustomStorageUtils {
 const CustomStorageRecord* getCustomStorageRecord(std::string_view package, std::string_view name);
 } // namespace CustomStorageUtils
 
+/// A signal or parameter object of a legacy storage class, with the given instance-specific attributes.
+std::shared_ptr<krArray> createLegacyDataObject(bool isParameter, std::string_view package, std::string_view className,
+                                                const MappingProperties& attributes);
+/// "Exported", "Imported", "File" or "Auto": what the object says, or else its storage class.
+std::string getDataScopeOfDataObject(const krArray* object);
+
 /// Enters a class among those that the build uses; a diagnostic when its package does not define it.
 [[nodiscard]] vqsvDiagnosticImpl* vqAddRecToCustomStorageRecs(const std::string& package, const std::string& name);
 /// The classes in use, as (package, name).

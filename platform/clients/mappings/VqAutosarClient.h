@@ -77,6 +77,5 @@ protected:
   virtual mapping::AutosarMapping* autosarMapping() const { return mapping::modelMappings().autosar.get(); }
 
 private:
-  friend class VqAutosarModelMappingCodeGen;
   const mapping::AutosarMapping& settings() const;
 };

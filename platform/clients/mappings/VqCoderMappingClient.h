@@ -66,7 +66,7 @@ public:
   const ElementMapping& getBaseWorkspaceVariableMapping(std::string_view name) const;
 
   std::string getFunctionDefaultsNamingRule(ModelElementType) const;
-  /// The naming rule of shared utilities, "$N$C" unless the mapping gives one.
+  /// The naming rule of shared utilities; "$N$C" when the mapping gives none.
   std::string getSharedUtilityRuleString() const;
   /// The dictionary's memory section, new or legacy, for a category of data or of functions; or null.
   const tavrencat::MemorySectionEntry* getDefaultsMemorySection(ModelElementType) const;

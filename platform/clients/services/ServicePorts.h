@@ -166,6 +166,7 @@ public:
   CompService* GetCompRequestingService(const ServicePortKey&, std::string_view name) const;
 
   bool isUsingFcnService() const;
+  /// Some message service crosses the boundary of the model.
   bool IsMessageServiceRegistered() const;
   /// Gives each function service that has no function name yet a unique one.
   void SetServiceTaskFcnNames(const VQCompBD*);

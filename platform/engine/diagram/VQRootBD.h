@@ -70,6 +70,7 @@ public:
       return CodeInterfacePackaging::CppClass;
     return getZVBMultiInstanceKVTCode() ? CodeInterfacePackaging::Reusable : CodeInterfacePackaging::Nonreusable;
   }
+  bool getOKToMultiInstanceModelReference() const { return getModelReferenceNumInstancesAllowed() != 1; }
   /// Classic or adaptive.
   bool getZVBAutosarCtrl() const;
   bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }

@@ -14,9 +14,10 @@ namespace vqid {
 struct StorageSetting {
   /// "Auto", "Model default" or the name of a coder group.
   std::string name = "Auto";
-  bool isLegacyStorageClass = false;
-  bool isDictionaryStorageClass = false;
-  VQ_KEYS(name, isLegacyStorageClass, isDictionaryStorageClass)
+  /// A code mapping decides, and it names a storage class that a coder data group implements.
+  bool isMapped = false;
+  bool isMappedToGroup = false;
+  VQ_KEYS(name, isMapped, isMappedToGroup)
 };
 
 enum class ParameterKind { Variable = 0, Dialog = 1 };

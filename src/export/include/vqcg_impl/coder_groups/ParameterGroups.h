@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-class AST;
+struct AST;
 class VqVariable;
 
 namespace VQCG {

@@ -1,0 +1,364 @@
+// Works out the coder data interface of each element. Its mapping decides; failing that its data object; failing that
+// the storage class on the element itself.
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
+#include "clients/dictionary/CoderDictionary.h"
+#include "clients/dictionary/StoragePackages.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/blocks/vqGraph.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/CanonicalPrm.h"
+#include "engine/parameters/vqParam.h"
+#include "ir_context/VarTags.h"
+#include "numeric/DataObject.h"
+#include "support/BuildEnvironment.h"
+#include "support/EnumNames.h"
+#include "support/PlatformFeatures.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace ZVB_CORE {
+
+/// What the engine knows of an element's storage.
+struct StorageSource {
+  const VQRootBD* model = nullptr;
+  std::string name;
+  bool isParameter = false;
+  bool isArray = false;
+  bool isModelRefPort = false;
+  ssZVBStorageType storageClass = ssZVBStorageType::Auto;
+  std::string qualifier;
+  krArrayPtr dataObject;
+  VQCG::IndividualMappingData mapping;
+  const vqPort* port = nullptr;
+};
+
+class CoderDIBuilder {
+public:
+  explicit CoderDIBuilder(CoderDI& di) : fDI(di), fSpec(di.fSpec) {}
+
+  void build(const StorageSource& source);
+  void copyFrom(const CoderDI& other) { fSpec = other.fSpec; }
+  void nameIfUnnamed(const std::string& name) { fSpec.dataName = fSpec.dataName.empty() ? name : fSpec.dataName; }
+  void adoptGroup(const VQCG::CoderDataGroup& group);
+  void adoptAccessMethod(const VQCG::AccessMethod* method);
+
+private:
+  void applyMapping(const StorageSource& source, const std::string& uuid);
+  void applyDataObject(const VQRootBD& model, krArrayPtr object);
+  void applyCustomStorageClass(const VQRootBD& model, const VqDataObject& object);
+  void setStorageClass(ssZVBStorageType storageClass);
+
+  CoderDI& fDI;
+  CoderDI::Spec& fSpec;
+};
+
+void CoderDIBuilder::build(const StorageSource& source) {
+  fSpec = {};
+  fDI.fAccess.reset();
+  fSpec.dataName = source.name;
+  fSpec.isArray = source.isArray;
+  fSpec.qualifier = source.qualifier;
+  if (source.port) {
+    fSpec.simulationFunction = source.port->getSimulationFunction();
+    fSpec.simulationLibrary = source.port->getSimulationLibrary();
+  }
+
+  const VqDataObject* object = vqGetDataObjectFromKrArray(source.dataObject.get());
+  fSpec.dataObject = object ? source.dataObject : nullptr;
+  if (source.mapping.scUuid)
+    applyMapping(source, *source.mapping.scUuid);
+  else if (object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto)
+    applyDataObject(*source.model, source.dataObject);
+  else if (source.storageClass == ssZVBStorageType::Custom && !object)
+    applyDataObject(*source.model, createLegacyDataObject(source.isParameter, "Vequor", "Default", {}));
+  else
+    setStorageClass(source.storageClass);
+}
+
+void CoderDIBuilder::setStorageClass(ssZVBStorageType storageClass) {
+  using enum ssZVBStorageType;
+  fSpec.specified = fSpec.filtered = storageClass;
+  fSpec.isModelDefault = storageClass == ModelDefault;
+  if (storageClass == ExportedGlobal)
+    fSpec.dataScope = DataScope::Exported;
+  else if (storageClass == ImportedExtern || storageClass == ImportedExternPointer)
+    fSpec.dataScope = DataScope::Imported;
+}
+
+void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string& uuid) {
+  const auto* dictionary = tavrencat::VqCoderDataClient::getInstance();
+  const tavrencat::CoderDataReference entry = dictionary ? dictionary->findEntryByUUID(uuid) : tavrencat::CoderDataReference();
+  if (entry.isNull())
+    return setStorageClass(ssZVBStorageType::ModelDefault);
+
+  // A migrated built-in class has a group, like any class of the dictionary.
+  const VQCG::CoderGroupManager& groups = *source.model->getCGModel()->getCoderGroupManager();
+  const std::string groupName = groups.getCoderGroupUserProvidedNameByUUID(uuid);
+  if (entry.isLegacy() && groupName.empty()) {
+    fSpec.isMappedToLegacy = true;
+    return applyDataObject(*source.model, createLegacyDataObject(source.isParameter, entry->package, entry->className,
+                                                                 source.mapping.instSpecificProperties));
+  }
+
+  setStorageClass(ssZVBStorageType::Custom);
+  fSpec.isNewStorageClass = true;
+  fSpec.uuid = uuid;
+  fSpec.className = entry->name;
+  if (const VQCG::CoderDataGroup* group = groups.getCoderDataGroup(groupName)) {
+    adoptGroup(*group);
+    fSpec.isUnstructuredModelRefIO = source.isModelRefPort && group->asStructure == VQCG::AsStructure::None;
+  }
+}
+
+void CoderDIBuilder::applyDataObject(const VQRootBD& model, krArrayPtr array) {
+  fSpec.dataObject = std::move(array);
+  const VqDataObject& object = *vqGetDataObjectFromKrArray(fSpec.dataObject.get());
+  setStorageClass(object.getZVBInfo().getFilteredStorageClass());
+  if (fSpec.specified != ssZVBStorageType::Custom)
+    return;
+  if (model.getZVBIgnoreCustomStorageClasses() && !fSpec.isMappedToLegacy)
+    fSpec.filtered = ssZVBStorageType::Auto;
+  else
+    applyCustomStorageClass(model, object);
+}
+
+void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqDataObject& object) {
+  fSpec.package = object.getPackageName();
+  fSpec.className = object.getZVBInfo().getCustomStorageClass();
+  const CustomStorageRecord* found = CustomStorageUtils::getCustomStorageRecord(fSpec.package, fSpec.className);
+  const CustomStorageRecord record = found ? *found : CustomStorageRecord();
+
+  const krObject* attributes = object.getZVBInfo().getCustomAttributes();
+  const auto attribute = [&](std::string_view name, const std::string& fallback) {
+    const std::string text = attributes ? attributes->readText(name).value_or("") : "";
+    return text.empty() ? fallback : text;
+  };
+
+  fSpec.dataScope = vq::enumFromName<DataScope>(object.getDataScope()).value_or(record.dataScope);
+  fSpec.headerFile = attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile());
+  fSpec.qualifier = record.qualifier.empty() ? fSpec.qualifier : record.qualifier;
+  fSpec.dataInit = record.dataInit;
+  fSpec.isAddressable = record.isAddressable;
+  fSpec.isReusable = record.isReusable || object.getIsReusable();
+  fSpec.isMacro = record.isMacro;
+  fSpec.isGrouped = record.isGrouped || object.getIsStruct();
+  fSpec.preservesDimensions = attributes && attributes->readInt("PreserveDimensions").value_or(0) != 0;
+  fSpec.isOwnedByThisModel = attribute("Owner", model.getName()) == model.getName();
+
+  if (record.usesAccessFunctions || object.isAccessMethod()) {
+    VQCG::AccessMethod method;
+    method.getFunctionNamingRule = attribute("GetFunction", "get_$N");
+    method.setFunctionNamingRule = attribute("SetFunction", "set_$N");
+    method.headerFileNamingRule = fSpec.headerFile;
+    method.accessFunctionScope = "Imported";
+    adoptAccessMethod(&method);
+  }
+}
+
+void CoderDIBuilder::adoptGroup(const VQCG::CoderDataGroup& group) {
+  fSpec.groupName = group.getIsLegacyStorageClass() ? group.getName() : group.userProvidedName;
+  fSpec.dataScope = vq::enumFromName<DataScope>(group.dataScope).value_or(DataScope::Auto);
+  fSpec.dataInit = group.dataInit;
+  fSpec.preservesDimensions = group.preserveDimensions;
+  adoptAccessMethod(group.getAccessMethod());
+}
+
+void CoderDIBuilder::adoptAccessMethod(const VQCG::AccessMethod* method) {
+  if (!method)
+    return;
+  fSpec.isMacro = method->isMacro;
+  fDI.fAccess = std::make_unique<CoderDIAccessFunctionSupport>(fDI, *method);
+}
+
+namespace {
+
+class CoderDIStore {
+public:
+  /// An interface that was asked for before the mappings were attached is worked out again.
+  template <class Describe>
+  CoderDI* get(const void* element, const VQRootBD* model, const Describe& describe) {
+    Entry& entry = fByElement[element];
+    if (!entry.isFinal) {
+      const VQCG::CoderGroupMappingInfo* mappings =
+          model->getCGModel() ? model->getCompBd()->getCoderGroupMappingInfo() : nullptr;
+      StorageSource source = describe(mappings);
+      source.model = model;
+      CoderDIBuilder(entry.di).build(source);
+      entry.isFinal = mappings != nullptr;
+    }
+    return &entry.di;
+  }
+
+  CoderDI& makeForVariable() { return fOfVariables.emplace_back(); }
+
+private:
+  struct Entry {
+    CoderDI di;
+    bool isFinal = false;
+  };
+
+  std::unordered_map<const void*, Entry> fByElement;
+  std::deque<CoderDI> fOfVariables;
+};
+
+const std::string& firstNonEmpty(const std::string& first, const std::string& second) {
+  return first.empty() ? second : first;
+}
+
+StorageSource describeSignal(const vqPort& port, const VQCG::CoderGroupMappingInfo* mappings) {
+  const VQBlock* block = port.getBlock();
+  const bool isRootPort = IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block);
+  StorageSource source;
+  source.name = firstNonEmpty(port.getZVBSignalIdentifier(), firstNonEmpty(port.getLabel(), block->getName()));
+  source.isArray = port.getCompDimsWidth() > 1;
+  source.isModelRefPort = isRootPort && block->getGrBlockDiagram()->isModelReferenceTarget();
+  source.storageClass = port.getCompZVBStorageClass();
+  source.qualifier = port.getCompZVBStorageClassQualifier();
+  source.dataObject = port.getCompSignalObject();
+  source.port = &port;
+  if (!mappings)
+    return source;
+
+  if (IS_ROOT_INPORT_BLOCK(block))
+    source.mapping = mappings->getIndividualRootInputGroupPropertyFromMapping(block);
+  else if (IS_ROOT_OUTPORT_BLOCK(block))
+    source.mapping = mappings->getIndividualRootOutputGroupPropertyFromMapping(block);
+  else if (port.isOutput())
+    source.mapping = mappings->getIndividualBlockIOGroupPropertyFromMapping(block, port.getIndex());
+  return source;
+}
+
+StorageSource describeDWork(const VQBlock* block, int index, const VQCG::CoderGroupMappingInfo* mappings) {
+  const vqDWorkRec& dwork = block->getCompDWork(index);
+  StorageSource source;
+  source.name = firstNonEmpty(dwork.identifier, block->getName());
+  source.isArray = dwork.width > 1;
+  source.storageClass = dwork.storageClass;
+  source.qualifier = dwork.typeQualifier;
+  source.dataObject = dwork.signalObject;
+  if (mappings && isMappingSupportedDWork(block, index))
+    source.mapping = block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK
+                         ? mappings->getIndividualDSMGroupPropertyFromMapping(block)
+                         : mappings->getIndividualStateGroupPropertyFromMapping(block, index);
+  return source;
+}
+
+StorageSource describeParameter(const VQRootBD* model, const vqParam* parameter,
+                                const VQCG::CoderGroupMappingInfo* mappings) {
+  StorageSource source;
+  source.name = gsp_name(parameter);
+  source.isParameter = true;
+  source.isArray = gsp_width(parameter) > 1;
+  source.storageClass = parameter->getStorageClass();
+  source.qualifier = parameter->getWSPTypeQualifier();
+  source.dataObject = parameter->paramObject;
+  if (!mappings || !parameter->variable)
+    return source;
+
+  if (parameter->getIsGlobal())
+    source.mapping = mappings->getIndividualParameterPropertyFromMappingForBaseWSVariable(source.name);
+  else if (const auto* identity = model->parameters.identity.findParameter(source.name))
+    source.mapping = mappings->getIndividualParameterPropertyFromMapping(identity->uuid);
+  return source;
+}
+
+VQCG::CoderDataGroup* defaultGroupOf(const VQRootBD* model, CodeSpecifications::ModelElementType category) {
+  const VQCG::CoderGroupMappingInfo* mappings = model->getCompBd()->getCoderGroupMappingInfo();
+  if (!mappings || !model->getCGModel())
+    return nullptr;
+  return model->getCGModel()->getCoderGroupManager()->getCoderDataGroup(mappings->getDefaultCoderGroupName(category));
+}
+
+} // namespace
+} // namespace ZVB_CORE
+
+ZVB_CORE::CoderDI* GetCoderDIForSignal(const VQBlock* block, int index) {
+  const bool endsSignal = block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
+  const vqPort* port = endsSignal ? block->getInputPort(0) : block->getOutputPort(index);
+  return vq::buildService<ZVB_CORE::CoderDIStore>().get(
+      port, block->getGrBlockDiagram(), [&](auto* mappings) { return ZVB_CORE::describeSignal(*port, mappings); });
+}
+
+ZVB_CORE::CoderDI* GetCoderDIForDWork(const VQBlock* block, int dwork) {
+  return vq::buildService<ZVB_CORE::CoderDIStore>().get(&block->getCompDWork(dwork), block->getGrBlockDiagram(),
+      [&](auto* mappings) { return ZVB_CORE::describeDWork(block, dwork, mappings); });
+}
+
+ZVB_CORE::CoderDI* GetCoderDIForParam(const VQRootBD* model, const vqParam* parameter) {
+  return vq::buildService<ZVB_CORE::CoderDIStore>().get(
+      parameter, model, [&](auto* mappings) { return ZVB_CORE::describeParameter(model, parameter, mappings); });
+}
+
+void CreateAndSetCoderDI(const VQRootBD* model) {
+  const vqGraph* root = model->getCompBd()->getCompRoot();
+  for (const auto* ports : {&root->inportBlocks(), &root->outportBlocks()}) {
+    for (const VQBlock* block : *ports) {
+      ZVB_CORE::CoderDI* di = GetCoderDIForSignal(block, 0);
+      const VQCG::CoderDataGroup* group = getDefaultGroupForPort(block, 0);
+      const bool followsDefault = !di->isStorageClassSpecified() || di->isMarkedAsModelDefault();
+      if (followsDefault && group && !group->getIsLegacyStorageClass())
+        ZVB_CORE::CoderDIBuilder(*di).adoptAccessMethod(group->getAccessMethod());
+    }
+  }
+}
+
+void CreateAndSetCoderDI(const VQRootBD* model, CanPrmArgDef* argument) {
+  auto di = std::make_unique<ZVB_CORE::CoderDI>();
+  ZVB_CORE::CoderDIBuilder builder(*di);
+  builder.nameIfUnnamed(argument->name);
+  if (const auto* group = model->getCGModel()->getCoderGroupManager()->getCoderDataGroup(argument->coderGroupName))
+    builder.adoptGroup(*group);
+  argument->coderDI = std::move(di);
+}
+
+ZVB_CORE::CoderDI* SetCoderDIForGroupedVar(const VQRootBD*, CG::Var* var, const VQCG::CoderDataGroup& group) {
+  // Access functions that the element brought along may have been named already.
+  ZVB_CORE::CoderDI* own = ZVB_CORE::CoderDITag::getCoderDI(var);
+  if (ZVB_CORE::isAccessFunctionCoderDI(own))
+    return own;
+
+  ZVB_CORE::CoderDI& di = vq::buildService<ZVB_CORE::CoderDIStore>().makeForVariable();
+  ZVB_CORE::CoderDIBuilder builder(di);
+  if (own)
+    builder.copyFrom(*own);
+  builder.nameIfUnnamed(var->name());
+  builder.adoptGroup(group);
+  ZVB_CORE::CoderDITag::setTag(var, &di);
+  return &di;
+}
+
+bool isMappingSupportedDWork(const VQBlock* block, int dwork) {
+  return block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK ? dwork == 0
+                                                             : block->getCompDWorkUsageFlag(dwork) == DWorkUsage::DState;
+}
+
+bool isDWorkIndividuallyMappedToLegacyStorageClass(const VQBlock* block, int dwork) {
+  return GetCoderDIForDWork(block, dwork)->isMappedToLegacyStorageClass();
+}
+
+VQCG::CoderDataGroup* getDefaultGroupForPort(const VQBlock* block, int) {
+  using enum CodeSpecifications::ModelElementType;
+  const auto category = IS_ROOT_INPORT_BLOCK(block) ? Inputs : IS_ROOT_OUTPORT_BLOCK(block) ? Outputs : Internal;
+  return ZVB_CORE::defaultGroupOf(block->getGrBlockDiagram(), category);
+}
+
+VQCG::CoderDataGroup* getDefaultGroupForDWork(const VQBlock* block, int index) {
+  using enum CodeSpecifications::ModelElementType;
+  const vqDWorkRec& dwork = block->getCompDWork(index);
+  const auto category = dwork.isGlobalDSM ? GlobalDataStores : dwork.isSharedLocalDSM ? SharedLocalDataStores : Internal;
+  return ZVB_CORE::defaultGroupOf(block->getGrBlockDiagram(), category);
+}
+
+VQCG::CoderDataGroup* gsp_defaultCoderGroup(const VQRootBD* model, const vqParam* parameter) {
+  using enum CodeSpecifications::ModelElementType;
+  if (parameter->getFieldInInstP())
+    return ZVB_CORE::defaultGroupOf(model, InstanceSpecificParameters);
+  if (parameter->getIsGlobal())
+    return ZVB_CORE::defaultGroupOf(model, GlobalParameters);
+  return parameter->getIsPublic() ? ZVB_CORE::defaultGroupOf(model, Parameters) : nullptr;
+}
