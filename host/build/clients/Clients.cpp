@@ -7,7 +7,8 @@ namespace host {
 
 void createClients(Build&) {
   if (!tavrencat::VqCoderDataClient::getInstance())
-    tavrencat::VqCoderDataClient::setInstance(std::make_unique<tavrencat::VqCoderDataClient>(tavrencat::CoderDictionary()));
+    tavrencat::VqCoderDataClient::setInstance(
+        std::make_unique<tavrencat::VqCoderDataClient>(tavrencat::CoderDictionary()));
   if (mapping::modelMappings().c)
     VqCoderMappingClient::setInstance(std::make_unique<VqCoderMappingClient>());
   if (mapping::modelMappings().autosar)

@@ -32,7 +32,8 @@ public:
 
   template <class Mapping>
   void readAll(const Node& section, Mapping& mapping) {
-    readFacts(reader_, section, {"defaults", "signals", "states", "dataStores", "parameters", "synthesizedDataStores"}, mapping);
+    readFacts(reader_, section, {"defaults", "signals", "states", "dataStores", "parameters", "synthesizedDataStores"},
+              mapping);
     for (const Node& node : section.membersOf("defaults"))
       readDefault(node);
     for (const Node& node : section.elementsOf("signals"))
@@ -68,7 +69,8 @@ private:
   }
 
   /// An element with a storage class of its own keeps a name: the mapping's, or else the one it has in the diagram.
-  void nameElement(const Node& node, const ElementMapping& mapping, const std::string& drawnName, std::string& name) const {
+  void nameElement(const Node& node, const ElementMapping& mapping, const std::string& drawnName,
+                   std::string& name) const {
     if (isAutosar_)
       return;
     if (!mapping.identifier.empty())
@@ -156,10 +158,13 @@ private:
       identity->second.storageSetting = {"Model default"};
   }
 
-  static void applyStorageClass(vqParam& parameter, const ElementMapping& mapping, tavrencat::CoderDataReference entry) {
+  static void applyStorageClass(vqParam& parameter, const ElementMapping& mapping,
+                                tavrencat::CoderDataReference entry) {
     if (entry.isLegacy()) {
-      parameter.paramObject = createLegacyDataObject(/*isParameter=*/true, entry->package, entry->className, mapping.properties);
-      parameter.setStorageClass(vqGetDataObjectFromKrArray(parameter.paramObject.get())->getZVBInfo().getFilteredStorageClass());
+      parameter.paramObject =
+          createLegacyDataObject(/*isParameter=*/true, entry->package, entry->className, mapping.properties);
+      parameter.setStorageClass(
+          vqGetDataObjectFromKrArray(parameter.paramObject.get())->getZVBInfo().getFilteredStorageClass());
       parameter.setIsLegacyIMSC(true);
     } else if (mapping.storageClass || (!mapping.mappedTo.empty() && mapping.mappedTo != "Auto")) {
       parameter.setStorageClass(ssZVBStorageType::ModelDefault);

@@ -11,7 +11,8 @@ void ChildCoderGroupMgr::addModelBlock(VQBlock* block, const std::string& modelN
                                        const std::vector<ChildCoderDataGroup>& groups) {
   fGroupsByModel.emplace(modelName, &groups);
   std::string varName = block->getName();
-  std::ranges::replace_if(varName, [](char c) { return !vq::isIdentifierChar(c); }, '_');
+  std::ranges::replace_if(
+      varName, [](char c) { return !vq::isIdentifierChar(c); }, '_');
   for (const ChildCoderDataGroup& group : groups)
     fVarsByGroup[group.name].emplace_back(block, group, varName + (group.getSynthesized() ? "" : "_") + group.name);
 }

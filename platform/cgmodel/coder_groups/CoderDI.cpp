@@ -9,14 +9,13 @@ namespace {
 std::string_view namingRuleFor(const VQCG::AccessMethod& method, AccessFcnContext context) {
   switch (context) {
   case AccessFcnContext::Get:
-    return method.allowedAccess == AccessFcnAllowedAccess::WriteOnly ? std::string_view() : method.getFunctionNamingRule;
+    return method.allowedAccess == AccessFcnAllowedAccess::WriteOnly ? std::string_view()
+                                                                     : method.getFunctionNamingRule;
   case AccessFcnContext::Set:
     return method.allowedAccess == AccessFcnAllowedAccess::ReadOnly ? std::string_view() : method.setFunctionNamingRule;
   case AccessFcnContext::Start:
-  case AccessFcnContext::Initialize:
-    return method.initializeFunctionNamingRule;
-  case AccessFcnContext::Terminate:
-    return method.terminateFunctionNamingRule;
+  case AccessFcnContext::Initialize: return method.initializeFunctionNamingRule;
+  case AccessFcnContext::Terminate: return method.terminateFunctionNamingRule;
   }
   return {};
 }

@@ -12,7 +12,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/parameters/vqParam.h"
-#include "ir_context/VarTags.h"
+#include "ir_context/CoderDITag.h"
 #include "numeric/DataObject.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"
@@ -92,7 +92,8 @@ void CoderDIBuilder::setStorageClass(ssZVBStorageType storageClass) {
 
 void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string& uuid) {
   const auto* dictionary = tavrencat::VqCoderDataClient::getInstance();
-  const tavrencat::CoderDataReference entry = dictionary ? dictionary->findEntryByUUID(uuid) : tavrencat::CoderDataReference();
+  const tavrencat::CoderDataReference entry =
+      dictionary ? dictionary->findEntryByUUID(uuid) : tavrencat::CoderDataReference();
   if (entry.isNull())
     return setStorageClass(ssZVBStorageType::ModelDefault);
 
@@ -140,7 +141,8 @@ void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqData
   };
 
   fSpec.dataScope = vq::enumFromName<DataScope>(object.getDataScope()).value_or(record.dataScope);
-  fSpec.headerFile = attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile());
+  fSpec.headerFile =
+      attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile());
   fSpec.qualifier = record.qualifier.empty() ? fSpec.qualifier : record.qualifier;
   fSpec.dataInit = record.dataInit;
   fSpec.isAddressable = record.isAddressable;
@@ -278,14 +280,16 @@ VQCG::CoderDataGroup* defaultGroupOf(const VQRootBD* model, CodeSpecifications::
 } // namespace ZVB_CORE
 
 ZVB_CORE::CoderDI* GetCoderDIForSignal(const VQBlock* block, int index) {
-  const bool endsSignal = block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
+  const bool endsSignal =
+      block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
   const vqPort* port = endsSignal ? block->getInputPort(0) : block->getOutputPort(index);
   return vq::buildService<ZVB_CORE::CoderDIStore>().get(
       port, block->getGrBlockDiagram(), [&](auto* mappings) { return ZVB_CORE::describeSignal(*port, mappings); });
 }
 
 ZVB_CORE::CoderDI* GetCoderDIForDWork(const VQBlock* block, int dwork) {
-  return vq::buildService<ZVB_CORE::CoderDIStore>().get(&block->getCompDWork(dwork), block->getGrBlockDiagram(),
+  return vq::buildService<ZVB_CORE::CoderDIStore>().get(
+      &block->getCompDWork(dwork), block->getGrBlockDiagram(),
       [&](auto* mappings) { return ZVB_CORE::describeDWork(block, dwork, mappings); });
 }
 
@@ -328,13 +332,14 @@ ZVB_CORE::CoderDI* SetCoderDIForGroupedVar(const VQRootBD*, CG::Var* var, const 
     builder.copyFrom(*own);
   builder.nameIfUnnamed(var->name());
   builder.adoptGroup(group);
-  ZVB_CORE::CoderDITag::setTag(var, &di);
+  ZVB_CORE::CoderDITag::setCoderDI(var, &di);
   return &di;
 }
 
 bool isMappingSupportedDWork(const VQBlock* block, int dwork) {
-  return block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK ? dwork == 0
-                                                             : block->getCompDWorkUsageFlag(dwork) == DWorkUsage::DState;
+  return block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK
+             ? dwork == 0
+             : block->getCompDWorkUsageFlag(dwork) == DWorkUsage::DState;
 }
 
 bool isDWorkIndividuallyMappedToLegacyStorageClass(const VQBlock* block, int dwork) {
@@ -350,7 +355,9 @@ VQCG::CoderDataGroup* getDefaultGroupForPort(const VQBlock* block, int) {
 VQCG::CoderDataGroup* getDefaultGroupForDWork(const VQBlock* block, int index) {
   using enum CodeSpecifications::ModelElementType;
   const vqDWorkRec& dwork = block->getCompDWork(index);
-  const auto category = dwork.isGlobalDSM ? GlobalDataStores : dwork.isSharedLocalDSM ? SharedLocalDataStores : Internal;
+  const auto category = dwork.isGlobalDSM        ? GlobalDataStores
+                        : dwork.isSharedLocalDSM ? SharedLocalDataStores
+                                                 : Internal;
   return ZVB_CORE::defaultGroupOf(block->getGrBlockDiagram(), category);
 }
 

@@ -37,7 +37,8 @@ vqsvDiagnosticImpl* CoderGroupErrorHandler::checkInternalData(const CoderDataGro
                                                               std::string_view defaultInternalDataGroup) const {
   if (!isUserDefined(group) || !hasExportedSymbolicDims || group.dataInit != DataInit::Static)
     return nullptr;
-  const bool isDefault = !isGlobalDataStore && !isSharedLocalDataStore && group.userProvidedName == defaultInternalDataGroup;
+  const bool isDefault =
+      !isGlobalDataStore && !isSharedLocalDataStore && group.userProvidedName == defaultInternalDataGroup;
   return vqsvCreateDiagnostic(Vequor::Data::CoderGroupInternalDataWithSymbDim(
       group.userProvidedName, isDefault ? "default mapping of internal data" : "mapping of the signal or data store"));
 }
@@ -53,7 +54,8 @@ vqsvDiagnosticImpl* CoderGroupErrorHandler::checkModelRefRootIO(std::string_view
                                                                 bool areInputsStructured,
                                                                 bool areOutputsStructured) const {
   // The parent owns the inputs and the referenced model the outputs, so one structure cannot hold both.
-  if (!isCodeTarget || inputsGroup.empty() || inputsGroup != outputsGroup || !areInputsStructured || !areOutputsStructured)
+  if (!isCodeTarget || inputsGroup.empty() || inputsGroup != outputsGroup || !areInputsStructured ||
+      !areOutputsStructured)
     return nullptr;
   return vqsvCreateDiagnostic(Vequor::Data::CoderGroupSharedByModelRefRootIO(inputsGroup));
 }

@@ -117,14 +117,12 @@ std::string getDataScopeOfDataObject(const krArray* array) {
   if (!object.getDataScope().empty())
     return object.getDataScope();
   switch (object.getZVBInfo().getFilteredStorageClass()) {
-  case ssZVBStorageType::ExportedGlobal:
-    return "Exported";
+  case ssZVBStorageType::ExportedGlobal: return "Exported";
   case ssZVBStorageType::ImportedExtern:
-  case ssZVBStorageType::ImportedExternPointer:
-    return "Imported";
+  case ssZVBStorageType::ImportedExternPointer: return "Imported";
   default:
-    const CustomStorageRecord* record =
-        CustomStorageUtils::getCustomStorageRecord(object.getPackageName(), object.getZVBInfo().getCustomStorageClass());
+    const CustomStorageRecord* record = CustomStorageUtils::getCustomStorageRecord(
+        object.getPackageName(), object.getZVBInfo().getCustomStorageClass());
     return std::string(toString(record ? record->dataScope : ZVB_CORE::DataScope::Auto));
   }
 }
@@ -149,7 +147,8 @@ const MemorySectionDefinition* findMemorySection(std::string_view packageName, s
 }
 
 vqsvDiagnosticImpl* checkMemorySectionDefinition(std::string_view package, const MemorySectionDefinition& section) {
-  return section.isDamaged ? vqsvCreateDiagnostic(Vequor::Platform::DamagedMemorySection(section.name, package)) : nullptr;
+  return section.isDamaged ? vqsvCreateDiagnostic(Vequor::Platform::DamagedMemorySection(section.name, package))
+                           : nullptr;
 }
 
 namespace SubsystemBlockPrmCoderDataHelper {

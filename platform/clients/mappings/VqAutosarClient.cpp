@@ -93,9 +93,11 @@ const std::vector<std::string>& VqAutosarClient::getAllSynthesizedDSUUIDs() cons
   return settings().synthesizedDataStores.keys();
 }
 
-const ElementMapping& VqAutosarClient::getEffectiveParameterMapping(const VQRootBD* model, std::string_view name) const {
+const ElementMapping& VqAutosarClient::getEffectiveParameterMapping(const VQRootBD* model,
+                                                                    std::string_view name) const {
   if (const vqid::AbstractParameter* parameter = model->parameters.identity.findParameter(name))
-    if (const ElementMapping& own = getParameterMapping(parameter->uuid); !own.mappedTo.empty() && own.mappedTo != "Auto")
+    if (const ElementMapping& own = getParameterMapping(parameter->uuid);
+        !own.mappedTo.empty() && own.mappedTo != "Auto")
       return own;
   return getModelLevelSettings(CodeSpecifications::ModelElementType::Parameters);
 }

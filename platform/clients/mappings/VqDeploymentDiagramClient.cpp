@@ -79,10 +79,11 @@ void VqDeploymentDiagramClient::setPartitionIDForBlock(const VQBlock* block, int
 void VqDeploymentDiagramClient::registerFunctionNames(const VQRootBD* model, int maxIdLength) {
   for (const int id : getPartitionsInDiagram()) {
     std::string& name = mapping::modelMappings().deployment->partitions[id].functionName;
-    name = registerId(model->getCompBd(), {.scopeKind = SFSScopeKind::Global,
-                                           .kind = SFS_CUSTOM_RULE,
-                                           .maxLength = maxIdLength,
-                                           .name = name.empty() ? model->getName() + "_partition" + std::to_string(id) : name,
-                                           .rule = "$N$M"});
+    name = registerId(model->getCompBd(),
+                      {.scopeKind = SFSScopeKind::Global,
+                       .kind = SFS_CUSTOM_RULE,
+                       .maxLength = maxIdLength,
+                       .name = name.empty() ? model->getName() + "_partition" + std::to_string(id) : name,
+                       .rule = "$N$M"});
   }
 }

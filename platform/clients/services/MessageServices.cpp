@@ -22,7 +22,8 @@ bool isMessageMerge(const VQBlock* block) {
 }
 
 /// `visited` ends the walk round a loop of merges.
-void collectDestinations(const VQBlock* block, int port, std::set<const VQBlock*>& visited, std::vector<vqPort*>& ends) {
+void collectDestinations(const VQBlock* block, int port, std::set<const VQBlock*>& visited,
+                         std::vector<vqPort*>& ends) {
   for (const VqeActDst& destination : vqeGetBoundedDsts(block, port)) {
     const VQBlock* next = destination.getBlock();
     if (!isMessageMerge(next) || next->getGrNumOutputPorts() == 0)
@@ -108,7 +109,8 @@ const std::vector<QueueSpec>& getQueues(const VQBlock* block) {
 
 bool isStorageBlockReused(const VQBlock* storage, const VQBlock* user) {
   const VqCallGraphNode* function = gcg_BlockParentNode(user)->getEnclosingReusedFcn();
-  return !function->isRootNode() && !function->isModelRefNode() && !gcg_BlockParentNode(storage)->isChildOfNode(function);
+  return !function->isRootNode() && !function->isModelRefNode() &&
+         !gcg_BlockParentNode(storage)->isChildOfNode(function);
 }
 
 std::vector<vqPort*> GetMsgDstOfOutputPort(const VQBlock* block, int port) {
