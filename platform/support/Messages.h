@@ -141,4 +141,9 @@ inline constexpr std::string_view kCatalog = "tavrencat:mapping";
 #include "support/messages/tavrencat.mapping.def"
 } // namespace tavrencat::mapping
 
+namespace mf0::messages {
+inline constexpr std::string_view kCatalog = "mf0:messages";
+#include "support/messages/mf0.messages.def"
+} // namespace mf0::messages
+
 #undef VQ_MESSAGE

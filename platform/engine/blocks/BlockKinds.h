@@ -4,7 +4,7 @@
 #include "support/Facts.h"
 
 enum InternalBlockTypeEnum : int {
-  VQ_OTHER_BLOCK = 0,
+  VQ_OTHER_BLOCK = 255,
 #define VQ_BLOCK_TYPE(enumerator, number, name) enumerator = number,
 #include "engine/blocks/BlockTypes.def"
 #undef VQ_BLOCK_TYPE
@@ -29,6 +29,11 @@ enum SynthesizedBlockReason : int {
   VQ_SYNT_BLK_REASON_RESET_FUNCTION = 52,
   VQ_SYNT_BLK_REASON_SUBSYSTEM_BUFFER = 67,
 };
+
+/// What a Signal Conversion block copies.
+enum class SigConversion { BusCopy = 0, SignalCopy = 1 };
+/// Whether an optimisation may take such a block out again.
+enum class BufferRemoval { Always = 0, Never = 1, WhenUnneeded = 2 };
 
 enum class SubsystemType {
   Root = 1,

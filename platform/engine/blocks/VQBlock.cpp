@@ -25,6 +25,7 @@ void vqPort::copySignalAttributes(const vqPort& other) {
   setFrameBased(other.isFrameBased());
   setVariableSize(other.isVariableSize());
   setMessage(other.isMessage());
+  setVirtualBus(other.isVirtualBus());
 }
 
 vqPort* vqPort::getGraphicalSource() const {

@@ -6,6 +6,8 @@
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
+#include "engine/blocks/ChartFunction.h"
+#include "engine/blocks/ReferencedModel.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"

@@ -318,6 +318,14 @@ std::vector<VqeActDst> GetAllActDstsWalkThroughMergeOrConcat(const VQBlock* bloc
   });
 }
 
+std::vector<const VQBlock*> getDownstreamBlocks(const VQBlock* block, int outputPort) {
+  std::vector<const VQBlock*> blocks;
+  for (const Reach reach : {kBounded, kActual})
+    for (const VqeActDst& use : traceDestinations(block->getOutputPort(outputPort), reach))
+      blocks.push_back(use.getBlock());
+  return blocks;
+}
+
 VQBlock* vqengcls::ouGetSrcBlock(const VQBlock* block, int inputPort, std::int64_t element) {
   return sourceOfElement(block, inputPort, element).getBlock();
 }

@@ -23,6 +23,9 @@ std::vector<VqeActSrc> getActSrcsForOutputPortThruMapping(const VQBlock* block, 
 std::vector<VqeActSrc> GetAllActSrcsWalkThroughMergeOrConcat(const VQBlock* block, int inputPort);
 std::vector<VqeActDst> GetAllActDstsWalkThroughMergeOrConcat(const VQBlock* block, int outputPort);
 
+/// The blocks that an output reaches: its bounded destinations, then its actual ones. A block may be listed twice.
+std::vector<const VQBlock*> getDownstreamBlocks(const VQBlock* block, int outputPort);
+
 namespace vqengcls {
 
 /// The block and the output port behind one element of an input.

@@ -5,10 +5,14 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
+#include "engine/systems/ModelReferenceTarget.h"
 #include "engine/parameters/SharedConstants.h"
 #include "identifiers/NamingSettings.h"
 
 #include <memory>
+
+/// How far the compile has come. A stage is complete once it has been reached.
+enum class CompileStage { CallGraph = 33, CanonicalIO = 34, Checksums = 38, CodeReuse = 39 };
 
 /// Whether a referenced model takes its rate from the model that references it.
 enum class ModelRefTsInheritance { Default = 0, Allowed = 1, Disallowed = 2 };

@@ -103,6 +103,19 @@ bool vquBlockIsInsideSubsystem(const VQBlock* block, const VQBlock* subsystem) {
   return subsystem == nullptr;
 }
 
+bool isFunctionCallSubsystem(const VQBlock* block) {
+  return block && block->asSubsystem() && block->asSubsystem()->getSubsystemType() == SubsystemType::FunctionCall;
+}
+
+bool SysRemovedByEngin(const VQBlock* subsystem) {
+  return subsystem && subsystem->isRemoved();
+}
+
+bool vqcomp::BlockAtRootLvlOfExpFcnMdl(const VQBlock* block) {
+  const VqCallGraphNode* parent = gcg_BlockParentNode(block);
+  return block->getCompBd()->getCompIsExportFcnDiagram() && (parent->isRootNode() || parent->isModelRefNode());
+}
+
 VQBlock* gcg_FirstInstanceBlock(const VQBlock* block) {
   return GetFirstInstanceBlock(block, gcg_BlockParentNode(block)->getFirstInstance()->getCompInfo());
 }

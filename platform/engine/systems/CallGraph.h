@@ -69,6 +69,14 @@ VqCallGraphNode* gcg_OwnerNode(const VQBlock* block);
 bool gcg_IsInReusedSystem(const VQBlock* block);
 bool vquBlockIsInsideSubsystem(const VQBlock* block, const VQBlock* subsystem);
 
+/// False for null.
+bool isFunctionCallSubsystem(const VQBlock* block);
+bool SysRemovedByEngin(const VQBlock* subsystem);
+
+namespace vqcomp {
+bool BlockAtRootLvlOfExpFcnMdl(const VQBlock* block);
+}
+
 /// The block's counterpart in the first instance of the system that holds it.
 VQBlock* gcg_FirstInstanceBlock(const VQBlock* block);
 /// The block's counterpart in `instance`, which is an instance of the system that holds it.

@@ -14,6 +14,15 @@ bool hasGlobalName(ssZVBStorageType storage) {
   return storage != ssZVBStorageType::Auto && storage != ssZVBStorageType::ModelDefault;
 }
 
+/// The choice of code forms can overrule such a subsystem's option, and that must not leave it with instances.
+bool mayNeedFunctionOfItsOwn(const SubsystemBlock& subsystem) {
+  const bool asksForReuse = subsystem.getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_REUSED_FCN;
+  return isSimulationThroughJIT(&subsystem) || subsystem.IsMultiThreadedDataflow() ||
+         subsystem.isHiddenVequorFunctionBlockForReset() ||
+         VQImplicitIterSSUtil::IsCompiledReadyForParallelExecInRapidAccel(&subsystem) ||
+         (asksForReuse ? subsystem.hasInlineVariantMark() : subsystem.IsForceNonInline());
+}
+
 class SystemHasher {
 public:
   SystemHasher(const bdCompInfo& system, const std::function<std::string(const vqPort*)>& describePort)
@@ -32,7 +41,7 @@ public:
 
 private:
   void addOwner(const SubsystemBlock& subsystem) {
-    sum_.marker |= isSimulationThroughJIT(&subsystem);
+    sum_.marker |= mayNeedFunctionOfItsOwn(subsystem);
     sum_.add(subsystem.getSubsystemType());
     sum_.add(subsystem.getUserZVBSystemCodeOpt());
     sum_.add(subsystem.getFactsChecksum());

@@ -14,7 +14,7 @@ namespace {
 
 bool hasInitialValueFromSignalObject(const vqPort* output) {
   const VqSignal* signal = vqGetSignalObjectFromKrArray(output->getCompSignalObject().get());
-  return signal && signal->hasInitialValue();
+  return signal && signal->getInitialValue();
 }
 
 /// A buffer would come between the block and the memory whose initial value it relies on.
@@ -52,7 +52,7 @@ bool SubsysBufInsertAnalysis::checkBufRequirement(const VQBlock* outport) const 
     return true;
 
   const auto isReadInSameSystem = [outport](const VQBlock* reader) {
-    return reader != outport && gcg_BlockParentNode(reader) == gcg_BlockParentNode(outport);
+    return reader != outport && !reader->asSubsystem() && gcg_BlockParentNode(reader) == gcg_BlockParentNode(outport);
   };
   return std::ranges::any_of(getDownstreamBlocks(sources.front().getBlock(), sources.front().getPort()),
                              isReadInSameSystem) ||

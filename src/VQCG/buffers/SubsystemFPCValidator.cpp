@@ -43,7 +43,7 @@ vqsvDiagnosticImpl* SubsystemFPCValidator::validateNonReSSFPCTypes() const {
   if (!fSubsysBlk->getMatchGrInterface() || !system->getChildCallGraph()->isReusedFcn())
     return nullptr;
   const VQRootBD* root = system->getRootBD();
-  if (root->getZVBMultiInstanceKVTCode() && root->getCodeInterfacePackaging() == CodeInterfacePackaging::ReusableFunction)
+  if (root->getZVBMultiInstanceKVTCode() && root->getCodeInterfacePackaging() == CodeInterfacePackaging::Reusable)
     return refuse(FPCChangedToBeReusableForMultiInstanceCode);
   if (fSubsysBlk->SubsystemInsideServer() && fSubsysBlk->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN)
     return refuse(FPCChangedToBeReusableInsideServer);

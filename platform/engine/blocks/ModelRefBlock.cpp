@@ -1,0 +1,120 @@
+#include "engine/blocks/ModelRefBlock.h"
+
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/parameters/vqParam.h"
+#include "support/BuildEnvironment.h"
+#include "support/Diagnostics.h"
+
+#include <unordered_map>
+
+namespace mdlref {
+namespace {
+
+struct ModelBlockIndices {
+  int editCount = -1;
+  std::unordered_map<const VQBlock*, int> byBlock;
+};
+
+ReferencedModel::Port portFacts(const std::vector<ReferencedModel::Port>& ports, int index) {
+  return index < vq::count(ports) ? ports[index] : ReferencedModel::Port();
+}
+
+} // namespace
+
+bool isValidModelBlock(const VQBlock* block) {
+  return block && block->getBlockType() == VQ_MODELREF_BLOCK && !block->isVirtualOrRemoved();
+}
+
+std::vector<VQBlock*> getModelBlocks(const VQCompBD* cbd) {
+  std::vector<VQBlock*> blocks = cbd->allBlocks();
+  std::erase_if(blocks, std::not_fn(isValidModelBlock));
+  return blocks;
+}
+
+int getCompiledModelBlockIndex(const VQBlock* block) {
+  auto& indices = vq::buildService<ModelBlockIndices>();
+  const VQCompBD* cbd = block->getCompBd();
+  if (std::exchange(indices.editCount, cbd->getEditCount()) != cbd->getEditCount()) {
+    indices.byBlock.clear();
+    for (const VQBlock* modelBlock : getModelBlocks(cbd))
+      indices.byBlock.emplace(modelBlock, vq::count(indices.byBlock));
+  }
+  const auto found = indices.byBlock.find(block);
+  return found == indices.byBlock.end() ? -1 : found->second;
+}
+
+const std::string& GetModelRefName(const VQBlock* block) {
+  const std::string& name = block->getReferencedModel().name;
+  return name.empty() ? block->getName() : name;
+}
+
+bool ModelRefBlockNeedsReplacement(const VQBlock* block) {
+  return block->getSynthesizedModelBlock() != nullptr;
+}
+
+bool vqIsMdlRefBlkSILOrPILModeBasedOnContext(const VQBlock* block) {
+  return block->getReferencedModel().isInTheLoop;
+}
+
+bool vqIsMdlRefBlkParentModelInAcceleratedMode(const VQBlock* block) {
+  return block->getReferencedModel().isParentAccelerated;
+}
+
+bool IsMdlRefCanonicalInputNeededByCAPI(const VQBlock* block) {
+  return block->getReferencedModel().inputsAreNeededByCAPI;
+}
+
+bool needsCopyConstructorAndAssignment(const VQBlock* block) {
+  return block->getReferencedModel().needsCopyConstructor;
+}
+
+std::map<int, int> getChildTidToParentTidMap(const VQBlock* block) {
+  std::map<int, int> tids;
+  for (const int parentTid : block->getReferencedModel().parentTids)
+    tids.emplace(vq::count(tids), parentTid);
+  return tids;
+}
+
+bool isInputPassedByReference(const VQBlock* block, int port) {
+  return portFacts(block->getReferencedModel().inputs, port).isPassedByReference;
+}
+
+bool isOutputState(const VQBlock* block, int port) {
+  return portFacts(block->getReferencedModel().outputs, port).isState;
+}
+
+const ReferencedModel::Parameter* findParameter(const VQBlock* block, std::string_view name) {
+  if (!block || block->getBlockType() != VQ_MODELREF_BLOCK)
+    return nullptr;
+  const auto& parameters = block->getReferencedModel().parameters;
+  const auto found = std::ranges::find(parameters, name, &ReferencedModel::Parameter::name);
+  return found == parameters.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> vqParamIsGroupedModelArgumentInChild(const VQBlock* block, std::string_view name) {
+  const ReferencedModel::Parameter* parameter = findParameter(block, name);
+  return parameter && !parameter->group.empty() ? std::optional(parameter->group) : std::nullopt;
+}
+
+std::string ModelRefGetParamGraphicalName(const VQBlock* block, int dialogIndex) {
+  const std::string name = block->parameters.getLogicalParameterName(dialogIndex);
+  const ReferencedModel::Parameter* parameter = findParameter(block, name);
+  return parameter && !parameter->graphicalName.empty() ? parameter->graphicalName : name;
+}
+
+bool IsParamModelRefGlobal(const VQBlock* block, int runTimeIndex) {
+  if (!block || runTimeIndex < 0 || runTimeIndex >= block->getCompNumRTPs() || !block->getCompRTP(runTimeIndex))
+    return false;
+  const ReferencedModel::Parameter* parameter = findParameter(block, gsp_name(block->getCompRTP(runTimeIndex)));
+  return parameter && parameter->type == ModelParamInterfaceType::GlobalVariable;
+}
+
+vqsvDiagnosticImpl* ModelRefSetupSubsysDWorkForCPPEncap(const VQBlock* block) {
+  const ReferencedModel& model = block->getReferencedModel();
+  if (model.isSingleInstance && !model.isCppClass)
+    return block->CreateDiagnostic(Vequor::modelReference::SingleInstanceModelInClass(block->getFullPath(), GetModelRefName(block)));
+  return nullptr;
+}
+
+} // namespace mdlref

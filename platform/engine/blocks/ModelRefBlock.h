@@ -1,0 +1,39 @@
+// Questions about Model blocks. Their plain facts are in `block->getReferencedModel()`.
+#pragma once
+
+#include "engine/Fwd.h"
+#include "engine/blocks/ReferencedModel.h"
+
+namespace mdlref {
+
+/// A Model block that has code.
+bool isValidModelBlock(const VQBlock* block);
+/// All such blocks of the model, in the order of the diagram.
+std::vector<VQBlock*> getModelBlocks(const VQCompBD* cbd);
+/// The position among them.
+int getCompiledModelBlockIndex(const VQBlock* block);
+
+const std::string& GetModelRefName(const VQBlock* block);
+/// A conditionally executed Model block, which a synthesized one stands in for.
+bool ModelRefBlockNeedsReplacement(const VQBlock* block);
+bool vqIsMdlRefBlkSILOrPILModeBasedOnContext(const VQBlock* block);
+bool vqIsMdlRefBlkParentModelInAcceleratedMode(const VQBlock* block);
+bool IsMdlRefCanonicalInputNeededByCAPI(const VQBlock* block);
+bool needsCopyConstructorAndAssignment(const VQBlock* block);
+std::map<int, int> getChildTidToParentTidMap(const VQBlock* block);
+bool isInputPassedByReference(const VQBlock* block, int port);
+bool isOutputState(const VQBlock* block, int port);
+
+/// Null for another kind of block, and for a name that the referenced model does not declare.
+const ReferencedModel::Parameter* findParameter(const VQBlock* block, std::string_view name);
+/// The group of a model argument that the referenced model keeps in one.
+std::optional<std::string> vqParamIsGroupedModelArgumentInChild(const VQBlock* block, std::string_view name);
+/// For the parameter at a dialog index.
+std::string ModelRefGetParamGraphicalName(const VQBlock* block, int dialogIndex);
+/// The run-time parameter stands for a global variable that the referenced model reads itself.
+bool IsParamModelRefGlobal(const VQBlock* block, int runTimeIndex);
+
+/// Checks that a class can hold the referenced model's data.
+[[nodiscard]] vqsvDiagnosticImpl* ModelRefSetupSubsysDWorkForCPPEncap(const VQBlock* block);
+
+} // namespace mdlref

@@ -1,0 +1,61 @@
+// What a Model block knows of the model that it references: the model file's "referencedModel".
+#pragma once
+
+#include "support/Facts.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// The lists in which a referenced model declares its parameters.
+enum class ModelParamInterfaceType { GlobalVariable = 0, ModelArgument = 1, InstanceParameter = 2 };
+VQ_ENUM_KEYS(ModelParamInterfaceType, GlobalVariable, ModelArgument, InstanceParameter)
+
+struct ReferencedModel {
+  struct Parameter {
+    std::string name;
+    ModelParamInterfaceType type = ModelParamInterfaceType::ModelArgument;
+    /// As the block's dialog shows it; by default the name.
+    std::string graphicalName;
+    /// The coder data group that holds it in the referenced model; empty for none.
+    std::string group;
+    bool isUsed = true;
+    VQ_KEYS(name, type, graphicalName, group, isUsed)
+  };
+
+  struct Port {
+    bool isPassedByReference = false;
+    /// Of an output: it is a state of the referenced model.
+    bool isState = false;
+    VQ_KEYS(isPassedByReference, isState)
+  };
+
+  /// By default the block's.
+  std::string name;
+  bool isProtected = false;
+  bool isSingleInstance = false;
+  bool isInTheLoop = false;
+  bool isParentAccelerated = false;
+  bool showsPeriodicEventPorts = false;
+  bool inputsAreNeededByCAPI = false;
+
+  bool isCppClass = false;
+  bool needsCopyConstructor = false;
+  std::string classNamespace;
+  std::string constructorName;
+  std::string rtmTypeName;
+  std::string rtmTypeHeaderFile;
+  std::string dworkTypeName;
+  std::string instanceDataDWorkName = "InstanceData";
+
+  /// By task identifier of the referenced model, the task of this model that runs it.
+  std::vector<int> parentTids;
+  std::vector<Parameter> parameters;
+  /// By port index; the lists may be short.
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+
+  VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
+          inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
+          rtmTypeHeaderFile, dworkTypeName, instanceDataDWorkName, parentTids, parameters, inputs, outputs)
+};
