@@ -113,7 +113,8 @@ bool IsParamModelRefGlobal(const VQBlock* block, int runTimeIndex) {
 vqsvDiagnosticImpl* ModelRefSetupSubsysDWorkForCPPEncap(const VQBlock* block) {
   const ReferencedModel& model = block->getReferencedModel();
   if (model.isSingleInstance && !model.isCppClass)
-    return block->CreateDiagnostic(Vequor::modelReference::SingleInstanceModelInClass(block->getFullPath(), GetModelRefName(block)));
+    return block->CreateDiagnostic(
+        Vequor::modelReference::SingleInstanceModelInClass(block->getFullPath(), GetModelRefName(block)));
   return nullptr;
 }
 

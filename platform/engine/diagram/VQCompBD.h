@@ -5,8 +5,8 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
-#include "engine/systems/ModelReferenceTarget.h"
 #include "engine/parameters/SharedConstants.h"
+#include "engine/systems/ModelReferenceTarget.h"
 #include "identifiers/NamingSettings.h"
 
 #include <memory>

@@ -14,9 +14,12 @@ std::u16string replaceNewlinesWithSpaces(std::string path) {
 
 } // namespace
 
-#define VQ_MESSAGE_CASE(key, ...) case NonReSSFPCErrorKind::key: return vqsvCreateDiagnostic(Vequor::nonreusesubsystemfpc::key(__VA_ARGS__));
+#define VQ_MESSAGE_CASE(key, ...)                                                                                      \
+  case NonReSSFPCErrorKind::key: return vqsvCreateDiagnostic(Vequor::nonreusesubsystemfpc::key(__VA_ARGS__));
 
-vqsvDiagnosticImpl* SubsysBufInsertDiagFactory::createDiagnostic(NonReSSFPCErrorKind kind, std::string subsystemPath, std::string blockPath, bool matchesGraphicalInterface) const {
+vqsvDiagnosticImpl* SubsysBufInsertDiagFactory::createDiagnostic(NonReSSFPCErrorKind kind, std::string subsystemPath,
+                                                                 std::string blockPath,
+                                                                 bool matchesGraphicalInterface) const {
   if (!matchesGraphicalInterface)
     return nullptr;
 
@@ -38,7 +41,8 @@ vqsvDiagnosticImpl* SubsysBufInsertDiagFactory::createDiagnostic(NonReSSFPCError
   }
 }
 
-vqsvDiagnosticImpl* SubsystemFPCDiagFactory::createDiagnostic(NonReSSFPCErrorKind kind, std::string subsystemPath, std::string secondPath, std::string thirdPath) const {
+vqsvDiagnosticImpl* SubsystemFPCDiagFactory::createDiagnostic(NonReSSFPCErrorKind kind, std::string subsystemPath,
+                                                              std::string secondPath, std::string thirdPath) const {
   const std::u16string subsystem = replaceNewlinesWithSpaces(std::move(subsystemPath));
   const std::u16string second = replaceNewlinesWithSpaces(std::move(secondPath));
   const std::u16string third = replaceNewlinesWithSpaces(std::move(thirdPath));

@@ -1,4 +1,5 @@
-// Why a subsystem's port cannot get a buffer or its function cannot keep its prototype, and the message for each reason.
+// Why a subsystem's port cannot get a buffer or its function cannot keep its prototype, and the message for each
+// reason.
 #pragma once
 
 #include <string>

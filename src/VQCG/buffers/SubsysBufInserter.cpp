@@ -61,7 +61,8 @@ void SubsysBufInserter::InsertBuffersAtSubsysOutports() {
   const BufferRemoval removal =
       VQFEAT_AlwaysBufferReusableSubsysOutputs.isOn() ? BufferRemoval::Never : BufferRemoval::WhenUnneeded;
   for (int port = 0; port < subsystem_->getGrNumOutputPorts(); ++port)
-    if (const BufferVerdict verdict = analysis_.validateInsertBufferAtOutputForReuseSS(subsystem_, port); verdict.isValid)
+    if (const BufferVerdict verdict = analysis_.validateInsertBufferAtOutputForReuseSS(subsystem_, port);
+        verdict.isValid)
       insertBufferBehind(subsystem_, port, removal, verdict.isBusBuffer);
 }
 

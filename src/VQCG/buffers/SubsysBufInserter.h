@@ -21,7 +21,8 @@ public:
   [[nodiscard]] vqsvDiagnosticImpl* InsertBuffersAtNonreuseSSForFPC();
 
 private:
-  [[nodiscard]] vqsvDiagnosticImpl* insertBuffersAtOutportBlocks(const std::function<bool(const VQBlock*)>& needsBuffer);
+  [[nodiscard]] vqsvDiagnosticImpl*
+  insertBuffersAtOutportBlocks(const std::function<bool(const VQBlock*)>& needsBuffer);
   static void insertHiddenBufferAtOutportsHelper(VQBlock* outport);
 
   SubsystemBlock* subsystem_;
