@@ -8,6 +8,7 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/blocks/ReferencedModel.h"
+#include "engine/blocks/ZeroCrossings.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
@@ -83,6 +84,10 @@ public:
   int getCompStateDWorkIdx() const;
   DWorkOrigin getCompDWorkOrigin(int index) const { return getCompDWork(index).origin; }
   DTypeId getCompDWorkDataType(int index) const { return getCompDWork(index).dataType; }
+
+  /// The number of elements of the zero-crossing signals that need events, and of those that are not sampled.
+  int getCompNumZCEvents() const;
+  int getCompNumNonsampledZCs() const;
 
   const Rate* getBlockRate() const { return samplingInfo.getBlockRate(); }
   /// The number of rates at which the block runs, and the task identifier of each.

@@ -1,3 +1,4 @@
+#include "engine/blocks/DataPlacement.h"
 #include "engine/diagram/BlockIO.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
@@ -63,7 +64,8 @@ BufferSection chooseSection(const vqPort& output, const VqCallGraphNode* reach) 
   const ZVB_CORE::CoderDI* storage = GetCoderDIForSignal(block, output.getIndex());
   const ssZVBStorageType storageClass = storage->filteredStorageClass();
   if (storageClass != ssZVBStorageType::Auto && storageClass != ssZVBStorageType::ModelDefault &&
-      !storage->isNewStorageClass() && !storage->isMarkedAsModelDefault())
+      !storage->isNewStorageClass() && !storage->isMarkedAsModelDefault() &&
+      !ForceDataToNonExportedStorageClass(block->getCompBd()))
     return output.isFunctionScoped() ? BufferSection::Local : BufferSection::External;
   if (block->samplingInfo.getOutputPortRate(output.getIndex())->kind() == RateKind::Constant)
     return BufferSection::Constant;
@@ -127,9 +129,20 @@ void assignBlockIOBuffers(VQCompBD* cbd) {
         table.buffers.push_back({.port = port,
                                  .section = section,
                                  .indexInSection = nextIndex(),
+                                 .owner = system,
                                  .isFunctionScoped = port->isFunctionScoped() && section == BufferSection::Local});
       }
     }
     table.sectionStarts[number + 1] = vq::count(table.buffers);
   }
+}
+
+const vqBlockIOBuffer& getFirstInstanceBuffer(const vqBlockIOBuffer& buffer) {
+  const RecordRange& own = rangeOf(*buffer.owner, buffer.section);
+  const RecordRange& first =
+      rangeOf(*buffer.owner->getChildCallGraph()->getFirstInstance()->getCompInfo(), buffer.section);
+  if (own.count != first.count)
+    return buffer;
+  BlockIOTable& table = buffer.owner->getCompBD()->blockIO;
+  return table.section(buffer.section)[first.first + buffer.indexInSection - own.first];
 }

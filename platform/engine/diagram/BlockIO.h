@@ -27,6 +27,8 @@ struct vqBlockIOBuffer {
   BufferSection section = BufferSection::Global;
   /// The "signal index": its position in its section.
   int indexInSection = 0;
+  /// The system whose structure, or for a local buffer whose function, holds it.
+  const bdCompInfo* owner = nullptr;
   /// Has a custom storage class that is scoped to a function; it lies in the local section.
   bool isFunctionScoped = false;
   /// The registered identifier.
@@ -47,6 +49,9 @@ struct BlockIOTable {
   std::vector<vqBlockIOBuffer> buffers;
   std::array<int, kNumBufferSections + 1> sectionStarts{};
 };
+
+/// The buffer's counterpart in the first instance of its owner; the buffer itself when it has none.
+const vqBlockIOBuffer& getFirstInstanceBuffer(const vqBlockIOBuffer& buffer);
 
 /// Gives every output that needs memory a buffer, and each system its ranges of them. A system's global, constant and
 /// external ranges cover the systems whose data its structures hold; its local range, those inlined into its function.

@@ -40,12 +40,18 @@ void addBlockContents(bdCompInfo& system, const VQBlock* block) {
   methods.derivative |= block->getCompNumContStates() > 0;
   methods.systemInitialize |= hasDiscreteState(block) || block->getCompNumContStates() > 0;
   system.setNumContStates(system.getNumContStates() + std::max<std::int64_t>(block->getCompNumContStates(), 0));
+  methods.zeroCrossing |= block->getCompNumNonsampledZCs() > 0 && system.getCompBD()->stoService().isVariableStep();
+  system.setNumZCEvents(system.getNumZCEvents() + block->getCompNumZCEvents());
+  if (system.getCompBD()->stoService().isVariableStep())
+    system.setNumNonsampledZCs(system.getNumNonsampledZCs() + block->getCompNumNonsampledZCs());
 }
 
 void addChildContents(bdCompInfo& system, const bdCompInfo& child) {
   for (const auto method : kMethods)
     system.methods.*method |= child.methods.*method;
   system.setNumContStates(system.getNumContStates() + child.getNumContStates());
+  system.setNumZCEvents(system.getNumZCEvents() + child.getNumZCEvents());
+  system.setNumNonsampledZCs(system.getNumNonsampledZCs() + child.getNumNonsampledZCs());
 }
 
 } // namespace

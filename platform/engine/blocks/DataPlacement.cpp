@@ -1,0 +1,82 @@
+#include "engine/blocks/DataPlacement.h"
+
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "clients/services/ServicePorts.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "numeric/DataObject.h"
+
+namespace {
+
+ssZVBStorageType storageOutsideStructures(const VQBlock* block, int dwork) {
+  if (isDWorkIndividuallyMappedToLegacyStorageClass(block, dwork))
+    return GetCoderDIForDWork(block, dwork)->filteredStorageClass();
+  return vqGetCompiledDworkFilteredZvbStorageClass(block, dwork);
+}
+
+} // namespace
+
+bool ForceDataToNonExportedStorageClass(const VQCompBD* cbd) {
+  const VQRootBD* model = cbd->getRootBD();
+  return cbd->compileSupportsAcceleration() || model->getRapidAcceleratorIsActive() ||
+         model->getMdlRefTgtType() == MdlRefTgtType::Simulation;
+}
+
+bool IsRootInportFcnCall(const VQBlock* block) {
+  return IS_ROOT_INPORT_BLOCK(block) && block->getOutputPort(0)->getDataType() == VQ_FCN_CALL;
+}
+
+bool RootOutportIsVirtualInZVB(const VQBlock* outport) {
+  const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+  if (sources.size() != 1 || !sources.front().doesRegionMapFullyToPort() ||
+      outport->getGrBlockDiagram()->isModelReferenceTarget() ||
+      GetCoderDIForSignal(outport, 0)->isStorageClassSpecified())
+    return false;
+  const vqBlockIOBuffer* buffer = outport->getCompBd()->blockIO.find(sources.front().getOutputPort());
+  return buffer && buffer->section == BufferSection::External;
+}
+
+bool isServicePortBlock(const VQBlock* block) {
+  return !vq::VqServiceMgr::get().GetCompServicePortsByBlock(block).empty();
+}
+
+bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport) {
+  return inport->getOutputPort(0)->isVariableSize() && !inport->isRemoved();
+}
+
+bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port) {
+  const VqSignal* signal = vqGetSignalObjectFromKrArray(block->getOutputPort(port)->getCompSignalObject().get());
+  return signal && signal->getInitialValue();
+}
+
+ssZVBStorageType vqGetCompiledDworkFilteredZvbStorageClass(const VQBlock* block, int dwork) {
+  const ZVB_CORE::CoderDI* storage = GetCoderDIForDWork(block, dwork);
+  if (ForceDataToNonExportedStorageClass(block->getCompBd()) || storage->isNewStorageClass() ||
+      storage->isMarkedAsModelDefault() || storage->isMappedToLegacyStorageClass() ||
+      storage->filteredStorageClass() == ssZVBStorageType::ModelDefault)
+    return ssZVBStorageType::Auto;
+  return storage->filteredStorageClass();
+}
+
+namespace vqcomp {
+
+bool BlockDWorkInHStruct(const VQBlock* block, int dwork) {
+  return storageOutsideStructures(block, dwork) == ssZVBStorageType::Auto &&
+         block->getCompDWorkRecordIndex(dwork) < block->getCompBd()->numGlobalDWorks;
+}
+
+bool BlockDWorkCSC(const VQBlock* block, int dwork) {
+  return storageOutsideStructures(block, dwork) == ssZVBStorageType::Custom;
+}
+
+bool BlockDWorkSimpleVar(const VQBlock* block, int dwork) {
+  return storageOutsideStructures(block, dwork) != ssZVBStorageType::Auto && !BlockDWorkCSC(block, dwork);
+}
+
+bool BlockDWorkPointer(const VQBlock* block, int dwork) {
+  return storageOutsideStructures(block, dwork) == ssZVBStorageType::ImportedExternPointer;
+}
+
+} // namespace vqcomp

@@ -1,0 +1,36 @@
+// Where the engine puts the data of ports and work vectors: in the model's structures, or in variables of its own.
+#pragma once
+
+#include "engine/Fwd.h"
+#include "engine/types/StorageClass.h"
+
+/// Code that runs inside the simulation exports no data, whatever its storage class.
+bool ForceDataToNonExportedStorageClass(const VQCompBD* cbd);
+
+/// A root Inport that delivers function calls.
+bool IsRootInportFcnCall(const VQBlock* block);
+/// The root Outport has no variable in the code: that of its source, which has a storage class, stands for it.
+bool RootOutportIsVirtualInZVB(const VQBlock* outport);
+/// A port block through which services are provided or requested.
+bool isServicePortBlock(const VQBlock* block);
+/// The services of such a root port take the place of its data.
+inline bool ExcludeServicePortBlockData(const VQBlock* block) {
+  return isServicePortBlock(block);
+}
+bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport);
+bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port);
+
+/// The storage class that a work vector, or its signal object, states and that takes it out of the model's structures.
+/// One that only a mapping gives it does not count.
+ssZVBStorageType vqGetCompiledDworkFilteredZvbStorageClass(const VQBlock* block, int dwork);
+
+namespace vqcomp {
+
+/// These count a mapping to a legacy storage class too. Exactly one of the first three holds, or none for a local work
+/// vector.
+bool BlockDWorkInHStruct(const VQBlock* block, int dwork);
+bool BlockDWorkCSC(const VQBlock* block, int dwork);
+bool BlockDWorkSimpleVar(const VQBlock* block, int dwork);
+bool BlockDWorkPointer(const VQBlock* block, int dwork);
+
+} // namespace vqcomp
