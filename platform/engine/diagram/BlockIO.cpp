@@ -1,7 +1,7 @@
-#include "engine/blocks/DataPlacement.h"
 #include "engine/diagram/BlockIO.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
@@ -103,6 +103,10 @@ OutputsBySystem sortOutputs(const VQCompBD* cbd) {
 
 VQBlock* vqBlockIOBuffer::getBlock() const {
   return port->getBlock();
+}
+
+VQBlock* vqBlockIOBuffer::getLastBlock() const {
+  return port->getLastBufferWriter() ? port->getLastBufferWriter() : getBlock();
 }
 
 int vqBlockIOBuffer::getPortIndex() const {

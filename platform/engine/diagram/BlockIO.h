@@ -21,6 +21,8 @@ inline constexpr int kNumBufferSections = 4;
 struct vqBlockIOBuffer {
   VQBlock* getBlock() const;
   int getPortIndex() const;
+  /// The block that writes it last; its own unless another one reuses it.
+  VQBlock* getLastBlock() const;
 
   /// The output that it holds, which has its type and width.
   vqPort* port = nullptr;

@@ -1,9 +1,8 @@
-#include "vqcg_impl/data_records/BHMHelperFcns.h"
-
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
 #include "support/Assert.h"
+#include "vqcg_impl/data_records/BHMHelperFcns.h"
 
 namespace VQCG::BHMHelper {
 namespace {

@@ -66,7 +66,7 @@ bool BlockOutputDataHandler::autoDataIsDefinedInModelFile() const {
     return true;
   const ZVB_CORE::CoderDI* coderDI = GetCoderDIForSignal(getBlock(), fPortIndex);
   return coderDI->filteredStorageClass() == ssZVBStorageType::Auto || !coderDI->isMarkedAsModelDefault() ||
-         !fBuffer->isRemovable();
+         !fBuffer->port->isBufferRemovable();
 }
 
 ssZVBStorageType BlockOutputDataHandler::getStorageClass() const {

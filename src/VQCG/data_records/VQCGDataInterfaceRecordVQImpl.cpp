@@ -35,7 +35,8 @@ const Rate* representativeRate(const Rate* rate, const VQCompBD* cbd) {
     chosen = rates::findPeriodicDiscreteRate(rate);
   } else {
     const std::vector<const Rate*> runTimeRates = rate->getRunTimeRates();
-    chosen = rates::computeRateGCD(runTimeRates.empty() ? std::vector{rate} : runTimeRates, cbd->stoService().registry());
+    chosen =
+        rates::computeRateGCD(runTimeRates.empty() ? std::vector{rate} : runTimeRates, cbd->stoService().registry());
   }
   return chosen && chosen->isBoundToATask() ? chosen : vqexec::vqstor::util::getBaseRate(cbd);
 }
@@ -140,9 +141,9 @@ ZVB_CORE::TypedRegionPtr AutoStorageDataInterfaceRecordVQImpl::getTypedRegion(CG
   const bool functionAccess = ZVB_CORE::isAccessFunctionCoderDI(ZVB_CORE::CoderDITag::getCoderDI(flatCGVar));
   if (!functionAccess && !varGroup)
     return nullptr;
-  const ZVB_CORE::TypedRegionPtr region = functionAccess
-                                              ? fInterfaceContext.getZVBBasicAccessFunctionExpr(flatCGVar, /*isRead=*/false)
-                                              : getVarGroupMemberRegion(varGroup, var);
+  const ZVB_CORE::TypedRegionPtr region =
+      functionAccess ? fInterfaceContext.getZVBBasicAccessFunctionExpr(flatCGVar, /*isRead=*/false)
+                     : getVarGroupMemberRegion(varGroup, var);
   setOwnerForInternalDataIfNecessary(region.get(), functionAccess, varGroup, fInterfaceContext, fRootBD,
                                      fHandler.get());
   return region;
@@ -154,7 +155,8 @@ AutoStorageDataInterfaceRecordVQImpl::getVarGroupMemberRegion(const ZVBCG::ZVBCG
   if (!varGroup->packageAsStruct()) {
     VQ_VERIFY(fHandler->useMethodToAccessData() == false);
     return ZVBCG::getZVBVariableForVarGroup(
-        varGroup, fInterfaceContext, var, {.isConst = varGroup->getIsReadOnly(), .isVolatile = varGroup->getIsVolatile()});
+        varGroup, fInterfaceContext, var,
+        {.isConst = varGroup->getIsReadOnly(), .isVolatile = varGroup->getIsVolatile()});
   }
   if (fHandler->useGlobalStructToAccessData())
     return fInterfaceContext.getZVBStructExpr(varGroup, var);
