@@ -33,6 +33,9 @@ void linkDataStores(Reader& reader);
 /// Reads the workspace and the parameters of all blocks.
 void loadParameters(Reader& reader, const Node& model);
 
+void loadCallableFunctions(Reader& reader, const Node& model);
+void loadLibraryCode(Reader& reader, const Node& model);
+
 /// Makes the systems, the call graph and the checksums of the connected model.
 void deriveSystems(Reader& reader);
 

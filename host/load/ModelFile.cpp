@@ -4,6 +4,7 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "load/LoadSteps.h"
 #include "load/ParseJson.h"
 #include "support/Strings.h"
@@ -37,8 +38,8 @@ constexpr Section kSections[] = {
 };
 
 void checkTopLevelKeys(const Node& root) {
-  constexpr std::string_view kCoreKeys[] = {"name",    "features", "hooks",     "rates",
-                                            "tasking", "system",   "workspace", "blocks"};
+  constexpr std::string_view kCoreKeys[] = {"name",  "callableFunctions", "libraryCode", "features",  "hooks",
+                                            "rates", "tasking",           "system",      "workspace", "blocks"};
   for (const Node& member : root.members())
     if (!std::ranges::count(kCoreKeys, member.key()) && !std::ranges::count(kSections, member.key(), &Section::key))
       member.fail("unknown key");
@@ -77,6 +78,13 @@ void setSwitches(vq::Switch::Kind kind, const std::vector<Node>& inFile, const s
 
 void loadSettings(Reader& reader, const Node& section) {
   readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
+
+  // A top model and the models that it references share their code.
+  nlohmann::json shared = section.json();
+  shared.erase("modelReferenceTarget");
+  vqChecksumRec checksum;
+  checksum.add(shared.dump());
+  reader.model().setConfigSetChecksum(checksum.getValueAndReset());
 }
 
 ModelFile::ModelFile(std::string_view text, const SwitchValues& overrides)
@@ -105,6 +113,9 @@ void ModelFile::load() {
   reader.runDeferred();
   linkDataStores(reader);
   loadParameters(reader, root_);
+  loadCallableFunctions(reader, root_);
+  loadLibraryCode(reader, root_);
+  defineClassInterfaceFunctions(model_.get());
 
   loadSections(reader, root_, SectionTime::AfterBlocks);
   reader.runDeferred();

@@ -4,6 +4,7 @@
 #include "ir/PLCEngineContext.h"
 #include "ir_context/VarGroupEnum.h"
 #include "ir_context/VarSet.h"
+#include "ir_context/modules/VqFcnFpcFacade.h"
 #include "support/Facts.h"
 #include "support/Owned.h"
 

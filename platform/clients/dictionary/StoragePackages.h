@@ -17,6 +17,8 @@ struct CustomStorageRecord {
   std::string qualifier;
   /// Its data forms a structure.
   bool isGrouped = false;
+  /// Of the kind "Other": templates of its own define and reach the data.
+  bool isOtherType = false;
   bool isStructureNameInstSpec = false;
   bool isAddressable = true;
   bool isReusable = false;
@@ -24,8 +26,8 @@ struct CustomStorageRecord {
   bool usesAccessFunctions = false;
   bool mayHaveSideEffect = false;
 
-  VQ_KEYS(dataScope, dataInit, headerFile, qualifier, isGrouped, isStructureNameInstSpec, isAddressable, isReusable,
-          isMacro, usesAccessFunctions, mayHaveSideEffect)
+  VQ_KEYS(dataScope, dataInit, headerFile, qualifier, isGrouped, isOtherType, isStructureNameInstSpec, isAddressable,
+          isReusable, isMacro, usesAccessFunctions, mayHaveSideEffect)
 };
 
 struct MemorySectionDefinition {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/blocks/LibraryLink.h"
 #include "support/Checksum.h"
 
 #include <filesystem>
@@ -9,16 +10,6 @@
 class bdCompInfo;
 
 namespace VQCG {
-
-/// Whether a build can generate shared functions, or why not.
-enum class SharedFunctionsReason {
-  SharedConstantsOff = 1,
-  SharedCodePlacementAuto = 3,
-  DataAlignment = 8,
-  DataTypeReplacement = 9,
-  MemorySections = 10,
-  Available = 12,
-};
 
 SharedFunctionsReason getSharedFunctionsReason(const VQCompBD* cbd);
 

@@ -37,6 +37,18 @@ struct TestHarness {
 enum class CodeGenFolderStructure { ModelSpecific = 0, TargetEnvironmentSubfolder = 1 };
 VQ_ENUM_KEYS(CodeGenFolderStructure, ModelSpecific, TargetEnvironmentSubfolder)
 
+/// Whether a build can generate shared functions, or why not.
+enum class SharedFunctionsReason {
+  SharedConstantsOff = 1,
+  SharedCodePlacementAuto = 3,
+  DataAlignment = 8,
+  DataTypeReplacement = 9,
+  MemorySections = 10,
+  Available = 12,
+};
+VQ_ENUM_KEYS(SharedFunctionsReason, SharedConstantsOff, SharedCodePlacementAuto, DataAlignment, DataTypeReplacement,
+             MemorySections)
+
 /// The section `libraryCode` of a model file. None of it changes the code of a shared function.
 struct LibraryCodeSettings {
   /// The folder of each library's file, relative to the output folder. A library that is not listed cannot be found.
@@ -46,6 +58,8 @@ struct LibraryCodeSettings {
   std::optional<TestHarness> harness;
   /// The diagram being built is itself a library.
   bool isLibrary = false;
+  /// It counts only when the setting `sharedFunctions` is off.
+  SharedFunctionsReason whyNoSharedFunctions = SharedFunctionsReason::SharedConstantsOff;
   CodeGenFolderStructure folderStructure = CodeGenFolderStructure::TargetEnvironmentSubfolder;
 
   /// What to report when library code is not used, when a shared function has changed, and when no context has the
@@ -53,6 +67,6 @@ struct LibraryCodeSettings {
   DiagnosticLevel unusedLibraryCode = DiagnosticLevel::Warning;
   DiagnosticLevel changedSubsystem = DiagnosticLevel::None;
   DiagnosticLevel unmatchedInterface = DiagnosticLevel::None;
-  VQ_KEYS(libraries, outdatedContexts, harness, isLibrary, folderStructure, unusedLibraryCode, changedSubsystem,
-          unmatchedInterface)
+  VQ_KEYS(libraries, outdatedContexts, harness, isLibrary, whyNoSharedFunctions, folderStructure, unusedLibraryCode,
+          changedSubsystem, unmatchedInterface)
 };

@@ -13,3 +13,9 @@ VQBlock* SubsystemBlock::getCtrlPortBlkGivenInputPortIndex(int index) const {
 bool SubsystemBlock::IsCondExecSubsystem() const {
   return getSubsystemType() >= SubsystemType::Enabled && getSubsystemType() <= SubsystemType::Action;
 }
+
+std::string SubsystemBlock::ZVBFcnNameBasedonOpts() const {
+  if (getZVBFcnNameOpts() == FunctionNameOption::SubsystemName)
+    return getName();
+  return getZVBFcnNameOpts() == FunctionNameOption::UserSpecified ? getZVBFcnName() : std::string();
+}

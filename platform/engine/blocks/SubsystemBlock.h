@@ -16,6 +16,8 @@ public:
   VQBlock* getCtrlPortBlkGivenInputPortIndex(int index) const;
 
   bool IsReusableLibrarySS() const { return getCompiledReusableLibrarySS(); }
+  /// The name that the user has chosen for the function; empty when that is left to the code generator.
+  std::string ZVBFcnNameBasedonOpts() const;
   bool IsCompiledAtomicUnit() const { return !getGrVirtualBlock(); }
   /// Enabled, triggered, function-call or action.
   bool IsCondExecSubsystem() const;

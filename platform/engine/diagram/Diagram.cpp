@@ -9,6 +9,12 @@ VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::ma
 
 VQRootBD::~VQRootBD() = default;
 
+bool VQRootBD::isMultiWordType(DTypeId id) const {
+  const FXP::DataType* type = DtGetDataTypeProperties(getDataTypeTable(), id);
+  return type && type->kind == FXP::NumericKind::Fixed &&
+         type->wordLength > std::max(getTargetBitPerLong(), getTargetBitPerLongLong());
+}
+
 VQCompBD::VQCompBD(VQRootBD* root)
     : root_(root), callGraph_(std::make_unique<VqFcnCallMgr::VQCallGraph>()),
       stoService_(std::make_unique<vqengcls::sto::CompileService>()),

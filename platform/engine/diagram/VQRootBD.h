@@ -8,6 +8,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "identifiers/NamingSettings.h"
 #include "ir/CodeReplacement.h"
+#include "support/Checksum.h"
 #include "symbolic/SymbolicDims.h"
 #include "symbolic/VariantFacts.h"
 
@@ -63,6 +64,8 @@ public:
   const std::string& getDisplayName() const { return name_; }
   VQCompBD* getCompBd() const { return compiled_.get(); }
 
+  /// An integer or fixed-point type that is wider than the target's widest integer.
+  bool isMultiWordType(DTypeId id) const;
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
   const ZVB_CORE::TflControl* getTargetFcnLibHandle() const { return &codeReplacement; }
   CodeInterfacePackaging getCodeInterfacePackaging() const {

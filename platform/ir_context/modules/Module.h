@@ -114,6 +114,8 @@ public:
 
   std::unordered_map<const VqFcnCallMgr::VqCallGraphNode*, VQCG::SystemFcns*> byNode;
   std::unordered_map<const VQBlock*, VQCG::SystemFcns*> byBlock;
+  /// For an IR function that stands in for a function of another module.
+  std::unordered_map<const CG::Fcn*, int> moduleIdxByStub;
 };
 
 } // namespace ZVBCG

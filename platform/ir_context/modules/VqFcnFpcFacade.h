@@ -1,6 +1,8 @@
 // What IR construction asks about the prototypes of callable functions and subsystems.
 #pragma once
 
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@ class Type;
 
 namespace vq::fcncall {
 class CompVequorFunction;
+}
+
+namespace VQCG {
+class SystemFcns;
 }
 
 namespace ZVBCG {
@@ -27,6 +33,25 @@ struct VqFcnFpcSpec {
   int returnArgIdx = -1;
   /// Empty when the function keeps its own name.
   std::string fcnName;
+};
+
+/// The specs made in a build. Each keeps its address, also when a system gets a new one.
+class VqFcnFpcSpecs {
+public:
+  /// Null when the system has none.
+  const VqFcnFpcSpec* find(const VQCG::SystemFcns* system) const {
+    const auto found = bySystem_.find(system);
+    return found == bySystem_.end() ? nullptr : found->second;
+  }
+  const VqFcnFpcSpec* store(const VQCG::SystemFcns* system, VqFcnFpcSpec spec) {
+    return bySystem_[system] = &systemSpecs_.emplace_back(std::move(spec));
+  }
+
+  std::map<const vq::fcncall::CompVequorFunction*, VqFcnFpcSpec> byFunction;
+
+private:
+  std::deque<VqFcnFpcSpec> systemSpecs_;
+  std::map<const VQCG::SystemFcns*, const VqFcnFpcSpec*> bySystem_;
 };
 
 /// A prototype, applied to the arguments of one IR function.

@@ -1,0 +1,113 @@
+// In a model's build a library subsystem takes the function of its library, else one that an earlier build has stored,
+// else a new one.
+
+#include "common/Features.h"
+#include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/systems/CallGraph.h"
+#include "rls/GetCachedCode.h"
+#include "rls/RLSCheckSum.h"
+#include "rls/RLSProcessor.h"
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "vqcg_impl/rls/RLSUtilities.h"
+#include "vqcg_impl/rls/UsingLibraryContextCode.h"
+
+namespace VQCG::rls {
+
+void ModelRLSProcessor::handleAdditionalInstance(VqCallGraphNode& node) {
+  node.setAlreadyInReusableLibrary(true);
+}
+
+std::optional<BlockerInfo> ModelRLSProcessor::findBlocker() {
+  std::optional<BlockerInfo> blocker = RLSFindBlockerInSubsystem(fBlock, {.isCodeContextBuild = false}).findBlocker();
+  if (!blocker || blocker->reason != ReuseBlockerReason::BFunctionBlock)
+    return blocker;
+
+  // A block function is no obstacle when the library has generated the code already.
+  VQ_ASSERT_MSG(!fBlock->GetSubsystemCompInfo()->getSharedFcnChecksum(),
+                "fBlock->GetSubsystemCompInfo()->getSharedFcnChecksum() == nullptr");
+  computeSharedFunctionChecksum(fBlock, fConfigSetChecksum);
+  const auto reason = UsingLibraryContextCode(fBlock).evaluate().reason;
+  if (!reason)
+    return RLSFindBlockerInSubsystem(fBlock, {.isCodeContextBuild = true}).findBlocker();
+  if (reason->kind == LibraryCodeReuseDiagnostic::Kind::CodeOutofDate)
+    vq::warn(Vequor::librarycodegen::ModelCannotReuseLibraryCodeBFcnOutofDate(formatBlockerPath(fBlock)));
+  return blocker;
+}
+
+void ModelRLSProcessor::reportBlocker(const BlockerInfo& blocker) {
+  RLSProcessor::reportBlocker(blocker);
+
+  vqsvDiagnosticImpl* reason = createReuseBlockerDiagnostic(blocker);
+  vqsvAddCauseToDiagnosticItem(reason, 0, vqsvCreateDiagnostic(Vequor::reuseBlockers::BlockerBlock(blocker.blockPath)));
+  vqsvDiagnosticImpl* diagnostic =
+      vqsvCreateDiagnostic(Vequor::librarycodegen::ModelSSNotRLS(formatBlockerPath(fBlock)));
+  vqsvAddCauseToDiagnosticItem(diagnostic, 0, reason);
+  RLSUtilities::issueLibraryCodeReuseDiagnostic(fBlock, diagnostic, "Model Subsystem not RLS");
+}
+
+void ModelRLSProcessor::decideLibraryCodeUse() {
+  fOnDiskName = lookupSharedFunctionOnDisk();
+  RLSProcessor::decideLibraryCodeUse();
+}
+
+std::optional<std::string> ModelRLSProcessor::lookupSharedFunctionOnDisk() const {
+  VQ_ASSERT(fBlock->getCompiledReusableLibrarySS());
+  const vqChecksumValue checksum = RLSUtilities::getSharedFunctionChecksum(fBlock);
+  checkSubsystemChangedForSIL(checksum);
+  checkReusedFunctionNameClash(checksum);
+  const SCM::SharedFunction* stored = ownStore().findFunction(checksum);
+  return stored ? std::optional(stored->name) : std::nullopt;
+}
+
+void ModelRLSProcessor::checkSubsystemChangedForSIL(const vqChecksumValue& checksum) const {
+  for (const SCM::SharedFunction* stored : ownStore().findFunctionsOf(fBlock->getReferenceBlock()))
+    if (ownStore().findFunction(stored->name)->identity != checksum)
+      reportAtLevel(fRootBD->libraryCode.changedSubsystem, vqsvCreateDiagnostic(ZVB::codeGen::ZVBSubsystemChangedForSIL(
+                                                               QIDServiceVQ::getQIDFullString(fBlock))));
+}
+
+void ModelRLSProcessor::checkReusedFunctionNameClash(const vqChecksumValue& checksum) const {
+  const SCM::SharedFunction* namesake = ownStore().findFunction(fBlock->ZVBFcnNameBasedonOpts());
+  if (namesake && namesake->identity != checksum)
+    vq::throwError(ZVB::codeGen::ZVBReusedFcnNameClash(namesake->blockQID, QIDServiceVQ::getQIDFullString(fBlock)));
+}
+
+std::string ModelRLSProcessor::computeName() {
+  if (fUsingLibraryCode)
+    return nameFromRule(getLibraryFunctionName());
+  if (fOnDiskName) {
+    const std::optional<std::string> onDisk = lookupSharedFunctionOnDisk();
+    VQ_ASSERT(onDisk);
+    return nameFromRule(*onDisk);
+  }
+
+  std::string userName = fBlock->ZVBFcnNameBasedonOpts();
+  if (userName.empty())
+    return nameFromRule(kDefaultNamingRule);
+  std::erase(userName, ' ');
+  return nameFromRule(userName);
+}
+
+void ModelRLSProcessor::finalize() {
+  if (VQFEAT_LibraryBasedCodeGen.isOn() && VQFEAT_CodeContextHarness.isOn() && fLibraryCodeAllowed)
+    checkActiveCodeContext();
+  RLSProcessor::finalize();
+}
+
+void ModelRLSProcessor::checkActiveCodeContext() const {
+  const std::string& selected = fBlock->getLibraryLink().activeCodeContext;
+  if (selected.empty())
+    return;
+  if (!fUsingLibraryCode)
+    vq::throwError(Vequor::librarycodegen::NotUsingLibraryCode(fBlock->getName(), selected));
+
+  // The selection is the user's, so it may name a context that the library does not have.
+  const auto* context = GetCachedCode(fBlock).openStore()->findContext(&SCM::SCMCodeGenerationContext::name, selected);
+  if (!context || context->sharedFunctionChecksum != RLSUtilities::getSharedFunctionChecksum(fBlock))
+    vq::throwError(Vequor::librarycodegen::IncorrectCtxSelected(selected, fBlock->getName()));
+}
+
+} // namespace VQCG::rls
