@@ -1,0 +1,63 @@
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+TEST(Loader, NamesThePathOfWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[1, 2", "$[2]: not JSON"},
+      {"{}", "$: the key \"name\" is missing"},
+      {R"({"name": "m", "name": "n", "blocks": []})", "$.name: the key is repeated"},
+      {R"("name": "../m")", "$.name: a model's name must be a C identifier"},
+      {R"("colour": 1)", "$.colour: unknown key"},
+      {R"("settings": {"embeddedTarget": 1})", "$.settings.embeddedTarget: expected true or false"},
+      {R"("settings": {"modelReferenceTarget": "Both"})", "$.settings.modelReferenceTarget: \"Both\" is not one of"},
+      {R"("features": {"No such\nflag": 1})", "$.features[\"No such\\nflag\"]: unknown feature flag"},
+      {R"("blocks": [{"name": "", "type": "Gain"}])", "$.blocks[0].name: the text cannot be empty"},
+      {R"("blocks": [{"name": "a", "type": "Gain"}, {"name": "a", "type": "Sum"}])", "$.blocks[1].name: another block"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "code": "inline"}])", "$.blocks[0].code: only a SubSystem"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "inputs": ["b"]}])",
+       "$.blocks[0].inputs[0]: this system has no block"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "inputs": [{"block": "a", "port": 1}]}])",
+       "$.blocks[0].inputs[0].port: 1 is not between 0 and 0"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "inputs": [{"block": "a", "width": 2}]}])",
+       "$.blocks[0].inputs[0].width: 2 is not between"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "rate": 1}])", "$.blocks[0].rate: "},
+      {R"("blocks": [{"name": "a", "type": "Gain", "outputs": [{"type": "real"}]}])", "$.blocks[0].outputs[0].type: "},
+      {R"("blocks": [{"name": "a", "type": "Gain", "outputs": [{"dims": [65536, 65536]}]}])",
+       "$.blocks[0].outputs[0].dims: more than"},
+      {R"("blocks": [{"name": "y", "type": "Outport", "outputs": [{}]}])",
+       "$.blocks[0]: this type of block has one input"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "inputs": [null]}])",
+       "$.blocks[0].inputs: the subsystem has 0 input ports"},
+      {R"("blocks": [{"name": "a", "type": "Mux", "virtual": true, "inputs": ["a"]}])",
+       "$.blocks[0]: a signal is fed by nothing but itself"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "inputs": ["s"], "blocks": [{"name": "u", "type": "Inport"},
+                     {"name": "y", "type": "Outport", "inputs": ["u"]}]}])",
+       "the signal is fed by nothing but itself"},
+  };
+  for (const auto& [model, complaint] : cases)
+    EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
+}
+
+TEST(Loader, RefusesEndlessNesting) {
+  EXPECT_THAT(loadErrorOf(std::string(100'000, '[')), testing::EndsWith("nest more than 256 deep"));
+}
+
+TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
+  const TestBuild build(R"("blocks": [
+    {"name": "y", "type": "Outport", "inputs": ["s"]},
+    {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "spare", "type": "Inport"},
+      {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+    {"name": "u", "type": "Inport", "outputs": [{"type": "int16", "dims": [2, 3]}]}])",
+                        Phase::Loaded);
+
+  const vqPort* result = build.block("y")->getInputPort(0);
+  EXPECT_EQ(result->getDataType(), VQ_INT16);
+  EXPECT_THAT(result->getDims().dims, testing::ElementsAre(2, 3));
+  EXPECT_EQ(build.block("s")->getInputPort(1)->getGraphicalSource()->getBlock()->getBlockType(), VQ_GROUND_BLOCK);
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,78 @@
+#include "engine/connectivity/Connectivity.h"
+
+#include "engine/connectivity/Editing.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// Such as "a:0[1+2] b:0[0+1]": block, port, start and length of each region.
+std::string describeRegions(const auto& regions) {
+  std::vector<std::string> texts;
+  for (const VqePortRegion& region : regions)
+    texts.push_back(fmt::format("{}:{}[{}+{}]", region.getBlock()->getName(), region.getPort(), region.getStartEl(),
+                                region.getRegionLen()));
+  return fmt::to_string(fmt::join(texts, " "));
+}
+
+constexpr const char* kNestedSignal = R"("blocks": [
+  {"name": "a", "type": "Inport", "outputs": [{"dims": [3]}]},
+  {"name": "b", "type": "Inport"},
+  {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["a", "b"], "outputs": [{"dims": [4]}]},
+  {"name": "outer", "type": "SubSystem", "inputs": ["mux"], "blocks": [
+    {"name": "in", "type": "Inport"},
+    {"name": "inner", "type": "SubSystem", "code": "function", "inputs": [{"block": "in", "start": 1}], "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "gain", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}]},
+      {"name": "v", "type": "Outport", "inputs": ["gain"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+  {"name": "y", "type": "Outport", "inputs": ["outer"]}])";
+
+TEST(Connectivity, TracesRegionsThroughVirtualBlocksAndStopsBoundedOnesAtFunctions) {
+  const TestBuild build(kNestedSignal, Phase::Loaded);
+  const VQBlock* gain = build.block("outer/inner/gain");
+
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(gain, 0)), "a:0[1+2] b:0[0+1]");
+  EXPECT_EQ(describeRegions(vqeGetBoundedSrcs(gain, 0)), "u:0[0+3]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("b"), 0)), "gain:0[2+1]");
+  EXPECT_EQ(describeRegions(vqeGetBoundedDsts(build.block("a"), 0)), "inner:0[0+2]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(gain, 0)), "y:0[0+3]");
+  EXPECT_EQ(describeRegions(vqeGetBoundedSrcs(build.block("y"), 0)), "inner:0[0+3]");
+}
+
+TEST(Connectivity, FollowsInsertedBlocks) {
+  const TestBuild build(kNestedSignal, Phase::Loaded);
+  VQBlock* inner = build.block("outer/inner");
+  const VQBlock* gain = build.block("outer/inner/gain");
+  const auto makeBuffer = [&] {
+    return SyntObjectPool::createUniqueHiddenBlock(VQ_SIGNAL_CONVERSION_BLOCK, inner->getGraph(), "inner",
+                                                   VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, inner);
+  };
+  ASSERT_EQ(describeRegions(vqeGetActDsts(build.block("b"), 0)), "gain:0[2+1]");
+  ASSERT_EQ(describeRegions(vqeGetActDsts(gain, 0)), "y:0[0+3]");
+
+  VqeCompModelAPI::insertBlockAtIPort(makeBuffer(), inner, 0);
+  VqeCompModelAPI::insertBlockAtOPort(makeBuffer(), inner, 0);
+
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("b"), 0)), "inner1:0[2+1]");
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(gain, 0)), "inner1:0[0+3]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(gain, 0)), "inner2:0[0+3]");
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("y"), 0)), "inner2:0[0+3]");
+}
+
+TEST(Connectivity, TracesAChainTooLongForRecursion) {
+  constexpr int kLength = 20'000;
+  std::string blocks = fmt::format(
+      R"({{"name": "y", "type": "Outport", "inputs": ["b{}"]}}, {{"name": "b0", "type": "Inport"}})", kLength);
+  for (int i = 1; i <= kLength; ++i)
+    blocks += fmt::format(R"(, {{"name": "b{}", "type": "Mux", "virtual": true, "inputs": ["b{}"]}})", i, i - 1);
+  const TestBuild build(fmt::format(R"({{"name": "m", "blocks": [{}]}})", blocks), Phase::Loaded);
+
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("y"), 0)), "b0:0[0+1]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("b0"), 0)), "y:0[0+1]");
+}
+
+} // namespace
+} // namespace test
