@@ -64,6 +64,9 @@ void setSwitches(vq::Switch::Kind kind, const std::vector<Node>& inFile, const s
     const vq::Switch* flag = vq::Switch::find(kind, node.key());
     if (!flag)
       node.fail(fmt::format("unknown {}", what));
+    // It loads shared libraries, which a model file alone must never bring about.
+    if (node.key() == "SimUsingAccessFcns")
+      node.fail("this feature flag is accepted on the command line only");
     flag->setValue(static_cast<int>(node.asInteger(INT_MIN, INT_MAX)));
   }
   for (const auto& [key, value] : overrides) {

@@ -57,6 +57,9 @@ struct TflEntry {
 };
 
 struct TflControl {
+  std::string name;
+  /// Some entry needs its arguments aligned.
+  bool requiresAlignment = false;
   /// In order of preference.
   std::vector<TflEntry> entries;
   /// What the target's compiler can be asked to align.
@@ -64,7 +67,7 @@ struct TflControl {
   bool supportsStructAlignment = false;
   /// The function that checks a condition at run time; empty for a target without one.
   std::string assertFunction = "utAssert";
-  VQ_KEYS(entries, supportsFieldAlignment, supportsStructAlignment, assertFunction)
+  VQ_KEYS(name, requiresAlignment, entries, supportsFieldAlignment, supportsStructAlignment, assertFunction)
 };
 
 } // namespace ZVB_CORE

@@ -39,29 +39,39 @@ vqsvDiagnosticImpl* AccessFunctionSpecsValidator::validate(const ZVB_CORE::Coder
 
 vqsvDiagnosticImpl* AccessFunctionSpecsValidator::validateAFInvariant() const {
   // The header file is named by the element's group, whose registration has checked the rule.
-  return FileNameValidator(/*rule=*/"", "Header File", fRootBD->getMaxZVBIdLen(), fRootBD->getMangleLength()).validate();
+  return FileNameValidator(/*rule=*/"", "Header File", fRootBD->getMaxZVBIdLen(), fRootBD->getMangleLength())
+      .validate();
 }
 
-vqsvDiagnosticImpl* AccessFunctionSpecsValidator::checkAccessMode(CoreCheck ofValue, CoreCheck ofPointer, CoreCheck ofPointerPass) const {
+vqsvDiagnosticImpl* AccessFunctionSpecsValidator::checkAccessMode(CoreCheck ofValue, CoreCheck ofPointer,
+                                                                  CoreCheck ofPointerPass) const {
   using enum ZVB_CORE::IOAccessMode;
   const ZVB_CORE::IOAccessMode mode = fCoderDI->getAccessMode();
-  const CoreCheck check = mode == Value ? ofValue : mode == Pointer ? ofPointer : mode == PointerPass ? ofPointerPass : nullptr;
+  const CoreCheck check = mode == Value         ? ofValue
+                          : mode == Pointer     ? ofPointer
+                          : mode == PointerPass ? ofPointerPass
+                                                : nullptr;
   if (!check)
-    return vqsvCreateDiagnostic(tavrencat::coder_data_interface::IncorrectAccessMode(fElementName, accessMode2String(mode)));
-  return check({fElementName, mode, fCoderDI->getAccessFunctionSupport()->getAccessMethod().accessLatch, fCoderDI->isMacro()});
+    return vqsvCreateDiagnostic(
+        tavrencat::coder_data_interface::IncorrectAccessMode(fElementName, accessMode2String(mode)));
+  return check(
+      {fElementName, mode, fCoderDI->getAccessFunctionSupport()->getAccessMethod().accessLatch, fCoderDI->isMacro()});
 }
 
 vqsvDiagnosticImpl* AccessFunctionSpecsValidatorForRootIO::validateAFLimitations() const {
-  return checkAccessMode(CoreValidator::checkValueAccess, CoreValidator::checkRootIOPointerAccess, CoreValidator::checkPointerPassAccess);
+  return checkAccessMode(CoreValidator::checkValueAccess, CoreValidator::checkRootIOPointerAccess,
+                         CoreValidator::checkPointerPassAccess);
 }
 
 vqsvDiagnosticImpl* AccessFunctionSpecsValidatorForInternal::validateAFLimitations() const {
-  return checkAccessMode(CoreValidator::checkValueAccess, CoreValidator::checkInternalPointerAccess, CoreValidator::checkPointerPassAccess);
+  return checkAccessMode(CoreValidator::checkValueAccess, CoreValidator::checkInternalPointerAccess,
+                         CoreValidator::checkPointerPassAccess);
 }
 
 vqsvDiagnosticImpl* AccessFunctionSpecsValidatorForDataTransfer::validateAFInvariant() const {
-  return gather({AccessFunctionSpecsValidator::validateAFInvariant(),
-                 checkAccessMode(/*ofValue=*/nullptr, CoreValidator::checkDataTransferPointerAccess, /*ofPointerPass=*/nullptr)});
+  return gather(
+      {AccessFunctionSpecsValidator::validateAFInvariant(),
+       checkAccessMode(/*ofValue=*/nullptr, CoreValidator::checkDataTransferPointerAccess, /*ofPointerPass=*/nullptr)});
 }
 
 vqsvDiagnosticImpl* DefaultAccessFunctionSpecsValidator::validate(const ZVB_CORE::CoderDI*) {
@@ -76,24 +86,28 @@ AFSpecsValidatorFactory::CreateValidator(const VQRootBD* bd, const VQBlock* bloc
     return std::make_unique<AccessFunctionSpecsValidatorForRootInput>(bd, block);
   if (type == VQ_OUTPORT_BLOCK)
     return std::make_unique<AccessFunctionSpecsValidatorForRootOutput>(bd, block);
-  if (distinguishDataTransfers && (type == VQ_RATETRANS_BLOCK || type == VQ_DATA_TRANSFER_BLOCK || block->getGrBehavesAsRateTrans()))
+  if (distinguishDataTransfers &&
+      (type == VQ_RATETRANS_BLOCK || type == VQ_DATA_TRANSFER_BLOCK || block->getGrBehavesAsRateTrans()))
     return std::make_unique<AccessFunctionSpecsValidatorForDataTransfer>(bd, block);
   return std::make_unique<AccessFunctionSpecsValidatorForInternal>(bd, block);
 }
 
-std::unique_ptr<AccessFunctionSpecsValidator> AFSpecsValidatorFactory::CreateValidator(const VQRootBD* bd, const CG::Var* var) {
+std::unique_ptr<AccessFunctionSpecsValidator> AFSpecsValidatorFactory::CreateValidator(const VQRootBD* bd,
+                                                                                       const CG::Var* var) {
   return std::make_unique<AccessFunctionSpecsValidatorForInternal>(bd, var);
 }
 
 vqsvDiagnosticImpl* FileNameValidator::validate() const {
   if (getSFS().empty())
     return nullptr;
-  return gather({runCommonRules(), rule_NoSysIDMacro(), rule_NoTypeMacro(), rule_NoMethodMacro(), rule_NoArgumentMacro(),
-                 rule_NoChecksumMacro(), rule_NoMangleMacro()});
+  return gather({runCommonRules(), rule_NoSysIDMacro(), rule_NoTypeMacro(), rule_NoMethodMacro(),
+                 rule_NoArgumentMacro(), rule_NoChecksumMacro(), rule_NoMangleMacro()});
 }
 
 vqsvDiagnosticImpl* NamingRuleValidator::validate() const {
   if (getSFS().empty())
-    return vqsvCreateDiagnostic(tavrencat::coder_data_interface::EmptyNamingRule(fElementName, accessContext2String(fContext)));
-  return gather({runCommonRules(), rule_NoSysIDMacro(), rule_NoTypeMacro(), rule_NoArgumentMacro(), rule_NoChecksumMacro()});
+    return vqsvCreateDiagnostic(
+        tavrencat::coder_data_interface::EmptyNamingRule(fElementName, accessContext2String(fContext)));
+  return gather(
+      {runCommonRules(), rule_NoSysIDMacro(), rule_NoTypeMacro(), rule_NoArgumentMacro(), rule_NoChecksumMacro()});
 }

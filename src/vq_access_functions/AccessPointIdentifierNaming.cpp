@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 5> kContextMethodNames{"get", "set", "sta
 /// Functions that other code defines have the name that their rule gives, even if the model uses it otherwise too.
 bool hasExternalName(const ZVB_CORE::CoderDI& di) {
   const ssZVBStorageType kind = di.specifiedStorageClass();
-  return (kind == ssZVBStorageType::Custom || kind == ssZVBStorageType::Auto) && (!di.getHeaderFile().empty() || di.isImported());
+  return (kind == ssZVBStorageType::Custom || kind == ssZVBStorageType::Auto) &&
+         (!di.getHeaderFile().empty() || di.isImported());
 }
 
 const std::string& fileNameOf(const bdCompInfo& system, FileType type) {
@@ -49,15 +50,18 @@ std::string baseNameOf(const VQRootBD* bd, const bdCompInfo* system, FileType ty
     return fileNameOf(*system, type);
   if (!VQFEAT_ControlSourceFileNaming.isOn() || !bd->getCGModel())
     return bd->getName();
-  return VQCG::getFilePackagingManager(bd).fileNames.getFileName(type == FileType::Header ? "ModelHeaderFile" : "ModelSourceFile");
+  return VQCG::getFilePackagingManager(bd).fileNames.getFileName(type == FileType::Header ? "ModelHeaderFile"
+                                                                                          : "ModelSourceFile");
 }
 
 bool isGlobalFunction(const VQCompBD* cbd, const bdCompInfo* system) {
   const SubsystemBlock* block = system ? system->getSubsystemBlock() : nullptr;
   if (!BlockIsVequorFunction(block))
     return false;
-  const auto* function = vq::fcncall::getFunctionCatalog(cbd).getCompFcnFromDefiningBlock(block->GetVequorFunctionName(), block);
-  return block->GetVequorFunctionSubsystemIsGlobal() || (function && function->getVisibility() == vq::fcncall::FunctionVisibility::Global);
+  const auto* function =
+      vq::fcncall::getFunctionCatalog(cbd).getCompFcnFromDefiningBlock(block->GetVequorFunctionName(), block);
+  return block->GetVequorFunctionSubsystemIsGlobal() ||
+         (function && function->getFunctionCompiledVisibility() == vq::fcncall::FunctionVisibility::Global);
 }
 
 std::string stemFromRule(std::string& rule, std::string_view name, std::string_view userName, FileType type,
@@ -68,7 +72,8 @@ std::string stemFromRule(std::string& rule, std::string_view name, std::string_v
     boost::erase_first(rule, "$R");
 
   // The header of a global function is public, so the function's data goes elsewhere.
-  if (type == FileType::Header && (rule == "$N" || rule == "$N.h") && isGlobalFunction(cbd, system) && !bd->getIsCompactFileFormat())
+  if (type == FileType::Header && (rule == "$N" || rule == "$N.h") && isGlobalFunction(cbd, system) &&
+      !bd->getIsCompactFileFormat())
     base += "_private";
   return registerId(cbd, {.kind = SFS_CUSTOM_RULE,
                           .maxLength = SFSConfig::kUnlimitedLength,
@@ -99,7 +104,8 @@ std::string AccessPointIdentifierNaming::createFunctionIdentifierName(ZVB_CORE::
                     .group = di->getCoderGroupName(),
                     .rule = rule,
                     .mangleSource = fMangleSource};
-  return fNames[{context, granularity}] = hasExternalName(*di) ? VQCG::NamingService::getIdentifier(bd, request) : registerId(fCompBD, request);
+  return fNames[{context, granularity}] =
+             hasExternalName(*di) ? VQCG::NamingService::getIdentifier(bd, request) : registerId(fCompBD, request);
 }
 
 std::string AccessPointIdentifierNaming::createFileIdentifierName(std::string_view rule, std::string_view name,
@@ -121,11 +127,13 @@ std::string AccessPointIdentifierNaming::createFileIdentifierName(std::string_vi
   return getFileNameFromNamingRule(ownRule, name, name, type, fCompBD, vqCGSysList(fCompBD).back());
 }
 
-std::string getFileNameFromNamingRule(std::string& rule, std::string_view name, std::string_view userName, FileType type,
-                                      const VQCompBD* cbd, const bdCompInfo* system) {
+std::string getFileNameFromNamingRule(std::string& rule, std::string_view name, std::string_view userName,
+                                      FileType type, const VQCompBD* cbd, const bdCompInfo* system) {
   const VQRootBD* bd = cbd->getRootBD();
-  const bdCompInfo* model = bd->isModelReferenceTarget() ? ModelrefGetHiddenSubsystemCompInfo(cbd) : vqCGSysList(cbd).back();
-  const std::string stem = followsFileNamingRules(bd) ? stemFromRule(rule, name, userName, type, cbd, system) : fileNameOf(*model, type);
+  const bdCompInfo* model =
+      bd->isModelReferenceTarget() ? ModelrefGetHiddenSubsystemCompInfo(cbd) : vqCGSysList(cbd).back();
+  const std::string stem =
+      followsFileNamingRules(bd) ? stemFromRule(rule, name, userName, type, cbd, system) : fileNameOf(*model, type);
 
   const std::string extension = type == FileType::Header ? ".h" : "." + bd->getCGModel()->getLangFileExt();
   return stem.find(extension) == stem.npos ? stem + extension : stem;

@@ -1,7 +1,7 @@
 #include "vq_access_functions/ExternalIOBuffers.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/ModelReference.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/Editing.h"
@@ -17,12 +17,14 @@ class StandardBufInsertionPredicate final : public BufferInsertionForExternalIOP
 public:
   bool isBufferedInport(const VQBlock* block) const override {
     const InternalBlockTypeEnum type = block->getBlockType();
-    return (type == VQ_INPORT_BLOCK || type == VQ_DATA_STORE_READ_BLOCK) && block->getGrNumOutputPorts() > 0 && isLatched(block);
+    return (type == VQ_INPORT_BLOCK || type == VQ_DATA_STORE_READ_BLOCK) && block->getGrNumOutputPorts() > 0 &&
+           isLatched(block);
   }
 
   bool isBufferedOutport(const VQBlock* block) const override {
     const InternalBlockTypeEnum type = block->getBlockType();
-    return (type == VQ_OUTPORT_BLOCK || type == VQ_DATA_STORE_WRITE_BLOCK) && block->getGrNumInputPorts() > 0 && isLatched(block);
+    return (type == VQ_OUTPORT_BLOCK || type == VQ_DATA_STORE_WRITE_BLOCK) && block->getGrNumInputPorts() > 0 &&
+           isLatched(block);
   }
 
   bool searchesThroughSubsystems(const VQBlock* block) const override {
@@ -83,14 +85,14 @@ VQBlock* findOutportBufferLocation(VQBlock* outport) {
   return findOutportBufferLocation(subsystem->getOutportBlock(source.getPort()));
 }
 
-bool isSignalCopy(const VQBlock* block) {
-  return block->getBlockType() == VQ_SIGNAL_CONVERSION_BLOCK && block->getSignalConversion() == SignalConversion::Copy &&
+bool isBufferCopy(const VQBlock* block) {
+  return block->getBlockType() == VQ_SIGNAL_CONVERSION_BLOCK && block->getSigConversion() == SigConversion::BusCopy &&
          block->getGrNumOutputPorts() > 0;
 }
 
 bool isBufferedAfter(const VQBlock* inport) {
   const VqeActDsts destinations = vqeGetBoundedDsts(inport, 0);
-  if (destinations.size() != 1 || !isSignalCopy(destinations.front().getBlock()))
+  if (destinations.size() != 1 || !isBufferCopy(destinations.front().getBlock()))
     return false;
 
   // A copy that only drives a subsystem's enable or trigger port belongs to that subsystem.
@@ -103,7 +105,8 @@ bool isBufferedAfter(const VQBlock* inport) {
 
 bool isBufferedBefore(const VQBlock* outport) {
   const VqeActSrcs sources = vqeGetBoundedSrcs(outport, 0);
-  return sources.size() == 1 && isSignalCopy(sources.front().getBlock()) && vqeGetBoundedDsts(sources.front().getBlock(), 0).size() == 1;
+  return sources.size() == 1 && isBufferCopy(sources.front().getBlock()) &&
+         vqeGetBoundedDsts(sources.front().getBlock(), 0).size() == 1;
 }
 
 bool isFedByConstant(const vqGraph& graph, const VQBlock* inport) {
@@ -120,9 +123,9 @@ std::string makeHiddenBufferName(const VQBlock* port) {
 /// Puts the buffer of the root port `port` after or before the port block `location`.
 VQBlock* insertBuffer(const VQBlock* port, VQBlock* location, bool isInport) {
   vqGraph* graph = location->getGraph();
-  VQBlock* hidden = SyntObjectPool::createUniqueHiddenBlock(VQ_SIGNAL_CONVERSION_BLOCK, graph, makeHiddenBufferName(port),
-                                                            VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, location);
-  hidden->setSignalConversion(SignalConversion::Copy);
+  VQBlock* hidden = SyntObjectPool::createUniqueHiddenBlock(
+      VQ_SIGNAL_CONVERSION_BLOCK, graph, makeHiddenBufferName(port), VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, location);
+  hidden->setSigConversion(SigConversion::BusCopy);
   hidden->setIsAccessFunctionLatch(true);
   if (isInport)
     VqeCompModelAPI::insertBlockAtOPort(hidden, location, 0);

@@ -27,7 +27,8 @@ public:
 
 class ExternalIOBufferInserter {
 public:
-  ExternalIOBufferInserter(const BufferInsertionForExternalIOPredicate& predicate, BufferInsertionForExternalIOCallback& callback)
+  ExternalIOBufferInserter(const BufferInsertionForExternalIOPredicate& predicate,
+                           BufferInsertionForExternalIOCallback& callback)
       : fPredicate(predicate), fCallback(callback) {}
 
   void insertBuffers(const vqGraph& graph) const;

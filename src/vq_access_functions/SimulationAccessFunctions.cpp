@@ -51,7 +51,8 @@ std::vector<void*> gcoderDI_AccessMethods(const VQRootBD* bd, const vqGraph* por
                                           vqvm::util::LibraryManager& libraries) {
   if (!VQFEAT_SimUsingAccessFcns.isOn())
     return {};
-  std::vector<void*> functions = accessFcnsFromParamString(inputs ? gbd_InputAccessFcns(bd) : gbd_OutputAccessFcns(bd), libraries);
+  std::vector<void*> functions =
+      accessFcnsFromParamString(inputs ? gbd_InputAccessFcns(bd) : gbd_OutputAccessFcns(bd), libraries);
   if (!functions.empty())
     return functions;
 
@@ -67,5 +68,6 @@ std::vector<void*> gcoderDI_AccessMethods(const VQRootBD* bd, const vqGraph* por
 }
 
 void onSetCoderDIAccessMethods(const VQCompBD* cbd, std::vector<void*>& functions) {
-  functions = gcoderDI_AccessMethods(cbd->getRootBD(), cbd->getCompRoot(), /*inputs=*/false, vqvm::util::libraryManager());
+  functions =
+      gcoderDI_AccessMethods(cbd->getRootBD(), cbd->getCompRoot(), /*inputs=*/false, vqvm::util::libraryManager());
 }

@@ -32,6 +32,7 @@ enum SynthesizedBlockReason : int {
 
 /// What a Signal Conversion block copies.
 enum class SigConversion { BusCopy = 0, SignalCopy = 1 };
+VQ_ENUM_KEYS(SigConversion, BusCopy, SignalCopy)
 /// Whether an optimisation may take such a block out again.
 enum class BufferRemoval { Always = 0, Never = 1, WhenUnneeded = 2 };
 

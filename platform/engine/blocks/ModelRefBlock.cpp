@@ -84,6 +84,14 @@ bool isOutputState(const VQBlock* block, int port) {
   return portFacts(block->getReferencedModel().outputs, port).isState;
 }
 
+ssZVBStorageType getInputPortZVBStorageClass(const VQBlock* block, int port) {
+  return portFacts(block->getReferencedModel().inputs, port).storageClass;
+}
+
+ssZVBStorageType getOutputPortZVBStorageClass(const VQBlock* block, int port) {
+  return portFacts(block->getReferencedModel().outputs, port).storageClass;
+}
+
 const ReferencedModel::Parameter* findParameter(const VQBlock* block, std::string_view name) {
   if (!block || block->getBlockType() != VQ_MODELREF_BLOCK)
     return nullptr;

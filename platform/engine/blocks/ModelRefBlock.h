@@ -23,6 +23,8 @@ bool needsCopyConstructorAndAssignment(const VQBlock* block);
 std::map<int, int> getChildTidToParentTidMap(const VQBlock* block);
 bool isInputPassedByReference(const VQBlock* block, int port);
 bool isOutputState(const VQBlock* block, int port);
+ssZVBStorageType getInputPortZVBStorageClass(const VQBlock* block, int port);
+ssZVBStorageType getOutputPortZVBStorageClass(const VQBlock* block, int port);
 
 /// Null for another kind of block, and for a name that the referenced model does not declare.
 const ReferencedModel::Parameter* findParameter(const VQBlock* block, std::string_view name);

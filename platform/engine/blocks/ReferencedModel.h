@@ -1,6 +1,7 @@
 // What a Model block knows of the model that it references: the model file's "referencedModel".
 #pragma once
 
+#include "engine/types/StorageClass.h"
 #include "support/Facts.h"
 
 #include <map>
@@ -27,7 +28,9 @@ struct ReferencedModel {
     bool isPassedByReference = false;
     /// Of an output: it is a state of the referenced model.
     bool isState = false;
-    VQ_KEYS(isPassedByReference, isState)
+    /// Of the root port in the referenced model.
+    ssZVBStorageType storageClass = ssZVBStorageType::Auto;
+    VQ_KEYS(isPassedByReference, isState, storageClass)
   };
 
   /// By default the block's.

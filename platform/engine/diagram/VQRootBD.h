@@ -91,3 +91,6 @@ public:
   mutable VQTypeSys::SymbolicDimsTable symbolicDims_;
   std::unique_ptr<VQCompBD> compiled_;
 };
+
+/// The model is compiled to be simulated, not for code of its own.
+bool IsBdInSimMode(const VQRootBD* root);

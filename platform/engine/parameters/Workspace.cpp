@@ -1,5 +1,6 @@
 #include "engine/parameters/Workspace.h"
 
+#include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/VariantVariable.h"
 #include "numeric/DataObject.h"
 
@@ -15,6 +16,13 @@ bool VqVariable::isAbstractParameter() const {
 
 bool VqVariable::isVequorParameter() const {
   return vqGetParamObjectFromKrArray(object.get()) != nullptr;
+}
+
+bool VqVariable::isConfiguredForCodeGen() const {
+  if (isModelArg() || hasParameterWriter() || getStorageClass() == ssZVBStorageType::ModelDefault)
+    return true;
+  const vqid::AbstractParameter* identity = root_->parameters.identity.findParameter(name_);
+  return identity && (identity->coderGroup || identity->storageSetting.name != "Auto");
 }
 
 krArray* VqVariable::getKrArrayIfVqLUTObj() const {

@@ -30,6 +30,8 @@ public:
   /// The variable holds a parameter, lookup-table or breakpoint object.
   bool isAbstractParameter() const;
   bool isVequorParameter() const;
+  /// The user chose how the generated code stores it, or made it something that each instance owns.
+  bool isConfiguredForCodeGen() const;
   bool isVequorVqBPObj() const { return getKrArrayIfVqBreakpointObj() != nullptr; }
   krArray* getKrArrayIfVqLUTObj() const;
   krArray* getKrArrayIfVqBreakpointObj() const;

@@ -104,7 +104,8 @@ private:
     createFixedGroup(ArTypedPIM);
     if (VQFEAT_ArInternalDataDefaultsCustomization.value() != 0 && fClient)
       if (const std::string setting = fClient->getDefaultInternalData(); !setting.empty() && setting != "Default")
-        createCoderDataGroupForInternalDataDefault(fBd, *fGroupNames.insert(autosarCoderGroupName(InternalDataDefault)).first, setting);
+        createCoderDataGroupForInternalDataDefault(
+            fBd, *fGroupNames.insert(autosarCoderGroupName(InternalDataDefault)).first, setting);
     for (const CoderGroupType type : {StaticMemory, PerInstanceParameter, SharedParameter, ConstantMemory})
       createFixedGroup(type);
     if (!fBd->isModelReferenceTarget())
@@ -133,20 +134,25 @@ private:
     if (!fBd->isModelReferenceTarget())
       kinds.push_back(PortParameter);
     for (const std::string& uuid : fClient->getParameterMappings())
-      createMappedGroup(fMappings.getIndividualParameterPropertyFromMapping(uuid), kinds, "Model Work Space Parameters");
+      createMappedGroup(fMappings.getIndividualParameterPropertyFromMapping(uuid), kinds,
+                        "Model Work Space Parameters");
   }
 
   /// A name that begins like none of `kinds` gets no group.
-  void createMappedGroup(const IndividualMappingData& mapping, const std::vector<CoderGroupType>& kinds, std::string_view owner) {
+  void createMappedGroup(const IndividualMappingData& mapping, const std::vector<CoderGroupType>& kinds,
+                         std::string_view owner) {
     const std::string& name = mapping.groupName;
     if (name.empty() || !fGroupNames.insert(name).second)
       return;
-    const auto kind = std::ranges::find_if(kinds, [&](CoderGroupType type) { return name.starts_with(autosarCoderGroupName(type)); });
+    const auto kind =
+        std::ranges::find_if(kinds, [&](CoderGroupType type) { return name.starts_with(autosarCoderGroupName(type)); });
     if (kind != kinds.end())
-      applyMemorySectionProperties(*createAutosarCoderDataGroup(fBd, *kind, name), mapping.instSpecificProperties, owner);
+      applyMemorySectionProperties(*createAutosarCoderDataGroup(fBd, *kind, name), mapping.instSpecificProperties,
+                                   owner);
   }
 
-  void applyMemorySectionProperties(CoderDataGroup& group, const MappingProperties& properties, std::string_view owner) {
+  void applyMemorySectionProperties(CoderDataGroup& group, const MappingProperties& properties,
+                                    std::string_view owner) {
     for (const MappingProperty& property : properties) {
       if (property.name == "SwAddrMethod" && !property.value.empty()) {
         group.memorySection = property.value;
@@ -165,7 +171,8 @@ private:
   void createMemorySectionForSwAddrMethod(const std::string& method, std::string_view owner) {
     if (!fSectionNames.insert(method).second)
       return;
-    const MemoryMappingStatements statements = getMemorySectionSettingForSwAddrMethods(fClient->getSWComponentName(), method);
+    const MemoryMappingStatements statements =
+        getMemorySectionSettingForSwAddrMethods(fClient->getSWComponentName(), method);
     getCastedCGModel(fBd)->addMemorySection(
         createNewMemorySection(method, statements.pre, statements.post,
                                fmt::format("/* SwAddrMethod {} for {} */", method, owner), /*statementPerVar=*/false),
@@ -222,11 +229,13 @@ CoderDataGroup* createCoderDataGroupForInternalDataDefault(const VQRootBD* bd, c
 }
 
 void applyAutosarInternalDataHeaderFileRule(CoderDataGroup& group) {
-  if (const VqAutosarClient* client = VqAutosarClient::getInstance(); client && isPrivateSetting(client->getDefaultInternalData()))
+  if (const VqAutosarClient* client = VqAutosarClient::getInstance();
+      client && isPrivateSetting(client->getDefaultInternalData()))
     group.headerFileRule = kPrivateHeader;
 }
 
-MemoryMappingStatements getMemorySectionSettingForSwAddrMethods(std::string_view component, std::string_view swAddrMethod) {
+MemoryMappingStatements getMemorySectionSettingForSwAddrMethods(std::string_view component,
+                                                                std::string_view swAddrMethod) {
   checkMemoryMappingName("component name", component);
   checkMemoryMappingName("SwAddrMethod", swAddrMethod);
   if (component.empty() || swAddrMethod.empty())

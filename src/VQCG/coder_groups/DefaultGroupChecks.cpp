@@ -109,7 +109,8 @@ const Checker::GroupMessage* Checker::checkInstanceParameters(const CoderDataGro
     return &CoderGroupInstanceSpecificParameterDynamicInit;
   if (group->asStructure == AsStructure::InSelf)
     return &CoderGroupInstanceSpecificParameterInSelf;
-  if (group->asStructure == AsStructure::None && fBd.isModelReferenceTarget() && !fBd.getOKToMultiInstanceModelReference())
+  if (group->asStructure == AsStructure::None && fBd.isModelReferenceTarget() &&
+      !fBd.getOKToMultiInstanceModelReference())
     return &CoderGroupInstanceSpecificParameterUnstructured;
   if (isDefaultOfAny(Category::InstanceSpecificParameters, {Category::Parameters, Category::GlobalParameters}))
     return &CoderGroupInstanceSpecificParametersSoleUsage;
@@ -156,7 +157,7 @@ const Checker::GroupMessage* Checker::checkModelData(const CoderDataGroup* group
 
 const Checker::GroupMessage* Checker::checkSharedDataStores(const CoderDataGroup* group) const {
   using namespace Vequor::Data;
-  using enum Category;
+  using enum CodeSpecifications::ModelElementType;
   if (!group)
     return &CoderGroupSharedLocalDataStoresNotDefined;
   if (isAlwaysPerInstance(*group))
@@ -181,7 +182,8 @@ const Checker::GroupMessage* Checker::checkGlobalDataStores(const CoderDataGroup
   return isInAnotherStructure(*group) ? &CoderGroupGlobalDataStoresInSelfOrParent : nullptr;
 }
 
-vqsvDiagnosticImpl* Checker::checkVariant(Category category, CoderGroupImplementation implementation, Check check) const {
+vqsvDiagnosticImpl* Checker::checkVariant(Category category, CoderGroupImplementation implementation,
+                                          Check check) const {
   if (!isExamined(category))
     return nullptr;
   const GroupMessage* problem = (this->*check)(fGroups.getCoderDataGroup(nameOf(category), implementation));
@@ -222,7 +224,8 @@ vqsvDiagnosticImpl* Checker::checkRootIOCategory(Category category, std::string_
     if (fBd.getZVBContext()->isFcnProtoCtrlInUse())
       return vqsvCreateDiagnostic(Vequor::Data::CoderGroupRootIOWithFPC(fModelName, nameOf(category), label));
     if (isReusableTopModel() && fBd.getZVBIOPassedAs() != RootIOPassing::PartOfModelData)
-      return vqsvCreateDiagnostic(Vequor::Data::CoderGroupRootIOWithReuseableInterface(fModelName, nameOf(category), label));
+      return vqsvCreateDiagnostic(
+          Vequor::Data::CoderGroupRootIOWithReuseableInterface(fModelName, nameOf(category), label));
   }
   return checkCategory(category, check, heldBack);
 }
@@ -250,7 +253,7 @@ vqsvDiagnosticImpl* Checker::checkCodeReplacementAlignment() const {
 }
 
 vqsvDiagnosticImpl* Checker::checkDefaultGroupSettings() const {
-  using enum Category;
+  using enum CodeSpecifications::ModelElementType;
   // Working out a default name has an effect on the code-generation model, so all are asked for in a fixed order.
   for (const Category category : {Inputs, Outputs, Internal, Parameters, GlobalParameters, InstanceSpecificParameters,
                                   SharedLocalDataStores, GlobalDataStores, ModelData})
@@ -264,9 +267,11 @@ vqsvDiagnosticImpl* Checker::checkDefaultGroupSettings() const {
     return problem;
   if (auto* problem = checkInternalCategory())
     return problem;
-  if (auto* problem = checkRootIOCategory(Inputs, "Inports", &Checker::checkInputs, checkAccessMethod(Internal, "Internal data")))
+  if (auto* problem =
+          checkRootIOCategory(Inputs, "Inports", &Checker::checkInputs, checkAccessMethod(Internal, "Internal data")))
     return problem;
-  if (auto* problem = checkRootIOCategory(Outputs, "Outports", &Checker::checkOutputs, checkAccessMethod(Inputs, "Inports")))
+  if (auto* problem =
+          checkRootIOCategory(Outputs, "Outports", &Checker::checkOutputs, checkAccessMethod(Inputs, "Inports")))
     return problem;
 
   vqsvDiagnosticImpl* heldBack = checkAccessMethod(Outputs, "Outports");

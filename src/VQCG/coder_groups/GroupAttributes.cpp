@@ -33,10 +33,13 @@ constexpr LegacyCategory kLegacyCategories[] = {
     {Category::Inputs, &Synthesizer::synthesizeObjectForRootInport, &CGModel::getRootInportsDataObject},
     {Category::Outputs, &Synthesizer::synthesizeObjectForRootOutport, &CGModel::getRootOutportsDataObject},
     {Category::Parameters, &Synthesizer::synthesizeObjectForLocalParameter, &CGModel::getLocalParametersDataObject},
-    {Category::GlobalParameters, &Synthesizer::synthesizeObjectForGlobalParameter, &CGModel::getGlobalParametersDataObject},
+    {Category::GlobalParameters, &Synthesizer::synthesizeObjectForGlobalParameter,
+     &CGModel::getGlobalParametersDataObject},
     {Category::Internal, &Synthesizer::synthesizeObjectForInternalElement, &CGModel::getInternalDataObject},
-    {Category::SharedLocalDataStores, &Synthesizer::synthesizeObjectForSharedDataStore, &CGModel::getSharedDataStoresDataObject},
-    {Category::GlobalDataStores, &Synthesizer::synthesizeObjectForGlobalDataStore, &CGModel::getGlobalDataStoresDataObject},
+    {Category::SharedLocalDataStores, &Synthesizer::synthesizeObjectForSharedDataStore,
+     &CGModel::getSharedDataStoresDataObject},
+    {Category::GlobalDataStores, &Synthesizer::synthesizeObjectForGlobalDataStore,
+     &CGModel::getGlobalDataStoresDataObject},
 };
 
 const LegacyCategory* findLegacyCategory(Category category) {
@@ -60,7 +63,8 @@ std::unique_ptr<CoderDataGroup> createCoderDataGroup(const VQCompBD* cbd, const 
   const VQRootBD* bd = cbd->getRootBD();
   const CoderGroupMappingInfo& mappings = *cbd->getCoderGroupMappingInfo();
   constexpr auto reason = SynthesizedReason::NotSynthesized;
-  if (const std::string& transfer = mappings.getDefaultDataTransferCoderGroupName(); !transfer.empty() && name == transfer)
+  if (const std::string& transfer = mappings.getDefaultDataTransferCoderGroupName();
+      !transfer.empty() && name == transfer)
     return std::make_unique<DataTransferCoderDataGroup_Impl>(bd, name, reason, implementation);
 
   // Of the two variants of a polymorphic group, only the one that the model itself uses is its self structure.
@@ -92,9 +96,11 @@ vqsvDiagnosticImpl* setGroupHeaderAndDefinitionFileAndScope(const VQRootBD* bd, 
   if (!bd->isZDXTarget() && bd->getIsCompactFileFormat() && scope == "Exported") {
     const std::u16string model = vq::toUtf16(bd->getName());
     if (headerFileRule != "$N.h")
-      return vqsvCreateDiagnostic(Vequor::Data::CoderGroupHeaderFileWithCompactFilePackaging(group.userProvidedName, model));
+      return vqsvCreateDiagnostic(
+          Vequor::Data::CoderGroupHeaderFileWithCompactFilePackaging(group.userProvidedName, model));
     if (definitionFileRule != "$N.c")
-      return vqsvCreateDiagnostic(Vequor::Data::CoderGroupDefinitionFileWithCompactFilePackaging(group.userProvidedName, model));
+      return vqsvCreateDiagnostic(
+          Vequor::Data::CoderGroupDefinitionFileWithCompactFilePackaging(group.userProvidedName, model));
   }
 
   group.dataScope = group.structTypeDefScope = scope;
@@ -132,7 +138,8 @@ bool isIgnoreCSC(const VQRootBD* bd) {
 }
 
 std::string getConfigSetDefaultGroupName(const VQRootBD* bd, std::string_view parameter) {
-  if (!bd || !getCastedCGModel(bd) || (bd->getIsCPPClassGenMode() && VQHOOK_ConfigsetCoderGroupsForCppClass.value() == 0))
+  if (!bd || !getCastedCGModel(bd) ||
+      (bd->getIsCPPClassGenMode() && VQHOOK_ConfigsetCoderGroupsForCppClass.value() == 0))
     return {};
   const auto& defaults = coderGroupDefinitions().defaults;
   const auto found = defaults.find(parameter);
@@ -142,7 +149,8 @@ std::string getConfigSetDefaultGroupName(const VQRootBD* bd, std::string_view pa
 bool canAccessTavrencat(const VQRootBD* bd) {
   if (!bd->getCGModel() || bd->getRapidAcceleratorIsActive())
     return false;
-  return bd->getMdlRefTgtType() != MdlRefTgtType::Simulation || bd->getZVBContext()->isBDBeingProtectedWithCodeGenSupport();
+  return bd->getMdlRefTgtType() != MdlRefTgtType::Simulation ||
+         bd->getZVBContext()->isBDBeingProtectedWithCodeGenSupport();
 }
 
 Category convertModelElementTypeStringToEnum(std::string_view name) {

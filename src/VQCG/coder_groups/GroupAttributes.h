@@ -11,16 +11,18 @@ namespace VQCG {
 CoderGroupManager& groupManagerOf(const VQRootBD*);
 
 /// A group of the kind that the mapping's defaults make of this name: data transfer, self, or ordinary. Not yet added.
-std::unique_ptr<CoderDataGroup> createCoderDataGroup(const VQCompBD*, const std::string& name, CoderGroupImplementation);
+std::unique_ptr<CoderDataGroup> createCoderDataGroup(const VQCompBD*, const std::string& name,
+                                                     CoderGroupImplementation);
 /// Makes and adds an ordinary, model-based group.
 CoderDataGroup& addSynthesizedGroup(const VQRootBD*, std::string name, SynthesizedReason);
 
 [[nodiscard]] vqsvDiagnosticImpl* checkForNonEmptyAndUniqueName(const VQRootBD*, const std::string& name,
                                                                 CoderGroupImplementation);
 /// Leaves the group as it is when the model's file packaging rules the files out.
-[[nodiscard]] vqsvDiagnosticImpl*
-setGroupHeaderAndDefinitionFileAndScope(const VQRootBD*, CoderDataGroup&, const std::string& headerFileRule,
-                                        const std::string& definitionFileRule, const std::string& scope);
+[[nodiscard]] vqsvDiagnosticImpl* setGroupHeaderAndDefinitionFileAndScope(const VQRootBD*, CoderDataGroup&,
+                                                                          const std::string& headerFileRule,
+                                                                          const std::string& definitionFileRule,
+                                                                          const std::string& scope);
 void updateSelfStructureTypeNamingRule(CoderDataGroup&, bool isZDXTarget);
 
 std::unique_ptr<NewMemorySection> createNewMemorySection(std::string name, std::string preStatement,

@@ -32,7 +32,8 @@ bool needsGroup(const VQRootBD* bd, std::string_view name) {
 }
 
 CoderDataGroup& addDataTransferGroup(const VQRootBD* bd, std::string name, SynthesizedReason reason) {
-  return *groupManagerOf(bd).addCoderDataGroup(std::make_unique<DataTransferCoderDataGroup_Impl>(bd, std::move(name), reason));
+  return *groupManagerOf(bd).addCoderDataGroup(
+      std::make_unique<DataTransferCoderDataGroup_Impl>(bd, std::move(name), reason));
 }
 
 /// A per-instance group that is initialized at run time; it is made if it is missing.
@@ -58,9 +59,11 @@ std::string scopeOf(const AccessFunctionCoderGroupMappings& mappings) {
   return mappings.isImportedScope() ? "Imported" : "Exported";
 }
 
-std::unique_ptr<AccessMethod> createAccessMethodFromMappings(const VQRootBD* bd, const AccessFunctionCoderGroupMappings& mappings) {
+std::unique_ptr<AccessMethod> createAccessMethodFromMappings(const VQRootBD* bd,
+                                                             const AccessFunctionCoderGroupMappings& mappings) {
   auto method = std::make_unique<AccessMethod>(
-      mappings.getGroupName(), std::make_unique<ZVBCG::AccessPointIdentifierNaming>(bd->getDisplayName(), bd->getCompBd()));
+      mappings.getGroupName(),
+      std::make_unique<ZVBCG::AccessPointIdentifierNaming>(bd->getDisplayName(), bd->getCompBd()));
   method->accessLatch = mappings.getAccessLatch();
   method->accessMode = mappings.getAccessMode();
   method->getFunctionNamingRule = mappings.getGetFunctionNamingRule();
@@ -84,7 +87,8 @@ void setFilesAndScope(const VQRootBD* bd, CoderDataGroup& group, const AccessFun
   group.definitionFileRule = fileStemOf(bd, mappings) + ".c";
 }
 
-void configureAccessFunctionCoderDataGroup(const VQRootBD* bd, CoderDataGroup& group, const AccessFunctionCoderGroupMappings& mappings) {
+void configureAccessFunctionCoderDataGroup(const VQRootBD* bd, CoderDataGroup& group,
+                                           const AccessFunctionCoderGroupMappings& mappings) {
   group.asStructure = AsStructure::Standalone;
   setFilesAndScope(bd, group, mappings);
   group.identification = "Access Function state for " + group.getName();
@@ -105,7 +109,8 @@ int numRegisteredTasks(const VQCompBD* cbd) {
 }
 
 int numDeployedTasks(const VQCompBD* cbd) {
-  const int deployed = cbd->getRootBD()->getConcurrentTasks() ? VqDeploymentDiagramClient::getInstance()->getNumTasksOfDiagram() : -1;
+  const int deployed =
+      cbd->getRootBD()->getConcurrentTasks() ? VqDeploymentDiagramClient::getInstance()->getNumTasksOfDiagram() : -1;
   return deployed >= 0 ? deployed : numRegisteredTasks(cbd);
 }
 
@@ -171,7 +176,9 @@ bool shouldSynthesizeDataTransferCoderDataGroup(const VQRootBD* bd) {
 
 std::string vqcomp::getDataTransferGroupName(const VQCompBD* cbd) {
   const std::string& mapped = cbd->getCoderGroupMappingInfo()->getDefaultDataTransferCoderGroupName();
-  return mapped.empty() && shouldSynthesizeDataTransferCoderDataGroup(cbd->getRootBD()) ? getSynthesizedDataTransferGroupName() : mapped;
+  return mapped.empty() && shouldSynthesizeDataTransferCoderDataGroup(cbd->getRootBD())
+             ? getSynthesizedDataTransferGroupName()
+             : mapped;
 }
 
 void createSynthesizedDataTransferCoderDataGroup(const VQRootBD* bd) {
@@ -225,10 +232,12 @@ void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD* bd) {
   }
 }
 
-void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD* bd, std::string_view kind, VQCG::CoderDataGroup* group) {
+void createSynthesizedAccessFunctionCoderDataGroups(const VQRootBD* bd, std::string_view kind,
+                                                    VQCG::CoderDataGroup* group) {
   VQ_ASSERT(kind == "Explicit" || kind == "Implicit");
   if (VQCG::getCastedCGModel(bd))
-    VQCG::configureAccessFunctionCoderDataGroup(bd, *group, AccessFunctionCoderGroupMappings(kind == "Explicit" ? "_AFREFO" : "_AFREFI"));
+    VQCG::configureAccessFunctionCoderDataGroup(
+        bd, *group, AccessFunctionCoderGroupMappings(kind == "Explicit" ? "_AFREFO" : "_AFREFI"));
 }
 
 void createCoderDataGroupsForMultiSolverContStates(VQCompBD* cbd, bool& done) {
@@ -238,7 +247,8 @@ void createCoderDataGroupsForMultiSolverContStates(VQCompBD* cbd, bool& done) {
   if (VQFEAT_MultiSolverSimulationSupport.value() < 2 || vqCGSysList(cbd).back()->getNumContStates() == 0)
     return;
 
-  for (const SynthesizedReason reason : {LocalStates, LocalStatesDisabled, LocalDerivatives, LocalAbsoluteTolerances, LocalPerturbMin, LocalPerturbMax}) {
+  for (const SynthesizedReason reason : {LocalStates, LocalStatesDisabled, LocalDerivatives, LocalAbsoluteTolerances,
+                                         LocalPerturbMin, LocalPerturbMax}) {
     const std::string name = CoderDataGroup::getSynthesizedNamePrefix(reason);
     if (!needsGroup(cbd->getRootBD(), name))
       continue;

@@ -61,7 +61,8 @@ vqsvDiagnosticImpl* applyMemorySection(const VQRootBD* bd, CoderDataGroup& group
   if (section->isVolatile)
     return vqsvCreateDiagnostic(CoderGroupMemorySectionUnsupportedVolatile(model, name, sectionName));
   if (!section->qualifier.empty())
-    return vqsvCreateDiagnostic(CoderGroupMemorySectionUnsupportedQualifier(model, name, sectionName, section->qualifier));
+    return vqsvCreateDiagnostic(
+        CoderGroupMemorySectionUnsupportedQualifier(model, name, sectionName, section->qualifier));
 
   group.memorySectionPackage = package;
   group.memorySection = sectionName;
@@ -83,7 +84,8 @@ int findOrAddAccessMethod(const VQCompBD* cbd, const std::string& name) {
     return -1;
 
   const AccessMethodDefinition& definition = found->second;
-  auto method = std::make_unique<AccessMethod>(name, std::make_unique<ZVBCG::AccessPointIdentifierNaming>(bd->getDisplayName(), cbd));
+  auto method = std::make_unique<AccessMethod>(
+      name, std::make_unique<ZVBCG::AccessPointIdentifierNaming>(bd->getDisplayName(), cbd));
   method->accessMode = definition.accessMode;
   method->accessLatch = definition.latching;
   method->getFunctionNamingRule = method->setFunctionNamingRule = definition.namingRule;
@@ -131,8 +133,8 @@ vqsvDiagnosticImpl* registerDefinedGroup(const VQCompBD* cbd, const std::string&
   group->dataInstantiation = definition->dataInstantiation;
   applyNamingRules(*group, *definition, bd->isZDXTarget());
   group->setAccessMethod(findOrAddAccessMethod(cbd, definition->accessMethod));
-  if (vqsvDiagnosticImpl* error = setGroupHeaderAndDefinitionFileAndScope(bd, *group, definition->headerFile,
-                                                                          definition->definitionFile, definition->dataScope))
+  if (vqsvDiagnosticImpl* error = setGroupHeaderAndDefinitionFileAndScope(
+          bd, *group, definition->headerFile, definition->definitionFile, definition->dataScope))
     return error;
 
   groupManagerOf(bd).addCoderDataGroup(std::move(group), implementation);
@@ -142,8 +144,10 @@ vqsvDiagnosticImpl* registerDefinedGroup(const VQCompBD* cbd, const std::string&
 void synthesizeObjectsOfLegacyDefaults(const VQCompBD* cbd) {
   using enum CodeSpecifications::ModelElementType;
   const VQRootBD* bd = cbd->getRootBD();
-  for (const auto category : {Inputs, Outputs, Internal, GlobalParameters, Parameters, GlobalDataStores, SharedLocalDataStores}) {
-    CoderDataGroup* group = groupManagerOf(bd).getCoderDataGroup(cbd->getCoderGroupMappingInfo()->getDefaultCoderGroupName(category));
+  for (const auto category :
+       {Inputs, Outputs, Internal, GlobalParameters, Parameters, GlobalDataStores, SharedLocalDataStores}) {
+    CoderDataGroup* group =
+        groupManagerOf(bd).getCoderDataGroup(cbd->getCoderGroupMappingInfo()->getDefaultCoderGroupName(category));
     if (group && group->getIsLegacyStorageClass())
       synthesizeDataObjectForDefaultMapping(bd, category, *group);
   }
@@ -163,7 +167,8 @@ vqsvDiagnosticImpl* registerModelCoderDataGroups(const VQCompBD* cbd, std::vecto
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const std::string& name : names) {
     const bool isPolymorphic = cbd->getCoderGroupMappingInfo()->getIsPolymorphicGroup(name);
-    for (const auto implementation : isPolymorphic ? std::vector{SingleInstance, MultiInstance} : std::vector{ModelBased})
+    for (const auto implementation :
+         isPolymorphic ? std::vector{SingleInstance, MultiInstance} : std::vector{ModelBased})
       if (vqsvDiagnosticImpl* error = registerDefinedGroup(cbd, name, implementation))
         return error;
   }
@@ -181,7 +186,8 @@ void registerModelAndDictionaryCoderGroups(const VQCompBD* cbd) {
     vq::throwIfError(registerModelCoderDataGroups(cbd, std::move(names)));
   vq::throwIfError(registerAllCoderDataGroupsFromDictionary(cbd));
   if (bd->getZVBAutosarCtrl())
-    vq::throwIfError(cbd->UsesAdaptiveAutosar() ? registerAutosarCppCoderDataGroups(cbd) : registerAutosarCoderDataGroups(cbd));
+    vq::throwIfError(cbd->UsesAdaptiveAutosar() ? registerAutosarCppCoderDataGroups(cbd)
+                                                : registerAutosarCoderDataGroups(cbd));
 }
 
 } // namespace VQCG

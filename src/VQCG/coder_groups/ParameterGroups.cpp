@@ -6,7 +6,7 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "common/Features.h"
 #include "common/SharedNames.h"
-#include "engine/blocks/ModelReference.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -54,7 +54,8 @@ ParameterCoderGroup groupInGeneratedCode(const VQRootBD* bd, const vqid::Abstrac
   group.isDefault = setting.name == names::kModelDefault;
   group.name = group.isAuto ? parameter.coderGroup.value_or("") : setting.name;
   if (group.isDefault || isDefaultGroupName(group.name))
-    group.name = parameter.isArgument ? defaultInstanceParameterGroup(bd->getCompBd()) : mappings.getDefaultParameterCoderGroupName();
+    group.name = parameter.isArgument ? defaultInstanceParameterGroup(bd->getCompBd())
+                                      : mappings.getDefaultParameterCoderGroupName();
   if (!isBuiltinStorageClass(group.name) && !isInternalSynthesizedGroupName(group.name) && isIgnoreCSC(bd))
     group.name.clear();
   return group;
@@ -72,7 +73,8 @@ struct InstanceParameterProblem {
 };
 
 std::optional<InstanceParameterProblem> findInstanceParameterProblem(const VQRootBD* bd, const std::string& name,
-                                                                     const VQBlock* block, const std::string& parameter) {
+                                                                     const VQBlock* block,
+                                                                     const std::string& parameter) {
   using namespace Vequor::Data;
   const std::string& model = bd->getName();
   const std::u16string path = vq::toUtf16(block->getFullPath());
@@ -82,7 +84,8 @@ std::optional<InstanceParameterProblem> findInstanceParameterProblem(const VQRoo
              ParameterCoderGroupUndefinedForMdlrefBlock(path, name, model),
              ParameterCoderGroupUndefinedForBlockParam(parameter, path, name, model)}};
   if (group->dataInit == DataInit::Dynamic)
-    return {{CoderGroupDynamicInitForModelArg(model, name, parameter), CoderGroupDynamicInitForMdlrefBlockParam(path, name),
+    return {{CoderGroupDynamicInitForModelArg(model, name, parameter),
+             CoderGroupDynamicInitForMdlrefBlockParam(path, name),
              CoderGroupDynamicInitForParam(parameter, path, name)}};
   if (!group->isInstanceSpecific() && !group->isPolymorphic())
     return {{CoderGroupNotInstanceSpecificForModelArg(model, name, parameter),
@@ -110,14 +113,18 @@ vqsvDiagnosticImpl* checkPublicParameter(const VariableUse& use) {
   if (use.groupName.empty() || !getCastedCGModel(bd) || !generatesEmbeddedCode(bd))
     return nullptr;
   const CoderDataGroup* group = groupManagerOf(bd).getCoderDataGroup(use.groupName);
-  if (!group || bd->getCompBd()->getCoderGroupMappingInfo()->getIsDefaultMappedToLegacyCSC(CodeSpecifications::ModelElementType::Parameters))
+  if (!group || bd->getCompBd()->getCoderGroupMappingInfo()->getIsDefaultMappedToLegacyCSC(
+                    CodeSpecifications::ModelElementType::Parameters))
     return nullptr;
 
   if (group->dataInit == DataInit::Dynamic)
-    return vqsvCreateDiagnostic(Vequor::Data::CoderGroupDynamicInitForPublicParam(bd->getName(), group->userProvidedName, use.identifier));
+    return vqsvCreateDiagnostic(
+        Vequor::Data::CoderGroupDynamicInitForPublicParam(bd->getName(), group->userProvidedName, use.identifier));
   if (group->isInstanceSpecific() && !group->isPolymorphic())
-    return vqsvCreateDiagnostic(Vequor::Data::CoderGroupInstanceSpecificForPublicParam(bd->getName(), group->userProvidedName, use.identifier));
-  return ParamIsConstOrStruct(&use.parameter) ? nullptr : vqsvCreateDiagnostic(Vequor::Data::NonFiniteWSParam(use.identifier));
+    return vqsvCreateDiagnostic(
+        Vequor::Data::CoderGroupInstanceSpecificForPublicParam(bd->getName(), group->userProvidedName, use.identifier));
+  return ParamIsConstOrStruct(&use.parameter) ? nullptr
+                                              : vqsvCreateDiagnostic(Vequor::Data::NonFiniteWSParam(use.identifier));
 }
 
 vqsvDiagnosticImpl* checkGroupedModelArgument(const VariableUse& use) {
@@ -126,9 +133,11 @@ vqsvDiagnosticImpl* checkGroupedModelArgument(const VariableUse& use) {
   const std::string& name = use.variable.getName();
   const bool isClass = use.bd->getIsCPPClassGenMode();
   if (use.bd->getVQCI())
-    return vqsvCreateDiagnostic(isClass ? VQCIInstanceSpecificForModelArgCPP(model) : VQCIInstanceSpecificForModelArg(model, name));
+    return vqsvCreateDiagnostic(isClass ? VQCIInstanceSpecificForModelArgCPP(model)
+                                        : VQCIInstanceSpecificForModelArg(model, name));
   if (!ParamIsConstOrStruct(&use.parameter))
-    return vqsvCreateDiagnostic(isClass ? NonFiniteInstanceSpecificForModelArgCPP(model, name) : NonFiniteInstanceSpecificForModelArg(model, name));
+    return vqsvCreateDiagnostic(isClass ? NonFiniteInstanceSpecificForModelArgCPP(model, name)
+                                        : NonFiniteInstanceSpecificForModelArg(model, name));
   return nullptr;
 }
 
@@ -139,7 +148,8 @@ vqsvDiagnosticImpl* checkWorkspaceParameterCoderGroup(const VariableUse& use) {
     if (vqsvDiagnosticImpl* problem = checkGroupedModelArgument(use))
       return problem;
 
-  const bool isWrittenInOwnStorage = use.variable.hasParameterWriter() && use.variable.getStorageClass() != ssZVBStorageType::Auto &&
+  const bool isWrittenInOwnStorage = use.variable.hasParameterWriter() &&
+                                     use.variable.getStorageClass() != ssZVBStorageType::Auto &&
                                      !GetCoderDIForParam(use.bd, &use.parameter)->isMarkedAsModelDefault();
   if (use.bd->isModelReferenceTarget() || isWrittenInOwnStorage)
     return nullptr;
@@ -176,7 +186,8 @@ ParameterCoderGroup getModelParameterCoderGroup(const VQRootBD* bd, const std::s
   return IsBdInSimMode(bd) ? groupInSimulation(bd, *parameter) : groupInGeneratedCode(bd, *parameter);
 }
 
-ParameterCoderGroup vqGetDlgPrmCoderGroup(const VQBlock* block, const std::string& name, bool resolveInstanceParameter) {
+ParameterCoderGroup vqGetDlgPrmCoderGroup(const VQBlock* block, const std::string& name,
+                                          bool resolveInstanceParameter) {
   ParameterCoderGroup group;
   if (const std::optional<std::string> inChild = mdlref::vqParamIsGroupedModelArgumentInChild(block, name)) {
     group = {.name = *inChild, .isAuto = false, .isInstanceParameter = true};
@@ -209,15 +220,18 @@ vqsvDiagnosticImpl* vqCheckInstanceSpecificParam(const VQCompBD* cbd, std::strin
     return nullptr;
   }
 
-  const std::optional<InstanceParameterProblem> problem = findInstanceParameterProblem(bd, groupName, block, parameterName);
+  const std::optional<InstanceParameterProblem> problem =
+      findInstanceParameterProblem(bd, groupName, block, parameterName);
   if (!problem)
     return nullptr;
   if (block == cbd->getRootSubsystem())
     return vqsvCreateDiagnostic(problem->ofModelArgument);
-  return block->CreateDiagnostic(block->getBlockType() == VQ_MODELREF_BLOCK ? problem->ofModelBlock : problem->ofOtherBlock);
+  return block->CreateDiagnostic(block->getBlockType() == VQ_MODELREF_BLOCK ? problem->ofModelBlock
+                                                                            : problem->ofOtherBlock);
 }
 
-void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& argument, std::pair<bool, std::string>& out) {
+void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& argument,
+                               std::pair<bool, std::string>& out) {
   const VQCompBD* cbd = modelBlock->getCompBd();
   const auto isOnFromLevel = [](int testPointLevel) {
     return VQFEAT_ParameterTestPoint.value() >= testPointLevel || VQFEAT_BlockParameterConfiguration.isOn();
@@ -225,7 +239,8 @@ void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& arg
 
   std::optional<std::string> group;
   const vqid::AbstractParameter* identity = modelBlock->parameters.identity.findParameter(argument);
-  if (isOnFromLevel(3) && cbd->getRootBD()->getMdlRefTgtType() == MdlRefTgtType::Simulation && identity && identity->isArgument)
+  if (isOnFromLevel(3) && cbd->getRootBD()->getMdlRefTgtType() == MdlRefTgtType::Simulation && identity &&
+      identity->isArgument)
     group = getInstPGroupName();
   else if (isOnFromLevel(2))
     group = mdlref::vqParamIsGroupedModelArgumentInChild(modelBlock, argument);
@@ -237,7 +252,8 @@ void isParameterTunableFromTop(const VQBlock* modelBlock, const std::string& arg
 
 void checkAndRegisterInstPForCanonicalParams(const VQCompBD* cbd) {
   const VQRootBD* bd = cbd->getRootBD();
-  const CanonicalPrm* arguments = bd->isModelReferenceTarget() ? ModelrefGetHiddenSubsystemCompInfo(cbd)->canonicalPrm : nullptr;
+  const CanonicalPrm* arguments =
+      bd->isModelReferenceTarget() ? ModelrefGetHiddenSubsystemCompInfo(cbd)->canonicalPrm : nullptr;
   if (!arguments)
     return;
 
@@ -258,11 +274,17 @@ void setCheckParameterProperties(const VQRootBD* bd, const VQBlock* block, AST* 
   if (variable->getWorkspaceKind() != VqWorkspaceKind::Model || !variable->isConfiguredForCodeGen())
     return;
   const ssZVBStorageType storageClass = variable->getStorageClass();
-  if (!isPerInstance(*variable) && storageClass != ssZVBStorageType::Auto && storageClass != ssZVBStorageType::ModelDefault)
+  if (!isPerInstance(*variable) && storageClass != ssZVBStorageType::Auto &&
+      storageClass != ssZVBStorageType::ModelDefault)
     return;
 
   vqParam& parameter = *gast_TermWSParam(expression);
-  const VariableUse use{bd, block, *variable, parameter, gast_TermID(expression), getModelParameterCoderGroup(bd, gsp_name(&parameter)).name};
+  const VariableUse use{bd,
+                        block,
+                        *variable,
+                        parameter,
+                        gast_TermID(expression),
+                        getModelParameterCoderGroup(bd, gsp_name(&parameter)).name};
   markParameter(use);
   diagnostic = checkWorkspaceParameterCoderGroup(use);
 }

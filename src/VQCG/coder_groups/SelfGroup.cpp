@@ -6,7 +6,7 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "clients/services/ServicePorts.h"
 #include "common/Features.h"
-#include "engine/blocks/ModelReference.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"
@@ -41,13 +41,15 @@ std::optional<SelfCategory> categoryOfClass(const VQCompBD* cbd) {
   if (bd->getDataTypeTable()->hasDeepLearningDataType())
     return SelfCategory::ClassWithDeepLearning;
 
-  const bool groupsBlockParameters = VQFEAT_ParameterTestPoint.value() >= 2 || VQFEAT_BlockParameterConfiguration.isOn();
+  const bool groupsBlockParameters =
+      VQFEAT_ParameterTestPoint.value() >= 2 || VQFEAT_BlockParameterConfiguration.isOn();
   if ((getCastedCGModel(bd) && groupManagerOf(bd).getNumNonLegacyCoderDataGroups() > 0) || cbd->UsesAdaptiveAutosar() ||
       (groupsBlockParameters && cbd->hasInstanceParameterBlocks()))
     return SelfCategory::ClassWithCoderGroups;
   if (!cbd->getCustomClassInterface().empty())
     return SelfCategory::ClassWithCustomInterface;
-  if ((VQFEAT_CompositeFunctionElementsCodegen.isOn() && vq::VqServiceMgr::get().isUsingFcnService()) || usesMessageServices())
+  if ((VQFEAT_CompositeFunctionElementsCodegen.isOn() && vq::VqServiceMgr::get().isUsingFcnService()) ||
+      usesMessageServices())
     return SelfCategory::ClassWithServices;
   return std::nullopt;
 }
@@ -57,10 +59,12 @@ std::optional<SelfCategory> categoryOfPrototypeControl(const VQCompBD* cbd) {
   if (VQHOOK_PluggableInterfaceTesting.isOn() && !bd->getSupportContinuousTime())
     return SelfCategory::ForcedForTesting;
 
-  const bool isMultiInstance = bd->isModelReferenceTarget() ? !bd->getZVBContext()->standaloneGroupsFlag()
-                                                            : bd->getCodeInterfacePackaging() == CodeInterfacePackaging::Reusable;
+  const bool isMultiInstance = bd->isModelReferenceTarget()
+                                   ? !bd->getZVBContext()->standaloneGroupsFlag()
+                                   : bd->getCodeInterfacePackaging() == CodeInterfacePackaging::Reusable;
   const VqCoderMappingClient* client = VqCoderMappingClient::getValidCMappingClient();
-  const bool hasMappedPrototype = client && client->doesCMappingExistForEntryPointFcns() && client->FPCStepFcnHasArgSpecs();
+  const bool hasMappedPrototype =
+      client && client->doesCMappingExistForEntryPointFcns() && client->FPCStepFcnHasArgSpecs();
   if (isMultiInstance && (hasMappedPrototype || zvbArchSpec::UsesZVBFcnProtoCtrl(cbd)))
     return SelfCategory::MultiInstancePrototypeControl;
   return std::nullopt;
@@ -74,14 +78,15 @@ bool hasMultiInstanceFunction(const VQCompBD* cbd) {
 
 bool isRealTimeTarget(const VQRootBD* bd) {
   const std::string& file = bd->getZVBSystemTargetFile();
-  return bd->getCompBd()->getIsHrun() || std::ranges::any_of(std::array{"vqrt", "murel", "zvbin", "nbr"}, [&](const char* part) {
-           return file.find(part) != file.npos;
-         });
+  return bd->getCompBd()->getIsHrun() ||
+         std::ranges::any_of(std::array{"vqrt", "murel", "zvbin", "nbr"},
+                             [&](const char* part) { return file.find(part) != file.npos; });
 }
 
 bool messageServicesNeedSelf(const VQRootBD* bd) {
   return usesMessageServices() &&
-         ((VQFEAT_ServiceFunctionsPluggableInterface.isOn() && !isRealTimeTarget(bd)) || VQHOOK_PluggableInterfaceTesting.value() != 0 ||
+         ((VQFEAT_ServiceFunctionsPluggableInterface.isOn() && !isRealTimeTarget(bd)) ||
+          VQHOOK_PluggableInterfaceTesting.value() != 0 ||
           (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation && !bd->getZVBContext()->standaloneGroupsFlag()));
 }
 
@@ -92,7 +97,7 @@ bool isSelfPackagedAsStruct(const VQRootBD* bd) {
 }
 
 std::optional<SelfCategory> categoryInheritedFrom(const ChildCoderDataGroup& child, const VQRootBD* bd) {
-  using enum SelfCategory;
+  using enum coder::descriptor::ModelSelfCategoryEnum;
   const SelfCategory category = child.selfCategory.value();
   if (category == ClassWithServices || category == MessageServices || category == ClassWithDeepLearning)
     return category;
@@ -100,16 +105,12 @@ std::optional<SelfCategory> categoryInheritedFrom(const ChildCoderDataGroup& chi
     return std::nullopt;
 
   switch (category) {
-  case ForcedForTesting:
-    return ForcedForTesting;
+  case ForcedForTesting: return ForcedForTesting;
   case MultiInstancePrototypeControl:
-  case ChildWithPrototypeControl:
-    return ChildWithPrototypeControl;
+  case ChildWithPrototypeControl: return ChildWithPrototypeControl;
   case MultiInstanceFunction:
-  case ChildWithMultiInstanceFunction:
-    return ChildWithMultiInstanceFunction;
-  default:
-    return std::nullopt;
+  case ChildWithMultiInstanceFunction: return ChildWithMultiInstanceFunction;
+  default: return std::nullopt;
   }
 }
 
@@ -124,7 +125,8 @@ std::optional<SelfCategory> getModelSelfCategory(const VQCompBD* cbd) {
     return SelfCategory::ForcedForTesting;
 
   const bool isJkaabBStyle = bd->getZVBContext() && bd->getZVBContext()->IsBdJKAABBStyleModel();
-  if (cbd->usesPluggableInterface() || (VQFEAT_JkaabBStyleMultiInst.isOn() && isJkaabBStyle && isEmbeddedWithoutAutosar(bd)))
+  if (cbd->usesPluggableInterface() ||
+      (VQFEAT_JkaabBStyleMultiInst.isOn() && isJkaabBStyle && isEmbeddedWithoutAutosar(bd)))
     return SelfCategory::PluggableInterface;
   if (bd->getIsCPPClassGenMode())
     if (const std::optional<SelfCategory> category = categoryOfClass(cbd))
@@ -145,7 +147,8 @@ void synthesizeMF0SelfGroup(SelfCategory category, const VQCompBD* cbd) {
   if (!getCastedCGModel(bd) || !cbd->getCoderGroupMappingInfo()->getDefaultModelDataCoderGroupName().empty())
     return;
 
-  auto group = std::make_unique<SelfCoderDataGroup_Impl>(category, bd, getSynthesizedSelfGroupName(), SynthesizedReason::Self);
+  auto group =
+      std::make_unique<SelfCoderDataGroup_Impl>(category, bd, getSynthesizedSelfGroupName(), SynthesizedReason::Self);
   group->dataInit = DataInit::Dynamic;
   group->identification = "model data";
   group->asStructure = isSelfPackagedAsStruct(bd) ? AsStructure::InParent : AsStructure::None;

@@ -22,7 +22,8 @@ CoderDataGroup* findGroup(const VQRootBD* bd, std::string_view name) {
   return bd && getCastedCGModel(bd) ? groupManagerOf(bd).getCoderDataGroup(name) : nullptr;
 }
 
-CoderDataGroup& addExportedGroup(const VQRootBD* bd, std::string name, SynthesizedReason reason, std::string identification) {
+CoderDataGroup& addExportedGroup(const VQRootBD* bd, std::string name, SynthesizedReason reason,
+                                 std::string identification) {
   CoderDataGroup& group = addSynthesizedGroup(bd, std::move(name), reason);
   group.dataInit = DataInit::Dynamic;
   group.identification = std::move(identification);
@@ -64,16 +65,11 @@ const std::string& dataTypeName(const VQCompBD* cbd, DTypeId type) {
 
 std::optional<DTypeId> dataTypeOfElement(const VQCompBD* cbd, VarGroupEnum kind, int index) {
   switch (kind) {
-  case tInput:
-    return cbd->getExternalInportBlock(index)->getOutputPort(0)->getDataType();
-  case tOutput:
-    return cbd->getExternalOutportBlock(index)->getInputPort(0)->getDataType();
-  case tBlockIO:
-    return cbd->blockIO.buffers.at(index).port->getDataType();
-  case tDWork:
-    return cbd->dworkMap.at(index).record().dataType;
-  default:
-    return std::nullopt;
+  case tInput: return cbd->getExternalInportBlock(index)->getOutputPort(0)->getDataType();
+  case tOutput: return cbd->getExternalOutportBlock(index)->getInputPort(0)->getDataType();
+  case tBlockIO: return cbd->blockIO.buffers.at(index).port->getDataType();
+  case tDWork: return cbd->dworkMap.at(index).record().dataType;
+  default: return std::nullopt;
   }
 }
 
@@ -134,7 +130,8 @@ CoderDataGroup* getInstPGroup(const VQCompBD* cbd) {
   if (CoderDataGroup* existing = groupManagerOf(bd).getCoderDataGroup(getInstPGroupName()))
     return existing;
 
-  CoderDataGroup& group = addExportedGroup(bd, getInstPGroupName(), SynthesizedReason::InstanceParameters, "instance parameters");
+  CoderDataGroup& group =
+      addExportedGroup(bd, getInstPGroupName(), SynthesizedReason::InstanceParameters, "instance parameters");
   const bool isInSelf = keepsInstanceParametersInSelf(cbd);
   group.dataInit = DataInit::Static;
   group.asStructure = isInSelf ? AsStructure::InSelf : AsStructure::InParent;
@@ -157,15 +154,17 @@ void createDataTypeCoderGroup(const VQCompBD* cbd, std::string_view dataTypeName
   if (!getCastedCGModel(cbd->getRootBD()) || getSynthesizedDataTypeGroup(cbd, name))
     return;
 
-  CoderDataGroup& group = addExportedGroup(cbd->getRootBD(), name, SynthesizedReason::DataType, "data type " + std::string(dataTypeName));
+  CoderDataGroup& group =
+      addExportedGroup(cbd->getRootBD(), name, SynthesizedReason::DataType, "data type " + std::string(dataTypeName));
   group.structureTypeNameRule = "$R_DT_$G_$N_$M";
   group.structureReferenceNameRule = "$R_DT_ref$M";
   group.structureArgumentNameRule = "$R_DT$M";
 }
 
 void createAllDataTypeCoderGroups(const VQCompBD* cbd) {
-  const std::pair<VarGroupEnum, int> tables[] = {
-      {tBlockIO, vq::count(cbd->blockIO.buffers)}, {tInput, cbd->getNumExternalInports()}, {tDWork, vq::count(cbd->dworkMap)}};
+  const std::pair<VarGroupEnum, int> tables[] = {{tBlockIO, vq::count(cbd->blockIO.buffers)},
+                                                 {tInput, cbd->getNumExternalInports()},
+                                                 {tDWork, vq::count(cbd->dworkMap)}};
   for (const auto& [kind, size] : tables)
     for (int index = 0; index < size; ++index)
       createDataTypeCoderGroup(cbd, dataTypeName(cbd, *dataTypeOfElement(cbd, kind, index)));
@@ -185,15 +184,18 @@ void checkCoderGroupsWithZVBModelRefRootIO(const VQRootBD* bd, const VQCompBD* c
 
   const CoderGroupMappingInfo& mappings = *cbd->getCoderGroupMappingInfo();
   const auto userGroupName = [&](auto category, const CoderDataGroup* synthesized) {
-    return synthesized || mappings.getIsDefaultMappedToLegacyCSC(category) ? "" : mappings.getDefaultCoderGroupName(category);
+    return synthesized || mappings.getIsDefaultMappedToLegacyCSC(category)
+               ? ""
+               : mappings.getDefaultCoderGroupName(category);
   };
   const auto isStructured = [&](auto category) {
     const CoderDataGroup* group = findGroup(bd, mappings.getDefaultCoderGroupName(category));
     return group && group->asStructure != AsStructure::None;
   };
   vq::throwIfError(groupManagerOf(bd).getCoderGroupErrorHandler().checkModelRefRootIO(
-      userGroupName(Inputs, getSynthesizedRootInportGroup(bd)), userGroupName(Outputs, getSynthesizedRootOutportGroup(bd)),
-      bd->getMdlRefTgtType() == MdlRefTgtType::Code, isStructured(Inputs), isStructured(Outputs)));
+      userGroupName(Inputs, getSynthesizedRootInportGroup(bd)),
+      userGroupName(Outputs, getSynthesizedRootOutportGroup(bd)), bd->getMdlRefTgtType() == MdlRefTgtType::Code,
+      isStructured(Inputs), isStructured(Outputs)));
 }
 
 } // namespace VQCG

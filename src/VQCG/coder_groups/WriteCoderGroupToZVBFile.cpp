@@ -81,9 +81,10 @@ void WriteCoderGroupToZVBFile::WriteZVBFile(const CoderDataGroup& group) const {
   if (group.getIsLegacyStorageClass())
     writeLegacyStorageClass(out, group);
   out.writeTextField("ContainsInstanceSpecificParameter", group.containsInstanceSpecificParameter ? "1" : "0");
-  out.writeTextField("HasElement", BDConfigForCodeVariants(fRootBD->getCompBd())
-                                       ? boost::to_upper_copy(group.userProvidedName, std::locale::classic()) + "_VARIANT_EXISTS"
-                                       : "");
+  out.writeTextField("HasElement",
+                     BDConfigForCodeVariants(fRootBD->getCompBd())
+                         ? boost::to_upper_copy(group.userProvidedName, std::locale::classic()) + "_VARIANT_EXISTS"
+                         : "");
   out.endRecord();
 }
 

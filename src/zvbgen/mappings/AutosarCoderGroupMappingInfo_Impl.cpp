@@ -71,18 +71,21 @@ std::string constructCoderGroupName(const ElementMapping& mapping) {
 } // namespace
 
 ClassicInfo::AutosarCoderGroupMappingInfo_Impl(const VQRootBD* bd)
-    : CoderGroupMappingInfoBase(bd, VqAutosarClient::getInstance() != nullptr), fAutosarClient(VqAutosarClient::getInstance()) {}
+    : CoderGroupMappingInfoBase(bd, VqAutosarClient::getInstance() != nullptr),
+      fAutosarClient(VqAutosarClient::getInstance()) {}
 
 bool ClassicInfo::shouldIgnoreMapping() const {
   return fBd->isModelReferenceTarget() && !(fAutosarClient && fAutosarClient->isSubComponent());
 }
 
-std::string ClassicInfo::getInternalDataCoderGroupNameWithMappedTo(std::string_view mappedTo, const MappingProperties& properties) const {
+std::string ClassicInfo::getInternalDataCoderGroupNameWithMappedTo(std::string_view mappedTo,
+                                                                   const MappingProperties& properties) const {
   if (shouldIgnoreMapping() || mappedTo.empty())
     return {};
 
-  const bool isMultiInstance = fBd->isModelReferenceTarget() ? fBd->getOKToMultiInstanceModelReference()
-                                                             : fBd->getCodeInterfacePackaging() == CodeInterfacePackaging::Reusable;
+  const bool isMultiInstance = fBd->isModelReferenceTarget()
+                                   ? fBd->getOKToMultiInstanceModelReference()
+                                   : fBd->getCodeInterfacePackaging() == CodeInterfacePackaging::Reusable;
   std::string base;
   if (mappedTo == kPerInstanceMemory || (mappedTo == kStaticMemory && isMultiInstance))
     base = autosarCoderGroupName(CoderGroupType::ArTypedPIM);
@@ -94,7 +97,8 @@ std::string ClassicInfo::getInternalDataCoderGroupNameWithMappedTo(std::string_v
 }
 
 std::string ClassicInfo::getParameterCoderGroupNameWithMappedTo(const ElementMapping& mapping) const {
-  return shouldIgnoreMapping() || mapping.mappedTo == "Auto" ? getDefaultParameterCoderGroupName() : constructCoderGroupName(mapping);
+  return shouldIgnoreMapping() || mapping.mappedTo == "Auto" ? getDefaultParameterCoderGroupName()
+                                                             : constructCoderGroupName(mapping);
 }
 
 std::string ClassicInfo::getDefaultInternalDataName() const {
@@ -108,14 +112,11 @@ std::string ClassicInfo::getDefaultInternalDataName() const {
 
 std::string ClassicInfo::computeDefaultCoderGroupName(ModelElementType category) const {
   switch (category) {
-  case ModelElementType::Internal:
-    return getDefaultInternalDataName();
+  case ModelElementType::Internal: return getDefaultInternalDataName();
   case ModelElementType::Outputs:
     return VQFEAT_ArPartialWriteForRTE.isOn() ? getDefaultInternalDataCoderGroupName() : "";
-  case ModelElementType::ModelData:
-    return getConfigSetDefaultGroupName(fBd, "GroupModelData");
-  default:
-    return {};
+  case ModelElementType::ModelData: return getConfigSetDefaultGroupName(fBd, "GroupModelData");
+  default: return {};
   }
 }
 
@@ -136,7 +137,8 @@ DefaultMappingData ClassicInfo::getDefaultGroupPropertiesFromDictionaryModelMapp
   return {mapping.mappedTo, /*groupName=*/"", mapping.storageClass, mapping.memorySection, mapping.properties};
 }
 
-DefaultMappingData ClassicInfo::getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(ModelElementType category) const {
+DefaultMappingData
+ClassicInfo::getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(ModelElementType category) const {
   return getDefaultGroupPropertiesFromDictionaryModelMapping(category);
 }
 
@@ -165,7 +167,9 @@ IndividualMappingData ClassicInfo::getIndividualStateGroupPropertyFromMapping(co
   return fAutosarClient ? resolveInternalData(fAutosarClient->getStateMapping(aBlk, idw)) : IndividualMappingData();
 }
 
-IndividualMappingData ClassicInfo::getIndividualDSMGroupPropertyFromMapping(const VQBlock* aBlk, const std::optional<std::string>& uuid) const {
+IndividualMappingData
+ClassicInfo::getIndividualDSMGroupPropertyFromMapping(const VQBlock* aBlk,
+                                                      const std::optional<std::string>& uuid) const {
   VQ_ASSERT(aBlk != nullptr || uuid.has_value());
   if (aBlk && !aBlk->getGrSynthesizedBlock())
     return fAutosarClient ? resolveInternalData(fAutosarClient->getDataStoreMapping(aBlk)) : IndividualMappingData();
@@ -192,14 +196,17 @@ IndividualMappingData ClassicInfo::getIndividualParameterPropertyFromMapping(con
   return {.groupName = getParameterCoderGroupNameWithMappedTo(mapping), .instSpecificProperties = mapping.properties};
 }
 
-IndividualMappingData ClassicInfo::getIndividualParameterPropertyFromMappingForBaseWSVariable(std::string_view variableName) const {
+IndividualMappingData
+ClassicInfo::getIndividualParameterPropertyFromMappingForBaseWSVariable(std::string_view variableName) const {
   VQ_ASSERT(!variableName.empty());
   return {};
 }
 
 std::string ClassicInfo::getParameterCoderGroupName(std::string_view name) const {
   const vqid::AbstractParameter* parameter = fBd->parameters.identity.findParameter(name);
-  return parameter && fAutosarClient ? getParameterCoderGroupNameWithMappedTo(fAutosarClient->getParameterMapping(parameter->uuid)) : "";
+  return parameter && fAutosarClient
+             ? getParameterCoderGroupNameWithMappedTo(fAutosarClient->getParameterMapping(parameter->uuid))
+             : "";
 }
 
 bool ClassicInfo::isObservable(const ElementMapping& mapping) const {

@@ -24,24 +24,15 @@ using NoFilter = CCoderGroupMappingInfo_Impl_NoFilter;
 std::string_view configSetParameterOf(CodeSpecifications::ModelElementType category) {
   using enum CodeSpecifications::ModelElementType;
   switch (category) {
-  case Inputs:
-    return "GroupRootInputs";
-  case Outputs:
-    return "GroupRootOutputs";
-  case Internal:
-    return "GroupInternal";
-  case DataTransfer:
-    return "GroupDataTransfer";
-  case Parameters:
-    return "GroupParameters";
-  case InstanceSpecificParameters:
-    return "GroupInstanceSpecificParameters";
-  case SharedLocalDataStores:
-    return "GroupSharedLocalDataStores";
-  case ModelData:
-    return "GroupModelData";
-  default:
-    return {};
+  case Inputs: return "GroupRootInputs";
+  case Outputs: return "GroupRootOutputs";
+  case Internal: return "GroupInternal";
+  case DataTransfer: return "GroupDataTransfer";
+  case Parameters: return "GroupParameters";
+  case InstanceSpecificParameters: return "GroupInstanceSpecificParameters";
+  case SharedLocalDataStores: return "GroupSharedLocalDataStores";
+  case ModelData: return "GroupModelData";
+  default: return {};
   }
 }
 
@@ -61,14 +52,16 @@ NoFilter::CCoderGroupMappingInfo_Impl_NoFilter(const VQRootBD* bd)
       fCoderMappingClient(VqCoderMappingClient::getValidCMappingClient()) {}
 
 std::string NoFilter::computeDefaultCoderGroupName(ModelElementType category) const {
-  using enum ModelElementType;
+  using enum CodeSpecifications::ModelElementType;
   if (category == ModelData && !(fBd->getCompBd()->configForPureZVB() && fBd->getIsKVTTarget()))
     return {};
 
   std::string name;
   if (fUsesDictionary) {
-    const bool canBeLegacy = category != DataTransfer && category != InstanceSpecificParameters && category != ModelData;
-    name = canBeLegacy ? getDefaultGroupNameFromMapping(category) : getDefaultGroupNameFromDictionaryModelMapping(category);
+    const bool canBeLegacy =
+        category != DataTransfer && category != InstanceSpecificParameters && category != ModelData;
+    name = canBeLegacy ? getDefaultGroupNameFromMapping(category)
+                       : getDefaultGroupNameFromDictionaryModelMapping(category);
   }
   return name.empty() ? configuredGroupName(fBd, category) : name;
 }
@@ -113,7 +106,8 @@ std::string NoFilter::getDefaultGroupNameFromDictionaryModelMapping(ModelElement
   return getDefaultGroupPropertiesFromDictionaryModelMapping(category).groupName;
 }
 
-DefaultMappingData NoFilter::getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(ModelElementType category) const {
+DefaultMappingData
+NoFilter::getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(ModelElementType category) const {
   if (const auto cached = fDefaultPropertiesCache.find(category); cached != fDefaultPropertiesCache.end())
     return cached->second;
   return fDefaultPropertiesCache[category] = computeDefaultPropertiesForCoderDI(category);
@@ -217,9 +211,11 @@ IndividualMappingData NoFilter::getIndividualParameterPropertyFromMapping(const 
   return fUsesDictionary ? resolve(fCoderMappingClient->getParameterMapping(uuid)) : IndividualMappingData();
 }
 
-IndividualMappingData NoFilter::getIndividualParameterPropertyFromMappingForBaseWSVariable(std::string_view variableName) const {
+IndividualMappingData
+NoFilter::getIndividualParameterPropertyFromMappingForBaseWSVariable(std::string_view variableName) const {
   VQ_ASSERT(!variableName.empty());
-  return fUsesDictionary ? resolve(fCoderMappingClient->getBaseWorkspaceVariableMapping(variableName)) : IndividualMappingData();
+  return fUsesDictionary ? resolve(fCoderMappingClient->getBaseWorkspaceVariableMapping(variableName))
+                         : IndividualMappingData();
 }
 
 std::string NoFilter::getRootInputCoderGroupName(const VQBlock* block) const {
@@ -262,7 +258,8 @@ CCoderGroupMappingInfo_Impl::CCoderGroupMappingInfo_Impl(const VQRootBD* bd)
       fStorageClassInfo(storageClassInfoOf(bd)) {}
 
 bool CCoderGroupMappingInfo_Impl::isIgnored(const std::optional<std::string>& storageClassUuid) const {
-  return fIgnoreCSC && storageClassUuid && fStorageClassInfo && fStorageClassInfo->isCustomStorageClass(*storageClassUuid);
+  return fIgnoreCSC && storageClassUuid && fStorageClassInfo &&
+         fStorageClassInfo->isCustomStorageClass(*storageClassUuid);
 }
 
 IndividualMappingData CCoderGroupMappingInfo_Impl::finalize(IndividualMappingData data) const {
@@ -271,7 +268,8 @@ IndividualMappingData CCoderGroupMappingInfo_Impl::finalize(IndividualMappingDat
   return data;
 }
 
-DefaultMappingData CCoderGroupMappingInfo_Impl::getDefaultGroupPropertiesFromDictionaryModelMapping(ModelElementType category) const {
+DefaultMappingData
+CCoderGroupMappingInfo_Impl::getDefaultGroupPropertiesFromDictionaryModelMapping(ModelElementType category) const {
   DefaultMappingData data = fNoFilterInstance.getDefaultGroupPropertiesFromDictionaryModelMapping(category);
   if (isIgnored(data.groupUuid))
     applyIgnoreCSCOnDefaultMappingData(data);

@@ -7,7 +7,8 @@
 namespace VQCG {
 namespace {
 
-std::string ownGroupOr(IndividualMappingData mapping, const CoderGroupMappingInfo& info, CodeSpecifications::ModelElementType category) {
+std::string ownGroupOr(IndividualMappingData mapping, const CoderGroupMappingInfo& info,
+                       CodeSpecifications::ModelElementType category) {
   return mapping.groupName.empty() ? info.getDefaultCoderGroupName(category) : std::move(mapping.groupName);
 }
 
@@ -36,7 +37,8 @@ bool CoderGroupMappingInfoBase::getIsPolymorphicGroup(std::string_view name) con
 
 bool CoderGroupMappingInfoBase::getIsInternalDataCoderGroupVarGroup(const ZVBCG::ZVBCGVarGroup* varGroup) const {
   const CoderDataGroup* group = varGroup ? varGroup->getCoderDataGroup() : nullptr;
-  return group && (group->getIsLegacyStorageClass() ? group->getName() : group->userProvidedName) == getDefaultInternalDataCoderGroupName();
+  return group && (group->getIsLegacyStorageClass() ? group->getName() : group->userProvidedName) ==
+                      getDefaultInternalDataCoderGroupName();
 }
 
 std::string CoderGroupMappingInfoBase::getRootInputCoderGroupName(const VQBlock* block) const {

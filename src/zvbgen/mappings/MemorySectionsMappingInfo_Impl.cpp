@@ -15,7 +15,8 @@ MappedMemorySection swAddrMethodOf(const ElementMapping& mapping) {
 
 } // namespace
 
-std::string MemorySectionsMappingInfoBase::getMappedSectionOr(ModelElementType category, const std::string& fallback) const {
+std::string MemorySectionsMappingInfoBase::getMappedSectionOr(ModelElementType category,
+                                                              const std::string& fallback) const {
   const std::string mapped = getLegacyMemorySectionClassNameByUuid(getMappedSectionUuid(category).value_or(""));
   return mapped.empty() ? fallback : mapped;
 }
@@ -51,7 +52,8 @@ std::string CMemorySectionsMappingInfo_Impl::getDefaultRootOutputsMemorySections
 AutosarMemorySectionsMappingInfo_Impl::AutosarMemorySectionsMappingInfo_Impl(const VQRootBD* bd)
     : MemorySectionsMappingInfoBase(bd), fClient(VqAutosarClient::getInstance()) {}
 
-std::optional<std::string> AutosarMemorySectionsMappingInfo_Impl::getMappedSectionUuid(ModelElementType category) const {
+std::optional<std::string>
+AutosarMemorySectionsMappingInfo_Impl::getMappedSectionUuid(ModelElementType category) const {
   return fClient ? fClient->getModelLevelSettings(category).memorySection : std::nullopt;
 }
 
@@ -59,11 +61,13 @@ MappedMemorySection AutosarMemorySectionsMappingInfo_Impl::getMemorySectionForTa
   return {fClient ? fClient->getInternalDataMemorySection(task) : "", std::nullopt};
 }
 
-MappedMemorySection AutosarMemorySectionsMappingInfo_Impl::getMemorySectionForBlockIO(const VQBlock* block, int port) const {
+MappedMemorySection AutosarMemorySectionsMappingInfo_Impl::getMemorySectionForBlockIO(const VQBlock* block,
+                                                                                      int port) const {
   return fClient ? swAddrMethodOf(fClient->getSignalMapping(block, port)) : MappedMemorySection();
 }
 
-MappedMemorySection AutosarMemorySectionsMappingInfo_Impl::getMemorySectionForState(const VQBlock* block, int dwork) const {
+MappedMemorySection AutosarMemorySectionsMappingInfo_Impl::getMemorySectionForState(const VQBlock* block,
+                                                                                    int dwork) const {
   return fClient ? swAddrMethodOf(fClient->getStateMapping(block, dwork)) : MappedMemorySection();
 }
 

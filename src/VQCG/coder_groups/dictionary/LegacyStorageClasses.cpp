@@ -61,7 +61,8 @@ vqsvDiagnosticImpl* registerLegacyDefault(const VQCompBD* cbd, CodeSpecification
   const std::string name = getDefaultStorageClassNameForModelElementType(bd, category);
   if (name.empty())
     return nullptr;
-  const DefaultMappingData mapping = cbd->getCoderGroupMappingInfo()->getDefaultGroupPropertiesFromDictionaryModelMapping(category);
+  const DefaultMappingData mapping =
+      cbd->getCoderGroupMappingInfo()->getDefaultGroupPropertiesFromDictionaryModelMapping(category);
   const tavrencat::CoderDataReference entry =
       tavrencat::VqCoderDataClient::getInstance()->findEntryByUUID(mapping.groupUuid.value_or(""));
   if (!entry.isLegacy())
@@ -99,7 +100,8 @@ vqsvDiagnosticImpl* registerLegacyDefault(const VQCompBD* cbd, CodeSpecification
 
 vqsvDiagnosticImpl* registerLegacyStorageClassesFromDictionary(const VQCompBD* cbd) {
   using enum CodeSpecifications::ModelElementType;
-  for (const auto category : {SharedLocalDataStores, GlobalParameters, Parameters, Internal, Outputs, GlobalDataStores, Inputs})
+  for (const auto category :
+       {SharedLocalDataStores, GlobalParameters, Parameters, Internal, Outputs, GlobalDataStores, Inputs})
     if (vqsvDiagnosticImpl* error = registerLegacyDefault(cbd, category))
       return error;
   return nullptr;

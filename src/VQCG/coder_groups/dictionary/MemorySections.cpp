@@ -34,7 +34,8 @@ vqsvDiagnosticImpl* readLegacyMemorySectionDefinition(LegacyMemorySection& secti
   return nullptr;
 }
 
-std::unique_ptr<LegacyMemorySection> createLegacyMemorySection(std::string name, std::string package, std::string className) {
+std::unique_ptr<LegacyMemorySection> createLegacyMemorySection(std::string name, std::string package,
+                                                               std::string className) {
   auto section = std::make_unique<LegacyMemorySection>(std::move(name));
   section->package = std::move(package);
   section->className = std::move(className);
@@ -58,8 +59,9 @@ vqsvDiagnosticImpl* registerDictionarySection(CGModel& model, const MemorySectio
   const auto withModelName = [&](const std::string& statement) {
     return boost::replace_first_copy(statement, "$R", model.getModelName());
   };
-  auto section = createNewMemorySection(entry.name, withModelName(entry.preStatement), withModelName(entry.postStatement),
-                                        escapeDictionaryText(entry.comment), entry.statementsSurround == "EachVariable");
+  auto section =
+      createNewMemorySection(entry.name, withModelName(entry.preStatement), withModelName(entry.postStatement),
+                             escapeDictionaryText(entry.comment), entry.statementsSurround == "EachVariable");
   section->checksum = entry.checksum;
   model.addMemorySection(std::move(section), uuid);
   return nullptr;
@@ -106,7 +108,8 @@ vqsvDiagnosticImpl* registerMemorySectionsFromDictionary(const VQRootBD* bd) {
     hasLegacySections = legacy && !entries->empty();
   }
 
-  if (bd->getMemorySectionPackage() == kNoMemorySectionPackage || VqCoderMappingClient::getValidCMappingClient() || hasLegacySections)
+  if (bd->getMemorySectionPackage() == kNoMemorySectionPackage || VqCoderMappingClient::getValidCMappingClient() ||
+      hasLegacySections)
     return nullptr;
   return registerPackageSections(bd);
 }

@@ -18,10 +18,12 @@ namespace {
 using tavrencat::StorageClassEntry;
 
 DataInstantiation instantiationOf(CoderGroupImplementation implementation) {
-  return implementation == CoderGroupImplementation::MultiInstance ? DataInstantiation::PerInstance : DataInstantiation::Shared;
+  return implementation == CoderGroupImplementation::MultiInstance ? DataInstantiation::PerInstance
+                                                                   : DataInstantiation::Shared;
 }
 
-void addMigratedExportedGlobal(const VQRootBD* bd, const StorageClassEntry& entry, CoderGroupImplementation implementation) {
+void addMigratedExportedGlobal(const VQRootBD* bd, const StorageClassEntry& entry,
+                               CoderGroupImplementation implementation) {
   auto group = std::make_unique<CoderDataGroup_Impl>(bd, getCoderGroupNameforLegacySC(ssZVBStorageType::ExportedGlobal),
                                                      SynthesizedReason::BuiltinStorageClass, implementation);
   group->displayName = "BuiltinExportedGlobal";
@@ -41,9 +43,11 @@ vqsvDiagnosticImpl* checkHeaderFileForScope(const VQRootBD* bd, const std::strin
                                             const tavrencat::Implementation& implementation) {
   const std::string& rule = implementation.headerFile;
   if (implementation.scope == "Imported" && (rule == "$N.h" || rule == "$N"))
-    return vqsvCreateDiagnostic(Vequor::Data::StorageClassDefaultHeaderWithImportedDataScope(name, vq::toUtf16(bd->getName())));
+    return vqsvCreateDiagnostic(
+        Vequor::Data::StorageClassDefaultHeaderWithImportedDataScope(name, vq::toUtf16(bd->getName())));
   if (implementation.scope == "Exported" && rule.find("$N") == rule.npos && rule.find("$R") == rule.npos)
-    return vqsvCreateDiagnostic(Vequor::Data::StorageClassLimitHeaderWithExportedDataScope(name, vq::toUtf16(bd->getName())));
+    return vqsvCreateDiagnostic(
+        Vequor::Data::StorageClassLimitHeaderWithExportedDataScope(name, vq::toUtf16(bd->getName())));
   return nullptr;
 }
 
@@ -117,8 +121,10 @@ vqsvDiagnosticImpl* registerStorageClass(const VQCompBD* cbd, const StorageClass
   if (vqsvDiagnosticImpl* error = checkForNonEmptyAndUniqueName(bd, entry.name, variant))
     return error;
 
-  const std::string componentType = (bd->isModelReferenceTarget() ? "Subcomponent" : "Component") + std::string(toString(variant));
-  const tavrencat::Implementation* implementation = tavrencat::VqCoderDataClient::getImplementation(entry, componentType);
+  const std::string componentType =
+      (bd->isModelReferenceTarget() ? "Subcomponent" : "Component") + std::string(toString(variant));
+  const tavrencat::Implementation* implementation =
+      tavrencat::VqCoderDataClient::getImplementation(entry, componentType);
   if (!implementation)
     return vqsvCreateDiagnostic(Vequor::Data::CoderGroupWithNoImplementation(entry.name, componentType));
   if (vqsvDiagnosticImpl* error = checkHeaderFileForScope(bd, entry.name, *implementation))

@@ -80,7 +80,8 @@ private:
 
 struct AFSpecsValidatorFactory {
   /// Without `distinguishDataTransfers`, the data of a data-transfer block counts as internal.
-  static std::unique_ptr<AccessFunctionSpecsValidator> CreateValidator(const VQRootBD*, const VQBlock*, bool distinguishDataTransfers);
+  static std::unique_ptr<AccessFunctionSpecsValidator> CreateValidator(const VQRootBD*, const VQBlock*,
+                                                                       bool distinguishDataTransfers);
   static std::unique_ptr<AccessFunctionSpecsValidator> CreateValidator(const VQRootBD*, const CG::Var*);
 };
 
@@ -97,7 +98,8 @@ class NamingRuleValidator final : public vqcg_identifiers::VqSFSValidator {
 public:
   NamingRuleValidator(std::string_view rule, std::string_view label, int maxIdLength, int mangleLength,
                       std::string elementName, ZVB_CORE::AccessFcnContext context)
-      : VqSFSValidator(rule, label, maxIdLength, mangleLength), fElementName(std::move(elementName)), fContext(context) {}
+      : VqSFSValidator(rule, label, maxIdLength, mangleLength), fElementName(std::move(elementName)),
+        fContext(context) {}
 
   [[nodiscard]] vqsvDiagnosticImpl* validate() const;
 

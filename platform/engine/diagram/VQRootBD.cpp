@@ -1,0 +1,4 @@
+
+bool IsBdInSimMode(const VQRootBD* root) {
+  return root->getCompBd()->isCompiledForSimulation();
+}
