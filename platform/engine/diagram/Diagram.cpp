@@ -68,3 +68,7 @@ VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
 bool VQRootBD::getZVBAutosarCtrl() const {
   return compiled_->UsesAutosar() || compiled_->UsesAdaptiveAutosar();
 }
+
+bool IsBdInSimMode(const VQRootBD* root) {
+  return root->getCompBd()->isCompiledForSimulation();
+}

@@ -1,4 +1,0 @@
-
-bool IsBdInSimMode(const VQRootBD* root) {
-  return root->getCompBd()->isCompiledForSimulation();
-}
