@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clients/services/MessageBlock.h"
+#include "engine/blocks/BFunction.h"
 #include "engine/blocks/BlockFamilies.h"
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/ChartFunction.h"

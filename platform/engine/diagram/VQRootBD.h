@@ -29,8 +29,8 @@ enum class PrmTuningMode {
 VQ_ENUM_KEYS(PrmTuningMode, AllTunable, Inlined, DialogOnly)
 
 /// The tool for which the model is translated in place of an ordinary build.
-enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2 };
-VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC)
+enum class ExternMdlXlate { None = 0, DesignVerification = 1, PLC = 2, Analysis = 3 };
+VQ_ENUM_KEYS(ExternMdlXlate, None, DesignVerification, PLC, Analysis)
 
 enum class SampleTimeConstraint { Unconstrained = 0, SampleTimeIndependent = 1, Specified = 2 };
 VQ_ENUM_KEYS(SampleTimeConstraint, Unconstrained, SampleTimeIndependent, Specified)

@@ -25,6 +25,12 @@ public:
     return constant.elementIndex == elementIndex;
   }
 
+  /// The element that defines the constant; nothing for a checksum that was never noted.
+  std::optional<int> getConstParamFirstIndex(const vqChecksumValue& checksum) const {
+    const auto found = constants_.find(checksum);
+    return found == constants_.end() ? std::nullopt : std::optional(found->second.elementIndex);
+  }
+
   /// The name under which code generated earlier defines the constant.
   std::optional<std::string> foundConstantParameterOnDisk(const vqChecksumValue& checksum) const {
     const auto found = namesOnDisk.find(checksum.toHex());

@@ -112,9 +112,6 @@ public:
   /// The node of the file that holds this system's code; null until the files have been named.
   FileNameNode* getFileNameNodeUsedForCodeGen() const;
 
-  /// The two parts of the index of the system's block in the record file.
-  int getParentBlockSysIdx() const;
-  int getParentBlockIdx() const;
   int getParentSystemIdx() const { return parent_ ? parent_->getSystemIdx() : -1; }
   int getParentInstanceIdx() const { return parent_ ? parent_->getInstanceIdx() : -1; }
 

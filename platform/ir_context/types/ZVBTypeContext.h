@@ -3,6 +3,7 @@
 
 #include "ir/Fwd.h"
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -38,7 +39,7 @@ public:
   virtual int getNumVQTypes() const { return 0; }
   /// The type that one value of a model data type is stored with.
   virtual CG::Type* getLowLevelVQType(int /*dataTypeId*/) const { return nullptr; }
-  /// Enters the types of the blocks' ports and work vectors.
+  /// Gives each port of the blocks its type.
   virtual void addBlockTypes(std::span<VQBlock* const> /*blocks*/) {}
   /// Writes the table into the code-generation model.
   virtual void populateCGModel(VQCG::CGModel* /*model*/) const {}
@@ -46,7 +47,12 @@ public:
   /// The names of the enumerations that variant control expressions use.
   std::set<std::string, std::less<>>& variantControlEnums() { return variantControlEnums_; }
 
+  /// For the structure type of a parameter, the bus type that stands for it after compile.
+  const std::map<int, int>& getPostCompStruct2BusTypeIdMap() const { return busByStruct_; }
+  void addPostCompBusType(int structId, int busId) { busByStruct_.emplace(structId, busId); }
+
 private:
+  std::map<int, int> busByStruct_;
   std::vector<CG::Type*> types_;
   std::unordered_map<const CG::Type*, int> indices_;
   std::unordered_map<const CG::Type*, int> dataTypeIds_;

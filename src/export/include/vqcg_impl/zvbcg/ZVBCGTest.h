@@ -31,6 +31,8 @@ namespace ZVBCGTest {
 VQRootBD* getBlockDiagram(const VQBlock* block);
 bool isPGTBlockFcnRemovedInIR(const VQBlock* block);
 bool hasKeepZVBRecordTag(const VQBlock* block);
+/// A Constant block whose output is folded into the expressions that read it.
+bool hasConstantOutputExpression(const VQBlock* block);
 /// The block's record stays in the record file although the IR may build its code.
 bool bKeepZVBBlockRecord(const VQBlock* block);
 bool SubSysCallersNotInNetlist(const VQBlock* subsystem);
