@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/types/DTypeId.h"
 
 /// The language of a B-function.
 enum class BFunctionKind { C = 0, Kestrum = 1, Builtin = 2 };
@@ -21,12 +22,15 @@ struct BFunctionRecord {
   /// It tests by itself that a function which it calls exists.
   bool guardsItsCalls = false;
   bool worksWithCodeReuse = false;
+  bool supportsReuseAcrossModels = false;
   bool blocksCodeContexts = false;
+  /// Beyond those of its ports, parameters and work vectors.
+  std::vector<NamedDType> usedDataTypes;
   bool usesGlobalDataStore = false;
   /// Of the block function of a chart.
   bool accessesModelInfo = false;
   VQ_KEYS(name, kind, isInlined, isSkipped, usesPGTV3, isAsynchronous, guardsItsCalls, worksWithCodeReuse,
-          blocksCodeContexts, usesGlobalDataStore, accessesModelInfo)
+          supportsReuseAcrossModels, blocksCodeContexts, usedDataTypes, usesGlobalDataStore, accessesModelInfo)
 };
 
 /// Null for a block of another type.
