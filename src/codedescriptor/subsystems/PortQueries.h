@@ -1,0 +1,42 @@
+// Small questions about the ports, sources and variables of a subsystem.
+#pragma once
+
+#include "engine/connectivity/Regions.h"
+#include "ir_context/VarInfo.h"
+
+#include <string>
+
+class SubsystemBlock;
+
+namespace ZVBCG {
+
+/// The part of its source port that a region covers.
+struct PortRegion {
+  bool isPartial = false;
+  /// Both -1 unless the region is partial and says where it lies.
+  int start = -1;
+  int width = -1;
+};
+
+PortRegion getSourceRegionOfInput(const vqPort* input, const VqeActSrc& source);
+
+/// Whether a port fed by `source` has no data to describe: it carries function calls, or nothing feeds it.
+bool carriesNoData(const VqeActSrc& source);
+
+/// The input through which the data of a subsystem's port arrive: its own, or that of its Outport block.
+const vqPort* getFedInput(const SubsystemBlock* subsystem, bool isInport, int port);
+
+/// The name under which the data copy map knows a block's output.
+std::string getPortKey(const VQBlock* block, int port);
+
+/// Whether the variable has information and is of that kind.
+bool isVarOfKind(const CG::Var* var, ZvbCgVarTypeEnum kind);
+bool isBlockStructureArgument(const CG::Var* var);
+/// A canonical input, output or parameter.
+bool isCanonicalArgument(const CG::Var* var);
+/// False for the arguments that stand for a port, a parameter or the block structure.
+inline bool isDescribableVarKind(const CG::Var* var) {
+  return !isBlockStructureArgument(var) && !isCanonicalArgument(var);
+}
+
+} // namespace ZVBCG
