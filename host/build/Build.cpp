@@ -41,9 +41,10 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
 
+    {Phase::Described, "Describe implementations", describeImplementations},
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
+    {Phase::Described, "Describe subsystems", describeSubsystems},
     {Phase::Described, "Link hierarchy map", linkHierarchyMap},
-    {Phase::Described, "Describe interfaces", describeInterfaces},
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},
 

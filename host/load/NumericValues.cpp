@@ -10,6 +10,8 @@
 #include "load/Reader.h"
 #include "numeric/DataObject.h"
 #include "support/Sizes.h"
+#include "load/LoadSteps.h"
+#include "numeric/Environment.h"
 
 namespace host {
 namespace {
@@ -161,6 +163,10 @@ void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object
   readObjectProperties(reader, node, *object);
   for (const Node& phase : node.membersOf("validate"))
     object->setValidationError(std::string(phase.key()), phase.asString());
+}
+
+void loadEnvironment(Reader& reader, const Node& section) {
+  read(reader, section, numericEnvironment());
 }
 
 } // namespace host

@@ -48,6 +48,13 @@ public:
   const vqPort* findRCSCVarOutput(const CG::Var* var) const;
   void setRCSCVarOutput(const CG::Var* var, const vqPort* output) { rcscOutputs_[var] = output; }
 
+  /// The variable of the model that a function's argument or local copy stands for; any other variable itself.
+  const CG::Var* getModelVarForVar(const CG::Var* var) const {
+    const auto found = modelVars_.find(var);
+    return found == modelVars_.end() ? var : found->second;
+  }
+  void setModelVarForVar(const CG::Var* var, const CG::Var* modelVar) { modelVars_[var] = modelVar; }
+
   /// The blocks whose outputs a subsystem interface cannot describe.
   bool isUnsupportedBlock(const VQBlock* block) const { return unsupportedBlocks_.contains(block); }
   void addToUnsupportedBlockMap(const VQBlock* block) { unsupportedBlocks_.insert(block); }
@@ -64,6 +71,7 @@ private:
   std::map<std::string, int> movedToReturn_;
   std::map<const vqPort*, std::vector<const VQBlock*>> outports_;
   std::map<const CG::Var*, const vqPort*> rcscOutputs_;
+  std::map<const CG::Var*, const CG::Var*> modelVars_;
   std::set<const VQBlock*> unsupportedBlocks_;
   std::set<std::string> interfaceQIDs_;
   std::set<std::string> unverifiableQIDs_;

@@ -12,4 +12,9 @@ class Element;
 /// The content of a data file whose one variable holds `root`.
 std::string formatDataFile(std::string_view variableName, const Element& root);
 
+/// The file of the template functions that go with a data file.
+inline std::string getTemplateFilePath(std::string_view dataFilePath) {
+  return std::string(dataFilePath.substr(0, dataFilePath.rfind('.'))) + ".pgt";
+}
+
 } // namespace ZVB_CORE

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 class VqSigHierInfo;
+struct VariantConditionTuple;
 
 namespace CG {
 class Type;
@@ -26,6 +28,12 @@ class BusElement;
 using BusMetadata = std::vector<std::shared_ptr<const BusElement>>;
 } // namespace StructMetadataFcns
 } // namespace VQCG
+
+/// A failure inside the descriptor library.
+class GenericException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 namespace ZVBCG {
 
@@ -59,9 +67,6 @@ struct DataInterfaceFields {
   std::string unit;
   ZVB_CORE::RangePtr range;
 };
-
-/// A condition, its text in the code, whether it holds in the model as compiled, and both texts of its start-up part.
-using VariantConditionRecord = std::tuple<std::string, std::string, bool, std::string, std::string>;
 
 class ZVBInterfaceContext {
 public:
@@ -128,9 +133,9 @@ public:
                                                        std::string_view setMethod, std::string_view getMethod);
   /// Null unless access functions serve the variable.
   std::shared_ptr<ZVB_CORE::BasicAccessFunctionExpr> getZVBBasicAccessFunctionExpr(const CG::Var* var, bool isRead);
-  /// `ioCategory` is an `Autosar_IO_Category::Kind`.
+  /// `ioCategory` is a `mapping::AutosarAccessMode`.
   std::shared_ptr<ZVB_CORE::AutosarExpr> getZVBAutosarExpr(DescribedVar var, int ioCategory);
-  /// `memoryCategory` is an `Autosar_Memory_Category::Kind`.
+  /// `memoryCategory` is an `AutosarMemoryCategory`.
   std::shared_ptr<ZVB_CORE::AutosarExpr> getZVBAutosarMemoryExpr(const ZVBCGVarGroup* group, DescribedVar var,
                                                                  int memoryCategory);
   /// Null unless the variable's size is set at run time.
@@ -157,8 +162,8 @@ public:
   /// Null when neither bound is given.
   ZVB_CORE::RangePtr getRange(std::string minimum, std::string maximum) const;
   /// Null for a record without conditions. `createUniqueId` may be empty.
-  ZVB_CORE::VariantInfoPtr getZVBVariantInfo(const VariantConditionRecord& condition,
-                                             const std::function<std::uint64_t()>& createUniqueId);
+  ZVB_CORE::VariantInfoPtr getZVBVariantInfo(const VariantConditionTuple& condition,
+                                             const std::function<std::string()>& createUniqueId);
   /// Describes an inter-runnable variable as internal data of the component.
   std::shared_ptr<ZVB_CORE::AutosarExpr> getZVBAutosarExpr(DescribedVar var, int ioCategory, DataInterfaceFields fields,
                                                            const CG::Type* graphicalType);
@@ -201,13 +206,19 @@ private:
   /// The region of class `Region` for a variable; `complete` is called on a new one, once its types are set.
   template <class Region, class Complete>
   std::shared_ptr<Region> getRegion(DescribedVar var, TypeQualifiers qualifiers, Complete complete);
-  ZVB_CORE::TypedRegionPtr
-  getGroupRegion(const ZVBCGVarGroup* group,
-                 const std::function<ZVB_CORE::TypedRegionPtr(const ZVBCGVarGroup*)>& outermost);
-  ZVB_CORE::TypedRegionPtr getMethodBaseRegion(const ZVBCGVarGroup* group, std::string_view setMethod,
+  template <class Region>
+  std::shared_ptr<Region> makeRegion(DescribedVar var, TypeQualifiers qualifiers = {});
+  template <class Region>
+  std::shared_ptr<Region> makeGroupRegion(const ZVBCGVarGroup& group);
+  void pointAtTarget(ZVB_CORE::PointerVariable& pointer, const CG::Type* type, const CG::Type* codeType,
+                     TypeQualifiers qualifiers);
+  /// Null for a group whose structure stands alone or is a data member of the model object.
+  const ZVBCGVarGroup* getEnclosingStructure(const ZVBCGVarGroup& group) const;
+  ZVB_CORE::TypedRegionPtr describeOutermostGroup(const ZVBCGVarGroup& group);
+  ZVB_CORE::TypedRegionPtr getMethodBaseRegion(const ZVBCGVarGroup& group, std::string_view setMethod,
                                                std::string_view getMethod);
   std::shared_ptr<ZVB_CORE::StructExpr> getMemberExpr(DescribedVar var, ZVB_CORE::TypedRegionPtr base);
-  ZVB_CORE::TimingInterfacePtr getTiming(int tid, TimingRateType mode);
+  ZVB_CORE::TimingInterfacePtr getTiming(int key, TimingRateType mode);
 
   ZVBContext& context_;
   TypeCache types_;
@@ -219,7 +230,7 @@ private:
   std::vector<std::shared_ptr<ZVB_CORE::OpaqueRegion>> opaqueRegions_;
   PointerFieldDimensions pointerFieldDimensions_;
   std::map<std::string, coder::types::FunctionPrototypePtr> prototypes_;
-  std::map<VariantConditionRecord, ZVB_CORE::VariantInfoPtr> variantInfos_;
+  std::map<std::tuple<std::string, std::string, std::string, bool>, ZVB_CORE::VariantInfoPtr> variantInfos_;
   ZVB_CORE::DataInterfaces internalData_;
   ZVB_CORE::VariablePtr modelVariable_;
   ZVB_CORE::DataInterfacePtr modelData_;

@@ -10,7 +10,7 @@ namespace {
 std::string_view timingModeName(TimingInterface::TimingMode mode) {
   constexpr std::array names{
       "Periodic",  "Union",        "Asynchronous", "Initialize", "Reset",    "ResetWithInitialize",
-      "Terminate", "Controllable", "Aperiodic",    "Inherited",  "Constant", "OneShot"};
+      "ExplicitEvent", "Variable", "Terminate",    "Inherited",  "Constant", "OneShot"};
   return names.at(static_cast<std::size_t>(mode));
 }
 
@@ -46,7 +46,7 @@ void VariantInfo::describe(AttributeSink& sink) const {
   sink("codeCondition", getCodeCondition());
   sink("active", getIsActive());
   sink("startupCondition", getStartupCondition());
-  sink("startupCodeCondition", getStartupCodeCondition());
+  sink("postBuildCondition", getPostBuildCondition());
   sink("uniqueId", getUniqueId());
 }
 

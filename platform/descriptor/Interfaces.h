@@ -17,7 +17,7 @@ struct Range {
 
 class TimingInterface : public Element {
 public:
-  /// Up to `Aperiodic`, the kinds of the model's rates.
+  /// Up to `Terminate`, the kinds of the model's rates.
   enum class TimingMode {
     Periodic = 0,
     Union = 1,
@@ -25,9 +25,9 @@ public:
     Initialize = 3,
     Reset = 4,
     ResetWithInitialize = 5,
-    Terminate = 6,
-    Controllable = 7,
-    Aperiodic = 8,
+    ExplicitEvent = 6,
+    Variable = 7,
+    Terminate = 8,
     Inherited,
     Constant,
     /// Runs when it is called, outside every task.
@@ -59,8 +59,8 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(CodeCondition, std::string);
   VQ_DESCRIPTOR_ATTRIBUTE(IsActive, bool);
   VQ_DESCRIPTOR_ATTRIBUTE(StartupCondition, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(StartupCodeCondition, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(UniqueId, std::optional<std::uint64_t>);
+  VQ_DESCRIPTOR_ATTRIBUTE(PostBuildCondition, std::string);
+  VQ_DESCRIPTOR_ATTRIBUTE(UniqueId, std::string);
 
   std::string_view getKindName() const override { return "VariantInfo"; }
   std::string getLabel() const override { return getCodeCondition(); }

@@ -12,6 +12,7 @@ VariablePtr findVariable(const TypedRegionPtr& region) {
 }
 
 void OpaqueRegion::describe(AttributeSink& sink) const {
+  sink("pointerFieldDims", getPointerFieldDims());
   sink("identifier", getIdentifier());
   sink("elementType", getElementType());
   sink("index", getIndex());

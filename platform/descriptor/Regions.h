@@ -3,6 +3,7 @@
 
 #include "descriptor/Element.h"
 
+#include <map>
 #include <optional>
 
 class krArray;
@@ -29,6 +30,8 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(ElementType, ModelingElementType);
   /// The position of the element among those of its type; for a timing service, its task.
   VQ_DESCRIPTOR_ATTRIBUTE(Index, int);
+  /// By field of a structure parameter, the dimensions of the data that it points to.
+  VQ_DESCRIPTOR_ATTRIBUTE(PointerFieldDims, std::map<std::string, std::vector<std::int64_t>>);
   VQ_DESCRIPTOR_ATTRIBUTE(Type, coder::types::TypePtr);
 
   std::string_view getKindName() const override { return "OpaqueRegion"; }

@@ -2,39 +2,17 @@
 #pragma once
 
 #include "descriptor/Element.h"
-#include "support/Facts.h"
+#include "engine/diagram/RuntimeServices.h"
 
 #include <map>
 #include <set>
 
 class VQCompBD;
 
-namespace coder::descriptor {
-enum class TimingServiceType { TimeResolution = 1, Time = 2, TimeTick = 3, DeltaTime = 4, DeltaTimeTick = 5 };
-VQ_ENUM_KEYS(TimingServiceType, TimeResolution, Time, TimeTick, DeltaTime, DeltaTimeTick)
-} // namespace coder::descriptor
-
-namespace rte {
-
-/// How far the generated code relies on a service. Each level includes the ones before it.
-enum class ServiceUse { None = 0, Interface = 1, Calls = 2 };
-VQ_ENUM_KEYS(ServiceUse, None, Interface, Calls)
-
-/// What the model file says of the run-time environment.
-struct Settings {
-  ServiceUse timingService = ServiceUse::None;
-  ServiceUse dataSharingService = ServiceUse::None;
-  /// By task identifier, the time values that the task reads.
-  std::vector<std::set<coder::descriptor::TimingServiceType>> timeValues;
-  VQ_KEYS(timingService, dataSharingService, timeValues)
-};
-
-namespace util {
+namespace rte::util {
 bool useTimingServiceInCodegen(const VQCompBD* model, ServiceUse use);
 bool useDataSharingServiceInCodegen(const VQCompBD* model, ServiceUse use);
-} // namespace util
-
-} // namespace rte
+} // namespace rte::util
 
 namespace ZVB_CORE {
 

@@ -4,6 +4,7 @@
 #include "ir_context/VarSet.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ZVBCG {
 
@@ -12,10 +13,12 @@ public:
   /// Records that `replacer` holds the data of `var`, which leaves the code.
   void addReplacer(CG::Var* var, CG::Var* replacer) {
     replacers_[var] = replacer;
+    replacing_.insert(replacer);
     removed_.insert(var);
   }
   /// The variable that replaces `var`, or null. With `transitive`, the last one of a chain.
   CG::Var* findReplacer(const CG::Var* var, bool transitive) const;
+  bool isReplacer(const CG::Var* var) const { return replacing_.contains(var); }
   const VarSet& getRemovedVarsByReusableIOS() const { return removed_; }
 
   bool getFlagIsCodeConstructionFinished() const { return codeConstructionFinished_; }
@@ -23,6 +26,7 @@ public:
 
 private:
   std::unordered_map<const CG::Var*, CG::Var*> replacers_;
+  std::unordered_set<const CG::Var*> replacing_;
   VarSet removed_;
   bool codeConstructionFinished_ = false;
 };

@@ -7,6 +7,8 @@ class VQBlock;
 
 namespace ZVBCG {
 
+class ZVBCGVarGroup;
+
 enum ZvbCgVarTypeEnum : int {
 #define VQ_VAR_TYPE(name, value) name = value,
 #include "ir_context/VarTypes.def"
@@ -21,6 +23,8 @@ struct VarInfo : CG::GenericTagCategory<VarInfo> {
   int index3 = -1;
   /// The block that owns the datum, where one is known.
   const VQBlock* block = nullptr;
+  /// For an argument that points to a var group, that group.
+  const ZVBCGVarGroup* varGroup = nullptr;
   /// The name of a canonical argument outside its function; empty for any other variable.
   std::string globalIdentifier;
   const CG::Value* value = nullptr;

@@ -89,6 +89,7 @@ public:
   /// Whether the step method of the model's class takes the root ports as arguments.
   virtual bool isCPPEncapIOArgInterface() const { return false; }
   virtual std::string getModelClassName() const { return getModelName(); }
+  std::string getRootMdlConstructorFcnName() const { return getModelClassName(); }
 
   // Fields of the record file that is being written.
   virtual void beginRecord(std::string_view name) = 0;

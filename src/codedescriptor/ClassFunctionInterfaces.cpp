@@ -2,7 +2,7 @@
 // terminate and step methods.
 
 #include "cgmodel/CGModel.h"
-#include "cgmodel/packaging/FileName.h"
+#include "cgmodel/packaging/FilePackagingManager.h"
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "descriptor/ComponentInterface.h"
 #include "descriptor/InterfaceContext.h"
@@ -38,7 +38,7 @@ FunctionInterfacePtr describeClassMethod(ZVBCG::ZVBInterfaceContext& context, co
   const coder::types::ClassMethod* method = getModelClass(context).getMethod(name);
   if (!method)
     return nullptr;
-  const VQCG::FileNameTable& files = *context.getZVBContext().getCGModel()->getFileNameTable();
+  const VQCG::FileNameTable& files = VQCG::getFilePackagingManager(context.getZVBContext().getRootBlockDiagram()).fileNames;
   const auto prototype = std::make_shared<coder::types::FunctionPrototype>(*method);
   prototype->setDeclarationFile(files.getFileName("ModelHeaderFile") + ".h");
   prototype->setDefinitionFile(files.getFileName("ModelSourceFile") + ".cpp");

@@ -76,6 +76,6 @@ void ZVBComponentInterfaceBuilder::buildSubsystemInterfaces() {
   }
   component_->setSubsystems(std::move(interfaces));
 
-  for (const std::string& qid : context_->getCGModel()->getModelVarToFunctionMap().getUnVerifiableSubsystemsSet())
+  for (const std::string& qid : context_->getCGModel()->getModelVarToFunctionMap()->getUnVerifiableSubsystemsSet())
     component_->getUnverifiableSubsystemQIDs().insert(qid);
 }

@@ -19,7 +19,7 @@ krArrayPtr getMacroValue(const vqParam* aParam) {
   VqArray value = attributes.value;
   if (value.dataTypeId == VQ_NO_DTYPE_ID)
     value.dataTypeId = VQ_DOUBLE;
-  return vqPackVequorDataIntoAnKrArray(value, gsp_blockDiagram(aParam));
+  return vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(aParam), value);
 }
 
 } // namespace

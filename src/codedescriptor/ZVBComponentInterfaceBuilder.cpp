@@ -20,6 +20,9 @@
 #include "support/Diagnostics.h"
 #include "support/Strings.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "cgmodel/packaging/FilePackagingManager.h"
+#include "clients/mappings/VqAutosarClient.h"
+#include "engine/blocks/VQBlock.h"
 
 namespace {
 
@@ -43,12 +46,13 @@ bool isOrPointsToType(const coder::types::Type& type, const std::string& identif
          (type.isPointer() && type.getBaseType() && type.getBaseType()->getIdentifier() == identifier);
 }
 
-ZVB_CORE::IRVRunnableInfo describeIRVAccesses(const ZVBCG::IRVAccessMap& accesses,
-                                              ZVBCG::ZVBInterfaceContext& interfaceContext) {
+ZVB_CORE::IRVRunnableInfo describeIRVAccesses(bool isRead, ZVBCG::ZVBInterfaceContext& interfaceContext) {
   ZVB_CORE::IRVRunnableInfo info;
-  for (const auto& [runnable, variables] : accesses)
-    for (const auto& [variable, ports] : variables)
-      info[runnable].emplace(variable, ZVBCG::getVariantInfo(ports, interfaceContext));
+  for (const mapping::InterRunnableVariable& variable : VqAutosarClient::getInstance()->getInterRunnableVariables()) {
+    const std::vector<const vqPort*> ports{isRead ? variable.block->getOutputPort(0) : variable.block->getInputPort(0)};
+    for (const std::string& runnable : isRead ? variable.readers : variable.writers)
+      info[runnable].emplace(variable.name, ZVBCG::getVariantInfo(ports, interfaceContext));
+  }
   return info;
 }
 
@@ -97,22 +101,22 @@ void ZVBComponentInterfaceBuilder::buildDataInterfaces() {
     dataBuilder_->addInterRateData(*component_);
     dataBuilder_->addInternalData();
     dataBuilder_->addServerCalls(*component_);
-    component_->setChecksum(rootBD_->getModelChecksum().words);
+    component_->setChecksum(getModelChecksum(*compBD_).words);
   });
 }
 
 void ZVBComponentInterfaceBuilder::buildParameterInterfaces() {
   runCompilePhase([&] { dataBuilder_->addParameters(*component_); });
+  hasParameterInterfaces_ = true;
 }
 
 void ZVBComponentInterfaceBuilder::buildModelFileNames() {
-  const VQCG::CGModel& model = *context_->getCGModel();
-  component_->setHeaderFile(model.getFileName("ModelHeaderFile"));
-  component_->setSourceFile(model.getFileName("ModelSourceFile"));
+  const VQCG::FileNameTable& files = VQCG::getFilePackagingManager(rootBD_).fileNames;
+  component_->setHeaderFile(files.getFileName("ModelHeaderFile"));
+  component_->setSourceFile(files.getFileName("ModelSourceFile"));
 }
 
 void ZVBComponentInterfaceBuilder::buildDataFinalImplementation() {
-  ZVBCG::refillAccessFunctionContainer(*context_);
   dataBuilder_->createVirtualModelObject();
   dataBuilder_->addInportImplementation(*component_, templateText_);
   dataBuilder_->addOutportImplementation(*component_, templateText_);
@@ -137,8 +141,8 @@ void ZVBComponentInterfaceBuilder::setVariantData() {
 
 void ZVBComponentInterfaceBuilder::finalizeCodeDescriptor() {
   setVariantData();
-  component_->setIRVReadRunnableInfo(describeIRVAccesses(context_->getIRVReadMap(), *interfaceContext_));
-  component_->setIRVWriteRunnableInfo(describeIRVAccesses(context_->getIRVWriteMap(), *interfaceContext_));
+  component_->setIRVReadRunnableInfo(describeIRVAccesses(/*isRead=*/true, *interfaceContext_));
+  component_->setIRVWriteRunnableInfo(describeIRVAccesses(/*isRead=*/false, *interfaceContext_));
 
   subsystemBuilder_->finalizeSubsystemInterfaces();
   ZVBCG::addMessageInformationForRootIO(*context_);
@@ -173,7 +177,7 @@ void ZVBComponentInterfaceBuilder::collectContextFromFactory() {
 }
 
 void ZVBComponentInterfaceBuilder::collectTypes() {
-  const ZVBCG::ZVBTypeContext& typeContext = *context_->getTypeContext();
+  ZVBCG::ZVBTypeContext& typeContext = *context_->getTypeContext();
   const std::string& simulationStructure = context_->getCGModel()->getResolvedBlkStructType();
 
   std::vector<coder::types::TypePtr> types;

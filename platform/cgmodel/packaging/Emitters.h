@@ -66,6 +66,8 @@ public:
   CG::ClassType* getModelClassType() const { return classType_; }
   void emitClassType() const;
   bool shouldIncludeVargroupInModelClass(const ZVBCG::ZVBCGVarGroup* group) const;
+  /// The key of the model's constructor function below.
+  static constexpr int kModelConstructorKey = 24;
   /// The functions of the model that are no methods of its class, by `SystemFcnEnum`.
   std::map<int, std::vector<FcnDescription>> getSystemFcnMap() const;
 

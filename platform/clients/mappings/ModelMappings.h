@@ -116,16 +116,39 @@ struct CppMapping : FunctionMappings {
   MemberAccess parameters;
   MemberAccess modelArguments{"None", "public"};
   MemberAccess internalData;
+  MemberAccess dataStores;
   /// Message payload types: structures reached through access functions, and traditional safe enumerations.
   std::vector<std::string> accessFunctionStructs;
   std::vector<std::string> safeEnums;
 
   VQ_KEYS(entryPoints, stepArguments, functions, className, classNamespace, inports, outports, parameters,
-          modelArguments, internalData, accessFunctionStructs, safeEnums)
+          modelArguments, internalData, dataStores, accessFunctionStructs, safeEnums)
 };
 
-enum class AutosarAccessMode { ImplicitReceive = 0, ImplicitSend = 1, QueuedSend = 19, QueuedReceive = 20, None = 21 };
-VQ_ENUM_KEYS(AutosarAccessMode, ImplicitReceive, ImplicitSend, QueuedSend, QueuedReceive, None)
+enum class AutosarAccessMode {
+  ImplicitReceive = 0,
+  ImplicitSend = 1,
+  ExplicitReceive = 2,
+  ExplicitSend = 3,
+  ExplicitReceiveByValue = 4,
+  ErrorStatus = 5,
+  EndToEndStatus = 6,
+  OverwriteStatus = 7,
+  IsUpdated = 8,
+  ImplicitInterRunnable = 9,
+  ExplicitInterRunnable = 10,
+  ModeReceive = 13,
+  ModeSend = 14,
+  EndToEndRead = 15,
+  EndToEndWrite = 16,
+  ImplicitSendByReference = 17,
+  QueuedSend = 19,
+  QueuedReceive = 20,
+  None = 21,
+};
+VQ_ENUM_KEYS(AutosarAccessMode, ImplicitReceive, ImplicitSend, ExplicitReceive, ExplicitSend, ExplicitReceiveByValue,
+             ErrorStatus, EndToEndStatus, OverwriteStatus, IsUpdated, ModeReceive, ModeSend, EndToEndRead, EndToEndWrite,
+             ImplicitSendByReference, QueuedSend, QueuedReceive, None)
 
 /// The AUTOSAR port behind a root Inport or Outport block.
 struct AutosarPort {
@@ -138,7 +161,27 @@ struct AutosarPort {
   std::string interfaceNamespace;
   bool allocatesMemory = false;
 
-  VQ_KEYS(block, accessMode, port, element, interfaceName, interfaceNamespace, allocatesMemory)
+  /// For a status: the root port, from 0, on whose data it reports.
+  std::optional<int> portIndex;
+
+  bool isLeftOut() const { return accessMode == AutosarAccessMode::None; }
+  VQ_KEYS(block, accessMode, port, element, interfaceName, interfaceNamespace, allocatesMemory, portIndex)
+};
+
+/// Data that one runnable passes to others, through a block that transfers data between rates.
+struct InterRunnableVariable {
+  VQBlock* block = nullptr;
+  std::string name;
+  bool isExplicit = false;
+  bool hasInitialCondition = false;
+  /// The symbols of runnables.
+  std::vector<std::string> writers;
+  std::vector<std::string> readers;
+
+  AutosarAccessMode getAccessKind() const {
+    return isExplicit ? AutosarAccessMode::ExplicitInterRunnable : AutosarAccessMode::ImplicitInterRunnable;
+  }
+  VQ_KEYS(block, name, isExplicit, hasInitialCondition, writers, readers)
 };
 
 struct AutosarRunnable {
@@ -161,6 +204,7 @@ struct AutosarMapping : DataMappings {
   std::string classNamespace;
   std::vector<AutosarPort> ports;
   std::vector<AutosarRunnable> runnables;
+  std::vector<InterRunnableVariable> interRunnableVariables;
   std::vector<VQBlock*> functionCallers;
   /// Function subsystems that reach ports besides their arguments.
   std::vector<VQBlock*> functionsWithSideIO;
@@ -170,7 +214,7 @@ struct AutosarMapping : DataMappings {
   std::map<int, std::size_t> runnableByTask;
   void index();
 
-  VQ_KEYS(componentName, isSubComponent, defaultInternalData, className, classNamespace, ports, runnables,
+  VQ_KEYS(componentName, isSubComponent, defaultInternalData, className, classNamespace, ports, runnables, interRunnableVariables,
           functionCallers, functionsWithSideIO)
 };
 

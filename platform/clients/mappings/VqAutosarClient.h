@@ -67,6 +67,10 @@ public:
   /// The SwAddrMethod of the internal data of a task's runnable; empty for none. Needs `computeTaskIdMap`.
   std::string getInternalDataMemorySection(int task) const;
 
+  const std::vector<mapping::InterRunnableVariable>& getInterRunnableVariables() const {
+    return settings().interRunnableVariables;
+  }
+
   bool isFunctionCallerInModelMapping(const VQBlock*) const;
   bool vqFcnHasSideIO(const VQBlock* subsystem) const;
   /// The block is a root port that the mapping ties to an AUTOSAR port.

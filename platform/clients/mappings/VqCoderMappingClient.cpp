@@ -4,6 +4,8 @@
 #include "engine/diagram/VQRootBD.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 
@@ -187,4 +189,23 @@ bool VqCppMappingClient::isStructAccessedThroughFunctions(std::string_view typeN
 
 bool VqCppMappingClient::isTraditionalCppSafeEnum(std::string_view typeName) const {
   return std::ranges::count(getClassSettings().safeEnums, typeName) > 0;
+}
+
+std::vector<CodeSpecifications::ArgSpec> VqCppMappingClient::getPortSpecs(const VQRootBD* root) const {
+  using CodeSpecifications::ArgObjectType;
+  if (FPCStepFcnHasArgSpecs())
+    return GetArgs();
+
+  std::vector<ArgSpec> specs;
+  for (const VQBlock* block : root->getCompBd()->allBlocks()) {
+    if (!IS_ROOT_INPORT_BLOCK(block) && !IS_ROOT_OUTPORT_BLOCK(block))
+      continue;
+    std::string name = block->getName();
+    std::ranges::replace_if(name, [](unsigned char c) { return !std::isalnum(c); }, '_');
+    specs.push_back({.objectType = IS_ROOT_INPORT_BLOCK(block) ? ArgObjectType::Inport : ArgObjectType::Outport,
+                     .portNum = block->getPortIndex(),
+                     .normalizedPortName = std::move(name)});
+  }
+  std::ranges::sort(specs, {}, [](const ArgSpec& spec) { return std::pair(spec.objectType, spec.portNum); });
+  return specs;
 }

@@ -97,6 +97,8 @@ public:
   /// the task number.
   std::string getFunctionName(std::string_view label, std::string_view task = {}) const;
 
+  /// The arguments of the step method or, where it has none, one specification for each root port.
+  std::vector<ArgSpec> getPortSpecs(const VQRootBD*) const;
   bool isStructAccessedThroughFunctions(std::string_view typeName) const;
   bool isTraditionalCppSafeEnum(std::string_view typeName) const;
 

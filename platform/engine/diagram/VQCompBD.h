@@ -8,6 +8,7 @@
 #include "engine/parameters/SharedConstants.h"
 #include "engine/systems/ModelReferenceTarget.h"
 #include "identifiers/NamingSettings.h"
+#include "engine/diagram/RuntimeServices.h"
 
 #include <memory>
 

@@ -21,6 +21,7 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/systems/VariantConditions.h"
+#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {
@@ -119,7 +120,7 @@ bool hasSubsystemWithSideIO(const ZVBContext& context) {
 
 bool hasNonClassModelReference(const VQCompBD& compBD) {
   return std::ranges::any_of(compBD.allBlocks(), [](const VQBlock* block) {
-    return block->getBlockType() == VQ_MODELREF_BLOCK && !mdlref::getModelRef(block).isCppClassGenMode;
+    return block->getBlockType() == VQ_MODELREF_BLOCK && !block->getReferencedModel().isCppClass;
   });
 }
 
@@ -132,7 +133,7 @@ void installClassEmitterCallbacks(VQCG::ModelClassTypeEmitter& emitter, const VQ
   emitter.isModelRefInstanceData = [&compBD](int dworkIndex) {
     const vqDWorkMap& dwork = compBD.dworkMap.at(dworkIndex);
     return dwork.block && dwork.block->getBlockType() == VQ_MODELREF_BLOCK && !dwork.record().name.empty() &&
-           dwork.record().name == mdlref::getInstanceDataDWorkName();
+           dwork.record().name == dwork.block->getReferencedModel().instanceDataDWorkName;
   };
 }
 

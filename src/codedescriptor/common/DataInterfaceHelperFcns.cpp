@@ -16,6 +16,7 @@
 #include "ir_context/ZVBContext.h"
 #include "symbolic/BlockVariants.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
+#include "engine/blocks/DataPlacement.h"
 
 namespace VQCG {
 

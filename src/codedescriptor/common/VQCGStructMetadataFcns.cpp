@@ -44,13 +44,13 @@ const BusMetadata& getBusElementMetadata(const VQTypeSys::DataTypeTable* types, 
     return *cached;
 
   BusMetadata metadata;
-  if (const VQTypeSys::DataType& bus = types->resolve(busId); isDefinedByBusObject(bus)) {
+  if (const VQTypeSys::DataType& bus = types->getDataTypeAliasedThruTo(busId); isDefinedByBusObject(bus)) {
     for (const VQTypeSys::StructElement& element : bus.elements) {
       if (!DtIsStructType(types, element.type)) {
         metadata.push_back(std::make_shared<SingleBusElement>(element));
         continue;
       }
-      VQ_ASSERT_MSG(types->resolve(element.type).object, "busElInterface != nullptr");
+      VQ_ASSERT_MSG(types->getDataTypeAliasedThruTo(element.type).object, "busElInterface != nullptr");
       metadata.push_back(std::make_shared<BusBusElement>(getBusElementMetadata(types, element.type, context)));
     }
   }
@@ -94,7 +94,7 @@ void applyStructMetadataToType(const coder::types::TypePtr& type, const BusMetad
 
 void setStructMetadata(const VQRootBD* rootBD, ZVB_CORE::DataInterface* entry, int dataTypeId) {
   const VQTypeSys::DataTypeTable* types = rootBD->getDataTypeTable();
-  if (!entry || !DtIsStructType(types, dataTypeId) || !isDefinedByBusObject(types->resolve(dataTypeId)))
+  if (!entry || !DtIsStructType(types, dataTypeId) || !isDefinedByBusObject(types->getDataTypeAliasedThruTo(dataTypeId)))
     return;
 
   ZVBCG::ZVBInterfaceContext& context = *rootBD->getZVBContext()->getZVBInterfaceBuilder()->getZVBInterfaceContext();

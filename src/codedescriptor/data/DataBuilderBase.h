@@ -7,6 +7,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "ir_context/ZVBContext.h"
 #include "vqcg_impl/codedescriptor/DataInterfaceHelperFcns.h"
+#include "engine/rates/Rate.h"
 
 namespace ZVBCG {
 

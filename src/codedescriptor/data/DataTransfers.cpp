@@ -13,9 +13,13 @@
 
 namespace {
 
+bool isDataTransferCapable(const VQBlock* block) {
+  return block->getBlockType() == VQ_RATETRANS_BLOCK || block->transfersDataBetweenRates();
+}
+
 void collectDataTransferBlocks(const vqGraph& graph, bool descend, std::vector<const VQBlock*>& blocks) {
   for (const VQBlock* block : graph.graphicalBlocks()) {
-    if (block->isDataTransferCapable() && !block->getGrSynthesizedBlock() && !isBlockSubstituted(block))
+    if (isDataTransferCapable(block) && !block->getGrSynthesizedBlock() && !block->getSubstitution().expanded())
       blocks.push_back(block);
     if (const SubsystemBlock* subsystem = block->asSubsystem(); subsystem && descend)
       collectDataTransferBlocks(*subsystem->get_subsystem_graph(), /*descend=*/false, blocks);
@@ -65,7 +69,7 @@ void ZVBDataInterfaceBuilder::addInternalData() {
     const VQBlock* irvBlk = variable.block;
     if (irvBlk->isVirtualOrRemoved() || irvBlk->getGrNumOutputPorts() == 0)
       continue;
-    VQ_ASSERT(irvBlk->isDataTransferCapable());
+    VQ_ASSERT_MSG(isDataTransferCapable(irvBlk), "irvBlk->isDataTransferCapable()");
 
     const CG::Var* var =
         cg_var_create(context_->getZVBCGGlobalDataScope(), ZVBCG::getUnflatPortType(irvBlk->getOutputPort(0)), variable.name);

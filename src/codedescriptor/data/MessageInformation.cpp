@@ -12,6 +12,7 @@
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
+#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {

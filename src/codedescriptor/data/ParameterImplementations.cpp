@@ -206,18 +206,18 @@ void ZVBParameterBuilder::setParameterFiles(const Parameter& parameter, const ZV
 
   VQCG::VarGroupFiles files;
   if (group->getParentModule() == context_.getModules().back()) {
-    files = VQCG::getPredefinedVarGroupFiles(group->getCategory(), *context_.getCGModel());
+    files = VQCG::getPredefinedVarGroupFiles(group->getCategory(), compBD_);
   } else if (const VqCallGraphNode* node = group->getCallGraphNode()) {
     const FileNameNode& file = *node->getFileNameNodeUsedForCodeGen();
-    files = {file.fileName + settings_.headerExtension, file.sourceName + settings_.sourceExtension};
+    files = {file.fileName, file.sourceName};
   } else {
     return;
   }
 
-  variable->setDeclarationFile(files.declarationFile);
+  variable->setDeclarationFile(files.declarationFile + settings_.headerExtension);
   if (shouldSetOwnerAndDefinitionFile(parameter)) {
     variable->setOwner(context_.getCGModel()->getModelName());
-    variable->setDefinitionFile(files.definitionFile);
+    variable->setDefinitionFile(files.definitionFile + settings_.sourceExtension);
   }
 }
 
@@ -226,7 +226,7 @@ bool ZVBParameterBuilder::shouldSetOwnerAndDefinitionFile(const Parameter& param
     return false;
   // The arguments of a model with instances live with whoever holds each instance.
   return !gsp_IsGroupedModelArgument(parameter.param) ||
-         (!rootBD_->isMultiInstanceTarget() && !context_.isModelReferenceTarget());
+         (!rootBD_->getZVBMultiInstanceKVTCode() && !context_.isModelReferenceTarget());
 }
 
 std::shared_ptr<ZVB_CORE::CalParam> ZVBParameterBuilder::createCalibrationExpr(const Parameter& parameter) const {

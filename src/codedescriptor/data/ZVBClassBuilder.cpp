@@ -9,6 +9,7 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
+#include "ir/Fcn.h"
 
 void ZVBClassBuilder::build(ZVBCG::PortAccessNames& inportAccessNames, ZVBCG::PortAccessNames& outportAccessNames) {
   VQCG::ModelClassTypeEmitter& emitter = *context_.getModelClassTypeEmitter();
@@ -102,7 +103,7 @@ CG::Scope* ZVBClassBuilder::getDescriptorScope() const {
 
   CG::Scope* scope = root->createChild(kScopeName);
   const auto functionsByKind = context_.getModelClassTypeEmitter()->getSystemFcnMap();
-  const auto described = functionsByKind.find(VQCG::MODEL_CONSTRUCTOR_FCN);
+  const auto described = functionsByKind.find(VQCG::ModelClassTypeEmitter::kModelConstructorKey);
   if (described == functionsByKind.end())
     return scope;
   const std::vector<VQCG::ModelClassTypeEmitter::FcnDescription>& value = described->second;

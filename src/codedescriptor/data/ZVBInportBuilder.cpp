@@ -12,6 +12,7 @@
 #include "support/Assert.h"
 #include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
+#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {

@@ -15,6 +15,7 @@
 #include "support/Assert.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
+#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {

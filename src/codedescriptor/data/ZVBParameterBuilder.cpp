@@ -19,6 +19,7 @@
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/records/ParameterValues.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+#include "engine/blocks/ModelRefBlock.h"
 
 #include <unordered_set>
 
@@ -27,8 +28,9 @@ namespace {
 
 bool isUnusedModelBlockArgument(const vqParam* parameter) {
   const VQBlock* owner = gsp_vqBlockOwner(parameter);
-  return gsp_paramType(parameter) == RUN_TIME_PARAM && owner->getBlockType() == VQ_MODELREF_BLOCK &&
-         !mdlref::isModelParamArgUsed(owner, gsp_name(parameter));
+  const ReferencedModel::Parameter* argument =
+      gsp_paramType(parameter) == RUN_TIME_PARAM ? mdlref::findParameter(owner, gsp_name(parameter)) : nullptr;
+  return argument && !argument->isUsed;
 }
 
 bool isPublicPrmOrExportedSC(const vqParam* parameter) {
@@ -258,10 +260,10 @@ std::string ZVBParameterBuilder::getRunTimeParameterName(const vqParam* paramete
 }
 
 ZVB_CORE::VariantInfoPtr ZVBParameterBuilder::getVariantInfoForParameter(const vqParam* parameter) const {
-  const std::optional<ParameterCondition> condition = getConditionForParameter(parameter);
-  if (!condition || condition->cExpression.empty())
+  const VariantConditionTuple condition = getConditionForParameter(parameter);
+  if (condition.codeCompileCondition.empty())
     return nullptr;
-  return interfaceContext_.getZVBVariantInfo({.codeCompileCondition = condition->cExpression, .isActive = condition->isActive},
+  return interfaceContext_.getZVBVariantInfo({.codeCompileCondition = condition.codeCompileCondition, .isActive = condition.isActive},
                                              /*createUniqueId=*/{});
 }
 

@@ -5,9 +5,10 @@
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
-#include "ir_context/VarGroup.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "descriptor/DescriptorQueries.h"
 
 /// One argument of one function that carries a port, or a part of it.
 struct ZVBSubsystemInterfaceBuilder::PortLink {

@@ -33,7 +33,7 @@ void ZVBSubsystemInterfaceBuilder::addSourceDataCopyDestination(const VQBlock* s
   const InternalBlockTypeEnum type = source->getBlockType();
   if ((type == VQ_DATA_STORE_READ_BLOCK || type == VQ_DATA_STORE_WRITE_BLOCK) &&
       m_implementations->needsCopy(var, source, port)) {
-    const VQBlock* dataStore = vqcomp::dsm::GetDataStoreMemoryBlock(source);
+    const VQBlock* dataStore = vqcomp::dsm::vquGetDSMBlk(source, 0);
     for (const ZVB_CORE::DataInterfacePtr& entry :
          m_context->getCGModel()->getBlockToCGModelIndexMap().find(dataStore).builderDataStores)
       m_parameterCopyMap[entry].push_back(destination);

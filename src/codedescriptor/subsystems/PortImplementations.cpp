@@ -13,7 +13,7 @@
 #include "ir/Type.h"
 #include "ir/TypeTools.h"
 #include "ir/Var.h"
-#include "ir_context/VarGroup.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
@@ -21,6 +21,10 @@
 #include "numeric/Array.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "ir_context/AutosarMemory.h"
+#include "vqcg_impl/data_records/DataInterfaceRecords.h"
+#include "codedescriptor/subsystems/PortQueries.h"
+#include "engine/parameters/vqParam.h"
 
 namespace ZVBCG {
 namespace {
@@ -30,7 +34,7 @@ bool hasPointerType(const CG::Var* var) {
 }
 
 bool holdsRootPorts(const ZVBCGVarGroup& group) {
-  return group.getVarGroupKind() == VQCG::tInput || group.getVarGroupKind() == VQCG::tOutput;
+  return group.getCategory() == VQCG::tInput || group.getCategory() == VQCG::tOutput;
 }
 
 /// Null for a value that a literal cannot state.
@@ -109,9 +113,9 @@ bool SubsystemPortImplementations::isInlinedConstantOutput(const VQBlock* source
   if (source->getBlockType() != VQ_CONSTANT_BLOCK)
     return false;
   const ZVBCGVarGroup* group = m_context.GetVarGroupForCGVar(var);
-  if (!group || group->getVarGroupKind() == VQCG::tConstParamStruct)
+  if (!group || group->getCategory() == VQCG::tConstParamStruct)
     return true;
-  return group->getVarGroupKind() == VQCG::tConstBlockIOStruct && !getCGVarIsUsed(var);
+  return group->getCategory() == VQCG::tConstBlockIOStruct && !getCGVarIsUsed(var);
 }
 
 SubsystemPortImplementations::Implementation
@@ -134,7 +138,7 @@ SubsystemPortImplementations::AutosarTagInfo SubsystemPortImplementations::getAu
   if (!m_interfaceSettings.usesAnyAutosar())
     return tags;
   if (var->hasTag<AutosarAccessFcnReplaceTag>())
-    tags.ioCategory = static_cast<int>(getAutosarIOCategory(m_context, var));
+    tags.ioCategory = getAutosarIOCategory(m_context, var);
   if (const auto* memory = var->getTag<AutosarMemoryTag>())
     tags.memoryCategory = static_cast<int>(memory->category);
   return tags;
@@ -144,7 +148,8 @@ ZVB_CORE::TypedRegionPtr SubsystemPortImplementations::getAutosarImplementation(
                                                                                 const CG::Var* var,
                                                                                 const VqeActSrc& source,
                                                                                 bool isPortVariable) {
-  const ZVB_CORE::DataInterface* described = findDataInterfaceOfSource(source);
+  const VQCG::DataInterfaceRecord* record = findRecordOfSource(source);
+  const ZVB_CORE::DataInterface* described = record ? record->getDataInterface() : nullptr;
   if (!isPortVariable && described && described->getImplementation())
     return std::dynamic_pointer_cast<ZVB_CORE::TypedRegion>(described->getImplementation());
   if (tags.ioCategory)
@@ -154,7 +159,7 @@ ZVB_CORE::TypedRegionPtr SubsystemPortImplementations::getAutosarImplementation(
 
 bool SubsystemPortImplementations::isVarGroupMemberAccessible(const ZVBCGVarGroup& group, const CG::Var* var) const {
   if (!holdsRootPorts(group))
-    return group.getVarGroupKind() != VQCG::tConstBlockIOStruct || getCGVarIsUsed(var);
+    return group.getCategory() != VQCG::tConstBlockIOStruct || getCGVarIsUsed(var);
   if (m_context.classSelf())
     return VQCG::DataInterfaceHelperFcns::isRootIONotIndividualArgument(m_interfaceSettings, m_context,
                                                                         m_rootBD->getCompBd(), var);
@@ -167,7 +172,7 @@ ZVB_CORE::TypedRegionPtr SubsystemPortImplementations::getVarGroupMemberStructEx
   const auto member = m_interfaceContext.getZVBStructExpr(&group, {var, var}, getInternalMemberGetMethodName(group));
   if (needsInternalDataOwner(group, source))
     VQCG::AutoStorageDataInterfaceRecordVQImpl::setOwnerForInternalDataIfNecessary(
-        member, isServedByAccessFunctions(var), &group, &m_interfaceContext, m_rootBD, /*handler=*/nullptr);
+        member.get(), isServedByAccessFunctions(var), &group, m_interfaceContext, m_rootBD, /*handler=*/nullptr);
   return member;
 }
 
@@ -175,7 +180,7 @@ std::string SubsystemPortImplementations::getInternalMemberGetMethodName(const Z
   const VQCG::CGModelCPPConfig& config = m_context.getCGModel()->getCPPConfig();
   if (!config.isCPPClassGenMode() || !config.genInternalMemberAccessMethods())
     return {};
-  switch (group.getVarGroupKind()) {
+  switch (group.getCategory()) {
   case VQCG::tBlockIO: return config.getBlockSignalsGetMethodName();
   case VQCG::tDWork: return config.getDWorkGetMethodName();
   default: return {};
@@ -187,7 +192,7 @@ bool SubsystemPortImplementations::needsInternalDataOwner(const ZVBCGVarGroup& g
   if (m_context.autoDataOutsideModelFile() && !m_context.getCGModel()->getCPPConfig().isCPPClassGenMode())
     return !holdsRootPorts(group) && !isRootInput && m_context.standaloneGroupsFlag();
   if (holdsRootPorts(group))
-    return m_rootBD->getCodeInterfacePackaging() == CodeInterfacePackaging::NonreusableFunction;
+    return m_rootBD->getCodeInterfacePackaging() == CodeInterfacePackaging::Nonreusable;
   return !isRootInput;
 }
 

@@ -3,6 +3,15 @@
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
+#include "codedescriptor/common/ModelElementTypes.h"
+#include "engine/blocks/BlockQueries.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/types/DataTypeTable.h"
+#include "vqcg_impl/elements/BlockNames.h"
+#include "vqcg_impl/elements/Region_Impl.h"
+#include "vqcg_impl/signals/Signal.h"
+#include "vqcg_impl/zvbcg/NdIndexingBlockUtils.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 #include <fmt/format.h>
 
@@ -24,6 +33,33 @@ bool carriesNoData(const VqeActSrc& source) {
 
 const vqPort* getFedInput(const SubsystemBlock* subsystem, bool isInport, int port) {
   return isInport ? subsystem->getInputPort(port) : subsystem->getOutportBlock(port)->getInputPort(0);
+}
+
+bool carriesBus(const vqPort* port) {
+  return port->isVirtualBus() || DtIsStructType(port->getBlock()->getGrBlockDiagram()->getDataTypeTable(), port->getDataType());
+}
+
+CG::Type* getFlatSubsystemPortType(const vqPort* output) {
+  return getFlatPortType(output, CreateSymbolicDims::Always, VQCG::NdIndexingBlockUtils::isBlockIoND(output->getBlock(), 0));
+}
+
+std::vector<std::string> getBusSelectionPath(const VqeActSrc& source) {
+  std::vector<std::string> names;
+  if (source.hasBusSelection()) {
+    const VQCG::UnscopedSignal signal(&source);
+    for (const auto& step : signal.getBusSelElPath())
+      names.push_back(step.name);
+  }
+  return names;
+}
+
+const VQCG::DataInterfaceRecord* findRecordOfSource(const VqeActSrc& source) {
+  const VQBlock* block = source.getBlock();
+  return VQCG::Region_Impl::getDataInterfaceRecForActSrc(&source, block->getGrBlockDiagram()->getCGModel(), block);
+}
+
+const CG::Var* getOutputModelVar(const VQBlock* block, int port) {
+  return getBlockOutputPortModelVar(block, port, VQCG::ExprOutputVarOpt::Allow);
 }
 
 std::string getPortKey(const VQBlock* block, int port) {

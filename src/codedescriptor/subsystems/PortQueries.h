@@ -7,6 +7,9 @@
 #include <string>
 
 class SubsystemBlock;
+namespace VQCG {
+class DataInterfaceRecord;
+}
 
 namespace ZVBCG {
 
@@ -25,6 +28,16 @@ bool carriesNoData(const VqeActSrc& source);
 
 /// The input through which the data of a subsystem's port arrive: its own, or that of its Outport block.
 const vqPort* getFedInput(const SubsystemBlock* subsystem, bool isInport, int port);
+
+/// A virtual bus, or a signal of a bus type.
+bool carriesBus(const vqPort* port);
+CG::Type* getFlatSubsystemPortType(const vqPort* output);
+/// The names of the bus elements that a source selects, outermost first.
+std::vector<std::string> getBusSelectionPath(const VqeActSrc& source);
+/// The model's record of the storage behind a source, or null.
+const VQCG::DataInterfaceRecord* findRecordOfSource(const VqeActSrc& source);
+/// The variable of a block's output, even one that is folded into an expression; null when it has none.
+const CG::Var* getOutputModelVar(const VQBlock* block, int port);
 
 /// The name under which the data copy map knows a block's output.
 std::string getPortKey(const VQBlock* block, int port);

@@ -11,6 +11,8 @@
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "vqcg_impl/data_records/DataHandlers.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
 
 namespace {
 

@@ -17,6 +17,10 @@
 #include "symbolic/BlockVariants.h"
 #include "symbolic/VCService.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "vqcg_impl/elements/BlockNames.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/modules/Tasks.h"
+#include "cgmodel/hierarchy/BlockHierarchyMap.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ const Rate* getRateOfTask(const std::vector<VQCG::TaskInfo>& tasks, int taskInde
 coder::descriptor::SubsystemType getDescriptorSubsystemType(const SubsystemBlock* subsystem) {
   using Described = coder::descriptor::SubsystemType;
   using Graphical = VQCG::GraphicalSubsystemType;
-  switch (VQCG::GraphicalSubsystem_Impl::computeSubsystemType(subsystem)) {
+  switch (VQCG::computeSubsystemType(subsystem)) {
   case Graphical::Enabled: return Described::Enabled;
   case Graphical::Triggered: return Described::Triggered;
   case Graphical::EnabledAndTriggered: return Described::EnabledAndTriggered;
@@ -111,11 +115,11 @@ ZVB_CORE::FunctionInterfacePtr ZVBSubsystemInterfaceBuilder::createFunctionInter
   m_functionInterfaces[prototype.get()] = function;
 
   const VQ::VCService& conditions = VQ::VCService::getInstance();
-  const auto condition = VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)->getModule()->getSystemInlineVariantCondition();
+  const VQ::VCSymbolicExprId condition = VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)->getModule()->getSystemInlineVariantCondition();
   if (condition != conditions.getIdTRUE()) {
     const std::string text = conditions.printCExpr(condition);
     function->setVariantInfo(m_interfaceContext->getZVBVariantInfo(
-        {.condition = text, .codeCompileCondition = text, .isActive = VQLangBlocksUtil::getNetPVCE(subsystem)},
+        {.condition = text, .codeCompileCondition = text, .isActive = getNetPVCE(subsystem)},
         [subsystem] { return BlockEMVCE(subsystem).createUniqueId(); }));
   }
   return function;
@@ -134,5 +138,5 @@ void ZVBSubsystemInterfaceBuilder::finishSubsystemInterface(const SubsystemBlock
 
   interface.setSubsystemTypes(m_coderTypes);
   interface.setSubsystemType(getDescriptorSubsystemType(subsystem));
-  interface.setSubsystemBlockPath(VQCG::GraphicalBlock_Impl::computeBlockPath(subsystem));
+  interface.setSubsystemBlockPath(VQCG::computeBlockPath(subsystem));
 }

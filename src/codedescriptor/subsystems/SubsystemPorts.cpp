@@ -11,7 +11,7 @@
 #include "engine/systems/CallGraph.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/VarGroup.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
@@ -107,7 +107,7 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
     return nullptr;
 
   const CG::Var* rootVar = outports.size() == 1 ? context.getFlattenedVarForRootOutport(outports.front())
-                                                : ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort());
+                                                : ZVBCG::getOutputModelVar(source.getBlock(), source.getPort());
   return var == rootVar ? outports.front() : nullptr;
 }
 
@@ -131,7 +131,7 @@ void ZVBSubsystemInterfaceBuilder::buildInportInterfaces(ZVB_CORE::SubsystemInte
 
 DataInterfacePtr ZVBSubsystemInterfaceBuilder::buildInportInterface(const Port& port, int position) {
   const VqeActSrc& source = port.sources().front();
-  const CG::Type* irType = ZVBCG::getUnflatPortType(port.fedInput());
+  const CG::Type* irType = port.fedInput()->getCGType();
   const CG::Var* var = applyReusableIOReplacer(getModelVarForBlockOutput(source.getBlock(), source.getPort()));
   TypePtr type = port.hasSeveralRegions() ? nullptr : m_interfaceContext->getCoderType(irType);
   const DataInterfacePtr entry = createPortDataInterface(port, type);
@@ -175,7 +175,7 @@ void ZVBSubsystemInterfaceBuilder::buildOutportInterfaces(ZVB_CORE::SubsystemInt
 DataInterfacePtr ZVBSubsystemInterfaceBuilder::buildOutportInterface(const Port& port, int position,
                                                                      const CG::Var*& var, bool& allLocal) {
   const VqeActSrc& source = port.sources().front();
-  allLocal &= isInLocalRegion(ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort()));
+  allLocal &= isInLocalRegion(ZVBCG::getOutputModelVar(source.getBlock(), source.getPort()));
 
   var = getModelVarForBlockOutput(source.getBlock(), source.getPort());
   TypePtr type =
@@ -201,7 +201,7 @@ void ZVBSubsystemInterfaceBuilder::recordLocalVarGroupFlags(const std::vector<co
   m_localVarGroupFlags.clear();
   for (const CG::Var* var : outportVars) {
     const ZVBCG::ZVBCGVarGroup* group = m_context->GetVarGroupForCGVar(var);
-    m_localVarGroupFlags.push_back(group && group->getVarGroupKind() == VQCG::tBlockIO);
+    m_localVarGroupFlags.push_back(group && group->getCategory() == VQCG::tBlockIO);
   }
 }
 
@@ -209,7 +209,7 @@ DataInterfacePtr ZVBSubsystemInterfaceBuilder::createPortDataInterface(const Por
   ZVBCG::DataInterfaceFields fields{.graphicalName = port.block->getName(), .type = type};
   if (port.isDataPortBlock() && port.innerPort()) {
     fields.unit = ZVBCG::getUnitOfPort(port.innerPort());
-    const VqSignal* signal = vqGetSignalObjectFromKrArray(ZVBCG::getPortBlockSignalObject(port.block));
+    const VqSignal* signal = vqGetSignalObjectFromKrArray(port.innerPort()->getCompSignalObject().get());
     if (signal && type && !type->isStructure()) {
       const auto [minimum, maximum] = signal->getRangeUstr();
       fields.range = m_interfaceContext->getRange(minimum, maximum);

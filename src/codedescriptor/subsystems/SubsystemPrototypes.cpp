@@ -18,6 +18,9 @@
 #include "ir_context/modules/SystemFcns.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "vqcg_impl/elements/Parameters.h"
+#include "vqcg_impl/signals/Signal.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 namespace {
 
@@ -138,7 +141,7 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentData(const SubsystemBlock* subs
       m_argumentVarGroups[slot.prototype][slot.index] = info.varGroup;
     break;
   case ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR: {
-    const CanonicalPrm* canPrm = gcg_SubsystemNode(subsystem)->getCompInfo()->canonicalPrm.get();
+    const CanonicalPrm* canPrm = gcg_SubsystemNode(subsystem)->getCompInfo()->canonicalPrm;
     VQ_ASSERT_MSG(canPrm && info.index < canPrm->getNumArgDefs(), "canPrmIdx < static_cast<int>(canPrm->getNumArgDefs())");
     const std::vector<AST>& passed = canPrm->getArgDef(info.index)->callSites;
     if (const vqParam* parameter = passed.empty() ? nullptr : VQCG::ParameterVQImpl::getResolvedWSParamForZVB(&passed.front()))
@@ -210,7 +213,7 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
     ports.inports[port].insert(argument);
     if (const auto position = findRegionPosition(input, [&](const VqeActSrc& region) { return region == source; }))
       ports.sourcePositions[argument] = *position;
-    recordPartialPort(argument, input, {.isInport = true, .port = port, .hasArraySelection = source.hasArraySelection()},
+    recordPartialPort(argument, input, {.isInport = true, .port = port, .hasArraySelection = VQCG::UnscopedSignal(&source).hasArraySelection()},
                       ports);
   } else if (info.varType == ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR) {
     VQ_ASSERT_MSG(info.index < canonical->getNumCanonicalOutputPorts(), "canOutIdx < numPorts");

@@ -16,10 +16,13 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir_context/ReusableIOSMap.h"
-#include "ir_context/VarGroup.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "support/Assert.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/signals/SourceSignal.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ ssZVBStorageType ZVBSubsystemInterfaceBuilder::updateStorageClassForDefaultMappi
   const VQCG::CoderDataGroup* coderGroup = group->getCoderDataGroup();
   if (!coderGroup || !coderGroup->getIsLegacyStorageClass())
     return ssZVBStorageType::Auto;
-  return ZVBStorageNameToStorageId(coderGroup->getName()).value_or(ssZVBStorageType::Custom);
+  return getLegacyStorageClassOfGroupName(coderGroup->getName());
 }
 
 ZVB_CORE::SubsystemInterfacePtr ZVBSubsystemInterfaceBuilder::createSubsystemInterface(const SubsystemBlock* subsystem) {
@@ -155,16 +158,16 @@ ZVB_CORE::TimingInterfacePtr ZVBSubsystemInterfaceBuilder::getBlockTimingInterfa
 const CG::Var* ZVBSubsystemInterfaceBuilder::getModelVarForBlockOutput(const VQBlock* block, int port) const {
   if (IS_ROOT_OUTPORT_BLOCK(block))
     return nullptr;
-  const CG::Var* var = ZVBCG::getBlockOutputPortModelVar(block, port);
+  const CG::Var* var = ZVBCG::getOutputModelVar(block, port);
   if (!var && block->getOutputPort(port)->isCanonicalOutput())
-    var = ZVBCG::getBlockOutputPortModelVar(gcg_FirstInstanceBlock(block), port);
+    var = ZVBCG::getOutputModelVar(gcg_FirstInstanceBlock(block), port);
   if (!var || m_replacementVars.contains(var))
     return var;
 
   if (ZVBCG::isVarOfKind(var, ZVBCG::ZVB_CG_CAN_OUTPUT_VAR))
     if (const auto [owner, index] = VQCG::getCanonicalOutportOwner(block, port); index >= 0)
       var = ZVBCG::getSubsystemCanonicalOutputVar(owner->getSubsystemBlock(), index, /*globalScope=*/false);
-  return applyReusableIOReplacer(m_context->getModelVarForVar(var));
+  return applyReusableIOReplacer(getInterfaceMaps().getModelVarForVar(var));
 }
 
 const CG::Var* ZVBSubsystemInterfaceBuilder::applyReusableIOReplacer(const CG::Var* var) const {

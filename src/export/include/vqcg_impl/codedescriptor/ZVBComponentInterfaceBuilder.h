@@ -41,9 +41,11 @@ public:
   void buildDataInterfaces();
   /// Once, with an aggregate parameter table that outlives the call.
   void buildParameterInterfaces();
+  bool hasParameterInterfaces() const { return hasParameterInterfaces_; }
 
   // During code generation.
   void buildModelFileNames();
+  bool wantsSubsystemInterfaces();
   /// Announces one generated function of a subsystem.
   void buildSubsystemFcnPrototypes(const VQCG::SystemFcns* systemFcns, VQCG::SystemFcnEnum kind, int taskIndex,
                                    const CG::Fcn* function, const std::vector<CG::Var*>& arguments);
@@ -64,13 +66,13 @@ private:
   void addActualArgsForServices(ZVB_CORE::FunctionInterface& constructor);
   void addRTETimingInternalData();
   void addVequorFunctionOpaqueRegions();
-  bool wantsSubsystemInterfaces();
   bool passesLibraryFilter(const VQBlock* subsystem) const;
 
   ZVBCG::ZVBContext* context_;
   const VQRootBD* rootBD_;
   VQCompBD* compBD_;
   ZVB_CORE::ComponentInterfacePtr component_;
+  bool hasParameterInterfaces_ = false;
   /// The template functions that the builders have appended.
   std::string templateText_;
   std::unique_ptr<ZVBCG::ZVBInterfaceContext> interfaceContext_;

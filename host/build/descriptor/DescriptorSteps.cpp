@@ -1,0 +1,52 @@
+// The phases of the code descriptor that follow the compile.
+
+#include "build/Steps.h"
+#include "descriptor/DescriptorQueries.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "ir_context/ZVBContext.h"
+#include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
+
+namespace host {
+namespace {
+
+/// Null for a build without a descriptor.
+ZVBComponentInterfaceBuilder* findDescriptorBuilder(const Build& build) {
+  return canGenerateCodeInfo(build.compiled()) ? build.model()->getZVBContext()->getZVBInterfaceBuilder() : nullptr;
+}
+
+} // namespace
+
+void describeParameters(Build& build) {
+  // A compile that may exit early has described them itself.
+  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build); builder && !builder->hasParameterInterfaces())
+    builder->buildParameterInterfaces();
+}
+
+void describeImplementations(Build& build) {
+  ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build);
+  if (!builder)
+    return;
+  builder->buildModelFileNames();
+  builder->buildDataFinalImplementation();
+  if (builder->getZVBInterfaceContext()->getModelVariable())
+    builder->buildFunctionInterface();
+  builder->buildRTEInterface();
+}
+
+void describeSubsystems(Build& build) {
+  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build))
+    builder->buildSubsystemInterfaces();
+}
+
+void saveDescriptor(Build& build) {
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  if (context.getBuildDir().empty()) {
+    context.setBuildDir(".");
+    context.setRootBuildDir(".");
+  }
+  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build))
+    builder->EmitKRFandPGTFile(build.model()->getName());
+}
+
+} // namespace host
