@@ -7,11 +7,11 @@
 //   {"class": "pkg.Other", "Name": 1}    an object with those properties
 //   {"field": 1}                         a structure
 
+#include "load/LoadSteps.h"
 #include "load/Reader.h"
 #include "numeric/DataObject.h"
-#include "support/Sizes.h"
-#include "load/LoadSteps.h"
 #include "numeric/Environment.h"
+#include "support/Sizes.h"
 
 namespace host {
 namespace {

@@ -69,7 +69,8 @@ namespace VQCG {
 VarGroupFiles getPredefinedVarGroupFiles(VarGroupEnum kind, const VQCompBD& compBD) {
   const FileNameTable& files = getFilePackagingManager(compBD.getRootBD()).fileNames;
   const bool isInitializedData = kind == tParameters || kind == tConstParamStruct || kind == tConstBlockIOStruct;
-  return {files.getFileName("ModelHeaderFile"), files.getFileName(isInitializedData ? "ModelDataFile" : "ModelSourceFile")};
+  return {files.getFileName("ModelHeaderFile"),
+          files.getFileName(isInitializedData ? "ModelDataFile" : "ModelSourceFile")};
 }
 
 int getRootIOVarInitCondValueIndex(const VQBlock* outport) {

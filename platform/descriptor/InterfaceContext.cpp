@@ -114,11 +114,12 @@ std::shared_ptr<Region> ZVBInterfaceContext::getRegion(DescribedVar var, TypeQua
 }
 
 ZVB_CORE::VariablePtr ZVBInterfaceContext::getZVBVariable(DescribedVar var, TypeQualifiers qualifiers) {
-  return getRegion<ZVB_CORE::Variable>(var, qualifiers, [&](ZVB_CORE::Variable& variable) { variable.setIdentifier(var.codeVar()->name()); });
+  return getRegion<ZVB_CORE::Variable>(
+      var, qualifiers, [&](ZVB_CORE::Variable& variable) { variable.setIdentifier(var.codeVar()->name()); });
 }
 
-void ZVBInterfaceContext::pointAtTarget(ZVB_CORE::PointerVariable& pointer, const CG::Type* type, const CG::Type* codeType,
-                                        TypeQualifiers qualifiers) {
+void ZVBInterfaceContext::pointAtTarget(ZVB_CORE::PointerVariable& pointer, const CG::Type* type,
+                                        const CG::Type* codeType, TypeQualifiers qualifiers) {
   const auto target = std::make_shared<ZVB_CORE::Variable>();
   target->setIdentifier("_" + pointer.getIdentifier());
   target->setType(getCoderType(getPointeeOrSelf(type), qualifiers));
@@ -128,7 +129,8 @@ void ZVBInterfaceContext::pointAtTarget(ZVB_CORE::PointerVariable& pointer, cons
   pointer.setCodeType(getCoderCodeType(makePointerTo(codeType, qualifiers)));
 }
 
-std::shared_ptr<ZVB_CORE::PointerVariable> ZVBInterfaceContext::getZVBPointerVariable(DescribedVar var, TypeQualifiers qualifiers) {
+std::shared_ptr<ZVB_CORE::PointerVariable> ZVBInterfaceContext::getZVBPointerVariable(DescribedVar var,
+                                                                                      TypeQualifiers qualifiers) {
   return getRegion<ZVB_CORE::PointerVariable>(var, qualifiers, [&](ZVB_CORE::PointerVariable& pointer) {
     pointer.setIdentifier(var.codeVar()->name());
     pointAtTarget(pointer, var.unflat->type(), var.codeVar()->type(), qualifiers);
@@ -190,8 +192,9 @@ ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBBaseRegion(const ZVBCGVarGro
   return region = member;
 }
 
-ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getMethodBaseRegion(const ZVBCGVarGroup& group, std::string_view setMethod,
-                                                        std::string_view getMethod) {
+ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getMethodBaseRegion(const ZVBCGVarGroup& group,
+                                                                  std::string_view setMethod,
+                                                                  std::string_view getMethod) {
   if (const ZVBCGVarGroup* parent = getEnclosingStructure(group)) {
     const auto member = makeGroupRegion<ZVB_CORE::StructExpr>(group);
     member->setElementIdentifier(group.name());
@@ -205,19 +208,22 @@ ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getMethodBaseRegion(const ZVBCGVar
   return methods;
 }
 
-std::shared_ptr<ZVB_CORE::StructExpr> ZVBInterfaceContext::getMemberExpr(DescribedVar var, ZVB_CORE::TypedRegionPtr base) {
+std::shared_ptr<ZVB_CORE::StructExpr> ZVBInterfaceContext::getMemberExpr(DescribedVar var,
+                                                                         ZVB_CORE::TypedRegionPtr base) {
   return getRegion<ZVB_CORE::StructExpr>(var, {}, [&](ZVB_CORE::StructExpr& member) {
     member.setElementIdentifier(var.codeVar()->name());
     member.setBaseRegion(std::move(base));
   });
 }
 
-std::shared_ptr<ZVB_CORE::StructExpr> ZVBInterfaceContext::getZVBStructExpr(const ZVBCGVarGroup* group, DescribedVar var,
-                                                                  std::string_view getMethod) {
-  return getMemberExpr(var, group && !getMethod.empty() ? getMethodBaseRegion(*group, {}, getMethod) : getZVBBaseRegion(group));
+std::shared_ptr<ZVB_CORE::StructExpr>
+ZVBInterfaceContext::getZVBStructExpr(const ZVBCGVarGroup* group, DescribedVar var, std::string_view getMethod) {
+  return getMemberExpr(var, group && !getMethod.empty() ? getMethodBaseRegion(*group, {}, getMethod)
+                                                        : getZVBBaseRegion(group));
 }
 
-ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassMemberExpr(const ZVBCGVarGroup* group, DescribedVar var, int visibility) {
+ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassMemberExpr(const ZVBCGVarGroup* group, DescribedVar var,
+                                                                    int visibility) {
   if (!group || !group->packageAsStruct() || group->getIsSelf())
     return getRegion<ZVB_CORE::ClassMemberExpr>(var, {}, [&](ZVB_CORE::ClassMemberExpr& member) {
       member.setElementIdentifier(var.codeVar()->name());
@@ -240,7 +246,7 @@ ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassMemberExpr(const ZVBCGV
 }
 
 ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassMethodExpr(DescribedVar var, std::string_view setMethod,
-                                                          std::string_view getMethod) {
+                                                                    std::string_view getMethod) {
   return getRegion<ZVB_CORE::ClassMethodExpr>(var, {}, [&](ZVB_CORE::ClassMethodExpr& methods) {
     methods.setSetMethod(std::string(setMethod));
     methods.setGetMethod(std::string(getMethod));
@@ -249,13 +255,15 @@ ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassMethodExpr(DescribedVar
 }
 
 ZVB_CORE::TypedRegionPtr ZVBInterfaceContext::getZVBClassStructMethodExpr(const ZVBCGVarGroup* group, DescribedVar var,
-                                                                std::string_view setMethod, std::string_view getMethod) {
+                                                                          std::string_view setMethod,
+                                                                          std::string_view getMethod) {
   if (!group)
     return getZVBClassMethodExpr(var, setMethod, getMethod);
   return getMemberExpr(var, getMethodBaseRegion(*group, setMethod, getMethod));
 }
 
-std::shared_ptr<ZVB_CORE::BasicAccessFunctionExpr> ZVBInterfaceContext::getZVBBasicAccessFunctionExpr(const CG::Var* var, bool isRead) {
+std::shared_ptr<ZVB_CORE::BasicAccessFunctionExpr>
+ZVBInterfaceContext::getZVBBasicAccessFunctionExpr(const CG::Var* var, bool isRead) {
   const ZVB_CORE::CoderDI* storage = ZVB_CORE::CoderDITag::getCoderDI(var);
   if (!isAccessFunctionCoderDI(storage))
     return nullptr;
@@ -263,7 +271,8 @@ std::shared_ptr<ZVB_CORE::BasicAccessFunctionExpr> ZVBInterfaceContext::getZVBBa
   const auto access = makeRegion<ZVB_CORE::BasicAccessFunctionExpr>({var});
   access->setIdentifier(var->name());
   access->setIsRead(isRead);
-  access->setFunctionName(functions.getFunctionName(isRead ? ZVB_CORE::AccessFcnContext::Get : ZVB_CORE::AccessFcnContext::Set));
+  access->setFunctionName(
+      functions.getFunctionName(isRead ? ZVB_CORE::AccessFcnContext::Get : ZVB_CORE::AccessFcnContext::Set));
   access->setHeaderFile(functions.getFileName(ZVB_CORE::FileType::Header, var));
   return access;
 }
@@ -276,8 +285,8 @@ std::shared_ptr<ZVB_CORE::AutosarExpr> ZVBInterfaceContext::getZVBAutosarExpr(De
 }
 
 std::shared_ptr<ZVB_CORE::AutosarExpr> ZVBInterfaceContext::getZVBAutosarExpr(DescribedVar var, int ioCategory,
-                                                                    DataInterfaceFields fields,
-                                                                    const CG::Type* graphicalType) {
+                                                                              DataInterfaceFields fields,
+                                                                              const CG::Type* graphicalType) {
   const auto access = getZVBAutosarExpr(var, ioCategory);
   fields.implementation = access;
   fields.type = graphicalType ? getCoderType(graphicalType) : access->getType();
@@ -285,8 +294,8 @@ std::shared_ptr<ZVB_CORE::AutosarExpr> ZVBInterfaceContext::getZVBAutosarExpr(De
   return access;
 }
 
-std::shared_ptr<ZVB_CORE::AutosarExpr> ZVBInterfaceContext::getZVBAutosarMemoryExpr(const ZVBCGVarGroup* group, DescribedVar var,
-                                                                          int memoryCategory) {
+std::shared_ptr<ZVB_CORE::AutosarExpr>
+ZVBInterfaceContext::getZVBAutosarMemoryExpr(const ZVBCGVarGroup* group, DescribedVar var, int memoryCategory) {
   ZVB_CORE::TypedRegionPtr data;
   if (group && group->packageAsStruct())
     data = getZVBStructExpr(group, var);
@@ -299,7 +308,8 @@ std::shared_ptr<ZVB_CORE::AutosarExpr> ZVBInterfaceContext::getZVBAutosarMemoryE
   return memory;
 }
 
-std::shared_ptr<ZVB_CORE::DynamicRegion> ZVBInterfaceContext::getZVBDynamicRegion(DescribedVar var, const coder::types::TypePtr& type) {
+std::shared_ptr<ZVB_CORE::DynamicRegion> ZVBInterfaceContext::getZVBDynamicRegion(DescribedVar var,
+                                                                                  const coder::types::TypePtr& type) {
   if (!var.codeVar() || !CG::TypeTools::containsKind(var.codeVar()->type(), CG::TypeKind::DynamicMatrix))
     return nullptr;
   const auto region = std::make_shared<ZVB_CORE::DynamicRegion>();
@@ -308,7 +318,8 @@ std::shared_ptr<ZVB_CORE::DynamicRegion> ZVBInterfaceContext::getZVBDynamicRegio
   return region;
 }
 
-std::shared_ptr<ZVB_CORE::OpaqueRegion> ZVBInterfaceContext::getZVBOpaqueRegion(DescribedVar var, ZVB_CORE::ModelingElementType kind, int index) {
+std::shared_ptr<ZVB_CORE::OpaqueRegion>
+ZVBInterfaceContext::getZVBOpaqueRegion(DescribedVar var, ZVB_CORE::ModelingElementType kind, int index) {
   if (!var.codeVar())
     return nullptr;
   const CG::Type* type = var.codeVar()->type();
@@ -329,7 +340,7 @@ std::shared_ptr<ZVB_CORE::OpaqueRegion> ZVBInterfaceContext::getZVBOpaqueRegion(
 }
 
 std::shared_ptr<ZVB_CORE::OpaqueRegion> ZVBInterfaceContext::getZVBOpaqueRegionForTimingInfo(int tid, int serviceType,
-                                                                                   TimingRateType mode) {
+                                                                                             TimingRateType mode) {
   const auto region = std::make_shared<ZVB_CORE::OpaqueRegion>();
   region->setIdentifier(fmt::format("timing_{}_{}_{}", tid, serviceType, static_cast<int>(mode)));
   region->setElementType(ZVB_CORE::ModelingElementType::TimingService);
@@ -341,8 +352,8 @@ ZVBInterfaceContext::SerializationFunctions ZVBInterfaceContext::getXILSerializa
   SerializationFunctions functions;
   std::string& inModelCode = context_.isModelReferenceTarget() ? functions.modelReferenceUtilities : functions.target;
   for (const std::shared_ptr<ZVB_CORE::OpaqueRegion>& region : opaqueRegions_) {
-    const std::string declarations = fmt::format("void serialize_{0}(void *buffer);\nvoid deserialize_{0}(const void *buffer);\n",
-                                                 region->getIdentifier());
+    const std::string declarations = fmt::format(
+        "void serialize_{0}(void *buffer);\nvoid deserialize_{0}(const void *buffer);\n", region->getIdentifier());
     functions.host += declarations;
     inModelCode += declarations;
   }
@@ -358,14 +369,16 @@ ZVB_CORE::DataInterfacePtr ZVBInterfaceContext::getZVBDataInterface(DataInterfac
   return makeDataInterface<ZVB_CORE::DataInterface>(std::move(fields));
 }
 
-ZVB_CORE::DataInterfacePtr ZVBInterfaceContext::getZVBMessageDataInterface(DataInterfaceFields fields, unsigned queueCapacity) const {
+ZVB_CORE::DataInterfacePtr ZVBInterfaceContext::getZVBMessageDataInterface(DataInterfaceFields fields,
+                                                                           unsigned queueCapacity) const {
   const auto message = makeDataInterface<ZVB_CORE::MessageDataInterface>(std::move(fields));
   message->setQueueCapacity(queueCapacity);
   return message;
 }
 
 std::shared_ptr<ZVB_CORE::ReadWriteDataInterface>
-ZVBInterfaceContext::getZVBReadWriteDataInterface(DataInterfaceFields fields, std::string sharingInfo, ZVB_CORE::DataStoreKind kind) const {
+ZVBInterfaceContext::getZVBReadWriteDataInterface(DataInterfaceFields fields, std::string sharingInfo,
+                                                  ZVB_CORE::DataStoreKind kind) const {
   const auto store = makeDataInterface<ZVB_CORE::ReadWriteDataInterface>(std::move(fields));
   store->setSharingInfo(std::move(sharingInfo));
   store->setDataStoreKind(kind);
@@ -379,11 +392,11 @@ ZVB_CORE::RangePtr ZVBInterfaceContext::getRange(std::string minimum, std::strin
 }
 
 ZVB_CORE::VariantInfoPtr ZVBInterfaceContext::getZVBVariantInfo(const VariantConditionTuple& condition,
-                                                      const std::function<std::string()>& createUniqueId) {
+                                                                const std::function<std::string()>& createUniqueId) {
   if (condition.condition.empty() && condition.codeCompileCondition.empty() && condition.startupCondition.empty())
     return nullptr;
-  ZVB_CORE::VariantInfoPtr& info =
-      variantInfos_[{condition.condition, condition.codeCompileCondition, condition.startupCondition, condition.isActive}];
+  ZVB_CORE::VariantInfoPtr& info = variantInfos_[{condition.condition, condition.codeCompileCondition,
+                                                  condition.startupCondition, condition.isActive}];
   if (info)
     return info;
 
@@ -412,7 +425,8 @@ void ZVBInterfaceContext::setZVBTimingSizeForUnionTID(int tid, int numElements) 
   getZVBTimingForTID(tid)->getUnionElements().resize(numElements);
 }
 
-void ZVBInterfaceContext::createZVBTimingForUnionTID(int tid, int elementRateIndex, int position, const TimingRateInfo& rate) {
+void ZVBInterfaceContext::createZVBTimingForUnionTID(int tid, int elementRateIndex, int position,
+                                                     const TimingRateInfo& rate) {
   getZVBTimingForTID(tid)->getUnionElements().at(position) = makeTiming(elementRateIndex, rate);
 }
 
@@ -444,7 +458,8 @@ void ZVBInterfaceContext::addBusMetadataForDataType(int dataTypeId, VQCG::Struct
   busMetadata_.emplace(dataTypeId, std::move(metadata));
 }
 
-std::shared_ptr<VQCG::BusSignalInfo> ZVBInterfaceContext::getExistingBusSignalInfo(const VqSigHierInfo* hierarchy) const {
+std::shared_ptr<VQCG::BusSignalInfo>
+ZVBInterfaceContext::getExistingBusSignalInfo(const VqSigHierInfo* hierarchy) const {
   const auto found = busSignalInfos_.find(hierarchy);
   return found == busSignalInfos_.end() ? nullptr : found->second;
 }

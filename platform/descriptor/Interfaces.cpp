@@ -9,7 +9,7 @@ namespace {
 
 std::string_view timingModeName(TimingInterface::TimingMode mode) {
   constexpr std::array names{
-      "Periodic",  "Union",        "Asynchronous", "Initialize", "Reset",    "ResetWithInitialize",
+      "Periodic",      "Union",    "Asynchronous", "Initialize", "Reset",    "ResetWithInitialize",
       "ExplicitEvent", "Variable", "Terminate",    "Inherited",  "Constant", "OneShot"};
   return names.at(static_cast<std::size_t>(mode));
 }

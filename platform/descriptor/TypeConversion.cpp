@@ -84,7 +84,8 @@ private:
   }
 
   static TypePtr convertInteger(const CG::ScalarType& type) {
-    const std::string name = type.kind() == CG::TypeKind::Char ? "char" : getIntegerName(type.wordLength(), type.isSigned());
+    const std::string name =
+        type.kind() == CG::TypeKind::Char ? "char" : getIntegerName(type.wordLength(), type.isSigned());
     const auto integer = std::make_shared<coder::types::Int>(type.wordLength(), type.isSigned(), name);
     integer->setIdentifier(name + "_T");
     return integer;
@@ -136,8 +137,8 @@ private:
       const auto method = result->getMethods().emplace_back(std::make_shared<coder::types::ClassMethod>());
       method->setName(function->name());
       for (const CG::Var* input : function->inputs())
-        method->getArguments().push_back(
-            std::make_shared<coder::types::FunctionArgument>(input->name(), getDirection(*input->type()), convert(input->type())));
+        method->getArguments().push_back(std::make_shared<coder::types::FunctionArgument>(
+            input->name(), getDirection(*input->type()), convert(input->type())));
       if (function->numOutputs() > 0)
         method->setReturnType(convert(function->outputVar(0)->type()));
     }

@@ -14,7 +14,8 @@ krClassID getArrayClass(const CG::ScalarType& type) {
   case CG::TypeKind::Bool: return krLOGICAL_CLASS;
   case CG::TypeKind::Single: return krSINGLE_CLASS;
   case CG::TypeKind::Enum: return krINT32_CLASS;
-  case CG::TypeKind::Integer: return krClassFromName(fmt::format("{}int{}", type.isSigned() ? "" : "u", type.wordLength()));
+  case CG::TypeKind::Integer:
+    return krClassFromName(fmt::format("{}int{}", type.isSigned() ? "" : "u", type.wordLength()));
   default: return krDOUBLE_CLASS;
   }
 }

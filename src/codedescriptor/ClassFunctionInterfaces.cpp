@@ -38,7 +38,8 @@ FunctionInterfacePtr describeClassMethod(ZVBCG::ZVBInterfaceContext& context, co
   const coder::types::ClassMethod* method = getModelClass(context).getMethod(name);
   if (!method)
     return nullptr;
-  const VQCG::FileNameTable& files = VQCG::getFilePackagingManager(context.getZVBContext().getRootBlockDiagram()).fileNames;
+  const VQCG::FileNameTable& files =
+      VQCG::getFilePackagingManager(context.getZVBContext().getRootBlockDiagram()).fileNames;
   const auto prototype = std::make_shared<coder::types::FunctionPrototype>(*method);
   prototype->setDeclarationFile(files.getFileName("ModelHeaderFile") + ".h");
   prototype->setDefinitionFile(files.getFileName("ModelSourceFile") + ".cpp");
@@ -98,7 +99,8 @@ FunctionInterfacePtr describeStepMethod(ZVBCG::ZVBInterfaceContext& context, con
   VQ_ASSERT_MSG(step, "methodImpl != nullptr");
   step->setOwner(context.getModelVariable());
   if (const coder::types::TypePtr& result = getModelClass(context).getMethod(stepFcnName)->getReturnType())
-    step->getPrototype()->setReturn(std::make_shared<coder::types::FunctionArgument>("", coder::types::IOType::Output, result));
+    step->getPrototype()->setReturn(
+        std::make_shared<coder::types::FunctionArgument>("", coder::types::IOType::Output, result));
 
   const std::vector<ArgSpec> specs = getStepArgumentSpecs(compBD);
   nameStepArguments(*step->getPrototype(), specs);
@@ -112,7 +114,8 @@ void ZVBComponentInterfaceBuilder::buildFunctionInterface() {
   if (!context_->classSelf())
     return;
   ZVBCG::ZVBInterfaceContext& context = *interfaceContext_;
-  if (const FunctionInterfacePtr constructor = describeLifeCycleMethod(context, getModelClass(context).getIdentifier())) {
+  if (const FunctionInterfacePtr constructor =
+          describeLifeCycleMethod(context, getModelClass(context).getIdentifier())) {
     addActualArgsForServices(*constructor);
     component_->setCtorFcn(constructor);
   }
@@ -157,7 +160,8 @@ void ZVBComponentInterfaceBuilder::addActualArgsForServices(ZVB_CORE::FunctionIn
   for (const coder::types::FunctionArgumentPtr& argument : constructor.getPrototype()->getArguments()) {
     const ZVB_CORE::DataInterfacePtr& service = servicesByPosition[vq::count(arguments)];
     arguments.push_back(service ? service
-                                : interfaceContext_->getZVBDataInterface({.graphicalName = "DummyActualArg", .type = argument->getType()}));
+                                : interfaceContext_->getZVBDataInterface(
+                                      {.graphicalName = "DummyActualArg", .type = argument->getType()}));
   }
   constructor.setActualArgs(std::move(arguments));
 }

@@ -69,7 +69,8 @@ void ZVBComponentInterfaceBuilder::buildSubsystemInterfaces() {
     if (!passesLibraryFilter(subsystem))
       continue;
 
-    ZVB_CORE::SubsystemInterface& built = *interfaces.emplace_back(subsystemBuilder_->createSubsystemInterface(subsystem));
+    ZVB_CORE::SubsystemInterface& built =
+        *interfaces.emplace_back(subsystemBuilder_->createSubsystemInterface(subsystem));
     subsystemBuilder_->buildInportInterfaces(built, subsystem);
     subsystemBuilder_->buildOutportInterfaces(built, subsystem);
     subsystemBuilder_->buildFunctionInterfaces(built, subsystem);

@@ -35,7 +35,8 @@ TimingRateType getTimingRateType(const Rate* rate) {
 bool runsInExplicitTask(const Rate* rate) {
   if (rate->kind() == RateKind::PowerUpEvent || rate->kind() == RateKind::ExplicitEvent)
     return false;
-  return rate->isBoundToExplicitTask() || vqexec::vqstor::util::isUnionRateContainingOnlyRatesBoundToExplicitTasks(rate);
+  return rate->isBoundToExplicitTask() ||
+         vqexec::vqstor::util::isUnionRateContainingOnlyRatesBoundToExplicitTasks(rate);
 }
 
 TimingRateInfo getTimingInfoForRate(const Rate* rate) {

@@ -3,6 +3,8 @@
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 
 #include "cgmodel/CGModel.h"
+#include "cgmodel/packaging/FilePackagingManager.h"
+#include "clients/mappings/VqAutosarClient.h"
 #include "codedescriptor/ImportedMacroValues.h"
 #include "codedescriptor/TimingInterfaces.h"
 #include "codedescriptor/common/TemplateFunctions.h"
@@ -10,6 +12,7 @@
 #include "codedescriptor/data/MessageInformation.h"
 #include "codedescriptor/data/ZVBDataInterfaceBuilder.h"
 #include "descriptor/ComponentInterface.h"
+#include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
@@ -20,9 +23,6 @@
 #include "support/Diagnostics.h"
 #include "support/Strings.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
-#include "cgmodel/packaging/FilePackagingManager.h"
-#include "clients/mappings/VqAutosarClient.h"
-#include "engine/blocks/VQBlock.h"
 
 namespace {
 

@@ -19,7 +19,8 @@ ZVBComponentInterfaceBuilder* findDescriptorBuilder(const Build& build) {
 
 void describeParameters(Build& build) {
   // A compile that may exit early has described them itself.
-  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build); builder && !builder->hasParameterInterfaces())
+  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build);
+      builder && !builder->hasParameterInterfaces())
     builder->buildParameterInterfaces();
 }
 

@@ -147,8 +147,8 @@ enum class AutosarAccessMode {
   None = 21,
 };
 VQ_ENUM_KEYS(AutosarAccessMode, ImplicitReceive, ImplicitSend, ExplicitReceive, ExplicitSend, ExplicitReceiveByValue,
-             ErrorStatus, EndToEndStatus, OverwriteStatus, IsUpdated, ModeReceive, ModeSend, EndToEndRead, EndToEndWrite,
-             ImplicitSendByReference, QueuedSend, QueuedReceive, None)
+             ErrorStatus, EndToEndStatus, OverwriteStatus, IsUpdated, ModeReceive, ModeSend, EndToEndRead,
+             EndToEndWrite, ImplicitSendByReference, QueuedSend, QueuedReceive, None)
 
 /// The AUTOSAR port behind a root Inport or Outport block.
 struct AutosarPort {
@@ -214,8 +214,8 @@ struct AutosarMapping : DataMappings {
   std::map<int, std::size_t> runnableByTask;
   void index();
 
-  VQ_KEYS(componentName, isSubComponent, defaultInternalData, className, classNamespace, ports, runnables, interRunnableVariables,
-          functionCallers, functionsWithSideIO)
+  VQ_KEYS(componentName, isSubComponent, defaultInternalData, className, classNamespace, ports, runnables,
+          interRunnableVariables, functionCallers, functionsWithSideIO)
 };
 
 struct Partition {

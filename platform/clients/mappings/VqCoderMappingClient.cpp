@@ -1,11 +1,11 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 
 #include "clients/dictionary/CoderDictionary.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"
-#include "engine/blocks/VQBlock.h"
-#include "engine/diagram/VQCompBD.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 
@@ -201,7 +201,8 @@ std::vector<CodeSpecifications::ArgSpec> VqCppMappingClient::getPortSpecs(const 
     if (!IS_ROOT_INPORT_BLOCK(block) && !IS_ROOT_OUTPORT_BLOCK(block))
       continue;
     std::string name = block->getName();
-    std::ranges::replace_if(name, [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::ranges::replace_if(
+        name, [](unsigned char c) { return !std::isalnum(c); }, '_');
     specs.push_back({.objectType = IS_ROOT_INPORT_BLOCK(block) ? ArgObjectType::Inport : ArgObjectType::Outport,
                      .portNum = block->getPortIndex(),
                      .normalizedPortName = std::move(name)});

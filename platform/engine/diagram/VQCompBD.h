@@ -5,10 +5,10 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
+#include "engine/diagram/RuntimeServices.h"
 #include "engine/parameters/SharedConstants.h"
 #include "engine/systems/ModelReferenceTarget.h"
 #include "identifiers/NamingSettings.h"
-#include "engine/diagram/RuntimeServices.h"
 
 #include <memory>
 

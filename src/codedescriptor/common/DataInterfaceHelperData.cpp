@@ -5,6 +5,7 @@
 #include "clients/mappings/VqAutosarClient.h"
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "common/Features.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -21,7 +22,6 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/systems/VariantConditions.h"
-#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {
@@ -48,7 +48,8 @@ constexpr AccessMethodText kAccessMethodTexts[] = {
 
 CppEncapConfig::DataAccess describeDataAccess(const mapping::MemberAccess& member) {
   CppEncapConfig::DataAccess access{.hasAccessMethod = member.method != "None",
-                                    .visibility = VQCG::DataInterfaceHelperFcns::getVisibilityFromString(member.visibility)};
+                                    .visibility =
+                                        VQCG::DataInterfaceHelperFcns::getVisibilityFromString(member.visibility)};
   if (const auto* known = std::ranges::find(kAccessMethodTexts, member.method, &AccessMethodText::text);
       known != std::end(kAccessMethodTexts)) {
     access.isStructureAccessed = known->isStructureAccessed;
@@ -100,7 +101,8 @@ bool classifyRootPorts(const std::vector<const VQBlock*>& ports, std::set<int>& 
 bool hasCallableFunctionWithSideIO(const VQCompBD& compBD) {
   return std::ranges::any_of(vq::fcncall::getFunctionCatalog(&compBD).functions(), [](const auto* function) {
     const VQBlock* block = function->getDefiningBlock();
-    return !function->isHidden() && block && block->asSubsystem() && VqAutosarClient::getInstance()->vqFcnHasSideIO(block);
+    return !function->isHidden() && block && block->asSubsystem() &&
+           VqAutosarClient::getInstance()->vqFcnHasSideIO(block);
   });
 }
 
@@ -199,14 +201,14 @@ DataInterfaceHelperData makeDataInterfaceHelperData(ZVBContext& context, const V
   const auto* classSpec =
       zvbArchSpec::UsesCPPClassForZVB(rootBD) ? dynamic_cast<const zvbCPPClass*>(compBD.archSpec.get()) : nullptr;
 
-  DataInterfaceHelperData data{
-      .isTimingInherited = isModelTimingInherited(context, compBD),
-      .usesAutosar = compBD.UsesAutosar(),
-      .usesAdaptiveAutosar = compBD.UsesAdaptiveAutosar(),
-      .usesPrototypeControl = zvbArchSpec::UsesZVBFcnProtoCtrl(&compBD) || hasMappedStepPrototype(*rootBD),
-      .usesOwnCppClassArgs = classSpec && classSpec->hasIOArguments(),
-      .sourceExtension = getSourceFileExtension(rootBD),
-      .headerExtension = ".h"};
+  DataInterfaceHelperData data{.isTimingInherited = isModelTimingInherited(context, compBD),
+                               .usesAutosar = compBD.UsesAutosar(),
+                               .usesAdaptiveAutosar = compBD.UsesAdaptiveAutosar(),
+                               .usesPrototypeControl =
+                                   zvbArchSpec::UsesZVBFcnProtoCtrl(&compBD) || hasMappedStepPrototype(*rootBD),
+                               .usesOwnCppClassArgs = classSpec && classSpec->hasIOArguments(),
+                               .sourceExtension = getSourceFileExtension(rootBD),
+                               .headerExtension = ".h"};
 
   // The architecture object is among the first things that a compile makes. Before it, the class is not settled.
   if (context.classSelf() && compBD.archSpec)

@@ -6,6 +6,7 @@
 #include "codedescriptor/common/ZVBDataInterfaceHelperUtils.h"
 #include "common/Features.h"
 #include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -16,7 +17,6 @@
 #include "ir_context/ZVBContext.h"
 #include "symbolic/BlockVariants.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
-#include "engine/blocks/DataPlacement.h"
 
 namespace VQCG {
 
@@ -42,7 +42,8 @@ bool DataInterfaceHelperFcns::hasNoAccessFunctionCoderDI(const CG::Var* var) {
 void DataInterfaceHelperFcns::setDynamicRegionForAccessFunctionExpr(ZVBCG::ZVBInterfaceContext& interfaceContext,
                                                                     ZVB_CORE::TypedRegion* region, const CG::Var* var) {
   if (var && dynamic_cast<ZVB_CORE::BasicAccessFunctionExpr*>(region) && !region->getDynamicRegion())
-    region->setDynamicRegion(interfaceContext.getZVBDynamicRegion({var, var}, interfaceContext.getCoderCodeType(var->type())));
+    region->setDynamicRegion(
+        interfaceContext.getZVBDynamicRegion({var, var}, interfaceContext.getCoderCodeType(var->type())));
 }
 
 bool DataInterfaceHelperFcns::generateSubsystemInterfaceForLibraryCodegen(const VQRootBD* rootBD) {

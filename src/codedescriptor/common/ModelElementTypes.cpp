@@ -6,9 +6,11 @@
 namespace ZVBCG {
 namespace {
 
-CG::Type* getDescribedPortType(const vqPort* port, IS_FLAT flat, CreateSymbolicDims symbolic, PreserveDimensions preserve) {
+CG::Type* getDescribedPortType(const vqPort* port, IS_FLAT flat, CreateSymbolicDims symbolic,
+                               PreserveDimensions preserve) {
   if (port->isInput())
-    return ZVBCGTypeVQ::getBlockInputType(port->getBlock(), port->getIndex(), flat, KeepAllDims::Yes, symbolic, preserve);
+    return ZVBCGTypeVQ::getBlockInputType(port->getBlock(), port->getIndex(), flat, KeepAllDims::Yes, symbolic,
+                                          preserve);
   return ZVBCGTypeVQ::getBlockOutputType(port->getBlock(), port->getIndex(), flat, /*busElement=*/-1, KeepAllDims::Yes,
                                          symbolic, UseDestinationDims::No, preserve);
 }

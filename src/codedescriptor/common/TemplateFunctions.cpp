@@ -10,7 +10,8 @@ constexpr std::size_t kIndicesPerLine = 15;
 constexpr std::size_t kPairsPerLine = 5;
 
 void appendValueFunction(std::string& templateText, std::string_view name, std::string_view value) {
-  templateText += fmt::format("%function {}() void\n%assign tmpIdx = {}\n%return tmpIdx \n%endfunction\n\n", name, value);
+  templateText +=
+      fmt::format("%function {}() void\n%assign tmpIdx = {}\n%return tmpIdx \n%endfunction\n\n", name, value);
 }
 
 } // namespace

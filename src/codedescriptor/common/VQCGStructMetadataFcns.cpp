@@ -94,7 +94,8 @@ void applyStructMetadataToType(const coder::types::TypePtr& type, const BusMetad
 
 void setStructMetadata(const VQRootBD* rootBD, ZVB_CORE::DataInterface* entry, int dataTypeId) {
   const VQTypeSys::DataTypeTable* types = rootBD->getDataTypeTable();
-  if (!entry || !DtIsStructType(types, dataTypeId) || !isDefinedByBusObject(types->getDataTypeAliasedThruTo(dataTypeId)))
+  if (!entry || !DtIsStructType(types, dataTypeId) ||
+      !isDefinedByBusObject(types->getDataTypeAliasedThruTo(dataTypeId)))
     return;
 
   ZVBCG::ZVBInterfaceContext& context = *rootBD->getZVBContext()->getZVBInterfaceBuilder()->getZVBInterfaceContext();

@@ -63,7 +63,8 @@ ZVB_CORE::VariantInfoPtr getVariantInfo(const VQBlock* block, ZVBInterfaceContex
   return describeVariantCondition(BlockEMVCE(block), interfaceContext);
 }
 
-ZVB_CORE::VariantInfoPtr getVariantInfo(const std::vector<const vqPort*>& ports, ZVBInterfaceContext& interfaceContext) {
+ZVB_CORE::VariantInfoPtr getVariantInfo(const std::vector<const vqPort*>& ports,
+                                        ZVBInterfaceContext& interfaceContext) {
   return describeVariantCondition(MVCEForPorts(ports), interfaceContext);
 }
 
@@ -155,7 +156,8 @@ ZVB_CORE::TypedRegionPtr getZVBImplementationForStorageClass(ssZVBStorageType st
     region = pointer;
     data = pointer->getTargetVariable();
   } else {
-    if (storageClass == ssZVBStorageType::Auto && group && group->packageAsStruct() && !context.isModelReferenceTarget())
+    if (storageClass == ssZVBStorageType::Auto && group && group->packageAsStruct() &&
+        !context.isModelReferenceTarget())
       region = interfaceContext.getZVBStructExpr(group, var);
     else
       region = getZVBVariableForVarGroup(group, interfaceContext, var, options.qualifiers);
@@ -182,9 +184,13 @@ void setOwnerAndFilesForVariable(ssZVBStorageType storageClass, const VQRootBD* 
                               getSourceFileExtension(rootBD));
 }
 
-bool hasConstQualifier(std::string_view qualifier) { return qualifier.find("const") != qualifier.npos; }
+bool hasConstQualifier(std::string_view qualifier) {
+  return qualifier.find("const") != qualifier.npos;
+}
 
-bool hasVolatileQualifier(std::string_view qualifier) { return qualifier.find("volatile") != qualifier.npos; }
+bool hasVolatileQualifier(std::string_view qualifier) {
+  return qualifier.find("volatile") != qualifier.npos;
+}
 
 std::string getSourceFileExtension(const VQRootBD* rootBD) {
   return rootBD->getTargetLang() == TargetLang::C ? ".c" : ".cpp";

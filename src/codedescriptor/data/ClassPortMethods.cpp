@@ -70,7 +70,8 @@ CG::Type* ZVBClassBuilder::getStepArgumentType(const ArgSpec& spec) const {
     if (const CG::MatrixType* array = CG::MatrixType::cast(type); array && array->numElements() != 1)
       return type;
     return types().pointerType(type, /*name=*/"", /*isReadOnly=*/spec.qualifier == "const * const");
-  case ArgCategory::Reference: return types().referenceType(type, /*name=*/"", /*isReadOnly=*/spec.qualifier == "const &");
+  case ArgCategory::Reference:
+    return types().referenceType(type, /*name=*/"", /*isReadOnly=*/spec.qualifier == "const &");
   default: return type;
   }
 }

@@ -5,9 +5,9 @@
 #include "descriptor/DescriptorQueries.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/rates/Rate.h"
 #include "ir_context/ZVBContext.h"
 #include "vqcg_impl/codedescriptor/DataInterfaceHelperFcns.h"
-#include "engine/rates/Rate.h"
 
 namespace ZVBCG {
 

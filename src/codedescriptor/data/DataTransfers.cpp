@@ -44,18 +44,20 @@ void ZVBDataInterfaceBuilder::addInterRateData(ZVB_CORE::ComponentInterface& com
 ZVB_CORE::DataInterfacePtr ZVBDataInterfaceBuilder::describeInterRateData(const VQBlock* block) {
   CG::Type* type = ZVBCG::getUnflatPortType(block->getOutputPort(0));
   const CG::Var* var = cg_var_create(context_->getNonAutoSCVarScope(), type, block->getName());
-  const auto entry = interfaceContext_->getZVBReadWriteDataInterface({.graphicalName = block->getName(),
-                                                                      .qid = QIDServiceVQ::getQIDFullString(block),
-                                                                      .implementation = interfaceContext_->getZVBVariable({var}),
-                                                                      .type = interfaceContext_->getCoderType(type)},
-                                                                     /*sharingInfo=*/"", ZVB_CORE::DataStoreKind::Unspecified);
+  const auto entry =
+      interfaceContext_->getZVBReadWriteDataInterface({.graphicalName = block->getName(),
+                                                       .qid = QIDServiceVQ::getQIDFullString(block),
+                                                       .implementation = interfaceContext_->getZVBVariable({var}),
+                                                       .type = interfaceContext_->getCoderType(type)},
+                                                      /*sharingInfo=*/"", ZVB_CORE::DataStoreKind::Unspecified);
 
   const Rate* input = block->samplingInfo.getInputPortRate(0);
   if (VQ_VERIFY_MSG(isPeriodicOrAsync(input), "ipTs->isPeriodicDiscrete() || ipTs->isLegacyAsync()"))
     entry->setReaders({getTiming(input)});
   const Rate* output = block->samplingInfo.getOutputPortRate(0);
-  if (VQ_VERIFY_MSG(isPeriodicOrAsync(output) || output->isConstant() || output->kind() == RateKind::FixedInMinorStep,
-                    "opTs->isPeriodicDiscrete() || opTs->isLegacyAsync() || opTs->isConstant() || opTs->isZOHContinuous()"))
+  if (VQ_VERIFY_MSG(
+          isPeriodicOrAsync(output) || output->isConstant() || output->kind() == RateKind::FixedInMinorStep,
+          "opTs->isPeriodicDiscrete() || opTs->isLegacyAsync() || opTs->isConstant() || opTs->isZOHContinuous()"))
     entry->setWriters({getTiming(output)});
   return entry;
 }
@@ -71,13 +73,14 @@ void ZVBDataInterfaceBuilder::addInternalData() {
       continue;
     VQ_ASSERT_MSG(isDataTransferCapable(irvBlk), "irvBlk->isDataTransferCapable()");
 
-    const CG::Var* var =
-        cg_var_create(context_->getZVBCGGlobalDataScope(), ZVBCG::getUnflatPortType(irvBlk->getOutputPort(0)), variable.name);
-    const auto expression = interfaceContext_->getZVBAutosarExpr({var, var}, static_cast<int>(variable.getAccessKind()),
-                                                                 {.graphicalName = irvBlk->getName(),
-                                                                  .qid = QIDServiceVQ::getQIDFullString(irvBlk),
-                                                                  .variantInfo = ZVBCG::getVariantInfo(irvBlk, *interfaceContext_)},
-                                                                 getGraphicalTypeForIRV(irvBlk, 0));
+    const CG::Var* var = cg_var_create(context_->getZVBCGGlobalDataScope(),
+                                       ZVBCG::getUnflatPortType(irvBlk->getOutputPort(0)), variable.name);
+    const auto expression =
+        interfaceContext_->getZVBAutosarExpr({var, var}, static_cast<int>(variable.getAccessKind()),
+                                             {.graphicalName = irvBlk->getName(),
+                                              .qid = QIDServiceVQ::getQIDFullString(irvBlk),
+                                              .variantInfo = ZVBCG::getVariantInfo(irvBlk, *interfaceContext_)},
+                                             getGraphicalTypeForIRV(irvBlk, 0));
     expression->setInterface(variable.name);
     expression->setMode(variable.isExplicit ? Mode::ExplicitInterRunnable : Mode::ImplicitInterRunnable);
     if (irvBlk->getBlockType() == VQ_RATETRANS_BLOCK && variable.hasInitialCondition)

@@ -3,6 +3,7 @@
 #include "cgmodel/CGModel.h"
 #include "clients/services/ServicePorts.h"
 #include "descriptor/InterfaceContext.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
@@ -12,7 +13,6 @@
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
-#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {
@@ -28,7 +28,8 @@ void setServiceDataType(ZVB_CORE::DataInterface& entry, const CG::Type* type, co
   }
 }
 
-int findConstructorArgument(const vq::CompService& service, ZVB_CORE::DataInterface& message, const ZVBContext& context) {
+int findConstructorArgument(const vq::CompService& service, ZVB_CORE::DataInterface& message,
+                            const ZVBContext& context) {
   const auto* tag = service.serviceVar ? service.serviceVar->getTag<VQCG::tag::FcnServiceConstructorTag>() : nullptr;
   if (!tag || tag->isProvider)
     return kNoServiceIndex;
@@ -37,15 +38,18 @@ int findConstructorArgument(const vq::CompService& service, ZVB_CORE::DataInterf
   return tag->argumentIndex + (context.isModelReferenceTarget() ? 0 : 1);
 }
 
-bool isChartOrInChart(const VQBlock* block) { return BlockIsLumetra(block) || BlockIsChildOfLumetraChart(block); }
+bool isChartOrInChart(const VQBlock* block) {
+  return BlockIsLumetra(block) || BlockIsChildOfLumetraChart(block);
+}
 
 bool touchesChart(const VQBlock* holder) {
   if (isChartOrInChart(holder))
     return true;
   if (holder->getGrNumInputPorts() > 0 && isChartOrInChart(vqeGetActSrcs(holder, 0).front().getBlock()))
     return true;
-  return holder->getGrNumOutputPorts() > 0 &&
-         std::ranges::any_of(vqeGetActDsts(holder, 0), [](const VqeActDst& input) { return isChartOrInChart(input.getBlock()); });
+  return holder->getGrNumOutputPorts() > 0 && std::ranges::any_of(vqeGetActDsts(holder, 0), [](const VqeActDst& input) {
+           return isChartOrInChart(input.getBlock());
+         });
 }
 
 int findServiceDWork(const vq::CompService& service, bool isRequested, ZVB_CORE::DataInterface& message,
@@ -94,13 +98,16 @@ void addMessageInformationForRootPorts(const std::vector<const VQBlock*>& blocks
     if (!message || IsRootInportFcnCall(blocks[port]))
       continue;
 
-    const std::vector<vq::CompServicePort*>& servicePorts = vq::VqServiceMgr::get().GetCompServicePortsByBlock(blocks[port]);
+    const std::vector<vq::CompServicePort*>& servicePorts =
+        vq::VqServiceMgr::get().GetCompServicePortsByBlock(blocks[port]);
     VQ_ASSERT(servicePorts.size() <= 1);
     int index = kNoServiceIndex;
     if (!servicePorts.empty()) {
-      index = findMessageServiceIndex(servicePorts.front()->getProvidedServices(), /*isRequested=*/false, *message, context);
+      index = findMessageServiceIndex(servicePorts.front()->getProvidedServices(), /*isRequested=*/false, *message,
+                                      context);
       if (index == kNoServiceIndex)
-        index = findMessageServiceIndex(servicePorts.front()->getRequestedServices(), /*isRequested=*/true, *message, context);
+        index = findMessageServiceIndex(servicePorts.front()->getRequestedServices(), /*isRequested=*/true, *message,
+                                        context);
     }
     message->setCorrespondingConstructorArgIdx(context.classSelf() ? index : kNoServiceIndex);
     message->setCorrespondingDWorkIndex(context.classSelf() ? kNoServiceIndex : index);

@@ -83,8 +83,8 @@ ZVBParameterBuilder::Parameter ZVBParameterBuilder::prepareParameter(int positio
           .param = param,
           .var = {unflatCGVar, flatCGVar},
           .group = context_.GetVarGroupForCGVar(flatCGVar),
-          .mapsToInterfacedVars =
-              tuning == PrmTuningMode::Inlined || (tuning == PrmTuningMode::AllTunable && param->getMapsToInterfacedVars()),
+          .mapsToInterfacedVars = tuning == PrmTuningMode::Inlined ||
+                                  (tuning == PrmTuningMode::AllTunable && param->getMapsToInterfacedVars()),
           .isPerInstance = isAutosarPerInstanceParameter(param),
           .isPortParameter = isAutosarPortParameter(param),
           .isShared = isMappedTo(param, "SharedParameter")};
@@ -100,23 +100,25 @@ const CG::Var* ZVBParameterBuilder::getFlatCGVarForParam(const vqAggParamTableEl
 }
 
 CG::Type* ZVBParameterBuilder::getUnflatTypeForParam(const vqParam* parameter, const CG::Var* flatVar) const {
-  CG::Type* type = ZVBCGTypeVQ::getVQParamTypeForCodeInfo(&compBD_, parameter, gsp_PostCompStruct2BusDataTypeId(parameter),
-                                                          HighOrLowTypeEnum::High);
+  CG::Type* type = ZVBCGTypeVQ::getVQParamTypeForCodeInfo(
+      &compBD_, parameter, gsp_PostCompStruct2BusDataTypeId(parameter), HighOrLowTypeEnum::High);
   if (getVarInfo(flatVar).varType == ZVB_CG_CAN_PARAM_VAR && isModelRefSimTarget())
     return CG::TypeFactory(type->ctx()).pointerType(CG::TypeTools::baseType(type));
   return type;
 }
 
 bool ZVBParameterBuilder::shouldAddToInstanceParameterSet(const Parameter& parameter) const {
-  return !parameter.group && (isKVTInstPParam(parameter.param) || (isAutosarPromotedPerInstanceParameter(parameter.param) &&
-                                                                   rootBD_->getMdlRefTgtType() != MdlRefTgtType::Code));
+  return !parameter.group &&
+         (isKVTInstPParam(parameter.param) || (isAutosarPromotedPerInstanceParameter(parameter.param) &&
+                                               rootBD_->getMdlRefTgtType() != MdlRefTgtType::Code));
 }
 
 void ZVBParameterBuilder::implementParameter(const Parameter& parameter, ZVB_CORE::DataInterface& entry,
                                              TemplateLists& lists) const {
   const bool isBehindPointer = context_.isUnstructuredPointerCoderGroupVar(parameter.var.flat);
-  const ssZVBStorageType storageClass = isBehindPointer ? ssZVBStorageType::ImportedExternPointer
-                                                        : gsp_filteredStorageClass(parameter.param, /*asSpecified=*/true);
+  const ssZVBStorageType storageClass = isBehindPointer
+                                            ? ssZVBStorageType::ImportedExternPointer
+                                            : gsp_filteredStorageClass(parameter.param, /*asSpecified=*/true);
   const ZvbCgVarTypeEnum kind = getVarInfo(parameter.var.flat).varType;
   const bool canBeInVarGroup = kind == ZVB_CG_PARAM_VAR || parameter.isCalibration();
   const bool hasOwnVariable =
@@ -173,9 +175,9 @@ ZVB_CORE::TypedRegionPtr ZVBParameterBuilder::describeVarGroupMember(const Param
   const ZVBCGVarGroup* group = parameter.group;
   if (context_.classSelf() && !isKVTInstPParam(parameter.param)) {
     const VQCG::CppEncapConfig::DataAccess& access = settings_.config.parameters;
-    return access.hasAccessMethod
-               ? interfaceContext_.getZVBClassStructMethodExpr(group, parameter.var, "setBlockParameters", "getBlockParameters")
-               : interfaceContext_.getZVBClassMemberExpr(group, parameter.var, access.visibility);
+    return access.hasAccessMethod ? interfaceContext_.getZVBClassStructMethodExpr(
+                                        group, parameter.var, "setBlockParameters", "getBlockParameters")
+                                  : interfaceContext_.getZVBClassMemberExpr(group, parameter.var, access.visibility);
   }
   if (!ZVB_CORE::isAccessSpecialCaseParamByMacro(&getCoderDIOfVar(parameter.var.flat)))
     if (auto access = interfaceContext_.getZVBBasicAccessFunctionExpr(parameter.var.flat, /*isRead=*/true))
@@ -233,7 +235,8 @@ std::shared_ptr<ZVB_CORE::CalParam> ZVBParameterBuilder::createCalibrationExpr(c
   using ZVB_CORE::CalParam;
   const auto calExpr = std::dynamic_pointer_cast<CalParam>(ZVB_CORE::AutosarExpr::createAutosarExpr(
       interfaceContext_.getCoderType(parameter.var.unflat->type()),
-      parameter.isPortParameter ? CalParam::AutosarExprMode::PortParameter : CalParam::AutosarExprMode::InternalCalibration,
+      parameter.isPortParameter ? CalParam::AutosarExprMode::PortParameter
+                                : CalParam::AutosarExprMode::InternalCalibration,
       /*region=*/nullptr));
   VQ_ASSERT(calExpr != nullptr);
 

@@ -30,7 +30,8 @@ void replaceSymbolicDims(coder::types::Type& type, const vqPort& port, const VQC
     if (size == -1)
       dims.push_back(coder::types::Matrix::kUnknownDimension);
     else
-      dims.push_back(size == vq::kUnboundedSize ? coder::types::Matrix::kUnboundedDimension : static_cast<double>(size));
+      dims.push_back(size == vq::kUnboundedSize ? coder::types::Matrix::kUnboundedDimension
+                                                : static_cast<double>(size));
   }
   matrixType->setDims(std::move(dims));
 }
@@ -68,9 +69,13 @@ std::string_view getAccessName(const PortAccessNames& names, int index) {
 
 } // namespace
 
-bool RootPortBuilder::RootPort::isInput() const { return block->getBlockType() != VQ_OUTPORT_BLOCK; }
+bool RootPortBuilder::RootPort::isInput() const {
+  return block->getBlockType() != VQ_OUTPORT_BLOCK;
+}
 
-bool RootPortBuilder::RootPort::isFrameData() const { return getPortBlockSignal(block)->isFrameBased(); }
+bool RootPortBuilder::RootPort::isFrameData() const {
+  return getPortBlockSignal(block)->isFrameBased();
+}
 
 DataInterfaceFields RootPortBuilder::describeRootPort(const VQBlock* block) const {
   const vqPort* signal = getPortBlockSignal(block);
@@ -84,7 +89,8 @@ DataInterfaceFields RootPortBuilder::describeRootPort(const VQBlock* block) cons
     getSynthesizedRootIONames(block, fields);
 
   CG::Type* unflatCGType = getUnflatPortType(signal, CreateSymbolicDims::Always);
-  CG::Type* flatCGType = getFlatPortType(signal, CreateSymbolicDims::Always, VQCG::NdIndexingBlockUtils::isRootIoND(block));
+  CG::Type* flatCGType =
+      getFlatPortType(signal, CreateSymbolicDims::Always, VQCG::NdIndexingBlockUtils::isRootIoND(block));
   VQ_ASSERT(unflatCGType != nullptr);
   VQ_ASSERT(flatCGType != nullptr);
   CG::Scope* scope = context_.getRootIONonFlatVarScope();
@@ -100,8 +106,9 @@ DataInterfaceFields RootPortBuilder::describeRootPort(const VQBlock* block) cons
 
 RootPortBuilder::RootPort RootPortBuilder::makeRootPort(const VQBlock* block, int blockIndex,
                                                         const CG::Var* flatVar) const {
-  const CG::Var* unflatVar = cg_var_create(context_.getRootIONonFlatVarScope(), getUnflatPortType(getPortBlockSignal(block)),
-                                           flatVar ? flatVar->name() : block->getName());
+  const CG::Var* unflatVar =
+      cg_var_create(context_.getRootIONonFlatVarScope(), getUnflatPortType(getPortBlockSignal(block)),
+                    flatVar ? flatVar->name() : block->getName());
   return {block, blockIndex, {unflatVar, flatVar}};
 }
 
@@ -136,7 +143,8 @@ ZVB_CORE::TypedRegionPtr RootPortBuilder::describeThroughVarGroup(const RootPort
     return getZVBVariableForVarGroup(group, interfaceContext_, port.var, qualifiers);
   }
 
-  const VQCG::CppEncapConfig::DataAccess& access = port.isInput() ? settings_.config.inports : settings_.config.outports;
+  const VQCG::CppEncapConfig::DataAccess& access =
+      port.isInput() ? settings_.config.inports : settings_.config.outports;
   const std::string_view method = getAccessName(accessNames, access.isStructureAccessed ? 0 : port.blockIndex);
   const std::string_view setMethod = port.isInput() ? method : "";
   const std::string_view getMethod = port.isInput() ? "" : method;

@@ -44,8 +44,8 @@ std::vector<std::string> getCellTexts(const krArray* cells, std::string_view cel
 }
 
 std::vector<const VQBlock*> findClientBlocks(const VQRootBD& rootBD) {
-  const krCallResult found =
-      vqsvCallByName_NoThrow("arblk.findAUTOSARClientBlks", {krCreateString(rootBD.getDisplayName())}, /*numOutputs=*/1);
+  const krCallResult found = vqsvCallByName_NoThrow("arblk.findAUTOSARClientBlks",
+                                                    {krCreateString(rootBD.getDisplayName())}, /*numOutputs=*/1);
   if (krIsEmpty(found.outputs.front().get()))
     return {};
 
@@ -65,12 +65,14 @@ void addOperationArguments(coder::types::FunctionPrototype& prototype, const VQB
                            ZVBCG::ZVBInterfaceContext& interfaceContext) {
   std::map<std::string, coder::types::FunctionArgumentPtr> nameToArgumentMap;
   const auto addArgument = [&](const std::string& name, coder::types::IOType direction, const vqPort* port) {
-    nameToArgumentMap.emplace(name, std::make_shared<coder::types::FunctionArgument>(
-                                        name, direction, interfaceContext.getCoderType(ZVBCG::getUnflatPortType(port))));
+    nameToArgumentMap.emplace(name,
+                              std::make_shared<coder::types::FunctionArgument>(
+                                  name, direction, interfaceContext.getCoderType(ZVBCG::getUnflatPortType(port))));
   };
 
   const std::vector<std::string> inputs = getCellTexts(results[kClientInputNames].get(), "inArgStrs", "inArg");
-  VQ_ASSERT_MSG(vq::count(inputs) == client.getGrNumInputPorts(), "krGetNumberOfElements(inArgStrs) == (size_t)numIPorts");
+  VQ_ASSERT_MSG(vq::count(inputs) == client.getGrNumInputPorts(),
+                "krGetNumberOfElements(inArgStrs) == (size_t)numIPorts");
   for (int port = 0; port < vq::count(inputs); ++port)
     addArgument(inputs[port], coder::types::IOType::Input, client.getInputPort(port));
 
@@ -80,7 +82,8 @@ void addOperationArguments(coder::types::FunctionPrototype& prototype, const VQB
     VQ_ASSERT_MSG(vq::count(outputs) == client.getGrNumOutputPorts() - 1,
                   "krGetNumberOfElements(outArgStrs) == (size_t)(numOPorts - 1)");
   else
-    VQ_ASSERT_MSG(vq::count(outputs) == client.getGrNumOutputPorts(), "krGetNumberOfElements(outArgStrs) == (size_t)numOPorts");
+    VQ_ASSERT_MSG(vq::count(outputs) == client.getGrNumOutputPorts(),
+                  "krGetNumberOfElements(outArgStrs) == (size_t)numOPorts");
   for (int port = 0; port < vq::count(outputs); ++port)
     addArgument(outputs[port], coder::types::IOType::Output, client.getOutputPort(port));
 
@@ -100,8 +103,8 @@ void ZVBDataInterfaceBuilder::addServerCalls(ZVB_CORE::ComponentInterface& compo
 
 /// Null when the environment does not answer for the block.
 ZVB_CORE::FunctionInterfacePtr ZVBDataInterfaceBuilder::describeServerCall(const VQBlock* client) {
-  const auto [results, failure] =
-      vqsvCallByName_NoThrow("bfun_autosar_clientop_blk_cpp", {krCreateDoubleScalar(client->getHandle())}, kNumClientResults);
+  const auto [results, failure] = vqsvCallByName_NoThrow(
+      "bfun_autosar_clientop_blk_cpp", {krCreateDoubleScalar(client->getHandle())}, kNumClientResults);
   if (failure)
     return nullptr;
   const std::string port = getClientText(results, kClientPort);

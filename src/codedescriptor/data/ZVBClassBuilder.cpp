@@ -4,12 +4,12 @@
 
 #include "cgmodel/packaging/Emitters.h"
 #include "clients/mappings/VqCoderMappingClient.h"
+#include "ir/Fcn.h"
 #include "ir_context/modules/SystemFcnEnum.h"
 #include "support/Assert.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
-#include "ir/Fcn.h"
 
 void ZVBClassBuilder::build(ZVBCG::PortAccessNames& inportAccessNames, ZVBCG::PortAccessNames& outportAccessNames) {
   VQCG::ModelClassTypeEmitter& emitter = *context_.getModelClassTypeEmitter();
@@ -17,8 +17,9 @@ void ZVBClassBuilder::build(ZVBCG::PortAccessNames& inportAccessNames, ZVBCG::Po
   classType_ = emitter.getModelClassType();
   classType_->setName(getQualifiedClassName());
 
-  const auto* classSpec =
-      VqCppMappingClient::getInstance()->isActive() ? nullptr : dynamic_cast<const zvbCPPClass*>(compBD_.archSpec.get());
+  const auto* classSpec = VqCppMappingClient::getInstance()->isActive()
+                              ? nullptr
+                              : dynamic_cast<const zvbCPPClass*>(compBD_.archSpec.get());
   if (!compBD_.getCompIsExportFcnDiagram())
     addStepMethod(classSpec);
 
@@ -41,7 +42,8 @@ void ZVBClassBuilder::build(ZVBCG::PortAccessNames& inportAccessNames, ZVBCG::Po
     addMethod(CG::MethodKind::Ordinary, config.terminateMethodName, {}, {});
   addConstructorAndScopeMethods();
 
-  interfaceContext_.createModelVariable(cg_var_create(context_.getVequorModelScope(), classType_, getModelObjectName()));
+  interfaceContext_.createModelVariable(
+      cg_var_create(context_.getVequorModelScope(), classType_, getModelObjectName()));
 }
 
 std::string ZVBClassBuilder::getQualifiedClassName() const {
@@ -112,7 +114,8 @@ CG::Scope* ZVBClassBuilder::getDescriptorScope() const {
   CG::FcnBuilder builder(scope, value.front().name);
   for (const VQCG::ModelClassTypeEmitter::FcnArgDescription& argument : value.front().args) {
     CG::Var* input = builder.createInput(
-        argument.varGroup ? VQCG::updateVargroupTypeAfterSysFcnDeletion(argument.varGroup) : argument.type, argument.name);
+        argument.varGroup ? VQCG::updateVargroupTypeAfterSysFcnDeletion(argument.varGroup) : argument.type,
+        argument.name);
     input->setConstInC(argument.isConst);
     input->setReadOnly(argument.isConst);
   }

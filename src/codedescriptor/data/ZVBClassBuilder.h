@@ -33,7 +33,8 @@ private:
   CG::TypeFactory types() const { return CG::TypeFactory(context_.GetCGIRContext(), context_.getVequorModelScope()); }
   std::string getQualifiedClassName() const;
   std::string getModelObjectName() const;
-  void addMethod(CG::MethodKind kind, const std::string& name, const std::vector<Argument>& inputs, const Argument& output);
+  void addMethod(CG::MethodKind kind, const std::string& name, const std::vector<Argument>& inputs,
+                 const Argument& output);
   void addConstructorAndScopeMethods();
   CG::Scope* getDescriptorScope() const;
 

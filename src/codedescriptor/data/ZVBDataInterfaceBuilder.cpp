@@ -13,7 +13,9 @@ ZVBDataInterfaceBuilder::ZVBDataInterfaceBuilder(ZVBCG::ZVBContext* context,
   parameters_.emplace(*context_, *interfaceContext_, *compBD_, settings_);
 }
 
-void ZVBDataInterfaceBuilder::initialize() { settings_ = ZVBCG::makeDataInterfaceHelperData(*context_, *compBD_); }
+void ZVBDataInterfaceBuilder::initialize() {
+  settings_ = ZVBCG::makeDataInterfaceHelperData(*context_, *compBD_);
+}
 
 void ZVBDataInterfaceBuilder::addInports(ZVB_CORE::ComponentInterface& component) {
   inports_.emplace(*context_, *interfaceContext_, *compBD_, settings_).add(component);
@@ -28,25 +30,30 @@ void ZVBDataInterfaceBuilder::addDataStores(ZVB_CORE::ComponentInterface& compon
 }
 
 void ZVBDataInterfaceBuilder::createVirtualModelObject() {
-  if (context_->classSelf() && rootBD_->getZVBExternMdlXlate() == ExternMdlXlate::None && !compBD_->forcesDefaultArchSpec())
+  if (context_->classSelf() && rootBD_->getZVBExternMdlXlate() == ExternMdlXlate::None &&
+      !compBD_->forcesDefaultArchSpec())
     ZVBClassBuilder(*context_, *interfaceContext_, *compBD_, settings_).build(inportAccessNames_, outportAccessNames_);
 }
 
-void ZVBDataInterfaceBuilder::addInportImplementation(ZVB_CORE::ComponentInterface& component, std::string& templateText) {
+void ZVBDataInterfaceBuilder::addInportImplementation(ZVB_CORE::ComponentInterface& component,
+                                                      std::string& templateText) {
   VQ_ASSERT(inports_);
   inports_->addImplementation(component, inportAccessNames_, templateText);
 }
 
-void ZVBDataInterfaceBuilder::addOutportImplementation(ZVB_CORE::ComponentInterface& component, std::string& templateText) {
+void ZVBDataInterfaceBuilder::addOutportImplementation(ZVB_CORE::ComponentInterface& component,
+                                                       std::string& templateText) {
   VQ_ASSERT(outports_);
   outports_->addImplementation(component, outportAccessNames_, templateText);
 }
 
-void ZVBDataInterfaceBuilder::addParameterImplementation(ZVB_CORE::ComponentInterface& component, std::string& templateText) {
+void ZVBDataInterfaceBuilder::addParameterImplementation(ZVB_CORE::ComponentInterface& component,
+                                                         std::string& templateText) {
   parameters_->addImplementation(component, templateText);
 }
 
-void ZVBDataInterfaceBuilder::addDataStoreImplementation(ZVB_CORE::ComponentInterface& component, std::string& templateText) {
+void ZVBDataInterfaceBuilder::addDataStoreImplementation(ZVB_CORE::ComponentInterface& component,
+                                                         std::string& templateText) {
   VQ_ASSERT(dataStores_);
   dataStores_->addImplementation(component, templateText);
 }

@@ -111,7 +111,8 @@ ZVB_CORE::DataInterfacePtr ZVBDataStoreBuilder::describeDataStore(const DataStor
   const DataStoreKind kind = getDataStoreKind(dwork.record());
   CG::Type* type = getUnflatDWorkType(block, dwork.dworkIdx);
 
-  DataInterfaceFields fields{.graphicalName = named.originalIdentifier.empty() ? named.identifier : named.originalIdentifier,
+  DataInterfaceFields fields{.graphicalName =
+                                 named.originalIdentifier.empty() ? named.identifier : named.originalIdentifier,
                              .qid = kind == DataStoreKind::Global ? "" : QIDServiceVQ::getQIDFullString(firstInstance),
                              .timing = getTiming(vqstor::BlockGetTrigSigContainerTs(block)),
                              .variantInfo = getVariantInfo(block, interfaceContext_),
@@ -125,8 +126,8 @@ ZVB_CORE::DataInterfacePtr ZVBDataStoreBuilder::describeDataStore(const DataStor
     fields.range = interfaceContext_.getRange(minimum, maximum);
   }
 
-  const auto entry =
-      interfaceContext_.getZVBReadWriteDataInterface(std::move(fields), vqcomp::dsm::getSharedLocalDSMInfo(block), kind);
+  const auto entry = interfaceContext_.getZVBReadWriteDataInterface(std::move(fields),
+                                                                    vqcomp::dsm::getSharedLocalDSMInfo(block), kind);
   if (vqcomp::dsm::DataStoreHasAnyReader(block))
     entry->setReaders(getAccessTimings(block, DataStoreAccess::Read));
   if (vqcomp::dsm::DataStoreHasAnyWriter(block))
@@ -142,8 +143,8 @@ std::vector<ZVB_CORE::TimingInterfacePtr> ZVBDataStoreBuilder::getAccessTimings(
 
   std::vector<ZVB_CORE::TimingInterfacePtr> timings;
   if (!listsEveryRate)
-    timings.push_back(
-        getTiming(settings_.isTimingInherited ? InheritedRate::getInstance() : vqstor::BlockGetTrigSigContainerTs(block)));
+    timings.push_back(getTiming(settings_.isTimingInherited ? InheritedRate::getInstance()
+                                                            : vqstor::BlockGetTrigSigContainerTs(block)));
   for (const Rate* rate : vqcomp::dsm::ComputeDataStoreSampleTimeTable(block, access))
     if (listsEveryRate || vqexec::vqstor::util::isInitResetTermEvent(rate))
       timings.push_back(getTiming(rate));
@@ -172,7 +173,8 @@ void ZVBDataStoreBuilder::addImplementation(ZVB_CORE::ComponentInterface& compon
     const ZVB_CORE::CoderDI& storage = *GetCoderDIForDWork(dwork.block, dwork.dworkIdx);
     const bool isShared = !vqcomp::dsm::getSharedLocalDSMInfo(dwork.block).empty();
 
-    const ssZVBStorageType storageClass = resolveToBuiltInLegacySCForAuto(storage.filteredStorageClass(), dwork.cgVar, context_);
+    const ssZVBStorageType storageClass =
+        resolveToBuiltInLegacySCForAuto(storage.filteredStorageClass(), dwork.cgVar, context_);
     if (isBuiltinExternalStorage(storageClass)) {
       const ZVB_CORE::TypedRegionPtr variable = getZVBImplementationForStorageClass(
           storageClass, {createUnflatVar(dwork, context_.getNonAutoSCVarScope()), dwork.cgVar}, interfaceContext_,
@@ -214,9 +216,10 @@ ZVB_CORE::TypedRegionPtr ZVBDataStoreBuilder::describeAutosarMemory(const DataSt
   }
 
   const CG::Var* var = createUnflatVar(dwork, context_.getZVBCGGlobalDataScope());
-  const auto create =
-      settings_.usesAutosar ? ZVB_CORE::AutosarExpr::createAutosarExpr : ZVB_CORE::AutosarExpr::createAdaptiveAutosarExpr;
-  const auto expression = create(interfaceContext_.getCoderType(var->type()), mode, interfaceContext_.getZVBVariable({var}));
+  const auto create = settings_.usesAutosar ? ZVB_CORE::AutosarExpr::createAutosarExpr
+                                            : ZVB_CORE::AutosarExpr::createAdaptiveAutosarExpr;
+  const auto expression =
+      create(interfaceContext_.getCoderType(var->type()), mode, interfaceContext_.getZVBVariable({var}));
   expression->setInterface(var->name());
   expression->setNeedsNVRAMAccess(needsNVRAMAccess);
   return expression;
@@ -241,8 +244,9 @@ ZVB_CORE::TypedRegionPtr ZVBDataStoreBuilder::describeGroupedDataStore(const vqD
   if (group->packageAsStruct())
     region = interfaceContext_.getZVBStructExpr(group, var);
   else
-    region = getZVBVariableForVarGroup(group, interfaceContext_, var,
-                                       {.isConst = coderGroup->isMemorySectionConst, .isVolatile = coderGroup->isMemorySectionVolatile});
+    region = getZVBVariableForVarGroup(
+        group, interfaceContext_, var,
+        {.isConst = coderGroup->isMemorySectionConst, .isVolatile = coderGroup->isMemorySectionVolatile});
   setFilesFromNamingRules(ZVB_CORE::findVariable(region).get(), *group);
   return region;
 }

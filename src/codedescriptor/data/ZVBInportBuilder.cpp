@@ -6,13 +6,13 @@
 #include "codedescriptor/common/ZVBDataInterfaceHelperUtils.h"
 #include "codedescriptor/data/RootPortBuilders.h"
 #include "common/Features.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "ir/Var.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
 #include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
-#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {
@@ -38,8 +38,8 @@ void ZVBInportBuilder::add(ZVB_CORE::ComponentInterface& component) {
 
     const bool isMessage = rootInBlk->getOutputPort(0)->isMessage() || rootInBlk->isTransportMessages();
     dataInportIndices_.push_back(index);
-    component.getInports().push_back(getZVBDataInterfaceOrMessage(interfaceContext_, describeRootPort(rootInBlk), isMessage,
-                                                                  isMessage ? getInportQueueCapacity(rootInBlk) : 1));
+    component.getInports().push_back(getZVBDataInterfaceOrMessage(
+        interfaceContext_, describeRootPort(rootInBlk), isMessage, isMessage ? getInportQueueCapacity(rootInBlk) : 1));
   }
 }
 
@@ -63,7 +63,8 @@ void ZVBInportBuilder::addImplementation(ZVB_CORE::ComponentInterface& component
     const Outcome outcome = describeImplementation(port, position, accessNames);
     if (outcome.kind == Outcome::Described) {
       element->setImplementation(outcome.region);
-      addRegions(outcome.region.get(), port.var, element->getType(), ZVB_CORE::ModelingElementType::RootInport, position);
+      addRegions(outcome.region.get(), port.var, element->getType(), ZVB_CORE::ModelingElementType::RootInport,
+                 position);
     }
     if (outcome.kind == Outcome::Unset)
       unset.push_back(blockIndex);
@@ -82,15 +83,16 @@ RootPortBuilder::Outcome ZVBInportBuilder::describeImplementation(const RootPort
 
   const CG::Var* flatCGVar = port.var.flat;
   const ssZVBStorageType storageClass = VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(
-      resolveToBuiltInLegacySCForAuto(getCoderDIOfVar(flatCGVar).filteredStorageClass(), flatCGVar, context_), &context_,
-      flatCGVar);
+      resolveToBuiltInLegacySCForAuto(getCoderDIOfVar(flatCGVar).filteredStorageClass(), flatCGVar, context_),
+      &context_, flatCGVar);
   if (storageClass == ssZVBStorageType::Custom || isVarInLegacyCustomStorageGroup(flatCGVar, context_))
     return describeByAccessFunctions(flatCGVar, /*isRead=*/true);
   if (storageClass != ssZVBStorageType::Auto) {
     VQ_ASSERT(flatCGVar != nullptr);
-    const TypeQualifiers qualifiers = parseTypeQualifiers(port.block->getOutputPort(0)->getCompZVBStorageClassQualifier());
-    return described(getZVBImplementationForStorageClass(storageClass, port.var, interfaceContext_,
-                                                         {.isFrameData = port.isFrameData(), .qualifiers = qualifiers}));
+    const TypeQualifiers qualifiers =
+        parseTypeQualifiers(port.block->getOutputPort(0)->getCompZVBStorageClassQualifier());
+    return described(getZVBImplementationForStorageClass(
+        storageClass, port.var, interfaceContext_, {.isFrameData = port.isFrameData(), .qualifiers = qualifiers}));
   }
 
   const bool isNotGlobal =
@@ -119,10 +121,10 @@ ZVB_CORE::TypedRegionPtr ZVBInportBuilder::describeGroupedInport(const RootPort&
     return access;
 
   const vqPort* signal = port.block->getOutputPort(0);
-  const ZVB_CORE::TypedRegionPtr region =
-      describeThroughVarGroup(port, accessNames,
-                              updateQualifierBasedOnVargroup(parseTypeQualifiers(signal->getCompZVBStorageClassQualifier()),
-                                                             context_.GetVarGroupForCGVar(flatCGVar), signal->isTestPoint()));
+  const ZVB_CORE::TypedRegionPtr region = describeThroughVarGroup(
+      port, accessNames,
+      updateQualifierBasedOnVargroup(parseTypeQualifiers(signal->getCompZVBStorageClassQualifier()),
+                                     context_.GetVarGroupForCGVar(flatCGVar), signal->isTestPoint()));
 
   const ZVB_CORE::CoderDI& storage = getCoderDIOfVar(flatCGVar);
   const bool isDefinedByReferencingModel =

@@ -7,6 +7,7 @@
 #include "codedescriptor/data/RootPortBuilders.h"
 #include "common/Features.h"
 #include "descriptor/ValueArrays.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "ir/TypeFactory.h"
@@ -15,7 +16,6 @@
 #include "support/Assert.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
-#include "engine/blocks/DataPlacement.h"
 
 namespace ZVBCG {
 namespace {
@@ -57,8 +57,9 @@ void ZVBOutportBuilder::add(ZVB_CORE::ComponentInterface& component) const {
   component.getOutports().clear();
   for (const VQBlock* rootOutBlk : context_.getRootOutportBlocks()) {
     VQ_ASSERT(rootOutBlk->getGrNumInputPorts() == 1);
-    component.getOutports().push_back(getZVBDataInterfaceOrMessage(
-        interfaceContext_, describeRootPort(rootOutBlk), rootOutBlk->getInputPort(0)->isMessage(), /*queueCapacity=*/1));
+    component.getOutports().push_back(getZVBDataInterfaceOrMessage(interfaceContext_, describeRootPort(rootOutBlk),
+                                                                   rootOutBlk->getInputPort(0)->isMessage(),
+                                                                   /*queueCapacity=*/1));
   }
 }
 
@@ -121,8 +122,9 @@ RootPortBuilder::Outcome ZVBOutportBuilder::describeImplementation(RootPort& por
   const CG::Var* flatCGVar = port.var.flat;
   const ZVB_CORE::CoderDI& storage = *GetCoderDIForSignal(port.block, 0);
   const ssZVBStorageType storageClass =
-      storage.isMarkedAsModelDefault() ? ssZVBStorageType::Auto
-                                       : resolveToBuiltInLegacySCForAuto(storage.filteredStorageClass(), flatCGVar, context_);
+      storage.isMarkedAsModelDefault()
+          ? ssZVBStorageType::Auto
+          : resolveToBuiltInLegacySCForAuto(storage.filteredStorageClass(), flatCGVar, context_);
   if (isBuiltinExternalStorage(storageClass)) {
     VQ_ASSERT(flatCGVar != nullptr);
     return described(getZVBImplementationForStorageClass(
@@ -165,9 +167,10 @@ ZVB_CORE::TypedRegionPtr ZVBOutportBuilder::describeGroupedOutport(const RootPor
   const TypeQualifiers sourceQualifiers =
       source.hasFurtherRegions ? TypeQualifiers()
                                : parseTypeQualifiers(source.region.getOutputPort()->getCompZVBStorageClassQualifier());
-  const ZVB_CORE::TypedRegionPtr region = describeThroughVarGroup(
-      port, accessNames,
-      updateQualifierBasedOnVargroup(sourceQualifiers, context_.GetVarGroupForCGVar(source.var), /*isTestPoint=*/false));
+  const ZVB_CORE::TypedRegionPtr region =
+      describeThroughVarGroup(port, accessNames,
+                              updateQualifierBasedOnVargroup(sourceQualifiers, context_.GetVarGroupForCGVar(source.var),
+                                                             /*isTestPoint=*/false));
   setVarGroupOwner(region, flatCGVar);
 
   if (context_.classSelf() && !settings_.config.outports.isStructureAccessed)
@@ -191,11 +194,13 @@ RootPortBuilder::Outcome ZVBOutportBuilder::describeBySource(RootPort& port) con
   const Source source = getSource(port.block);
   const vqPort* sourcePort = source.region.getOutputPort();
 
-  ssZVBStorageType storageClass = GetCoderDIForSignal(sourcePort->getBlock(), sourcePort->getIndex())->filteredStorageClass();
+  ssZVBStorageType storageClass =
+      GetCoderDIForSignal(sourcePort->getBlock(), sourcePort->getIndex())->filteredStorageClass();
   if (storageClass == ssZVBStorageType::ModelDefault)
     storageClass = ssZVBStorageType::Auto;
-  if (storageClass != ssZVBStorageType::Auto && VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(
-                                                    storageClass, &context_, source.var) == ssZVBStorageType::Auto) {
+  if (storageClass != ssZVBStorageType::Auto &&
+      VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(
+          storageClass, &context_, source.var) == ssZVBStorageType::Auto) {
     storageClass = ssZVBStorageType::Auto;
     port.var.flat = source.var;
   }
@@ -235,10 +240,11 @@ ZVB_CORE::TypedRegionPtr ZVBOutportBuilder::describeByExternalSource(const RootP
     return nullptr;
 
   VQ_ASSERT_MSG(port.var.flat, "flatCGVar != nullptr");
-  const CG::Var* shape = cg_var_create(context_.getZVBCGGlobalDataScope(), portWidth == sourceWidth ? portType : sourceType,
-                                       port.var.flat->name());
-  ZVB_CORE::TypedRegionPtr whole = getZVBImplementationForStorageClass(
-      storageClass, {shape, source.var}, interfaceContext_, {.isFrameData = port.isFrameData(), .qualifiers = qualifiers});
+  const CG::Var* shape = cg_var_create(context_.getZVBCGGlobalDataScope(),
+                                       portWidth == sourceWidth ? portType : sourceType, port.var.flat->name());
+  ZVB_CORE::TypedRegionPtr whole =
+      getZVBImplementationForStorageClass(storageClass, {shape, source.var}, interfaceContext_,
+                                          {.isFrameData = port.isFrameData(), .qualifiers = qualifiers});
   if (portWidth >= sourceWidth)
     return whole;
   return std::make_shared<ZVB_CORE::ArrayExpr>(std::move(whole), source.region.getStartEl(),

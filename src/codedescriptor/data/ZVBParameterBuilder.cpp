@@ -7,6 +7,7 @@
 #include "codedescriptor/common/InlinedParameterRecords.h"
 #include "codedescriptor/common/ZVBDataInterfaceHelperUtils.h"
 #include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
@@ -19,7 +20,6 @@
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/records/ParameterValues.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
-#include "engine/blocks/ModelRefBlock.h"
 
 #include <unordered_set>
 
@@ -57,20 +57,24 @@ ZVBParameterBuilder::ZVBParameterBuilder(ZVBContext& context, ZVBInterfaceContex
 bool ZVBParameterBuilder::containsAliasToFixedPt(const DataTypeTable* types, DTypeId type) {
   if (!DtIsStructType(types, type))
     return DtIsAliasType(types, type) && DtIsNonBuiltinClassic9FixptDT(types, type);
-  return std::ranges::any_of(types->getDataTypeAliasedThruTo(type).elements,
-                             [&](const VQTypeSys::StructElement& element) { return containsAliasToFixedPt(types, element.type); });
+  return std::ranges::any_of(
+      types->getDataTypeAliasedThruTo(type).elements,
+      [&](const VQTypeSys::StructElement& element) { return containsAliasToFixedPt(types, element.type); });
 }
 
 bool ZVBParameterBuilder::isAutosarModelReference() const {
   return rootBD_->getZVBAutosarCtrl() && rootBD_->getMdlRefTgtType() == MdlRefTgtType::Code;
 }
 
-bool ZVBParameterBuilder::autosarApplies() const { return isAutosarModelReference() || compBD_.UsesAutosar(); }
+bool ZVBParameterBuilder::autosarApplies() const {
+  return isAutosarModelReference() || compBD_.UsesAutosar();
+}
 
 /// A mapping reaches only the parameter objects of the model's own workspace.
 bool ZVBParameterBuilder::isMappedTo(const vqParam* parameter, std::string_view autosarRole) const {
   return autosarApplies() && vqGetParamObjectFromWSParam(parameter) && !parameter->getIsGlobal() &&
-         VqAutosarClient::getInstance()->getEffectiveParameterMapping(rootBD_, gsp_name(parameter)).mappedTo == autosarRole;
+         VqAutosarClient::getInstance()->getEffectiveParameterMapping(rootBD_, gsp_name(parameter)).mappedTo ==
+             autosarRole;
 }
 
 bool ZVBParameterBuilder::isAutosarPromotedPerInstanceParameter(const vqParam* parameter) const {
@@ -82,7 +86,8 @@ bool ZVBParameterBuilder::isAutosarPerInstanceParameter(const vqParam* parameter
 }
 
 bool ZVBParameterBuilder::isKVTInstPParam(const vqParam* parameter) const {
-  return parameter->getFieldInInstP() && !isAutosarPerInstanceParameter(parameter) && !isAutosarPortParameter(parameter);
+  return parameter->getFieldInInstP() && !isAutosarPerInstanceParameter(parameter) &&
+         !isAutosarPortParameter(parameter);
 }
 
 bool ZVBParameterBuilder::isGroupedModelArgument(const vqParam* parameter) {
@@ -136,8 +141,10 @@ bool ZVBParameterBuilder::shouldCaptureParameter(const vqParam* parameter) const
   if (!parameter)
     return false;
   const vqAggParamTableEl* element = parameter->getAggPrmTblEl();
-  const bool isTunableData = parameter->getCachedPrmWidth() >= 1 && gsp_isTunable(parameter) && !parameter->getBfcnSizesPrm();
-  if (isTunableData && passesCaptureFilter(parameter) && !isUnusedModelBlockArgument(parameter) && !suppressInZVB(element))
+  const bool isTunableData =
+      parameter->getCachedPrmWidth() >= 1 && gsp_isTunable(parameter) && !parameter->getBfcnSizesPrm();
+  if (isTunableData && passesCaptureFilter(parameter) && !isUnusedModelBlockArgument(parameter) &&
+      !suppressInZVB(element))
     return true;
   // A caller has to pass each argument, whatever becomes of it.
   return gpt_IsModelArgument(element, &compBD_) && !parameter->getFieldInInstP();
@@ -198,7 +205,8 @@ ZVB_CORE::DataInterfacePtr ZVBParameterBuilder::describeParameter(const vqAggPar
 
 ZVBParameterBuilder::ParameterClass ZVBParameterBuilder::classify(const vqAggParamTableEl& element) const {
   const vqParam* parameter = element.paramLink;
-  const bool isNamedInModel = isPublicPrmOrExportedSC(parameter) && !isKVTInstPParam(parameter) && !parameter->getIsGlobal();
+  const bool isNamedInModel =
+      isPublicPrmOrExportedSC(parameter) && !isKVTInstPParam(parameter) && !parameter->getIsGlobal();
 
   if (gbd_PrmTuningMode(rootBD_) == PrmTuningMode::AllTunable) {
     VQ_ASSERT_MSG(!element.isMdlRefGlobal, "!tblEl->isMdlRefGlobal");
@@ -263,8 +271,9 @@ ZVB_CORE::VariantInfoPtr ZVBParameterBuilder::getVariantInfoForParameter(const v
   const VariantConditionTuple condition = getConditionForParameter(parameter);
   if (condition.codeCompileCondition.empty())
     return nullptr;
-  return interfaceContext_.getZVBVariantInfo({.codeCompileCondition = condition.codeCompileCondition, .isActive = condition.isActive},
-                                             /*createUniqueId=*/{});
+  return interfaceContext_.getZVBVariantInfo(
+      {.codeCompileCondition = condition.codeCompileCondition, .isActive = condition.isActive},
+      /*createUniqueId=*/{});
 }
 
 } // namespace ZVBCG

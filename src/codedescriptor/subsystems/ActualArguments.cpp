@@ -2,13 +2,13 @@
 // then, where the argument carries a port, that port.
 
 #include "cgmodel/SubsystemInterfaceMaps.h"
+#include "descriptor/DescriptorQueries.h"
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "ir_context/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
-#include "descriptor/DescriptorQueries.h"
 
 /// One argument of one function that carries a port, or a part of it.
 struct ZVBSubsystemInterfaceBuilder::PortLink {
@@ -39,7 +39,8 @@ std::shared_ptr<Implementation> getImplementationAs(const DataInterface& entry) 
   return std::dynamic_pointer_cast<Implementation>(entry.getImplementation());
 }
 
-ZVB_CORE::VariablePtr makeArgumentVariable(const std::string& function, const coder::types::FunctionArgument& argument) {
+ZVB_CORE::VariablePtr makeArgumentVariable(const std::string& function,
+                                           const coder::types::FunctionArgument& argument) {
   const coder::types::TypePtr& type = argument.getType();
   const auto variable = std::make_shared<ZVB_CORE::Variable>();
   variable->setIdentifier(function + "_" + argument.getName());
@@ -74,19 +75,22 @@ bool exceedsReturnValue(const DataInterface& port, const DataInterface& returned
 
 /// Shared library code has no model around it, so the port's data live in the variable made for the argument.
 void movePortIntoArgument(DataInterface& port, DataInterface& argument, ZVBCG::ZVBInterfaceContext& context) {
-  if (const auto element = getImplementationAs<ZVB_CORE::ArrayExpr>(port); element && element != argument.getImplementation()) {
+  if (const auto element = getImplementationAs<ZVB_CORE::ArrayExpr>(port);
+      element && element != argument.getImplementation()) {
     element->setBaseRegion(getImplementationAs<ZVB_CORE::TypedRegion>(argument));
     argument.setType(element->getType());
     argument.setImplementation(element);
   }
 
   const auto* matrix = dynamic_cast<const coder::types::Matrix*>(port.getType().get());
-  if (const auto region = getImplementationAs<ZVB_CORE::TypedRegion>(argument); region && matrix && matrix->getFrameData())
+  if (const auto region = getImplementationAs<ZVB_CORE::TypedRegion>(argument);
+      region && matrix && matrix->getFrameData())
     context.setZVBRegionInFrameMode(*region);
   port.setImplementation(argument.getImplementation());
 }
 
-bool takesArgument(const ZVB_CORE::FunctionInterfaces& functions, std::string_view name, const coder::types::Type& type) {
+bool takesArgument(const ZVB_CORE::FunctionInterfaces& functions, std::string_view name,
+                   const coder::types::Type& type) {
   return std::ranges::any_of(functions, [&](const ZVB_CORE::FunctionInterfacePtr& function) {
     return std::ranges::any_of(function->getPrototype()->getArguments(), [&](const auto& argument) {
       return argument->getName() == name && argument->getType()->isEqual(type);
@@ -136,9 +140,8 @@ bool ZVBSubsystemInterfaceBuilder::isArgumentAlreadyDeclared(const coder::types:
          m_usedArgumentVarGroups.contains({&interface, findArgumentVarGroup(slot)});
 }
 
-DataInterfacePtr ZVBSubsystemInterfaceBuilder::createArgumentDataInterface(const ZVB_CORE::SubsystemInterface& interface,
-                                                                           const coder::types::FunctionArgument& argument,
-                                                                           ArgumentSlot slot) {
+DataInterfacePtr ZVBSubsystemInterfaceBuilder::createArgumentDataInterface(
+    const ZVB_CORE::SubsystemInterface& interface, const coder::types::FunctionArgument& argument, ArgumentSlot slot) {
   const std::string& function = slot.prototype->getName();
   const ZVBCG::ZVBCGVarGroup* group = findArgumentVarGroup(slot);
   if (!group)
@@ -173,8 +176,9 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
 
 void ZVBSubsystemInterfaceBuilder::bindPortToArgument(const PortLink& link, const DataInterfacePtr& port) {
   ZVB_CORE::FunctionInterface& function = link.function;
-  const bool isReturned = !link.isInport && link.argument >= 0 &&
-                          getInterfaceMaps().getFcnInputIndexMovedToReturn(function.getPrototype()->getName()) == link.argument;
+  const bool isReturned =
+      !link.isInport && link.argument >= 0 &&
+      getInterfaceMaps().getFcnInputIndexMovedToReturn(function.getPrototype()->getName()) == link.argument;
   if (!isReturned && (link.argument < 0 || link.argument >= vq::count(function.getActualArgs())))
     return;
   DataInterfacePtr& target = isReturned ? function.getActualReturn() : function.getActualArgs()[link.argument];
@@ -218,8 +222,9 @@ void ZVBSubsystemInterfaceBuilder::retargetLocalBlockIOPointer(const ZVB_CORE::S
     if (!entry || interface.getOutports().empty())
       return;
     const coder::types::Type& argumentType = *type;
-    if (std::ranges::none_of(functions,
-                             [&](const auto& ofKind) { return takesArgument(ofKind.second, kLocalBlockIOArgument, argumentType); }))
+    if (std::ranges::none_of(functions, [&](const auto& ofKind) {
+          return takesArgument(ofKind.second, kLocalBlockIOArgument, argumentType);
+        }))
       continue;
 
     const ZVB_CORE::VariablePtr structure = findLocalBlockIOVariable(interface.getOutports());
@@ -234,7 +239,8 @@ void ZVBSubsystemInterfaceBuilder::retargetLocalBlockIOPointer(const ZVB_CORE::S
 
 ZVB_CORE::VariablePtr
 ZVBSubsystemInterfaceBuilder::findLocalBlockIOVariable(const ZVB_CORE::DataInterfaces& outports) const {
-  const auto index = static_cast<std::size_t>(std::ranges::find(m_localVarGroupFlags, true) - m_localVarGroupFlags.begin());
+  const auto index =
+      static_cast<std::size_t>(std::ranges::find(m_localVarGroupFlags, true) - m_localVarGroupFlags.begin());
   if (index == m_localVarGroupFlags.size())
     return nullptr;
   VQ_ASSERT_MSG(index < outports.size(), "tup.first < outports.size()");

@@ -3,28 +3,28 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/SubsystemInterfaceMaps.h"
 #include "codedescriptor/common/ZVBDataInterfaceHelperUtils.h"
+#include "codedescriptor/subsystems/PortQueries.h"
 #include "descriptor/ComponentInterface.h"
 #include "descriptor/DescriptorQueries.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
 #include "engine/types/DataTypeTable.h"
 #include "ir/Type.h"
 #include "ir/TypeTools.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/AutosarMemory.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "numeric/Array.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
-#include "ir_context/AutosarMemory.h"
 #include "vqcg_impl/data_records/DataInterfaceRecords.h"
-#include "codedescriptor/subsystems/PortQueries.h"
-#include "engine/parameters/vqParam.h"
 
 namespace ZVBCG {
 namespace {
@@ -105,8 +105,9 @@ ssZVBStorageType SubsystemPortImplementations::getStorageClassForVar(const CG::V
   if (storage.isGroupedCustomStorage())
     m_context.getCGModel()->getModelVarToFunctionMap()->addToUnsupportedBlockMap(source);
   return ZVBSubsystemInterfaceBuilder::updateStorageClassForDefaultMapping(
-      m_context.GetVarGroupForCGVar(var), VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(
-                                              storage.filteredStorageClass(), &m_context, var));
+      m_context.GetVarGroupForCGVar(var),
+      VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(storage.filteredStorageClass(),
+                                                                                     &m_context, var));
 }
 
 bool SubsystemPortImplementations::isInlinedConstantOutput(const VQBlock* source, const CG::Var* var) const {
@@ -154,7 +155,8 @@ ZVB_CORE::TypedRegionPtr SubsystemPortImplementations::getAutosarImplementation(
     return std::dynamic_pointer_cast<ZVB_CORE::TypedRegion>(described->getImplementation());
   if (tags.ioCategory)
     return m_interfaceContext.getZVBAutosarExpr({var, var}, *tags.ioCategory);
-  return m_interfaceContext.getZVBAutosarMemoryExpr(m_context.GetVarGroupForCGVar(var), {var, var}, *tags.memoryCategory);
+  return m_interfaceContext.getZVBAutosarMemoryExpr(m_context.GetVarGroupForCGVar(var), {var, var},
+                                                    *tags.memoryCategory);
 }
 
 bool SubsystemPortImplementations::isVarGroupMemberAccessible(const ZVBCGVarGroup& group, const CG::Var* var) const {
@@ -211,7 +213,8 @@ ZVB_CORE::VariablePtr SubsystemPortImplementations::getPortVariable(const Subjec
       return pointer;
     CG::Var* target = cg_var_copy(var);
     target->setType(CG::TypeTools::baseType(var->type()));
-    variable = pointer = m_interfaceContext.getZVBPointerVariable({target, target}, {.isConst = target->type()->isReadOnly()});
+    variable = pointer =
+        m_interfaceContext.getZVBPointerVariable({target, target}, {.isConst = target->type()->isReadOnly()});
   } else {
     variable = m_interfaceContext.getZVBVariable({var}, getQualifiers(var));
   }

@@ -44,13 +44,15 @@ public:
 
   /// Whether `var` is the output of a Constant block whose value the code reads from the parameter itself.
   bool isInlinedConstantOutput(const VQBlock* source, const CG::Var* var) const;
-  ZVB_CORE::TypedRegionPtr getParameterImplementation(const Subject& subject, const VQBlock* source, int parameterIndex);
+  ZVB_CORE::TypedRegionPtr getParameterImplementation(const Subject& subject, const VQBlock* source,
+                                                      int parameterIndex);
   ConstantSource getConstantSourceParameter(const VQBlock* source, int port) const;
 
   /// Whether the data must be copied to the subsystem. If so, a missing implementation becomes an empty expression.
   bool checkCustomImplementation(const CG::Var* var, const VQBlock* source, int port,
                                  ZVB_CORE::DataImplementationPtr& implementation);
-  bool needsCopy(const CG::Var* var, const VQBlock* source, int port, ZVB_CORE::DataImplementationPtr implementation = {});
+  bool needsCopy(const CG::Var* var, const VQBlock* source, int port,
+                 ZVB_CORE::DataImplementationPtr implementation = {});
 
 private:
   struct AutosarTagInfo {

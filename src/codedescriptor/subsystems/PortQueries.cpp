@@ -1,10 +1,10 @@
 #include "codedescriptor/subsystems/PortQueries.h"
 
+#include "codedescriptor/common/ModelElementTypes.h"
 #include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
-#include "codedescriptor/common/ModelElementTypes.h"
-#include "engine/blocks/BlockQueries.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/types/DataTypeTable.h"
 #include "vqcg_impl/elements/BlockNames.h"
@@ -23,7 +23,8 @@ PortRegion getSourceRegionOfInput(const vqPort* input, const VqeActSrc& source) 
   const std::int64_t sourceWidth = source.getOutputPort()->getCompDimsWidth();
   if (source.getStartEl() == 0 && source.getRegionLen() == sourceWidth && sourceWidth <= input->getCompDimsWidth())
     return {};
-  return {.isPartial = true, .start = vq::narrowSize(source.getStartEl()), .width = vq::narrowSize(source.getRegionLen())};
+  return {
+      .isPartial = true, .start = vq::narrowSize(source.getStartEl()), .width = vq::narrowSize(source.getRegionLen())};
 }
 
 bool carriesNoData(const VqeActSrc& source) {
@@ -36,11 +37,13 @@ const vqPort* getFedInput(const SubsystemBlock* subsystem, bool isInport, int po
 }
 
 bool carriesBus(const vqPort* port) {
-  return port->isVirtualBus() || DtIsStructType(port->getBlock()->getGrBlockDiagram()->getDataTypeTable(), port->getDataType());
+  return port->isVirtualBus() ||
+         DtIsStructType(port->getBlock()->getGrBlockDiagram()->getDataTypeTable(), port->getDataType());
 }
 
 CG::Type* getFlatSubsystemPortType(const vqPort* output) {
-  return getFlatPortType(output, CreateSymbolicDims::Always, VQCG::NdIndexingBlockUtils::isBlockIoND(output->getBlock(), 0));
+  return getFlatPortType(output, CreateSymbolicDims::Always,
+                         VQCG::NdIndexingBlockUtils::isBlockIoND(output->getBlock(), 0));
 }
 
 std::vector<std::string> getBusSelectionPath(const VqeActSrc& source) {
@@ -72,7 +75,8 @@ std::string getPortKey(const VQBlock* block, int port) {
 
   // The first output of a chart's inner block is not one of the chart's.
   if (BlockIsChildOfLumetraChart(block))
-    return fmt::format("{}_{}", QIDServiceVQ::getQIDFullString(BlockGetParentLumetraChart(block)), std::max(port - 1, 0));
+    return fmt::format("{}_{}", QIDServiceVQ::getQIDFullString(BlockGetParentLumetraChart(block)),
+                       std::max(port - 1, 0));
   if (block->getGrSynthesizedBlock()) {
     const VQBlock* original = block->getGrOriginalBlock();
     return fmt::format("{}_{}", VQCG::getServiceBlockQIDString(original ? original : block), port);

@@ -105,7 +105,8 @@ void ZVBSubsystemInterfaceBuilder::collectSubsystemParameters() {
       if (const auto replacement = m_replacementVars.find(var); replacement != m_replacementVars.end()) {
         var = replacement->second;
         entry = entry->clone();
-        entry->setImplementation(m_implementations->getPortVariable({*interface, subsystem}, var, /*isPortVariable=*/true));
+        entry->setImplementation(
+            m_implementations->getPortVariable({*interface, subsystem}, var, /*isPortVariable=*/true));
         entry->setQID(interface->getQID());
       }
       linkDataInterfaceToFunctions(var, subsystem, entry);
@@ -160,8 +161,10 @@ void ZVBSubsystemInterfaceBuilder::addDirectAccessForFunction(const VQBlock* sub
     return;
   const FunctionKey& key = found->second;
   const auto& prototypes = m_prototypesByFunction[VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)];
-  const coder::types::FunctionPrototype* prototype = prototypes.empty() ? nullptr : prototypes.at(key.functionIndex).get();
-  if (!prototype || m_functionDataAccesses[key].contains(access) || !findFunctionList(*findInterface(subsystem), key.kind))
+  const coder::types::FunctionPrototype* prototype =
+      prototypes.empty() ? nullptr : prototypes.at(key.functionIndex).get();
+  if (!prototype || m_functionDataAccesses[key].contains(access) ||
+      !findFunctionList(*findInterface(subsystem), key.kind))
     return;
 
   const auto described = m_functionInterfaces.find(prototype);

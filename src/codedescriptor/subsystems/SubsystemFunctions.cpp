@@ -3,6 +3,7 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/RLSData.h"
+#include "cgmodel/hierarchy/BlockHierarchyMap.h"
 #include "cgmodel/packaging/FileNameNode.h"
 #include "descriptor/DescriptorQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
@@ -18,9 +19,8 @@
 #include "symbolic/VCService.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
 #include "vqcg_impl/elements/BlockNames.h"
-#include "vqcg_impl/records/CanonicalArguments.h"
 #include "vqcg_impl/modules/Tasks.h"
-#include "cgmodel/hierarchy/BlockHierarchyMap.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ coder::descriptor::SubsystemType getDescriptorSubsystemType(const SubsystemBlock
 
 } // namespace
 
-ZVB_CORE::FunctionInterfaces* ZVBSubsystemInterfaceBuilder::findFunctionList(ZVB_CORE::SubsystemInterface& interface, VQCG::SystemFcnEnum kind) {
+ZVB_CORE::FunctionInterfaces* ZVBSubsystemInterfaceBuilder::findFunctionList(ZVB_CORE::SubsystemInterface& interface,
+                                                                             VQCG::SystemFcnEnum kind) {
   switch (kind) {
   case VQCG::START_FCN:
   case VQCG::INITIALIZE_FCN:
@@ -85,7 +86,8 @@ void ZVBSubsystemInterfaceBuilder::buildFunctionInterfaces(ZVB_CORE::SubsystemIn
             ? vqcomp::GetTimingInterface(getRateOfTask(tasks, slot.taskIdx, *m_compBD), *m_compBD, *m_interfaceContext,
                                          isTimingInherited)
             : m_interfaceContext->getZVBTimingForConstant();
-    const ZVB_CORE::FunctionInterfacePtr function = createFunctionInterface(interface, subsystem, prototypes[index], timing);
+    const ZVB_CORE::FunctionInterfacePtr function =
+        createFunctionInterface(interface, subsystem, prototypes[index], timing);
 
     const FunctionKey key{interface.getQID(), index, vq::count(functions[slot.kind]), slot.kind};
     for (const DataAccess& access : m_functionDataAccesses[key])
@@ -98,8 +100,8 @@ void ZVBSubsystemInterfaceBuilder::buildFunctionInterfaces(ZVB_CORE::SubsystemIn
   }
 
   finishSubsystemInterface(subsystem, interface, functions);
-  interface.setUsesNonFiniteUtils(
-      m_context->getCGModel()->getRLSData()->getSysIdxUsesNonFiniteUtils(compInfo->getChildCallGraph()->getSystemIdx()));
+  interface.setUsesNonFiniteUtils(m_context->getCGModel()->getRLSData()->getSysIdxUsesNonFiniteUtils(
+      compInfo->getChildCallGraph()->getSystemIdx()));
   interface.setChecksum(compInfo->getChecksum().words);
 }
 
@@ -115,7 +117,8 @@ ZVB_CORE::FunctionInterfacePtr ZVBSubsystemInterfaceBuilder::createFunctionInter
   m_functionInterfaces[prototype.get()] = function;
 
   const VQ::VCService& conditions = VQ::VCService::getInstance();
-  const VQ::VCSymbolicExprId condition = VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)->getModule()->getSystemInlineVariantCondition();
+  const VQ::VCSymbolicExprId condition =
+      VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)->getModule()->getSystemInlineVariantCondition();
   if (condition != conditions.getIdTRUE()) {
     const std::string text = conditions.printCExpr(condition);
     function->setVariantInfo(m_interfaceContext->getZVBVariantInfo(

@@ -323,7 +323,8 @@ DataImplementationPtr ZVBSubsystemInterfaceBuilder::getCollectionImplementation(
 
     TypePtr elementType;
     DataImplementationPtr element = getRegionImplementation(var, port, source, elementType);
-    const bool mustCopy = m_implementations->checkCustomImplementation(var, source.getBlock(), source.getPort(), element);
+    const bool mustCopy =
+        m_implementations->checkCustomImplementation(var, source.getBlock(), source.getPort(), element);
     collection->getElements().push_back(element);
     collection->getRegionInfo().push_back({vq::narrowSize(source.getStartEl()), vq::narrowSize(source.getRegionLen())});
 

@@ -44,7 +44,8 @@ const CG::Var* getModelReferenceCanonicalVar(const SubsystemBlock* modelSubsyste
   const int canArgIdx = argument.index;
   switch (argument.varType) {
   case ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR: {
-    const std::vector<CG::Var*> canInputs = ZVBCG::getSubsystemCanonicalInputVars(modelSubsystem, /*globalScope=*/false);
+    const std::vector<CG::Var*> canInputs =
+        ZVBCG::getSubsystemCanonicalInputVars(modelSubsystem, /*globalScope=*/false);
     VQ_ASSERT(canArgIdx < static_cast<int>(canInputs.size()));
     return canInputs[canArgIdx];
   }
@@ -142,9 +143,11 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentData(const SubsystemBlock* subs
     break;
   case ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR: {
     const CanonicalPrm* canPrm = gcg_SubsystemNode(subsystem)->getCompInfo()->canonicalPrm;
-    VQ_ASSERT_MSG(canPrm && info.index < canPrm->getNumArgDefs(), "canPrmIdx < static_cast<int>(canPrm->getNumArgDefs())");
+    VQ_ASSERT_MSG(canPrm && info.index < canPrm->getNumArgDefs(),
+                  "canPrmIdx < static_cast<int>(canPrm->getNumArgDefs())");
     const std::vector<AST>& passed = canPrm->getArgDef(info.index)->callSites;
-    if (const vqParam* parameter = passed.empty() ? nullptr : VQCG::ParameterVQImpl::getResolvedWSParamForZVB(&passed.front()))
+    if (const vqParam* parameter =
+            passed.empty() ? nullptr : VQCG::ParameterVQImpl::getResolvedWSParamForZVB(&passed.front()))
       m_parameterArguments[parameter].push_back(slot);
     break;
   }
@@ -199,8 +202,8 @@ void ZVBSubsystemInterfaceBuilder::remapModelReferenceCanonicalArguments(const C
   }
 }
 
-void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument,
-                                                       ArgumentPorts& ports) {
+void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var,
+                                                       int argument, ArgumentPorts& ports) {
   const ZVBCG::VarInfo& info = ZVBCG::getVarInfo(var);
   const compCanonicalIO* canonical = gcg_SubsystemNode(subsystem)->getCompInfo()->getCanonicalIO();
 
@@ -213,8 +216,10 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
     ports.inports[port].insert(argument);
     if (const auto position = findRegionPosition(input, [&](const VqeActSrc& region) { return region == source; }))
       ports.sourcePositions[argument] = *position;
-    recordPartialPort(argument, input, {.isInport = true, .port = port, .hasArraySelection = VQCG::UnscopedSignal(&source).hasArraySelection()},
-                      ports);
+    recordPartialPort(
+        argument, input,
+        {.isInport = true, .port = port, .hasArraySelection = VQCG::UnscopedSignal(&source).hasArraySelection()},
+        ports);
   } else if (info.varType == ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR) {
     VQ_ASSERT_MSG(info.index < canonical->getNumCanonicalOutputPorts(), "canOutIdx < numPorts");
     const vqPort* output = canonical->outputs[info.index].port;

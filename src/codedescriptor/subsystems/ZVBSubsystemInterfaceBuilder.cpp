@@ -106,7 +106,8 @@ ssZVBStorageType ZVBSubsystemInterfaceBuilder::updateStorageClassForDefaultMappi
   return getLegacyStorageClassOfGroupName(coderGroup->getName());
 }
 
-ZVB_CORE::SubsystemInterfacePtr ZVBSubsystemInterfaceBuilder::createSubsystemInterface(const SubsystemBlock* subsystem) {
+ZVB_CORE::SubsystemInterfacePtr
+ZVBSubsystemInterfaceBuilder::createSubsystemInterface(const SubsystemBlock* subsystem) {
   const auto interface = std::make_shared<ZVB_CORE::SubsystemInterface>();
   interface->setQID(QIDServiceVQ::getQIDFullString(subsystem));
   getInterfaceMaps().addSubsystemInterfaceQID(interface->getQID());

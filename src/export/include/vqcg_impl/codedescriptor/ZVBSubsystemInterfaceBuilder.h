@@ -164,7 +164,8 @@ private:
 
   // Functions and their actual arguments.
   /// Null for the kinds that an interface does not list.
-  static ZVB_CORE::FunctionInterfaces* findFunctionList(ZVB_CORE::SubsystemInterface& interface, VQCG::SystemFcnEnum kind);
+  static ZVB_CORE::FunctionInterfaces* findFunctionList(ZVB_CORE::SubsystemInterface& interface,
+                                                        VQCG::SystemFcnEnum kind);
   ZVB_CORE::FunctionInterfacePtr createFunctionInterface(ZVB_CORE::SubsystemInterface& interface,
                                                          const SubsystemBlock* subsystem,
                                                          const coder::types::FunctionPrototypePtr& prototype,
