@@ -15,9 +15,11 @@ namespace ZVB_CORE {
 class CoderDI;
 }
 
-namespace VQCG {
-
+namespace CodeSpecifications {
 enum class ModelElementType;
+}
+
+namespace VQCG {
 
 class ModelDataRecordHandler {
 public:
@@ -62,6 +64,6 @@ protected:
 /// False for a block that is no Model block.
 bool getModelRefBlockOutputPortIsState(const VQBlock* block, int port);
 bool isElementMappedToGetSetOrElementWiseAccessFunc(const ZVB_CORE::CoderDI* coderDI, const VQRootBD* bd,
-                                                    ModelElementType elementType);
+                                                    CodeSpecifications::ModelElementType elementType);
 
 } // namespace VQCG

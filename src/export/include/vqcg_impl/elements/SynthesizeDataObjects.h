@@ -5,9 +5,11 @@
 
 #include <memory>
 
-namespace VQCG {
-
+namespace CodeSpecifications {
 enum class ModelElementType;
+}
+
+namespace VQCG {
 
 /// Each operation throws the diagnostic of an object that cannot be made.
 class SynthesizeDataObjectsForDefaultMapping {
@@ -27,7 +29,7 @@ public:
   void synthesizeDataObjects() const;
 
 private:
-  void synthesizeObjectForMappingElement(ModelElementType category) const;
+  void synthesizeObjectForMappingElement(CodeSpecifications::ModelElementType category) const;
   bool needsDataObject(const VQBlock* block) const;
   bool isHiddenRootSubsystemPortBlock(const VQBlock* aBlk) const;
   void createDataObject(VQBlock* block) const;

@@ -1,0 +1,126 @@
+// One block of the hierarchy map. It knows its identity and ports from the start, and its data once it is linked.
+#pragma once
+
+#include "cgmodel/hierarchy/GraphicalBlock.h"
+#include "engine/Fwd.h"
+
+namespace VQCG {
+
+class ParameterVQImpl;
+
+class GraphicalBlock_Impl : public GraphicalBlockIF {
+public:
+  using ParameterMap = std::unordered_map<const vqParam*, std::shared_ptr<ParameterVQImpl>>;
+
+  GraphicalBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo);
+
+  /// The wrapper at a block's place in the map, or null.
+  static GraphicalBlock_Impl* find(const VQBlock* block);
+
+  std::string getName() const override;
+  std::string getVQName() const override;
+  std::string getSanitizedVQName() const override;
+  std::string getQID() const override;
+  std::string getCompactQID() const override;
+  const VQBlock* getVQBlock() const override { return fBlock; }
+  std::string getBlockPath() const override;
+  std::string getType() const override;
+  const std::string& getDescription() const override { return fDescription; }
+  const std::string& getRLSCommentName() const override { return fRLSCommentName; }
+  int getVirtual() const override { return fVirtuality; }
+  bool getTransformed() const override { return fIsTransformed; }
+  bool getSynthesized() const override;
+  bool isReduced() const override { return fIsReduced; }
+  bool isInport() const override;
+  bool isOutport() const override;
+  bool isSubsystem() const override;
+  bool isDataStoreMemory() const override;
+  CGModel* getCGModel() const override;
+
+  const Ports& getDataInputPorts() const override { return fDataInputPorts; }
+  const Ports& getDataOutputPorts() const override { return fDataOutputPorts; }
+  const Ports& getControlInputPorts() const override { return fControlInputPorts; }
+  int getNumDataOutputPorts() const override { return fNumDataOutputPorts; }
+  int getNumFcnCallOutputPorts() const override { return fNumFcnCallOutputPorts; }
+
+  void initializeCodegenInfo() override;
+  /// Only the first step of the above: gives the ports their regions, once.
+  void initializePorts();
+  const std::vector<std::shared_ptr<Parameter>>& getParameters() const override { return fParameters; }
+  const ParameterMap& getParameterMap() const { return fParameterMap; }
+  const BlockRecords& getRecords() const override { return fRecords; }
+  bool isMultirate() const override { return fIsMultirate; }
+
+protected:
+  virtual void initializeBlockParameters();
+  /// Called for each work vector that is no discrete state. The record may be null.
+  virtual void dworkCallback(const DataInterfaceRecord* /*record*/, int /*recordIndex*/) {}
+  /// Called for each region of each data output. The entry may be null.
+  virtual void blockOutputCallback(const ZVB_CORE::DataInterface* /*dataInterface*/, int /*output*/) {}
+
+  /// The block that has the states and work vectors: for a chart, its block function.
+  const VQBlock* getDataBlock() const;
+
+  const VQBlock* fBlock;
+
+private:
+  void makeTransformedPorts(const ZVBInfo* zvbInfo);
+  void makePorts(const ZVBInfo* zvbInfo);
+  void makeOutputPorts(const ZVBInfo* zvbInfo);
+  void initializeRLSCommentName();
+  void initializeDescription();
+
+  void initializeDiscreteStates();
+  void addDiscreteStatesOf(const VQBlock* block);
+  void initializeDWorks();
+  void processStateMetadata(const VQBlock* block, int dwork, bool isDiscreteState);
+  void initializeDataStores();
+  void addDataStore(const VQBlock* memory);
+  void initializeSolverAndConstantRecords();
+  void addParameter(const vqParam* tableParameter, const vqParam* parameter);
+  void initializeModelParameter(Parameter& parameter, const vqParam* tableParameter) const;
+
+  int fVirtuality;
+  bool fIsReduced;
+  bool fIsTransformed = false;
+  std::string fRLSCommentName;
+  std::string fDescription;
+
+  Ports fDataInputPorts;
+  Ports fDataOutputPorts;
+  Ports fControlInputPorts;
+  int fNumDataOutputPorts = 0;
+  int fNumFcnCallOutputPorts = 0;
+
+  bool fPortsInitialized = false;
+  bool fCodegenInfoInitialized = false;
+  std::vector<std::shared_ptr<Parameter>> fParameters;
+  ParameterMap fParameterMap;
+  BlockRecords fRecords;
+  bool fIsMultirate = false;
+};
+
+/// A synthesized block may change or go before the map is read, so its names are taken when it is made. It has the QID
+/// of the block that it replaces.
+class InsertedBlock : public GraphicalBlock_Impl {
+public:
+  using GraphicalBlock_Impl::GraphicalBlock_Impl;
+
+  std::string getName() const override { return fName; }
+  std::string getVQName() const override { return fVQName; }
+  std::string getSanitizedVQName() const override;
+  std::string getQID() const override { return fQID; }
+  std::string getBlockPath() const override { return fBlockPath; }
+  std::string getType() const override { return fType; }
+
+private:
+  std::string getQIDOfOriginalBlock() const;
+
+  std::string fName = GraphicalBlock_Impl::getName();
+  std::string fVQName = GraphicalBlock_Impl::getVQName();
+  std::string fQID = getQIDOfOriginalBlock();
+  std::string fType = GraphicalBlock_Impl::getType();
+  std::string fBlockPath = GraphicalBlock_Impl::getBlockPath();
+};
+
+} // namespace VQCG
