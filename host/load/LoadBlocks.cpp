@@ -2,6 +2,8 @@
 
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/systems/ForEach.h"
+#include "vqcg_impl/blocks/OpaqueBlk.h"
+#include "vqcg_impl/blocks/RootInportFcGenCompBlockImpl.h"
 #include "load/LoadSteps.h"
 
 #include <fmt/format.h>
@@ -12,7 +14,44 @@ namespace {
 /// The keys of a block that are no stored facts.
 const std::initializer_list<std::string_view> kBlockKeys = {"name",   "type",  "inputs",     "outputs",
                                                             "rate",   "rates", "parameters", "dworks",
-                                                            "blocks", "code",  "shadowOf",   "system"};
+                                                            "blocks", "code",  "shadowOf",   "system", "template"};
+
+std::unique_ptr<VQBlock> makeFunctionCallGenerator(const Node& description) {
+  if (description.elementsOf("inputs").size() != 1)
+    description.fail("a function-call generator has one input, from its root Inport");
+  auto generator = std::make_unique<RootInportFcGenBlock>();
+  RootInportFcGenCompBlockImpl::createCompBlock(generator.get());
+  return generator;
+}
+
+/// "template": the "file" that holds an Opaque block's code, the "functions" in it, and "instanceSetup".
+void loadBlockTemplate(Reader& reader, const Node& description, const VQBlock& block) {
+  const std::optional<Node> node = description.find("template");
+  if (block.getBlockType() != VQ_OPAQUE_BLOCK) {
+    if (node)
+      node->fail("only an Opaque block has this key");
+    return;
+  }
+  std::string file = block.getName();
+  bool hasInstanceSetup = false;
+  if (node) {
+    readFacts(reader, *node, {"file", "functions", "instanceSetup"});
+    readIfPresent(reader, *node, "file", file);
+    readIfPresent(reader, *node, "instanceSetup", hasInstanceSetup);
+    for (const Node& function : node->elementsOf("functions")) {
+      int kind = 0;
+      while (kind < VQCG::NUM_SYSTEM_FCNS &&
+             ZVBCG::getPGTBlockFcnName(static_cast<VQCG::SystemFcnEnum>(kind)) != function.asString())
+        ++kind;
+      if (kind == VQCG::NUM_SYSTEM_FCNS)
+        function.fail("there is no such kind of function");
+      OpaqueBlk::SetBlockMethodeExists(&block, kind);
+    }
+  }
+  OpaqueBlk::SetBlockFileName(&block, file);
+  if (hasInstanceSetup)
+    OpaqueBlk::SetBlockInstanceSetupExists(&block);
+}
 
 std::unique_ptr<VQBlock> makeBlock(const Node& description) {
   const auto readName = [&](std::string_view key) -> const std::string& {
@@ -27,6 +66,10 @@ std::unique_ptr<VQBlock> makeBlock(const Node& description) {
   std::unique_ptr<VQBlock> block;
   if (type == VQ_SUBSYSTEM_BLOCK)
     block = std::make_unique<SubsystemBlock>();
+  else if (type == VQ_OPAQUE_BLOCK)
+    block = OpaqueBlk::CreateCoreDefaultOpaqueBlk()->Clone();
+  else if (type == VQ_ROOT_INPORT_FCGEN_BLOCK)
+    block = makeFunctionCallGenerator(description);
   else
     block = std::make_unique<VQBlock>(type, typeName);
   block->setGrName(readName("name"));
@@ -196,6 +239,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
 
   loadPortFacts(reader, description, block);
   loadDWorks(reader, description, block);
+  loadBlockTemplate(reader, description, block);
 }
 
 } // namespace

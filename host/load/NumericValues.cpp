@@ -4,13 +4,14 @@
 //   [1, 2, 3]                            a row of doubles; any other list is a cell array
 //   {"class": "int32", "value": [1, 2]}  a numeric array, with optional "dims" and "imag"
 //   {"class": "pkg.Signal", "min": 0}    a signal or parameter object; "name" is the variable that holds it
+//   {"class": "Vequor.LookupTable", …}   an object of numeric/LookupObjects.h, as for "Vequor.Breakpoint"
 //   {"class": "pkg.Other", "Name": 1}    an object with those properties
 //   {"field": 1}                         a structure
 
 #include "load/LoadSteps.h"
 #include "load/Reader.h"
-#include "numeric/DataObject.h"
 #include "numeric/Environment.h"
+#include "numeric/LookupObjects.h"
 #include "support/Sizes.h"
 
 namespace host {
@@ -94,6 +95,13 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   return object;
 }
 
+template <class Object>
+krArrayPtr readLookupObject(Reader& reader, const Node& node) {
+  auto object = std::make_shared<Object>();
+  readFacts(reader, node, {"class"}, *object);
+  return krCreateObjectArray(object);
+}
+
 krArrayPtr readClassValue(Reader& reader, const Node& node, const std::string& className) {
   if (const krClassID classId = krClassFromName(className); krClassElementSize(classId) != 0)
     return readTypedArray(reader, node, classId);
@@ -101,6 +109,10 @@ krArrayPtr readClassValue(Reader& reader, const Node& node, const std::string& c
     return krCreateObjectArray(readDataObject<VqSignal>(reader, node, ".Signal"));
   if (className.ends_with(".Parameter"))
     return krCreateObjectArray(readDataObject<VqParam>(reader, node, ".Parameter"));
+  if (className == VqLookupTable::kClassName)
+    return readLookupObject<VqLookupTable>(reader, node);
+  if (className == VqBreakpoint::kClassName)
+    return readLookupObject<VqBreakpoint>(reader, node);
   std::shared_ptr<JXInterface> object;
   read(reader, node, object);
   return krCreateObjectArray(object);

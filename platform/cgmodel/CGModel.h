@@ -8,6 +8,7 @@
 #include "engine/Fwd.h"
 
 #include <array>
+#include <list>
 #include <span>
 
 class bdCompInfo;
@@ -38,7 +39,7 @@ struct AccessMethod;
 struct MemorySection;
 
 /// Pairs of a text to search for and its replacement. They make a name safe inside a comment of the generated code.
-using StringMap = std::vector<std::pair<std::string, std::string>>;
+using StringMap = std::list<std::pair<std::string, std::string>>;
 
 /// The engine's side of a compiled system of the persistent model.
 struct VQSystem {

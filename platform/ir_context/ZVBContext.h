@@ -83,6 +83,8 @@ public:
   CG::Ctx* GetCGIRContext() const { return irContext_.get(); }
   /// The block's name in comments of the generated code, such as "<S1>/Gain".
   virtual std::string getBlockName(const VQBlock* block) const = 0;
+  /// The same for a block in the shared function of a library subsystem.
+  virtual std::string getSharedFcnCommentName(const VQBlock* /*block*/) const { return {}; }
 
   virtual ZVBComponentInterfaceBuilder* getZVBInterfaceBuilder() const { return nullptr; }
   virtual bool isFcnProtoCtrlInUse() const { return false; }

@@ -1,5 +1,5 @@
 #include "CompiledModel/BlockWrapper.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -21,7 +21,7 @@ void forEachNamedParameter(const VQBlock* block, Visitor visit) {
     if (!parameter)
       continue;
     if (const int sizes = parameter->getRTPSizesPrmIdx(); sizes != -1)
-      visit(block->getCompBd()->paramRefTable->sizesParams.at(sizes).get(), gsp_name(parameter) + "Size");
+      visit(block->getCompBd()->getParamRefTable()->sizesParams.at(sizes).get(), gsp_name(parameter) + "Size");
     visit(parameter, gsp_name(parameter));
   }
 }

@@ -1,13 +1,11 @@
 #include "CompiledModel/BlockWrapper.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
-#include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQRootBD.h"
-#include "engine/systems/ForEach.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "records/ZVBInfo.h"
 #include "support/Strings.h"
@@ -56,10 +54,13 @@ void populatePorts(CGModelMF0::CompiledBlock& element, const VQBlock* block) {
 }
 
 void populateIteratorIndexMode(CGModelMF0::CompiledBlock& element, const VQBlock* block) {
-  const VQBlock* iterator = block->asSubsystem() ? getIteratorBlock(block) : nullptr;
-  if (iterator && iterator->getBlockType() == VQ_FOR_ITERATOR_BLOCK) {
-    element.setIndexMode(iterator->IsIndexModeZeroBased() ? CGModelMF0::BlockIndexMode::ZeroBased
-                                                          : CGModelMF0::BlockIndexMode::OneBased);
+  if (!block->asSubsystem())
+    return;
+  const std::list<VQBlock*>& contents = block->asSubsystem()->get_subsystem_graph()->blocks();
+  const auto iterator = std::ranges::find(contents, VQ_FOR_ITERATOR_BLOCK, &VQBlock::getBlockType);
+  if (iterator != contents.end()) {
+    element.setIndexMode((*iterator)->IsIndexModeZeroBased() ? CGModelMF0::BlockIndexMode::ZeroBased
+                                                             : CGModelMF0::BlockIndexMode::OneBased);
   }
 }
 

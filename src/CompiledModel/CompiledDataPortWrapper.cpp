@@ -1,6 +1,6 @@
 // The data ports of a compiled block, and the signals that they read and write.
 #include "CompiledModel/BlockWrapper.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/VarDims.h"
@@ -129,7 +129,7 @@ const char16_t* groundState(const VqeActSrcs& sources) {
 void populateEngineType(CGModelMF0::CompiledDataInputPort& element, const vqPort* port) {
   if (element.getPortData()->getCGTypeIdx() != -1)
     return;
-  const DTypeId type = VQCompBD::FilterUnsupportedAliasTypes(port->getBlock()->getGrBlockDiagram(), port->getDataType());
+  const DTypeId type = port->getDataType();
   if (type != VQ_NO_DTYPE_ID && type != VQ_DOUBLE)
     element.setDataTypeIdx(type);
   if (port->isComplex())
@@ -150,7 +150,7 @@ void populateConnectedSources(CGModelMF0::CompiledDataInputPort& element, const 
     info.setSignalIdx(k);
     info.setSrcSystemIdx(index.systemIdx);
     info.setSrcBlockIdx(index.blockIdx);
-    info.setSrcOutputPortIdx(index.getOutPortIndex(source, sources[k].getPortIdx()));
+    info.setSrcOutputPortIdx(index.getOutPortIndex(source, sources[k].getPort()));
   }
 }
 

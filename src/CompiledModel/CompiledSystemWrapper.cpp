@@ -1,6 +1,6 @@
 #include "CompiledModel/BlockWrapper.h"
 #include "cgmodel/CGModel.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -35,7 +35,7 @@ CGModelMF0::CompiledBlock& addBlock(CGModelMF0::CompiledSystem& system, const VQ
 class CompiledSystemWrapper {
 public:
   CompiledSystemWrapper(const VQRootBD* bd, const bdCompInfo* compInfo)
-      : bd_(bd), compInfo_(compInfo), node_(compInfo->getCallGraphNode()), subsystem_(node_->getSubsystemBlock()),
+      : bd_(bd), compInfo_(compInfo), node_(compInfo->getChildCallGraph()), subsystem_(node_->getSubsystemBlock()),
         system_(bd, subsystem_, compInfo, bd->getZVBInfo(), bd->getCGModel()) {}
 
   void addToModel() && {
@@ -138,7 +138,7 @@ private:
 
 void populateCompiledSystems(const VQRootBD* bd, const VQCompBD* cbd) {
   for (const bdCompInfo* system : vqCGSysList(cbd)) {
-    if (!system->getCallGraphNode()->isFurtherInstance())
+    if (!system->getChildCallGraph()->isFurtherInstance())
       CompiledSystemWrapper(bd, system).addToModel();
   }
 }

@@ -1,7 +1,7 @@
 // The model-wide lists of the persistent model: units, sample times, external ports and subsystems.
 #include "cgmodel/CGModel.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -20,8 +20,7 @@ namespace {
 CGModelMF0::CompiledModel& compiledModelOf(const VQRootBD* bd) { return *bd->getCGModel()->getCompiledModel(); }
 
 bool isAsynchronousRate(const Rate* rate) {
-  const bool isEvent = rate->kind() >= RateKind::PowerUpEvent && rate->kind() <= RateKind::ResetWithInitEvent;
-  return rate->kind() == RateKind::Async || isEvent ||
+  return rate->kind() == RateKind::Async || rate->isModelWideEvent() ||
          vqexec::vqstor::util::isUnionRateContainingOnlyRatesBoundToExplicitTasks(rate);
 }
 
@@ -44,7 +43,8 @@ std::unique_ptr<CGModelMF0::Subsystem> makeSubsystemElement(const SubsystemBlock
   return element;
 }
 
-std::unique_ptr<CGModelMF0::GraphicalBlock> makeGraphicalBlockElement(const VQRootBD* bd, const GraphicalBlock& block) {
+std::unique_ptr<CGModelMF0::GraphicalBlock> makeGraphicalBlockElement(const VQRootBD* bd, const GraphicalBlock& handle) {
+  const GraphicalBlockIF& block = *handle.getImpl();
   auto element = std::make_unique<CGModelMF0::GraphicalBlock>();
   element->setRLSCommentName(vq::toUtf16(block.getRLSCommentName()));
   element->setName(vq::toUtf16(getBlockNameWithQIDTrace(bd, block.getVQBlock())));
@@ -120,7 +120,7 @@ void populateGraphicalSystems(const VQRootBD* bd) {
     element->setName(vq::toUtf16(subsystem->getName()));
     if (subsystem->getMaskType() == "Lumetra") {
       element->setIsSubsystemBlock(true);
-      element->setSubsystemBlock(makeGraphicalBlockElement(bd, *subsystem->getSubsystemBlock()));
+      element->setSubsystemBlock(makeGraphicalBlockElement(bd, *subsystem->getGraphicalSubsystemBlock()));
     } else {
       for (const auto& block : subsystem->getBlocks())
         element->addToBlocks(makeGraphicalBlockElement(bd, *block));

@@ -1,6 +1,6 @@
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/rates/RateUtils.h"
 #include "records/RecordWriter.h"
 #include "support/Diagnostics.h"

@@ -2,7 +2,7 @@
 
 #include "clients/mappings/VqAutosarClient.h"
 #include "clients/mappings/VqCoderMappingClient.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

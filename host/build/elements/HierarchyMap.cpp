@@ -76,7 +76,7 @@ void buildHierarchyMap(Build& build) {
 void linkHierarchyMap(Build& build) {
   const VQRootBD* model = build.model();
   VQCG::CGModel& cgModel = *model->getCGModel();
-  if (const vqAggParamTable* table = model->getCompBd()->paramRefTable.get())
+  if (const vqAggParamTable* table = model->getCompBd()->getParamRefTable())
     makeModelParameters(cgModel, *table);
   // Lookup tables add their entries to the descriptor.
   if (ZVBComponentInterfaceBuilder* builder = model->getZVBContext()->getZVBInterfaceBuilder())

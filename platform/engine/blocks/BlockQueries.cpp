@@ -63,3 +63,47 @@ void assignSubsystemIds(VQCompBD* cbd) {
   int lastId = 0;
   numberSubsystems(*cbd->getCompRoot(), lastId);
 }
+
+const vqPort* getDrawnSource(const vqPort* input) {
+  const auto isWrapper = [](const VQBlock* block) {
+    return block && block->asSubsystem() && block->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_WRAPPER;
+  };
+  const vqPort* source = input->getGraphicalSource();
+  if (!source || source->getBlock()->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
+    return nullptr;
+  const VQBlock* block = source->getBlock();
+  if (block->getBlockType() == VQ_INPORT_BLOCK && isWrapper(block->getParent()))
+    return getDrawnSource(block->getParent()->getInputPort(block->getPortIndex()));
+  if (isWrapper(block))
+    return getDrawnSource(block->asSubsystem()->getOutportBlock(source->getIndex())->getInputPort(0));
+  return source;
+}
+
+bool isOutputPortBeingMerged(const VQBlock* block, int port) {
+  return std::ranges::any_of(vqeGetActDsts(block, port), [](const VqeActDst& destination) {
+    return destination.getBlock()->getBlockType() == VQ_MERGE_BLOCK;
+  });
+}
+
+bool BFcnHasFcnCallOutput(const VQBlock* block) {
+  const bool isBFunction =
+      block->getBlockType() == VQ_B_FUNCTION_BLOCK || block->getBlockType() == VQ_KESTRUM_B_FUNCTION_BLOCK;
+  return isBFunction && block->getGrNumOutputPorts() > 0 && block->getOutputPort(0)->getDataType() == VQ_FCN_CALL;
+}
+
+std::vector<int> countFcnCallDestinations(const VQBlock* block) {
+  const vqPort* output = block->getOutputPort(0);
+  // Of an unbounded port only the first element can be drawn to anything.
+  const std::int64_t width = output->getCompDimsWidth() == vq::kUnboundedSize ? 1 : output->getCompDimsWidth();
+  std::vector<int> counts(std::max<std::int64_t>(width, 0));
+  for (const vqPort* destination : output->getGraphicalDestinations()) {
+    for (const VqeActSrc& source : destination->links.sources) {
+      if (source.getOutputPort() != output)
+        continue;
+      const std::int64_t end = source.getStartEl() + std::min(source.getRegionLen(), width - source.getStartEl());
+      for (std::int64_t element = source.getStartEl(); element < end; ++element)
+        ++counts[element];
+    }
+  }
+  return counts;
+}

@@ -19,5 +19,14 @@ const VQBlock* getInsertedSigConvAtInlineVariantOutport(const VQBlock* block, in
 /// How the ports connected to a root Inport or Outport count their indices, when they all agree. Null gives `None`.
 PortIndexType vquComputeCombinedIndexType(const VQBlock* portBlock, bool isInput);
 
+/// The output that the user sees connected to an input; null for one that was left open.
+const vqPort* getDrawnSource(const vqPort* input);
+bool isOutputPortBeingMerged(const VQBlock* block, int port);
+
+/// A B-function block whose first output calls functions.
+bool BFcnHasFcnCallOutput(const VQBlock* block);
+/// For each element of that output, the number of inputs that it calls.
+std::vector<int> countFcnCallDestinations(const VQBlock* block);
+
 /// Numbers the drawn subsystems from 1, those of one graph before any of theirs.
 void assignSubsystemIds(VQCompBD* cbd);

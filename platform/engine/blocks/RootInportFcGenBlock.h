@@ -5,7 +5,12 @@
 #include "ir_context/modules/SystemFcnEnum.h"
 
 class RootInportFcGenBlock;
-class ZVBWriter;
+namespace vqs::writer {
+class blockDiagram;
+}
+namespace ZVBCG {
+class ZVBContext;
+}
 
 class RootInportFcGenCompBlock {
 public:
@@ -15,7 +20,7 @@ public:
   /// Registers an identifier for each of the block's methods, and names the tasks that run it.
   virtual void registerTaskNames(ZVBInfo* info) = 0;
   /// Builds the block's code in the IR.
-  virtual void ZVBCG(void* context) const = 0;
+  virtual void ZVBCG(const ZVBCG::ZVBContext* context) const = 0;
   virtual std::string getEntryPointBaseName(const VQRootBD* diagram) const = 0;
 
 protected:
@@ -47,7 +52,7 @@ public:
   void setCompBlock(std::unique_ptr<RootInportFcGenCompBlock> compBlock) { compBlock_ = std::move(compBlock); }
 
   /// Writes "TaskName" for the output function, and "<kind>TaskName" for each other.
-  void writeTaskNamesForZVBFile(ZVBWriter* writer) const;
+  void writeTaskNamesForZVBFile(vqs::writer::blockDiagram* writer) const;
 
   std::map<VQCG::SystemFcnEnum, std::string> taskNames;
 

@@ -20,6 +20,8 @@
 #include <list>
 #include <memory>
 
+class BdWriteInfo;
+
 class VQBlock {
 public:
   /// A new block belongs nowhere until a graph adopts it.
@@ -118,6 +120,9 @@ public:
     setCompCanEmitIR(canEmit);
     canEmitIRReason = std::move(reason);
   }
+
+  /// Writes what a block of a class of its own adds to its record.
+  virtual void ZVB(BdWriteInfo* /*wrInfo*/) const {}
 
   [[nodiscard]] vqsvDiagnosticImpl* CreateDiagnostic(resource_core::BaseMsgID message) const;
   [[noreturn]] void CreateDiagnosticAndThrow(resource_core::BaseMsgID message) const;

@@ -168,3 +168,11 @@ bool VQLangBlocksUtil::isPublicScopedFcnCallerBlk(const VQBlock* block) {
 bool VqFcnCallUtil::suppressArgumentControl(const VQCompBD* cbd) {
   return cbd->compileSupportsAcceleration() || cbd->getRootBD()->getMdlRefTgtType() == MdlRefTgtType::Simulation;
 }
+
+bool GetIsMultiInstanceVequorFunctionBlock(const VQBlock* block) {
+  if (!BlockIsVequorFunction(block))
+    return false;
+  const auto* function = vq::fcncall::getFunctionCatalog(block->getCompBd())
+                             .getCompFcnFromDefiningBlock(block->asSubsystem()->GetVequorFunctionName(), block);
+  return function && function->getIsMultiInstance();
+}

@@ -97,6 +97,7 @@ CompVequorFunctionCatalog& getFunctionCatalog(const VQCompBD* cbd);
 
 /// All are false for null.
 bool BlockIsVequorFunction(const VQBlock* block);
+bool GetIsMultiInstanceVequorFunctionBlock(const VQBlock* block);
 
 namespace VQLangBlocksUtil {
 

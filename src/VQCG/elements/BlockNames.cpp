@@ -39,7 +39,7 @@ GraphicalSubsystemType computeSubsystemType(const SubsystemBlock* subsystem) {
   case SubsystemType::Root: return GraphicalSubsystemType::Root;
   case SubsystemType::Virtual: return GraphicalSubsystemType::Virtual;
   case SubsystemType::Atomic:
-  case SubsystemType::ForEach: return GraphicalSubsystemType::Atomic;
+  case SubsystemType::ForEachCore: return GraphicalSubsystemType::Atomic;
   case SubsystemType::Enabled: return GraphicalSubsystemType::Enabled;
   case SubsystemType::Triggered: return GraphicalSubsystemType::Triggered;
   case SubsystemType::EnabledAndTriggered: return GraphicalSubsystemType::EnabledAndTriggered;

@@ -5,7 +5,6 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
 #include "clients/shared_code/CodeContexts.h"
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/DataStores.h"
@@ -16,7 +15,7 @@
 #include "records/ZVBInfo.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
-#include "vqcg_impl/data_records/BHMHelper.h"
+#include "vqcg_impl/data_records/BHMHelperFcns.h"
 #include "vqcg_impl/elements/BlockNames.h"
 #include "vqcg_impl/elements/Parameters.h"
 
@@ -76,7 +75,7 @@ void GraphicalBlock_Impl::makeOutputPorts(const ZVBInfo* zvbInfo) {
 }
 
 void GraphicalBlock_Impl::initializeRLSCommentName() {
-  if (getCGModel()->generatingSharedFunctions() && !fBlock->isRemoved() && rls::RLSUtilitiesBase::getBlockIsFromRLS(fBlock))
+  if (getCGModel()->generatingSharedFunctions() && !fBlock->isRemoved() && rls::CodeContextServices::getBlockIsFromRLS(fBlock))
     fRLSCommentName = fBlock->getGrBlockDiagram()->getZVBContext()->getSharedFcnCommentName(fBlock);
 }
 

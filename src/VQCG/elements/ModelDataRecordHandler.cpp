@@ -8,7 +8,7 @@
 #include "clients/dictionary/CoderDictionary.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/BlockQueries.h"
-#include "engine/blocks/ModelReference.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -49,7 +49,7 @@ int ModelDataRecordHandler::getClassMemberVisibility(const CGModel* cgModel) con
 }
 
 bool getModelRefBlockOutputPortIsState(const VQBlock* block, int port) {
-  return block->getBlockType() == VQ_MODELREF_BLOCK && mdlref::getOutputPortIsState(block, port);
+  return block->getBlockType() == VQ_MODELREF_BLOCK && mdlref::isOutputState(block, port);
 }
 
 bool isElementMappedToGetSetOrElementWiseAccessFunc(const ZVB_CORE::CoderDI* coderDI, const VQRootBD* bd,

@@ -1,6 +1,7 @@
 // Decides which parameters of a block are tunable, and which entries of the parameter table stand behind them.
 #include "vqcg_impl/elements/Parameters.h"
 
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -41,7 +42,7 @@ ParameterVQImpl::ParameterVQImpl(const vqParam* parameter) : fParameter(paramete
             (gsp_paramType(fParameter) == WS_PARAM && gsp_isTunableCollapsedWSPrm(fParameter)));
   const VQBlock* owner = gsp_vqBlockOwner(parameter);
   if (gsp_paramType(parameter) == RUN_TIME_PARAM && owner->getBlockType() == VQ_MODELREF_BLOCK)
-    fName = owner->parameters.getLogicalParameterName(gsp_logicalDlgParamIndex(parameter, 0));
+    fName = mdlref::ModelRefGetParamGraphicalName(owner, gsp_logicalDlgParamIndex(parameter, 0));
 }
 
 ModelParameterPtr ParameterVQImpl::getModelParameter(std::size_t index) const {

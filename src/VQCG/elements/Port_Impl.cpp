@@ -17,7 +17,7 @@
 #include "symbolic/BlockVariants.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/codedescriptor/ZVBDataInterfaceUtils.h"
-#include "vqcg_impl/data_records/BHMHelper.h"
+#include "vqcg_impl/data_records/BHMHelperFcns.h"
 #include "vqcg_impl/elements/Region_Impl.h"
 #include "vqcg_impl/signals/Signal.h"
 
@@ -133,7 +133,7 @@ void Port_Impl::initializeRegions() {
     const VQBlock* block = source.getBlock();
     if (block->isVirtualOrRemoved()) {
       const VqeActSrc* mapped =
-          block->getGrNumDataInputPorts() == 1 ? BHMHelper::GetActSrcForActSrc(vqeGetActSrcs(block, 0)) : nullptr;
+          block->getGrNumDataInputPorts() == 1 ? BHMHelper::GetActSrcForActSrc(vqeGetActSrcs(block, 0).data()) : nullptr;
       if (mapped)
         addRegionToPort(mapped, canIdx);
     } else if (const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, source.getPort());

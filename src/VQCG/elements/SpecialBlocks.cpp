@@ -1,7 +1,7 @@
 // The wrappers of Model blocks, rate transitions, blocks with discrete states, and charts.
 #include "VQCG/elements/SpecialBlocks.h"
 
-#include "engine/blocks/ModelReference.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -26,7 +26,7 @@ constexpr int kFallbackLoggingMode = 3;
 ModelBlock_Impl::ModelBlock_Impl(const VQBlock* blk) : fBlock(blk) {
   VQ_ASSERT(blk->getBlockType() == VQ_MODELREF_BLOCK);
   fModelName = mdlref::GetModelRefName(blk);
-  fIsProtected = mdlref::getModelRefInfo(blk).isProtected;
+  fIsProtected = blk->getReferencedModel().isProtected;
   fTimingMaps.childToParentTid = mdlref::getChildTidToParentTidMap(blk);
 
   const ZVBCG::ZVBCGPartitionUtils partitions(blk->getCompBd());

@@ -85,7 +85,7 @@ std::string VQCGSystem_Impl::getSystemType() const {
   switch (isRootSystem() ? SubsystemType::Root : fSubsystemBlock->getSubsystemType()) {
   case SubsystemType::Root: return "root";
   case SubsystemType::Atomic:
-  case SubsystemType::ForEach: return "atomic";
+  case SubsystemType::ForEachCore: return "atomic";
   case SubsystemType::Enabled: return "enable";
   case SubsystemType::Triggered: return "trigger";
   case SubsystemType::EnabledAndTriggered: return "enable_with_trigger";
@@ -98,7 +98,7 @@ std::string VQCGSystem_Impl::getSystemType() const {
 
 bool VQCGSystem_Impl::isAtomic() const {
   return !isRootSystem() && (fSubsystemBlock->getSubsystemType() == SubsystemType::Atomic ||
-                             fSubsystemBlock->getSubsystemType() == SubsystemType::ForEach);
+                             fSubsystemBlock->getSubsystemType() == SubsystemType::ForEachCore);
 }
 
 std::string VQCGSystem_Impl::getName() const {

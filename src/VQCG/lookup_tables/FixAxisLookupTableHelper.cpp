@@ -1,6 +1,6 @@
 #include "VQCG/lookup_tables/FixAxisLookupTableHelper.h"
 
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"
@@ -11,7 +11,6 @@
 #include "numeric/LookupObjects.h"
 #include "support/Strings.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
-#include "vqcg_impl/codedescriptor/ZVBInterfaceContext.h"
 #include "vqcg_impl/elements/Parameters.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -218,7 +217,7 @@ bool FixAxisLookupTableHelper::isTunableBreakpointParameter(const ParameterMap& 
   const std::vector<ModelParameterPtr>& stored = found->second->getModelParameters();
   if (stored.empty() || !std::ranges::all_of(stored, [](const auto& entry) { return entry && entry->getValue(); }))
     return false;
-  if (const CG::Var* variable = gsp_cgVar(rtp); variable && ZVBCG::getVarInfo(variable).type() == ZVBCG::ZVB_CG_CONST_PARAM_VAR)
+  if (const CG::Var* variable = gsp_cgVar(rtp); variable && ZVBCG::getVarInfo(variable).varType == ZVBCG::ZVB_CG_CONST_PARAM_VAR)
     return false;
   return isParamObjectBacked(rtp);
 }
@@ -242,7 +241,7 @@ std::int64_t FixAxisLookupTableHelper::getNumBreakpointPoints(bool tableIsPort, 
                                           : gsp_dims(getTableParameter()).dims;
   if (fBlock->getBlockType() == VQ_INTERPOLATION_ND_BLOCK && fBlock->getGrBlockDiagram()->getUseRowMajorAlgorithm()) {
     const int numSelected = std::clamp(fBlock->getLookupDialog().selectionDimensions, 0, vq::count(extents));
-    std::ranges::rotate(extents, extents.end() - numSelected);
+    std::rotate(extents.begin(), extents.end() - numSelected, extents.end());
   }
   if (extents.size() == 2 && (extents[0] == 1 || extents[1] == 1))
     return extents[0] == 1 ? extents[1] : extents[0];

@@ -1,7 +1,8 @@
 #include "VQCG/lookup_tables/LookupTableBlock_Impl.h"
 
 #include "cgmodel/CGModel.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
+#include "descriptor/ComponentInterface.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"

@@ -1,6 +1,6 @@
 // Tables whose axes lie in prelookup blocks, table and breakpoint objects, and how a table names its axes' source.
 #include "VQCG/lookup_tables/LookupTableBlock_Impl.h"
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "descriptor/CoderTypes.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/VQBlock.h"

@@ -1,6 +1,6 @@
 #include "vqcg_impl/signals/DesignRanges.h"
 
-#include "common/Assert.h"
+#include "support/Assert.h"
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
@@ -47,7 +47,7 @@ public:
 
   const DataTypeTable* table() const { return block_->getGrBlockDiagram()->getDataTypeTable(); }
   DTypeId dataType() const {
-    return member_ ? member_->type : VqeActSrcAttributes::getDataTypeId(block_, port_, element_);
+    return member_ ? DTypeId(member_->type) : VqeActSrcAttributes::getDataTypeId(block_, port_, element_);
   }
 
   ZVBCG::RangeList busRange() const {

@@ -11,7 +11,7 @@ public:
   static void createCompBlock(RootInportFcGenBlock* block);
 
   void registerTaskNames(ZVBInfo* info) override;
-  void ZVBCG(void* context) const override;
+  void ZVBCG(const ZVBCG::ZVBContext* context) const override;
   std::string getEntryPointBaseName(const VQRootBD* diagram) const override;
 
 private:
