@@ -2,9 +2,9 @@
 
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/systems/ForEach.h"
+#include "load/LoadSteps.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 #include "vqcg_impl/blocks/RootInportFcGenCompBlockImpl.h"
-#include "load/LoadSteps.h"
 
 #include <fmt/format.h>
 
@@ -12,9 +12,9 @@ namespace host {
 namespace {
 
 /// The keys of a block that are no stored facts.
-const std::initializer_list<std::string_view> kBlockKeys = {"name",   "type",  "inputs",     "outputs",
-                                                            "rate",   "rates", "parameters", "dworks",
-                                                            "blocks", "code",  "shadowOf",   "system", "template"};
+const std::initializer_list<std::string_view> kBlockKeys = {"name",     "type",       "inputs",  "outputs", "rate",
+                                                            "rates",    "parameters", "dworks",  "blocks",  "code",
+                                                            "shadowOf", "system",     "template"};
 
 std::unique_ptr<VQBlock> makeFunctionCallGenerator(const Node& description) {
   if (description.elementsOf("inputs").size() != 1)

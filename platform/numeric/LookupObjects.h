@@ -15,7 +15,13 @@ struct BaseInfo {
 };
 
 /// The last three all space the breakpoints evenly. Only the first of them describes its axes.
-enum class BreakpointSpecification { ExplicitValues = 0, Reference = 1, EvenSpacing = 2, EvenSpacingPow2 = 3, Index = 4 };
+enum class BreakpointSpecification {
+  ExplicitValues = 0,
+  Reference = 1,
+  EvenSpacing = 2,
+  EvenSpacingPow2 = 3,
+  Index = 4
+};
 VQ_ENUM_KEYS(BreakpointSpecification, ExplicitValues, Reference, EvenSpacing, EvenSpacingPow2, Index)
 
 } // namespace VqLookupTableNS

@@ -10,7 +10,9 @@ namespace {
 /// The task identifier of a block that runs at several rates and has none of its own.
 constexpr int kCompositeTID = -5;
 
-bool hasConstantRate(const VQBlock* block) { return block->getBlockRate()->kind() == RateKind::Constant; }
+bool hasConstantRate(const VQBlock* block) {
+  return block->getBlockRate()->kind() == RateKind::Constant;
+}
 
 /// The block has one rate, for all of its ports.
 bool hasBlockLevelRate(const VQBlock* block) {

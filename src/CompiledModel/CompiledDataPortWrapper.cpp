@@ -1,6 +1,5 @@
 // The data ports of a compiled block, and the signals that they read and write.
 #include "CompiledModel/BlockWrapper.h"
-#include "support/Assert.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/VarDims.h"
@@ -9,6 +8,7 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
 #include "ir_context/types/ZVBTypeContext.h"
+#include "support/Assert.h"
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/signals/SourceSignal.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"

@@ -51,7 +51,8 @@ private:
         DtIsNonBuiltinClassic9FixptDT(table, id) || DtIsStructType(table, id) || DtIsEnumType(table, id)) {
       return;
     }
-    const CG::Type* type = withoutDimensions(createCGTypeFromVQType(bd, id, false, ZVBCG::IS_FLAT::Yes, ZVBCG::Padd::Yes));
+    const CG::Type* type =
+        withoutDimensions(createCGTypeFromVQType(bd, id, false, ZVBCG::IS_FLAT::Yes, ZVBCG::Padd::Yes));
     if (type && (type->kind() == CG::TypeKind::Image || type->kind() == CG::TypeKind::String))
       names_.emplace(id, withoutDimensions(entry.cgVar->type())->name());
   }
@@ -62,9 +63,9 @@ private:
 /// The name of a plain numeric type in the generated code; empty for any other.
 std::string plainTypeCodeName(const std::string& name) {
   static const std::map<std::string, std::string> kNames = {
-      {"double", "real_T"},   {"single", "real32_T"}, {"integer", "int_T"}, {"boolean", "boolean_T"},
-      {"int8", "int8_T"},     {"uint8", "uint8_T"},   {"int16", "int16_T"}, {"uint16", "uint16_T"},
-      {"int32", "int32_T"},   {"uint32", "uint32_T"}, {"int64", "int64_T"}, {"uint64", "uint64_T"},
+      {"double", "real_T"}, {"single", "real32_T"}, {"integer", "int_T"}, {"boolean", "boolean_T"},
+      {"int8", "int8_T"},   {"uint8", "uint8_T"},   {"int16", "int16_T"}, {"uint16", "uint16_T"},
+      {"int32", "int32_T"}, {"uint32", "uint32_T"}, {"int64", "int64_T"}, {"uint64", "uint64_T"},
   };
   const auto found = kNames.find(name);
   return found == kNames.end() ? std::string() : found->second;

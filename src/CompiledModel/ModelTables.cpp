@@ -1,7 +1,6 @@
 // The model-wide lists of the persistent model: units, sample times, external ports and subsystems.
 #include "cgmodel/CGModel.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
-#include "support/Assert.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -9,6 +8,7 @@
 #include "engine/rates/RateUtils.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
 #include "support/Strings.h"
 #include "vqcg_impl/population/Population.h"
 #include "vqcg_impl/records/CommonFields.h"
@@ -17,7 +17,9 @@ namespace VQCG {
 
 namespace {
 
-CGModelMF0::CompiledModel& compiledModelOf(const VQRootBD* bd) { return *bd->getCGModel()->getCompiledModel(); }
+CGModelMF0::CompiledModel& compiledModelOf(const VQRootBD* bd) {
+  return *bd->getCGModel()->getCompiledModel();
+}
 
 bool isAsynchronousRate(const Rate* rate) {
   return rate->kind() == RateKind::Async || rate->isModelWideEvent() ||
@@ -43,7 +45,8 @@ std::unique_ptr<CGModelMF0::Subsystem> makeSubsystemElement(const SubsystemBlock
   return element;
 }
 
-std::unique_ptr<CGModelMF0::GraphicalBlock> makeGraphicalBlockElement(const VQRootBD* bd, const GraphicalBlock& handle) {
+std::unique_ptr<CGModelMF0::GraphicalBlock> makeGraphicalBlockElement(const VQRootBD* bd,
+                                                                      const GraphicalBlock& handle) {
   const GraphicalBlockIF& block = *handle.getImpl();
   auto element = std::make_unique<CGModelMF0::GraphicalBlock>();
   element->setRLSCommentName(vq::toUtf16(block.getRLSCommentName()));

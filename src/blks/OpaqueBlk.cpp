@@ -1,8 +1,8 @@
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 
-#include "support/Assert.h"
 #include "engine/rates/RateUtils.h"
 #include "records/RecordWriter.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 

@@ -2,7 +2,6 @@
 
 #include "clients/mappings/VqAutosarClient.h"
 #include "clients/mappings/VqCoderMappingClient.h"
-#include "support/Assert.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -11,6 +10,7 @@
 #include "identifiers/ModelInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "records/ZVBInfo.h"
+#include "support/Assert.h"
 #include "support/Messages.h"
 #include "support/Strings.h"
 #include "symbolic/VariantCodegenMgr.h"
@@ -23,7 +23,9 @@
 namespace {
 
 /// A minus sign cannot stand in an identifier: -3 is "3n".
-std::string indexInIdentifier(int index) { return std::to_string(std::abs(index)) + (index < 0 ? "n" : ""); }
+std::string indexInIdentifier(int index) {
+  return std::to_string(std::abs(index)) + (index < 0 ? "n" : "");
+}
 
 /// The name that the C or the C++ mapping gives to the function that an Inport calls; empty for none.
 std::string mappedFunctionName(const VQRootBD* diagram, const VQBlock* inport) {
@@ -81,7 +83,8 @@ std::string RootInportFcGenCompBlockImpl::getEntryPointBaseName(const VQRootBD* 
   }
 
   if (cbd->vmSimulationCompile()) {
-    std::ranges::replace_if(baseName, [](char c) { return !vq::isIdentifierChar(c); }, '_');
+    std::ranges::replace_if(
+        baseName, [](char c) { return !vq::isIdentifierChar(c); }, '_');
     baseName += "_" + indexInIdentifier(gcg_BlockParentNode(mRootInportFcGenBlock)->getSystemIdx()) + "_" +
                 indexInIdentifier(ZVBCGIndex::GetZVBBlockIndex(mRootInportFcGenBlock).blockIdx) + "_inp_fcncall";
   }

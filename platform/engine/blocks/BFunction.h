@@ -21,6 +21,7 @@ struct BFunctionRecord {
   bool isAsynchronous = false;
   /// It tests by itself that a function which it calls exists.
   bool guardsItsCalls = false;
+  bool acceptsAliasTypes = false;
   bool worksWithCodeReuse = false;
   bool supportsReuseAcrossModels = false;
   bool blocksCodeContexts = false;
@@ -29,8 +30,9 @@ struct BFunctionRecord {
   bool usesGlobalDataStore = false;
   /// Of the block function of a chart.
   bool accessesModelInfo = false;
-  VQ_KEYS(name, kind, isInlined, isSkipped, usesPGTV3, isAsynchronous, guardsItsCalls, worksWithCodeReuse,
-          supportsReuseAcrossModels, blocksCodeContexts, usedDataTypes, usesGlobalDataStore, accessesModelInfo)
+  VQ_KEYS(name, kind, acceptsAliasTypes, isInlined, isSkipped, usesPGTV3, isAsynchronous, guardsItsCalls,
+          worksWithCodeReuse, supportsReuseAcrossModels, blocksCodeContexts, usedDataTypes, usesGlobalDataStore,
+          accessesModelInfo)
 };
 
 /// Null for a block of another type.

@@ -21,9 +21,13 @@ bool RootInportFcGenBlock::isTopLevelExportFcnDiagram(const VQRootBD* diagram) {
   return diagram->getCompBd()->getCompIsExportFcnDiagram() && !diagram->isModelReferenceTarget();
 }
 
-VQBlock* RootInportFcGenBlock::getInportBlock() const { return getInputPort(0)->getGraphicalSource()->getBlock(); }
+VQBlock* RootInportFcGenBlock::getInportBlock() const {
+  return getInputPort(0)->getGraphicalSource()->getBlock();
+}
 
-bool RootInportFcGenBlock::isAsynchronous() const { return !getBlockRate()->isPeriodicDiscrete(); }
+bool RootInportFcGenBlock::isAsynchronous() const {
+  return !getBlockRate()->isPeriodicDiscrete();
+}
 
 std::vector<RootInportFcGenBlock::Method> RootInportFcGenBlock::getMethods() const {
   std::vector<Method> methods{{VQCG::OUTPUT_FCN, ""}};

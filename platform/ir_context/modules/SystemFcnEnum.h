@@ -18,7 +18,9 @@ namespace ZVBCG {
 
 std::string_view getSystemFcnName(VQCG::SystemFcnEnum kind);
 /// The function of a block's template that implements this kind.
-inline std::string_view getPGTBlockFcnName(VQCG::SystemFcnEnum kind) { return getSystemFcnName(kind); }
+inline std::string_view getPGTBlockFcnName(VQCG::SystemFcnEnum kind) {
+  return getSystemFcnName(kind);
+}
 /// What follows a system's name in the name of its function of this kind.
 std::string_view SystemMethodSuffix(VQCG::SystemFcnEnum kind);
 

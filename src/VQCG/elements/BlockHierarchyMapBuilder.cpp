@@ -148,7 +148,8 @@ std::unique_ptr<GraphicalBlock> BlockHierarchyMapBuilder::makeGraphicalBlock(con
   if (block->getBlockType() == VQ_RATETRANS_BLOCK) {
     const RateTransitionOptions& options = block->getRateTransitionOptions();
     auto transition = std::make_unique<RateTransitionBlock>(
-        createBlockImpl(block), std::make_unique<RateTransitionBlock_Impl>(block, options.integrity, options.deterministic));
+        createBlockImpl(block),
+        std::make_unique<RateTransitionBlock_Impl>(block, options.integrity, options.deterministic));
     fCGModel->addRateTransitionBlock(transition.get());
     return transition;
   }

@@ -75,13 +75,15 @@ void GraphicalBlock_Impl::makeOutputPorts(const ZVBInfo* zvbInfo) {
 }
 
 void GraphicalBlock_Impl::initializeRLSCommentName() {
-  if (getCGModel()->generatingSharedFunctions() && !fBlock->isRemoved() && rls::CodeContextServices::getBlockIsFromRLS(fBlock))
+  if (getCGModel()->generatingSharedFunctions() && !fBlock->isRemoved() &&
+      rls::CodeContextServices::getBlockIsFromRLS(fBlock))
     fRLSCommentName = fBlock->getGrBlockDiagram()->getZVBContext()->getSharedFcnCommentName(fBlock);
 }
 
 void GraphicalBlock_Impl::initializeDescription() {
   if (fBlock->getBlockType() == VQ_OUTPORT_BLOCK)
-    fDescription = Port_Impl::getDescriptionFromSignalObject(fBlock->getInputPort(0)->getCompSignalObject().get()).description;
+    fDescription =
+        Port_Impl::getDescriptionFromSignalObject(fBlock->getInputPort(0)->getCompSignalObject().get()).description;
   if (fDescription.empty())
     fDescription = fBlock->getDescription();
 }
@@ -181,7 +183,8 @@ void GraphicalBlock_Impl::addDiscreteStatesOf(const VQBlock* block) {
   for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork) {
     if (block->getCompDWorkUsageFlag(dwork) != DWorkUsage::DState)
       continue;
-    fRecords.discreteStates.push_back(getCGModel()->getRecord(RecordTable::DWork, block->getCompDWorkRecordIndex(dwork)));
+    fRecords.discreteStates.push_back(
+        getCGModel()->getRecord(RecordTable::DWork, block->getCompDWorkRecordIndex(dwork)));
     processStateMetadata(block, dwork, /*isDiscreteState=*/true);
   }
 }

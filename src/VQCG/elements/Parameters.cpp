@@ -1,8 +1,8 @@
 // Decides which parameters of a block are tunable, and which entries of the parameter table stand behind them.
 #include "vqcg_impl/elements/Parameters.h"
 
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/BlockQueries.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -82,7 +82,8 @@ void Port_Impl::initializeSignalProperties() {
 void Port_Impl::initializeGraphicalSource(const ZVBInfo* zvbInfo) {
   if (!generateGraphicalSource())
     return;
-  const VQBlock* drawn = fBlock->getGrSynthesizedBlock() && fBlock->getGrOriginalBlock() ? fBlock->getGrOriginalBlock() : fBlock;
+  const VQBlock* drawn =
+      fBlock->getGrSynthesizedBlock() && fBlock->getGrOriginalBlock() ? fBlock->getGrOriginalBlock() : fBlock;
   const vqPort* source = index_ < drawn->getGrNumInputPorts() ? getDrawnSource(drawn->getInputPort(index_)) : nullptr;
   if (!source)
     return;
@@ -132,8 +133,9 @@ void Port_Impl::initializeRegions() {
     const int canIdx = isArgument ? getCanIOIndex(source) : -1;
     const VQBlock* block = source.getBlock();
     if (block->isVirtualOrRemoved()) {
-      const VqeActSrc* mapped =
-          block->getGrNumDataInputPorts() == 1 ? BHMHelper::GetActSrcForActSrc(vqeGetActSrcs(block, 0).data()) : nullptr;
+      const VqeActSrc* mapped = block->getGrNumDataInputPorts() == 1
+                                    ? BHMHelper::GetActSrcForActSrc(vqeGetActSrcs(block, 0).data())
+                                    : nullptr;
       if (mapped)
         addRegionToPort(mapped, canIdx);
     } else if (const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, source.getPort());

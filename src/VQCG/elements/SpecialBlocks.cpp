@@ -62,7 +62,8 @@ void LumetraBlock_Impl::blockOutputCallback(const ZVB_CORE::DataInterface* dataI
   // The first output of a chart's block function carries its calls.
   const VQBlock* block = getDataBlock();
   if (fIsLoggingEnabled && dataInterface && output + 1 < block->getGrNumOutputPorts())
-    buildLumetraLoggingMap(dataInterface, ZVBCG::getBlockOutputPortModelVar(block, output + 1, ExprOutputVarOpt::Allow));
+    buildLumetraLoggingMap(dataInterface,
+                           ZVBCG::getBlockOutputPortModelVar(block, output + 1, ExprOutputVarOpt::Allow));
 }
 
 void LumetraBlock_Impl::buildLumetraLoggingMap(const ZVB_CORE::DataInterface* dataInterface, const CG::Var* var) {

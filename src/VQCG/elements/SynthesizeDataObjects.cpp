@@ -78,7 +78,8 @@ krArrayPtr constructDataObject(const std::string& package, DataObjectKind kind) 
   const bool isParameter = kind == DataObjectKind::Parameter;
   const std::string kindName = isParameter ? "Parameter" : "Signal";
   const std::string className = package + '.' + kindName;
-  const std::string baseClassName(isParameter ? VqParam::getUserVisibleClassName() : VqSignal::getUserVisibleClassName());
+  const std::string baseClassName(isParameter ? VqParam::getUserVisibleClassName()
+                                              : VqSignal::getUserVisibleClassName());
   if (!numericEnvironment().hasPackage(package))
     vq::throwError(Vequor::Signals::PortInvalidPackage(package));
   if (!numericEnvironment().isSubclass(className, baseClassName))
@@ -100,7 +101,8 @@ krArrayPtr synthesizeDataObject(const LegacyStorageClass& storageClass, DataObje
 
   if (isBuiltin) {
     std::string name = storageClass.className;
-    krSetProperty(krCoderInfo.get(), "StorageClass", krCreateString(name.erase(0, tavrencat::kBuiltinClassPrefix.size())));
+    krSetProperty(krCoderInfo.get(), "StorageClass",
+                  krCreateString(name.erase(0, tavrencat::kBuiltinClassPrefix.size())));
     return object;
   }
 

@@ -1,6 +1,5 @@
 #include "VQCG/lookup_tables/FixAxisLookupTableHelper.h"
 
-#include "support/Assert.h"
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"
@@ -9,6 +8,7 @@
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/LookupObjects.h"
+#include "support/Assert.h"
 #include "support/Strings.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/elements/Parameters.h"
@@ -25,7 +25,9 @@ using BreakpointValues = std::vector<FXP::DataValue>;
 
 constexpr int kMaxTableDimensions = 30;
 
-bool isLookupNd(const VQBlock* block) { return block->getBlockType() == VQ_LOOKUPND_BLOCK; }
+bool isLookupNd(const VQBlock* block) {
+  return block->getBlockType() == VQ_LOOKUPND_BLOCK;
+}
 
 bool dialogSays(const VQBlock* block, DialogSpecification specification) {
   return block->getLookupDialog().breakpoints == specification;
@@ -203,7 +205,9 @@ bool FixAxisLookupTableHelper::isExplicitValues(const VQBlock* axisBlock) const 
   return isLookupNd(axisBlock) ? isLookupNdExplicitValues() : isPrelookupExplicitValues(axisBlock);
 }
 
-const vqParam* FixAxisLookupTableHelper::getTableParameter() const { return findRunTimeParameter(fBlock, "Table"); }
+const vqParam* FixAxisLookupTableHelper::getTableParameter() const {
+  return findRunTimeParameter(fBlock, "Table");
+}
 
 const vqParam* FixAxisLookupTableHelper::getBreakpointParameter(const VQBlock* axisBlock, int dimension) const {
   const bool hasFirstPoint = isFixAxis(axisBlock) && !isExplicitValues(axisBlock);
@@ -217,7 +221,8 @@ bool FixAxisLookupTableHelper::isTunableBreakpointParameter(const ParameterMap& 
   const std::vector<ModelParameterPtr>& stored = found->second->getModelParameters();
   if (stored.empty() || !std::ranges::all_of(stored, [](const auto& entry) { return entry && entry->getValue(); }))
     return false;
-  if (const CG::Var* variable = gsp_cgVar(rtp); variable && ZVBCG::getVarInfo(variable).varType == ZVBCG::ZVB_CG_CONST_PARAM_VAR)
+  if (const CG::Var* variable = gsp_cgVar(rtp);
+      variable && ZVBCG::getVarInfo(variable).varType == ZVBCG::ZVB_CG_CONST_PARAM_VAR)
     return false;
   return isParamObjectBacked(rtp);
 }

@@ -1,7 +1,6 @@
 #include "VQCG/lookup_tables/LookupTableBlock_Impl.h"
 
 #include "cgmodel/CGModel.h"
-#include "support/Assert.h"
 #include "descriptor/ComponentInterface.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/BlockQueries.h"
@@ -9,6 +8,7 @@
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/vqParam.h"
+#include "support/Assert.h"
 #include "vqcg_impl/elements/Parameters.h"
 
 namespace VQCG {
@@ -60,8 +60,8 @@ const ZVB_CORE::DataInterface* getDataInterfaceForRTP(const Parameter* parameter
 void LookupTableBlock_Impl::initializeBlockParameters() {
   InsertedBlock::initializeBlockParameters();
   const CGModel* cgModel = getCGModel();
-  lookupTable_->isDescribable = cgModel && cgModel->getCodeInfo() && !fBlock->getCompBd()->forcesDefaultArchSpec() &&
-                                categorizeLUTParameters();
+  lookupTable_->isDescribable =
+      cgModel && cgModel->getCodeInfo() && !fBlock->getCompBd()->forcesDefaultArchSpec() && categorizeLUTParameters();
   if (!lookupTable_->isDescribable)
     return;
 

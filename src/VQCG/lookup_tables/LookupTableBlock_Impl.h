@@ -54,8 +54,9 @@ private:
   void handleLUTObject();
   void setBreakpointSpecificationForLookupNd(bool isDirect);
   std::string_view getBreakpointSpecificationForLookupNDWithoutLUTObj() const;
-  std::string_view getBreakpointSpecificationForInterpolationWithoutLUTObj(const std::vector<const VQBlock*>& prelookups,
-                                                                           int numBreakpointObjects) const;
+  std::string_view
+  getBreakpointSpecificationForInterpolationWithoutLUTObj(const std::vector<const VQBlock*>& prelookups,
+                                                          int numBreakpointObjects) const;
   bool allAxesAreFixed() const;
   bool anyAxisIsStoredInStructure() const;
 

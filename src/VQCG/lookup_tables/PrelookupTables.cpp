@@ -1,6 +1,5 @@
 // Tables whose axes lie in prelookup blocks, table and breakpoint objects, and how a table names its axes' source.
 #include "VQCG/lookup_tables/LookupTableBlock_Impl.h"
-#include "support/Assert.h"
 #include "descriptor/CoderTypes.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/VQBlock.h"
@@ -8,6 +7,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/Workspace.h"
 #include "numeric/LookupObjects.h"
+#include "support/Assert.h"
 
 namespace VQCG {
 

@@ -1,6 +1,5 @@
 #include "vqcg_impl/signals/DesignRanges.h"
 
-#include "support/Assert.h"
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
@@ -10,6 +9,7 @@
 #include "engine/types/DFSElementAccess.h"
 #include "numeric/DataObject.h"
 #include "numeric/Environment.h"
+#include "support/Assert.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <cmath>
@@ -54,7 +54,8 @@ public:
     const DTypeId busType = dataType() <= subStructType_ || !usesSubStructure() ? dataType() : subStructType_;
     if (!DtDoesBusHaveElementWithMinMax(table(), busType))
       return {};
-    const std::int64_t width = member_ ? member_->width() : VqeActSrcAttributes::getSourceWidth(block_, port_, element_);
+    const std::int64_t width =
+        member_ ? member_->width() : VqeActSrcAttributes::getSourceWidth(block_, port_, element_);
     return {std::make_shared<ZVBCG::BusObjectRange>(ZVBCG::BusObjectRange::Source{
         .blockHandle = static_cast<double>(block_->getHandle()),
         .busType = busType,
@@ -83,8 +84,9 @@ public:
 
   CG::Type* irType() const {
     using ZVBCG::ZVBCGTypeVQ;
-    return member_ ? ZVBCGTypeVQ::getBusDFSElementType(block_->getCompBd(), subStructType_, element_, ZVBCG::IS_FLAT::No)
-                   : ZVBCGTypeVQ::getBlockOutputType(block_, port_, ZVBCG::IS_FLAT::No, element_);
+    return member_
+               ? ZVBCGTypeVQ::getBusDFSElementType(block_->getCompBd(), subStructType_, element_, ZVBCG::IS_FLAT::No)
+               : ZVBCGTypeVQ::getBlockOutputType(block_, port_, ZVBCG::IS_FLAT::No, element_);
   }
 
 private:
