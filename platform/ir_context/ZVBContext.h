@@ -31,6 +31,10 @@ class Var;
 class VarGroupContainer;
 } // namespace CG
 
+namespace vqmsg {
+class CompMsgService;
+}
+
 namespace VqFcnCallMgr {
 class VqCallGraphNode;
 }
@@ -92,6 +96,8 @@ public:
   virtual bool isCPPEncapIOArgInterface() const { return false; }
   virtual std::string getModelClassName() const { return getModelName(); }
   std::string getRootMdlConstructorFcnName() const { return getModelClassName(); }
+  /// Told of each call of a message service in another model; `payload` is null for a call without data.
+  virtual void addServiceProtocol(const vqmsg::CompMsgService*, const CG::Type* /*payload*/) {}
 
   // Fields of the record file that is being written.
   virtual void beginRecord(std::string_view name) = 0;

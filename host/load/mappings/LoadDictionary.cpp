@@ -76,6 +76,8 @@ void loadDictionary(Reader& reader, const Node& section) {
 void loadStoragePackages(Reader& reader, const Node& section) {
   for (const Node& package : section.members()) {
     const std::string name(package.key());
+    if (name == tavrencat::kBuiltinPackage)
+      package.fail("the built-in package cannot be redefined");
     read(reader, package, storagePackages()[name]);
     numericEnvironment().packages.try_emplace(name, std::vector<std::string>{"Signal", "Parameter"});
   }

@@ -1,6 +1,7 @@
 // Reads the services between the model's ports.
 #include "clients/services/MessageServices.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQRootBD.h"
 #include "load/LoadSteps.h"
 
 namespace host {
@@ -29,10 +30,30 @@ void checkStorage(const Node& node, const vqmsg::CompMsgService& service) {
   }
 }
 
+void checkMessageProvider(const Node& node, const vqmsg::CompMsgService& service) {
+  using enum vqmsg::ServiceKind;
+  const vq::ServicePortKey& provider = *service.provider;
+  const bool isAtInput = provider.side == vq::PortSide::Input;
+  if ((service.kind == SendData && !isAtInput) || ((service.kind == RecvData || service.kind == TakeData) && isAtInput))
+    node.at("provider").fail("data is sent to an input, and received or taken from an output");
+
+  // Another model is called through a host and a function pointer, which a work vector holds.
+  const VQBlock& block = *provider.block;
+  if (!service.requester || service.providedDelegate >= 0 || !(IS_ROOT_INPORT_BLOCK(&block) || IS_ROOT_OUTPORT_BLOCK(&block)))
+    return;
+  const DataTypeTable* types = block.getGrBlockDiagram()->getDataTypeTable();
+  const DTypeId type = service.dwork < 0 ? VQ_DOUBLE : block.getCompDWork(service.dwork).dataType.id;
+  if (!DtGetDataTypeIsBus(types, type) || DtGetDataTypeNumElements(types, type) < 2 ||
+      DtGetDataTypeElementDataTypeId(types, type, 1) != VQ_POINTER)
+    node.fail("\"dwork\" must be a work vector of the provider that is a bus of a host and a function pointer");
+}
+
 void checkService(const Node& node, const vq::CompService& service, int position) {
   const auto* message = dynamic_cast<const vqmsg::CompMsgService*>(&service);
   if (!service.provider && !service.requester)
     node.fail("a service needs a provider or a requester");
+  if (message && !service.provider)
+    node.fail("a message service needs a provider");
   for (const auto* key : {&service.provider, &service.requester})
     if (*key && (!(*key)->block || (message && !(*key)->getPort())))
       node.fail("a provider or requester must name a block and one of its ports");
@@ -42,8 +63,10 @@ void checkService(const Node& node, const vq::CompService& service, int position
   // Delegating only to earlier services rules out a cycle.
   if (service.providedDelegate >= position || service.requiredDelegate >= position)
     node.fail("a delegate must stand earlier in the list");
-  if (message)
+  if (message) {
+    checkMessageProvider(node, *message);
     checkStorage(node, *message);
+  }
 }
 
 } // namespace
