@@ -6,6 +6,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "message/MessageCoding.h"
+#include "support/Assert.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 
 namespace vqmsg {
@@ -27,7 +28,7 @@ void addClassicTag(CG::Expr& call, std::string identifier, const mapping::Autosa
 void addAdaptiveTag(CG::Expr& call, std::string identifier, const mapping::AutosarPort& port, ZVBCG::MessageDirection direction) {
   auto& tag = *call.getOrCreateTag<ZVBCG::TagAdaptiveAraComAccessFcn>();
   tag.identifier = std::move(identifier);
-  VQ_VERIFY(!tag.codeSpec && "Adaptive Event tag already exists");
+  VQ_VERIFY_MSG(!tag.codeSpec, "Adaptive Event tag already exists");
 
   auto event = std::make_shared<ZVBCG::AraComEventCodeSpec>();
   event->portName = port.port;

@@ -10,6 +10,7 @@
 #include "ir_context/blocks/ZVBBlock.h"
 #include "message/MessageCoding.h"
 #include "support/Diagnostics.h"
+#include "support/Assert.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 
 #include <fmt/format.h>
@@ -25,7 +26,7 @@ MsgCGReservoir::Record& reservoirRecord(const VQRootBD* root, int messageId) {
 
 /// Instances of a model cannot share the queue storage of a reusable function.
 void checkMessageInReusableSubsystem(const vq::ServicePortKey& key) {
-  const VQRootBD* root = key.block->getRootBD();
+  const VQRootBD* root = key.block->getGrBlockDiagram();
   const vqPort& port = *key.getPort();
   if (!root->getZVBContext()->getCGModel()->isMultiInstanceModel() || !reservoirRecord(root, port.getMessageId()).hasStorage)
     return;
@@ -41,7 +42,7 @@ void checkMessageInReusableSubsystem(const vq::ServicePortKey& key) {
 }
 
 template <class Regions>
-int findPortBlockIndex(const Regions& regions, BlockType type) {
+int findPortBlockIndex(const Regions& regions, InternalBlockTypeEnum type) {
   const auto found = std::ranges::find_if(regions, [type](const auto& region) { return region.getBlock()->getBlockType() == type; });
   VQ_VERIFY(found != regions.end());
   return found->getBlock()->getPortIndex();

@@ -5,6 +5,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
+#include "support/Assert.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 #include "vqcg_impl/message/MessageServiceListeners.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
@@ -35,7 +36,7 @@ CG::Var* reachDWorkVar(const VQBlock* user, const VQBlock* owner, int dwork) {
   VQ_VERIFY(dwork >= 0);
   if (CG::Var* argument = ZVBCGTest::sharedDWorkArgVar(user, owner, dwork))
     return argument;
-  return owner->getRootBD()->getZVBContext()->getZVBBlockForVQBlock(owner)->GetDWorkVarRef(dwork);
+  return owner->getGrBlockDiagram()->getZVBContext()->getZVBBlockForVQBlock(owner)->GetDWorkVarRef(dwork);
 }
 
 CompMsgServiceCG* getCoder(CompMsgService* service) {
@@ -45,7 +46,7 @@ CompMsgServiceCG* getCoder(CompMsgService* service) {
 }
 
 VQRootBD* CompMsgServiceCG::root() const {
-  return ownKey().block->getRootBD();
+  return ownKey().block->getGrBlockDiagram();
 }
 
 CompMsgServiceCG* CompMsgServiceCG::targetCoder() const {

@@ -12,6 +12,7 @@
 #include "message/MessageCoding.h"
 #include "records/ZVBInfo.h"
 #include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
+#include "support/Assert.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 
 namespace vqmsg {
@@ -182,7 +183,7 @@ void CompMsgServiceCG::initArgVars() const {
 std::string CompMsgServiceCG::createServiceFunctionName(const vqPort* port, const std::string& baseName) {
   VQ_ASSERT(port->getBlock());
   const vq::ServicePortKey named = findNamingPort(*port);
-  const VQRootBD* root = named.block->getRootBD();
+  const VQRootBD* root = named.block->getGrBlockDiagram();
 
   SFSConfig request;
   request.kind = SFS_SYSTEM_METHOD;

@@ -9,6 +9,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
 #include "message/MessageCoding.h"
+#include "support/Assert.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
@@ -32,7 +33,7 @@ CG::Expr* readPortField(CG::NodeFactory& factory, CG::Var* portDWork, PortField 
 }
 
 CG::Scope* blockScope(const VQBlock* block) {
-  return block->getRootBD()->getZVBContext()->getZVBBlockForVQBlock(block)->scope();
+  return block->getGrBlockDiagram()->getZVBContext()->getZVBBlockForVQBlock(block)->scope();
 }
 
 CG::Type* pointeeType(const CG::Expr* pointer) {
@@ -68,7 +69,7 @@ CG::Region* CompMsgServiceCG::callCGFcn(CG::CoreConstructionFacade* facade, cons
   }
 
   const char* bridgeName = bridgeNameOf(fService.kind);
-  if (bridgeName && isAcceleratedModelReference(key.block->getRootBD()) && fService.isActualProviderAcrossModel())
+  if (bridgeName && isAcceleratedModelReference(key.block->getGrBlockDiagram()) && fService.isActualProviderAcrossModel())
     return callCGFcnAccel(facade, key, bridgeName, all, status);
   return callCGFcnKVT(facade, key, all, status);
 }
@@ -118,7 +119,7 @@ CG::Region* CompMsgServiceCG::callListener(CG::CoreConstructionFacade& facade, c
 
 CG::Region* CompMsgServiceCG::callAcrossModels(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key,
                                                const Arguments& args, CG::Var* status) {
-  const bool isCpp = key.block->getRootBD()->getIsCPPClassGenMode();
+  const bool isCpp = key.block->getGrBlockDiagram()->getIsCPPClassGenMode();
   const bool isInReferencedModel = ownKey().block->getBlockType() == VQ_MODELREF_BLOCK;
   const VqFcnCallCompArgs& info = fService.getCompArgs();
   const int numArgs = vq::count(info.inputs) + (isCpp ? vq::count(info.outputs) : 0);
@@ -149,7 +150,7 @@ CG::Region* CompMsgServiceCG::callReferencedModel(CG::CoreConstructionFacade& fa
   if (numArgs > numGiven && numArgs != 1)
     args.back() = facade.varExpr(status);
   return facade.basicBlockR(
-      getPGTServiceCall(key, ownKey().block, fService.dwork, fService.name, args, &facade, key.block->getRootBD()->getZVBContext()));
+      getPGTServiceCall(key, ownKey().block, fService.dwork, fService.name, args, &facade, key.block->getGrBlockDiagram()->getZVBContext()));
 }
 
 CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key, const Arguments& args,
@@ -185,7 +186,7 @@ CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, 
 
   const bool usesDWork = !isObject || ZVBCGTest::sharedDWorkArgVar(key.block, provider, fService.dwork);
   CG::Expr* call = getServiceCall(key, fService.name, callArgs, usesDWork ? portDWork : fService.serviceVar, &facade, /*derefFirst=*/!isObject);
-  const VQRootBD* model = key.block->getRootBD();
+  const VQRootBD* model = key.block->getGrBlockDiagram();
   if (usesAnyAutosar(model))
     addAutosarTagToServiceCallExpr(model, call);
   model->getZVBContext()->addServiceProtocol(&fService, args.empty() ? nullptr : pointeeType(args.front()));
@@ -239,7 +240,7 @@ CG::Expr* CompMsgServiceCG::getPGTServiceCall(const vq::ServicePortKey& key, con
 
   const bool hasLength = callArgs.size() >= 2 && lengthArgNeeded();
   VQ_VERIFY(!hasLength || callArgs.size() > 2);
-  const Arguments arguments{text(getQIDFullString(provider)), text(kindName), number(key.index), number(static_cast<int>(key.side)),
+  const Arguments arguments{text(QIDServiceVQ::getQIDFullString(provider)), text(kindName), number(key.index), number(static_cast<int>(key.side)),
                             number(dworkIdx), given(0), hasLength ? given(1) : text(""), given(hasLength ? 2 : 1)};
 
   CG::FcnBuilder builder(ctx->getPGTDataScope(), "VQibCallServiceFunction", CG::FcnKind::External);
