@@ -16,7 +16,8 @@ const mapping::AutosarPort& autosarPortOf(const VQBlock* rootPort) {
   return VqAutosarModelMappingCodeGen::getInstance()->getPortMapping(rootPort);
 }
 
-void addClassicTag(CG::Expr& call, std::string identifier, const mapping::AutosarPort& port, ZVBCG::MessageDirection direction) {
+void addClassicTag(CG::Expr& call, std::string identifier, const mapping::AutosarPort& port,
+                   ZVBCG::MessageDirection direction) {
   auto& tag = *call.getOrCreateTag<ZVBCG::TagMsgClassicAccessFcn>();
   tag.identifier = std::move(identifier);
   tag.accessMode = port.accessMode;
@@ -25,7 +26,8 @@ void addClassicTag(CG::Expr& call, std::string identifier, const mapping::Autosa
   tag.direction = direction;
 }
 
-void addAdaptiveTag(CG::Expr& call, std::string identifier, const mapping::AutosarPort& port, ZVBCG::MessageDirection direction) {
+void addAdaptiveTag(CG::Expr& call, std::string identifier, const mapping::AutosarPort& port,
+                    ZVBCG::MessageDirection direction) {
   auto& tag = *call.getOrCreateTag<ZVBCG::TagAdaptiveAraComAccessFcn>();
   tag.identifier = std::move(identifier);
   VQ_VERIFY_MSG(!tag.codeSpec, "Adaptive Event tag already exists");
@@ -53,8 +55,8 @@ void CompMsgServiceCG::addAutosarTagToServiceCallExpr(const VQRootBD* model, CG:
 
 CG::Region* CompMsgServiceCG::callCGInitFcn(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key) {
   const VQBlock* block = ownKey().block;
-  if (!VQFEAT_ServiceFunctions.isOn() || !fService.isActualProviderAcrossModel() || !key.block->getCompBd()->UsesAutosar() ||
-      !isRootPortBlock(block))
+  if (!VQFEAT_ServiceFunctions.isOn() || !fService.isActualProviderAcrossModel() ||
+      !key.block->getCompBd()->UsesAutosar() || !isRootPortBlock(block))
     return nullptr;
 
   const mapping::AutosarPort& port = autosarPortOf(block);

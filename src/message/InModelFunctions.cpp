@@ -9,8 +9,8 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
 #include "message/MessageCoding.h"
-#include "support/Diagnostics.h"
 #include "support/Assert.h"
+#include "support/Diagnostics.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 
 #include <fmt/format.h>
@@ -28,7 +28,8 @@ MsgCGReservoir::Record& reservoirRecord(const VQRootBD* root, int messageId) {
 void checkMessageInReusableSubsystem(const vq::ServicePortKey& key) {
   const VQRootBD* root = key.block->getGrBlockDiagram();
   const vqPort& port = *key.getPort();
-  if (!root->getZVBContext()->getCGModel()->isMultiInstanceModel() || !reservoirRecord(root, port.getMessageId()).hasStorage)
+  if (!root->getZVBContext()->getCGModel()->isMultiInstanceModel() ||
+      !reservoirRecord(root, port.getMessageId()).hasStorage)
     return;
 
   const VqCallGraphNode* node = gcg_BlockParentNode(key.block);
@@ -38,12 +39,14 @@ void checkMessageInReusableSubsystem(const vq::ServicePortKey& key) {
     if (node->isReusedFcn())
       vq::throwError(Vequor::Message::UnsupportedBuildReusableSubsytem(
           (port.isComplex() ? "complex " : "") + DtGetDataTypeName(root->getDataTypeTable(), port.getDataType()),
-          fmt::format("[{}]", fmt::join(port.getDims().dims, "x")), node->getSubsystemBlock()->getFullPath(), root->getName()));
+          fmt::format("[{}]", fmt::join(port.getDims().dims, "x")), node->getSubsystemBlock()->getFullPath(),
+          root->getName()));
 }
 
 template <class Regions>
 int findPortBlockIndex(const Regions& regions, InternalBlockTypeEnum type) {
-  const auto found = std::ranges::find_if(regions, [type](const auto& region) { return region.getBlock()->getBlockType() == type; });
+  const auto found =
+      std::ranges::find_if(regions, [type](const auto& region) { return region.getBlock()->getBlockType() == type; });
   VQ_VERIFY(found != regions.end());
   return found->getBlock()->getPortIndex();
 }
@@ -51,8 +54,10 @@ int findPortBlockIndex(const Regions& regions, InternalBlockTypeEnum type) {
 /// The port through which the first instance of a subsystem asks for what `key` provides in a later one.
 vq::ServicePortKey findRequesterInFirstInstance(const vq::ServicePortKey& key, const SubsystemBlock& first) {
   if (key.side == vq::PortSide::Input)
-    return {first.getInportBlock(findPortBlockIndex(vqeGetBoundedSrcs(key.block, key.index), VQ_INPORT_BLOCK)), vq::PortSide::Output, 0};
-  return {first.getOutportBlock(findPortBlockIndex(vqeGetBoundedDsts(key.block, key.index), VQ_OUTPORT_BLOCK)), vq::PortSide::Input, 0};
+    return {first.getInportBlock(findPortBlockIndex(vqeGetBoundedSrcs(key.block, key.index), VQ_INPORT_BLOCK)),
+            vq::PortSide::Output, 0};
+  return {first.getOutportBlock(findPortBlockIndex(vqeGetBoundedDsts(key.block, key.index), VQ_OUTPORT_BLOCK)),
+          vq::PortSide::Input, 0};
 }
 
 /// The input of the queue behind a merge, provided that only senders feed it; else null.
@@ -81,8 +86,8 @@ CG::Fcn* CompMsgServiceCG::getValidCGFcn() {
 }
 
 CG::Fcn* CompMsgServiceCG::shareFirstInstanceFcn(const SubsystemBlock& firstInstance) {
-  auto* service = dynamic_cast<CompMsgService*>(
-      vq::VqServiceMgr::get().GetCompRequestingService(findRequesterInFirstInstance(ownKey(), firstInstance), fService.name));
+  auto* service = dynamic_cast<CompMsgService*>(vq::VqServiceMgr::get().GetCompRequestingService(
+      findRequesterInFirstInstance(ownKey(), firstInstance), fService.name));
   VQ_VERIFY(service && service != &fService);
   CompMsgServiceCG* coder = getCoder(service);
   CG::Fcn* fcn = coder->getValidCGFcn();
@@ -132,15 +137,17 @@ CG::Fcn* CompMsgServiceCG::buildFcn() {
 
 bool CompMsgServiceCG::evaluateServiceReused() const {
   const auto reusesStorage = [this](const auto& region) {
-    return std::ranges::any_of(fService.storageBlocks,
-                               [&](const VQBlock* storage) { return isStorageBlockReused(storage, region.getBlock()); });
+    return std::ranges::any_of(fService.storageBlocks, [&](const VQBlock* storage) {
+      return isStorageBlockReused(storage, region.getBlock());
+    });
   };
   const vq::ServicePortKey& key = ownKey();
   return key.side == vq::PortSide::Output ? std::ranges::any_of(vqeGetActDsts(key.block, key.index), reusesStorage)
                                           : std::ranges::any_of(vqeGetActSrcs(key.block, key.index), reusesStorage);
 }
 
-CG::Expr* CompMsgServiceCG::callCGFcnInModel(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key, Arguments args) {
+CG::Expr* CompMsgServiceCG::callCGFcnInModel(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key,
+                                             Arguments args) {
   if (CompMsgServiceCG* target = targetCoder(); target != this)
     return target ? target->callCGFcnInModel(facade, key, std::move(args)) : nullptr;
   checkMessageInReusableSubsystem(key);
@@ -162,7 +169,9 @@ CG::Expr* CompMsgServiceCG::callCGFcnInModel(CG::CoreConstructionFacade* facade,
       for (const QueueSpec& queue : getQueues(storage)) {
         CG::Var* ids = reachDWorkVar(key.block, storage, queue.dwork);
         CG::Expr* place = facade->varExpr(ids);
-        args.push_back(CG::MatrixType::isa(ids->type()) ? facade->matrixReferenceExpr(place, {facade->sint32Expr(queue.element)}) : place);
+        args.push_back(CG::MatrixType::isa(ids->type())
+                           ? facade->matrixReferenceExpr(place, {facade->sint32Expr(queue.element)})
+                           : place);
         if (fService.kind != ServiceKind::RecvMsg)
           continue;
         CG::Expr* buffer = facade->varExpr(reachDWorkVar(key.block, storage, fService.receiveBufferDWork));

@@ -11,8 +11,8 @@
 #include "ir_context/types/ZVBTypeContext.h"
 #include "message/MessageCoding.h"
 #include "records/ZVBInfo.h"
-#include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
 #include "support/Assert.h"
+#include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
 #include "vqcg_impl/message/CompMsgServiceCG.h"
 
 namespace vqmsg {
@@ -50,7 +50,8 @@ VqFcnCallCompArgInfo scalarArgument(DTypeId type, ArgPassBy passBy = ArgPassBy::
 }
 
 VqFcnCallCompArgInfo dataArgument(ServiceKind kind, DTypeId type, const vqPort& dataPort) {
-  VqFcnCallCompArgInfo argument = scalarArgument(type, kind == ServiceKind::SendData ? ArgPassBy::ReadPointer : ArgPassBy::WrittenPointer);
+  VqFcnCallCompArgInfo argument =
+      scalarArgument(type, kind == ServiceKind::SendData ? ArgPassBy::ReadPointer : ArgPassBy::WrittenPointer);
   argument.dims = dataPort.getDims();
   argument.isComplex = dataPort.isComplex();
   return argument;
@@ -95,7 +96,9 @@ void CompMsgServiceCG::setServiceArgInfoFromPortImpl(const vqPort* port) {
     const vqPort& dataPort = findDataPort(*port, ownKey());
     const DTypeId type = dataPort.getDataType();
     addInputArgument(args, "data",
-                     dataArgument(kind, kind == ServiceKind::TakeData ? type : getServiceArgTypeForAliasType(root(), type), dataPort));
+                     dataArgument(kind,
+                                  kind == ServiceKind::TakeData ? type : getServiceArgTypeForAliasType(root(), type),
+                                  dataPort));
     if (lengthArgNeeded())
       addInputArgument(args, "length", scalarArgument(VQ_INT32));
   }
@@ -115,7 +118,8 @@ void CompMsgServiceCG::setServiceArgInfoFromPortForCpp(const vqPort* port, bool 
     const vqPort& dataPort = findDataPort(*port, ownKey());
     // The class's own interface shows the type by the name that the user gave it.
     const bool isRootIO = isRootPortBlock(port->getBlock()) && !root()->isModelReferenceTarget();
-    const DTypeId type = isRootIO ? port->getDataType().id : getServiceArgTypeForAliasType(root(), dataPort.getDataType());
+    const DTypeId type =
+        isRootIO ? port->getDataType().id : getServiceArgTypeForAliasType(root(), dataPort.getDataType());
     addInputArgument(args, "data", dataArgument(kind, type, dataPort));
     if (withLength || lengthArgNeeded())
       addInputArgument(args, "length", scalarArgument(VQ_INT32));
@@ -142,7 +146,8 @@ CG::Type* CompMsgServiceCG::payloadType(const vqPort& port) const {
 
 CG::Type* CompMsgServiceCG::messageType() const {
   const ZVBCG::ZVBContext& ctx = *root()->getZVBContext();
-  CG::Type* type = VQFEAT_QueueIRForCG.isOn() ? (*ctx.getMsgCGReservoir())[ownKey().getPort()->getMessageId()].messageType : nullptr;
+  CG::Type* type =
+      VQFEAT_QueueIRForCG.isOn() ? (*ctx.getMsgCGReservoir())[ownKey().getPort()->getMessageId()].messageType : nullptr;
   return type ? type : CG::TypeFactory(ctx.GetCGIRContext()).voidType();
 }
 
@@ -165,11 +170,13 @@ void CompMsgServiceCG::initArgVars() const {
   if (carriesData(kind)) {
     const vq::ServicePortKey& key = ownKey();
     const bool isSender = kind == ServiceKind::SendData;
-    const vqPort* port = vq::ServicePortKey{key.block, isSender ? vq::PortSide::Input : vq::PortSide::Output, key.index}.getPort();
+    const vqPort* port =
+        vq::ServicePortKey{key.block, isSender ? vq::PortSide::Input : vq::PortSide::Output, key.index}.getPort();
     VQ_VERIFY(port);
     add(inputs, types.pointerType(payloadType(*port)), "data")->setReadOnly(isSender);
 
-    auto* provider = isSender ? &fService : dynamic_cast<CompMsgService*>(fService.getPort()->getProvidingService(fService.name));
+    auto* provider =
+        isSender ? &fService : dynamic_cast<CompMsgService*>(fService.getPort()->getProvidingService(fService.name));
     VQ_VERIFY(provider);
     if (getCoder(provider)->lengthArgNeeded())
       add(inputs, types.targetIntType(), "length");

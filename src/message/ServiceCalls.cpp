@@ -48,7 +48,8 @@ int payloadWidth(const CompMsgService& service) {
 }
 
 bool isAcceleratedModelReference(const VQRootBD* root) {
-  return root->getMdlRefTgtType() == MdlRefTgtType::Simulation && root->getMdlRefSimTgtType() == MdlRefSimTgtType::Accelerator;
+  return root->getMdlRefTgtType() == MdlRefTgtType::Simulation &&
+         root->getMdlRefSimTgtType() == MdlRefSimTgtType::Accelerator;
 }
 
 /// Null for a kind of service that the simulator has no bridge for.
@@ -60,8 +61,8 @@ const char* bridgeNameOf(ServiceKind kind) {
 
 } // namespace
 
-CG::Region* CompMsgServiceCG::callCGFcn(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key, const Arguments& args,
-                                        CG::Var* status) {
+CG::Region* CompMsgServiceCG::callCGFcn(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key,
+                                        const Arguments& args, CG::Var* status) {
   Arguments all = args;
   if (lengthArgNeeded() && !args.empty()) {
     CG::Expr* elementSize = facade->sizeofExpr(pointeeType(args.front()), facade->types().targetIntType());
@@ -69,13 +70,14 @@ CG::Region* CompMsgServiceCG::callCGFcn(CG::CoreConstructionFacade* facade, cons
   }
 
   const char* bridgeName = bridgeNameOf(fService.kind);
-  if (bridgeName && isAcceleratedModelReference(key.block->getGrBlockDiagram()) && fService.isActualProviderAcrossModel())
+  if (bridgeName && isAcceleratedModelReference(key.block->getGrBlockDiagram()) &&
+      fService.isActualProviderAcrossModel())
     return callCGFcnAccel(facade, key, bridgeName, all, status);
   return callCGFcnKVT(facade, key, all, status);
 }
 
-CG::Region* CompMsgServiceCG::callCGFcnKVT(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key, const Arguments& args,
-                                           CG::Var* status) {
+CG::Region* CompMsgServiceCG::callCGFcnKVT(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key,
+                                           const Arguments& args, CG::Var* status) {
   if (CompMsgServiceCG* target = targetCoder(); target != this)
     return target ? target->callCGFcnKVT(facade, key, args, status) : nullptr;
 
@@ -90,8 +92,8 @@ CG::Region* CompMsgServiceCG::callCGFcnKVT(CG::CoreConstructionFacade* facade, c
   return status ? facade->assignR(status, call) : facade->basicBlockR(call);
 }
 
-CG::Region* CompMsgServiceCG::callListener(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key, const Arguments& args,
-                                           CG::Var* status) {
+CG::Region* CompMsgServiceCG::callListener(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key,
+                                           const Arguments& args, CG::Var* status) {
   const std::size_t numArgs = fService.getCompArgs().inputs.size();
   if (numArgs == 0 || !VQFEAT_ServiceFunctions.isOn())
     return nullptr;
@@ -114,7 +116,8 @@ CG::Region* CompMsgServiceCG::callListener(CG::CoreConstructionFacade& facade, c
     inputs.back() = status;
     callArgs.back() = facade.varExpr(status);
   }
-  return facade.basicBlockR(getServiceCall(key, fService.functionName, callArgs, /*serviceVar=*/nullptr, &facade, /*derefFirst=*/true));
+  return facade.basicBlockR(
+      getServiceCall(key, fService.functionName, callArgs, /*serviceVar=*/nullptr, &facade, /*derefFirst=*/true));
 }
 
 CG::Region* CompMsgServiceCG::callAcrossModels(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key,
@@ -142,19 +145,19 @@ CG::Region* CompMsgServiceCG::callAcrossModels(CG::CoreConstructionFacade& facad
   return result;
 }
 
-CG::Region* CompMsgServiceCG::callReferencedModel(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key, Arguments args,
-                                                  int numArgs, CG::Var* status) {
+CG::Region* CompMsgServiceCG::callReferencedModel(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key,
+                                                  Arguments args, int numArgs, CG::Var* status) {
   const int numGiven = vq::count(args);
   VQ_VERIFY(numGiven <= numArgs);
   args.resize(numArgs);
   if (numArgs > numGiven && numArgs != 1)
     args.back() = facade.varExpr(status);
-  return facade.basicBlockR(
-      getPGTServiceCall(key, ownKey().block, fService.dwork, fService.name, args, &facade, key.block->getGrBlockDiagram()->getZVBContext()));
+  return facade.basicBlockR(getPGTServiceCall(key, ownKey().block, fService.dwork, fService.name, args, &facade,
+                                              key.block->getGrBlockDiagram()->getZVBContext()));
 }
 
-CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key, const Arguments& args,
-                                            int numArgs, CG::Var* status) {
+CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, const vq::ServicePortKey& key,
+                                            const Arguments& args, int numArgs, CG::Var* status) {
   const VQBlock* provider = ownKey().block;
   CG::Var* portDWork = reachDWorkVar(key.block, provider, fService.dwork);
   std::vector<CG::Var*>& inputs = fService.inputArgVars;
@@ -169,11 +172,13 @@ CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, 
   // In C the service is a host and a function pointer, which may be null; in C++ it is an object.
   const bool isObject = fService.serviceVar != nullptr;
   const bool withLength = lengthArgNeeded();
-  const bool hasStatus = isObject ? fService.kind != ServiceKind::TakeData : vq::count(fService.getCompArgs().inputs) > (withLength ? 3 : 2);
+  const bool hasStatus = isObject ? fService.kind != ServiceKind::TakeData
+                                  : vq::count(fService.getCompArgs().inputs) > (withLength ? 3 : 2);
   const int payload = isObject ? 0 : 1;
   if (!isObject) {
     const CG::StructType::Field& host = portStructure(portDWork).fields()[kHostField];
-    pass(0, cg_var_create(blockScope(key.block), host.type, host.name), facade.structMemberReferenceExpr(facade.varExpr(portDWork), host.name));
+    pass(0, cg_var_create(blockScope(key.block), host.type, host.name),
+         facade.structMemberReferenceExpr(facade.varExpr(portDWork), host.name));
   }
   if (!args.empty() && payload < numArgs)
     pass(payload, facade.localV(args[0]->type(), "payload"), args[0]);
@@ -185,7 +190,8 @@ CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, 
     pass(numArgs - 1, status, facade.varExpr(status));
 
   const bool usesDWork = !isObject || ZVBCGTest::sharedDWorkArgVar(key.block, provider, fService.dwork);
-  CG::Expr* call = getServiceCall(key, fService.name, callArgs, usesDWork ? portDWork : fService.serviceVar, &facade, /*derefFirst=*/!isObject);
+  CG::Expr* call = getServiceCall(key, fService.name, callArgs, usesDWork ? portDWork : fService.serviceVar, &facade,
+                                  /*derefFirst=*/!isObject);
   const VQRootBD* model = key.block->getGrBlockDiagram();
   if (usesAnyAutosar(model))
     addAutosarTagToServiceCallExpr(model, call);
@@ -198,8 +204,9 @@ CG::Region* CompMsgServiceCG::callExternFcn(CG::CoreConstructionFacade& facade, 
   return facade.ifR(facade.notEqualExpr(function, facade.nullPointerExpr(function->type())), facade.basicBlockR(call));
 }
 
-CG::Expr* CompMsgServiceCG::getServiceCall(const vq::ServicePortKey&, const std::string& fcnName, const Arguments& callArgs,
-                                           CG::Var* serviceVar, CG::NodeFactory* factory, bool derefFirst) {
+CG::Expr* CompMsgServiceCG::getServiceCall(const vq::ServicePortKey&, const std::string& fcnName,
+                                           const Arguments& callArgs, CG::Var* serviceVar, CG::NodeFactory* factory,
+                                           bool derefFirst) {
   const std::vector<CG::Var*>& inputs = fService.inputArgVars;
   VQ_VERIFY(VQFEAT_ServiceFunctions.isOn());
   VQ_VERIFY(!inputs.empty() && callArgs.size() == inputs.size());
@@ -231,17 +238,25 @@ CG::Expr* CompMsgServiceCG::getServiceCall(const vq::ServicePortKey&, const std:
 }
 
 CG::Expr* CompMsgServiceCG::getPGTServiceCall(const vq::ServicePortKey& key, const VQBlock* provider, int dworkIdx,
-                                              const std::string& kindName, const Arguments& callArgs, CG::NodeFactory* factory,
-                                              const ZVBCG::ZVBContext* ctx) {
+                                              const std::string& kindName, const Arguments& callArgs,
+                                              CG::NodeFactory* factory, const ZVBCG::ZVBContext* ctx) {
   VQ_VERIFY(VQFEAT_ServiceFunctions.isOn());
-  const auto text = [&](std::string value) { return factory->constExpr(factory->constants().stringConst(std::move(value))); };
+  const auto text = [&](std::string value) {
+    return factory->constExpr(factory->constants().stringConst(std::move(value)));
+  };
   const auto number = [&](int value) { return factory->constExpr(factory->constants().pgtIntConst(value)); };
   const auto given = [&](std::size_t position) { return position < callArgs.size() ? callArgs[position] : text(""); };
 
   const bool hasLength = callArgs.size() >= 2 && lengthArgNeeded();
   VQ_VERIFY(!hasLength || callArgs.size() > 2);
-  const Arguments arguments{text(QIDServiceVQ::getQIDFullString(provider)), text(kindName), number(key.index), number(static_cast<int>(key.side)),
-                            number(dworkIdx), given(0), hasLength ? given(1) : text(""), given(hasLength ? 2 : 1)};
+  const Arguments arguments{text(QIDServiceVQ::getQIDFullString(provider)),
+                            text(kindName),
+                            number(key.index),
+                            number(static_cast<int>(key.side)),
+                            number(dworkIdx),
+                            given(0),
+                            hasLength ? given(1) : text(""),
+                            given(hasLength ? 2 : 1)};
 
   CG::FcnBuilder builder(ctx->getPGTDataScope(), "VQibCallServiceFunction", CG::FcnKind::External);
   for (std::size_t i = 0; i < arguments.size(); ++i)
@@ -254,8 +269,8 @@ CG::Expr* CompMsgServiceCG::getPGTServiceCall(const vq::ServicePortKey& key, con
   return factory->callExpr(fcn, arguments);
 }
 
-CG::Region* CompMsgServiceCG::callCGFcnAccel(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key, const char* bridgeName,
-                                             const Arguments& args, CG::Var* status) {
+CG::Region* CompMsgServiceCG::callCGFcnAccel(CG::CoreConstructionFacade* facade, const vq::ServicePortKey& key,
+                                             const char* bridgeName, const Arguments& args, CG::Var* status) {
   const CompMsgServiceCG* target = targetCoder();
   if (!target)
     return nullptr;
@@ -273,9 +288,11 @@ CG::Region* CompMsgServiceCG::callCGFcnAccel(CG::CoreConstructionFacade* facade,
   CG::Var* fcnPtrTmp = facade->localV(types.pointerType(voidPointer), "fcnPtrTmp");
   CG::Region* body = facade->assignR(fcnPtrTmp, facade->castExpr(function, fcnPtrTmp->type()));
   const auto callBridge = [&](const std::string& name, const Arguments& further) {
-    Arguments arguments{vqmsgcg::getBlkStructExpr(*facade), host, facade->castExpr(facade->valueExpr(fcnPtrTmp), voidPointer)};
+    Arguments arguments{vqmsgcg::getBlkStructExpr(*facade), host,
+                        facade->castExpr(facade->valueExpr(fcnPtrTmp), voidPointer)};
     arguments.insert(arguments.end(), further.begin(), further.end());
-    return facade->basicBlockR(facade->callExpr(vqmsgcg::getBFuncBridgeFcnCall(*facade, name, vq::count(arguments)), arguments));
+    return facade->basicBlockR(
+        facade->callExpr(vqmsgcg::getBFuncBridgeFcnCall(*facade, name, vq::count(arguments)), arguments));
   };
 
   CG::Var* isUsingLVT = facade->localV(types.targetIntType(), "isUsingLVT");

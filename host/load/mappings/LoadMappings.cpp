@@ -67,7 +67,8 @@ private:
       node.at("identifier").fail("expected a C identifier");
     // A qualifier stands in declarations as it is written.
     for (const MappingProperty& property : mapping.properties)
-      if (property.name == "Qualifier" && !std::ranges::all_of(property.value, [](char c) { return c == ' ' || vq::isIdentifierChar(c); }))
+      if (property.name == "Qualifier" &&
+          !std::ranges::all_of(property.value, [](char c) { return c == ' ' || vq::isIdentifierChar(c); }))
         node.at("properties").fail("\"Qualifier\" may hold only identifiers and blanks");
     return mapping;
   }

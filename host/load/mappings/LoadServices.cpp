@@ -39,7 +39,8 @@ void checkMessageProvider(const Node& node, const vqmsg::CompMsgService& service
 
   // Another model is called through a host and a function pointer, which a work vector holds.
   const VQBlock& block = *provider.block;
-  if (!service.requester || service.providedDelegate >= 0 || !(IS_ROOT_INPORT_BLOCK(&block) || IS_ROOT_OUTPORT_BLOCK(&block)))
+  if (!service.requester || service.providedDelegate >= 0 ||
+      !(IS_ROOT_INPORT_BLOCK(&block) || IS_ROOT_OUTPORT_BLOCK(&block)))
     return;
   const DataTypeTable* types = block.getGrBlockDiagram()->getDataTypeTable();
   const DTypeId type = service.dwork < 0 ? VQ_DOUBLE : block.getCompDWork(service.dwork).dataType.id;

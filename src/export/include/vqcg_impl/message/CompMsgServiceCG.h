@@ -36,9 +36,11 @@ public:
   // may be null, receives the outcome. The result is null when there is nothing to call.
 
   /// Adds the length where it is needed, and chooses between the two forms below.
-  CG::Region* callCGFcn(CG::CoreConstructionFacade*, const vq::ServicePortKey& key, const Arguments& args, CG::Var* status);
+  CG::Region* callCGFcn(CG::CoreConstructionFacade*, const vq::ServicePortKey& key, const Arguments& args,
+                        CG::Var* status);
   /// The form for a target.
-  CG::Region* callCGFcnKVT(CG::CoreConstructionFacade*, const vq::ServicePortKey& key, const Arguments& args, CG::Var* status);
+  CG::Region* callCGFcnKVT(CG::CoreConstructionFacade*, const vq::ServicePortKey& key, const Arguments& args,
+                           CG::Var* status);
   /// The form for an accelerated simulation, which asks at run time whether the provider runs as generated code.
   CG::Region* callCGFcnAccel(CG::CoreConstructionFacade*, const vq::ServicePortKey& key, const char* bridgeName,
                              const Arguments& args, CG::Var* status);
@@ -50,8 +52,9 @@ public:
   CG::Expr* getServiceCall(const vq::ServicePortKey& key, const std::string& fcnName, const Arguments& callArgs,
                            CG::Var* serviceVar, CG::NodeFactory*, bool derefFirst);
   /// Leaves the call of a provider inside a referenced model to the template language.
-  CG::Expr* getPGTServiceCall(const vq::ServicePortKey& key, const VQBlock* provider, int dworkIdx, const std::string& kindName,
-                              const Arguments& callArgs, CG::NodeFactory*, const ZVBCG::ZVBContext*);
+  CG::Expr* getPGTServiceCall(const vq::ServicePortKey& key, const VQBlock* provider, int dworkIdx,
+                              const std::string& kindName, const Arguments& callArgs, CG::NodeFactory*,
+                              const ZVBCG::ZVBContext*);
   /// Does nothing unless the service belongs to a root Inport or Outport block.
   void addAutosarTagToServiceCallExpr(const VQRootBD*, CG::Expr* call);
 
@@ -71,9 +74,12 @@ private:
   CG::Type* messageType() const;
 
   CG::Region* callListener(CG::CoreConstructionFacade&, const vq::ServicePortKey&, const Arguments&, CG::Var* status);
-  CG::Region* callAcrossModels(CG::CoreConstructionFacade&, const vq::ServicePortKey&, const Arguments&, CG::Var* status);
-  CG::Region* callReferencedModel(CG::CoreConstructionFacade&, const vq::ServicePortKey&, Arguments, int numArgs, CG::Var* status);
-  CG::Region* callExternFcn(CG::CoreConstructionFacade&, const vq::ServicePortKey&, const Arguments&, int numArgs, CG::Var* status);
+  CG::Region* callAcrossModels(CG::CoreConstructionFacade&, const vq::ServicePortKey&, const Arguments&,
+                               CG::Var* status);
+  CG::Region* callReferencedModel(CG::CoreConstructionFacade&, const vq::ServicePortKey&, Arguments, int numArgs,
+                                  CG::Var* status);
+  CG::Region* callExternFcn(CG::CoreConstructionFacade&, const vq::ServicePortKey&, const Arguments&, int numArgs,
+                            CG::Var* status);
 
   CG::Fcn* shareFirstInstanceFcn(const SubsystemBlock& firstInstance);
   CG::Fcn* buildFcn();
