@@ -55,6 +55,7 @@ public:
   Expr* addExpr(Expr* a, Expr* b) { return arithmetic(NodeKind::Add, a, b); }
   Expr* subtractExpr(Expr* a, Expr* b) { return arithmetic(NodeKind::Subtract, a, b); }
   Expr* multiplyExpr(Expr* a, Expr* b) { return arithmetic(NodeKind::Multiply, a, b); }
+  Expr* divideExpr(Expr* a, Expr* b) { return arithmetic(NodeKind::Divide, a, b); }
 
   /// An argument may be null.
   Expr* callExpr(Fcn* callee, const std::vector<Expr*>& arguments = {});

@@ -22,6 +22,7 @@ enum class NodeKind {
   Add,
   Subtract,
   Multiply,
+  Divide,
   Index,
   Range,
   Reshape,

@@ -132,6 +132,7 @@ const char* operatorOf(NodeKind kind) {
   case NodeKind::Add: return "+";
   case NodeKind::Subtract: return "-";
   case NodeKind::Multiply: return "*";
+  case NodeKind::Divide: return "/";
   case NodeKind::Range: return "..";
   default: return nullptr;
   }

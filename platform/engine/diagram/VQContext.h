@@ -9,6 +9,14 @@ class VQRootBD;
 class bdCompInfo;
 struct ZVBInfo;
 
+namespace CG {
+class Var;
+}
+
+namespace ZVBCG {
+class ZVBBlock;
+}
+
 namespace CGModelMF0 {
 class CompiledSystem;
 }
@@ -22,6 +30,10 @@ public:
   /// Writes the "Block" records of the open "System" record.
   virtual void ctx_WriteBlocksForSystem(ZVBInfo*, const CGModelMF0::CompiledSystem&, const bdCompInfo*,
                                         const std::vector<const VQBlock*>&) {}
+  /// The variable of the subsystem's input, for an input in a simulation-code subsystem that reads it; else null.
+  virtual CG::Var* ctx_isInportConnectedToParentInport(const VQBlock*, int /*port*/) { return nullptr; }
+  /// Appends to the block's code a call of the system's output function for one rate.
+  virtual void ctxAppendRootSystemFcnCall(ZVBCG::ZVBBlock*, const bdCompInfo*, int /*rateIndex*/) {}
   virtual void ctxUpdateSimulationStatusToOpenWindows(const VQRootBD*) {}
 };
 
