@@ -1,6 +1,7 @@
 // The IR context of a build: its settings, scopes, var groups, modules and variable sets.
 #pragma once
 
+#include "identifiers/NamingSettings.h"
 #include "ir/PLCEngineContext.h"
 #include "ir_context/VarGroupEnum.h"
 #include "ir_context/VarSet.h"

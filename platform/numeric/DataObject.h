@@ -32,6 +32,8 @@ public:
   std::string getCustomStorageClass() const { return readText("CustomStorageClass").value_or(""); }
   /// The instance-specific attributes of the custom storage class.
   krObject* getCustomAttributes() const { return krGetObject(getProperty("CustomAttributes").get()); }
+  /// The name of the datum in the generated code; empty for its own.
+  std::string getAlias() const { return readText("Identifier").value_or(readText("Alias").value_or("")); }
   /// -1 when none is asked for.
   int getAlignment() const { return readInt("Alignment").value_or(-1); }
 };

@@ -99,6 +99,12 @@ VQ::VCSymbolicExprId VariantCodegenMgr::replaceVequorVariantObjNoRecur(VQ::VCSym
   return service.getSymbolicExprTable().substitute(condition, replacements);
 }
 
+void VariantCodegenMgr::CheckVariantControlConflictWithEnums(std::string_view typeName,
+                                                             const std::string& enumerator) const {
+  if (codeCompileControlNames_.contains(enumerator))
+    vq::throwError(Vequor::Variants::VariantControlConflictsWithEnum(enumerator, typeName));
+}
+
 void VariantCodegenMgr::CheckVariantControlConflictWithOtherParams(std::string_view name, const VQBlock* block) const {
   if (codeCompileControlNames_.contains(std::string(name)))
     block->CreateDiagnosticAndThrow(Vequor::Variants::VariantControlUsedAsParameter(name, block->getFullPath()));

@@ -91,6 +91,8 @@ public:
   std::string getParamFromAlias(std::string_view name) const;
   /// Replaces each variant object by its condition, one level deep.
   VQ::VCSymbolicExprId replaceVequorVariantObjNoRecur(VQ::VCSymbolicExprId condition) const;
+  /// Throws when an enumerator has the name of a variant control that the preprocessor reads.
+  void CheckVariantControlConflictWithEnums(std::string_view typeName, const std::string& enumerator) const;
   /// Throws when a parameter of `block` uses a variant control that the preprocessor reads.
   void CheckVariantControlConflictWithOtherParams(std::string_view name, const VQBlock* block) const;
 

@@ -33,3 +33,11 @@ std::string QIDServiceVQ::getQIDFullString(const VQBlock* block) {
 std::string QIDServiceVQ::getCompactQID(const VQBlock* block) {
   return block->getGraph() ? ":" + std::to_string(block->getQID()) : "";
 }
+
+std::string QIDServiceVQ::getStableID(const VQBlock* block, bool isHashed) {
+  if (!isHashed)
+    return getCompactQID(block);
+  vqChecksumRec checksum;
+  checksum.add(getQIDFullString(block));
+  return checksum.getValueAndReset().toHex();
+}

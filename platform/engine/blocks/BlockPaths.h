@@ -25,5 +25,7 @@ namespace QIDServiceVQ {
 std::string getQIDFullString(const VQBlock* block);
 /// ":12".
 std::string getCompactQID(const VQBlock* block);
+/// The same whatever the model is called; or, hashed, one that gives nothing of the model away.
+std::string getStableID(const VQBlock* block, bool isHashed);
 
 } // namespace QIDServiceVQ

@@ -4,6 +4,7 @@
 #include "engine/blocks/LibraryLink.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
+#include "identifiers/NamingSettings.h"
 
 class SubsystemBlock : public VQBlock {
 public:
@@ -21,6 +22,11 @@ public:
   bool IsCompiledAtomicUnit() const { return !getGrVirtualBlock(); }
   /// Enabled, triggered, function-call or action.
   bool IsCondExecSubsystem() const;
+  /// What the blocks inside call the data store that has this name outside.
+  std::string unmapDataStoreName(const std::string& name) const {
+    const auto alias = getDataStoreAliases().find(name);
+    return alias == getDataStoreAliases().end() ? name : alias->second;
+  }
   bool IsLumetraChart() const { return getMaskType() == "Lumetra"; }
 
 private:

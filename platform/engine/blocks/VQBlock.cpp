@@ -140,3 +140,15 @@ bool BlockIsChildOfLumetraChart(const VQBlock* block) {
       return true;
   return false;
 }
+
+std::int64_t VQBlock::getCompWorkVectorWidth(DWorkOrigin origin) const {
+  std::int64_t width = 0;
+  for (const std::unique_ptr<vqDWorkRec>& dwork : dworks_)
+    width += dwork->origin == origin ? dwork->width : 0;
+  return width;
+}
+
+void VQBlock::setCompDWorkZVBIdentifierAndMustNotResolve(int index, std::string identifier) {
+  getCompDWork(index).identifier = std::move(identifier);
+  getCompDWork(index).mustResolveToSignalObject = false;
+}

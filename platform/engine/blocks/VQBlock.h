@@ -8,9 +8,11 @@
 #include "engine/blocks/ChartFunction.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
+#include "engine/blocks/OwnRecord.h"
 #include "engine/blocks/ReferencedModel.h"
 #include "engine/blocks/ZeroCrossings.h"
 #include "engine/blocks/vqPort.h"
+#include "engine/diagram/MessageQueueSpec.h"
 #include "engine/parameters/BlockParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
 #include "support/Checksum.h"
@@ -86,6 +88,9 @@ public:
   /// The first work vector that is a discrete state, or -1.
   int getCompStateDWorkIdx() const;
   DWorkOrigin getCompDWorkOrigin(int index) const { return getCompDWork(index).origin; }
+  /// The elements of all work vectors that the block asked for as, say, "RWork".
+  std::int64_t getCompWorkVectorWidth(DWorkOrigin origin) const;
+  void setCompDWorkZVBIdentifierAndMustNotResolve(int index, std::string identifier);
   DTypeId getCompDWorkDataType(int index) const { return getCompDWork(index).dataType; }
 
   /// The number of elements of the zero-crossing signals that need events, and of those that are not sampled.

@@ -35,6 +35,8 @@ struct vqBlockIOBuffer {
   bool isFunctionScoped = false;
   /// The registered identifier.
   std::string name;
+  /// Of a local buffer: the name from which it was made.
+  std::string baseName;
   CG::Var* cgVar = nullptr;
 };
 

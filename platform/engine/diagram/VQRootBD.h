@@ -67,6 +67,9 @@ public:
   /// An integer or fixed-point type that is wider than the target's widest integer.
   bool isMultiWordType(DTypeId id) const;
   bool isModelReferenceTarget() const { return getMdlRefTgtType() != MdlRefTgtType::None; }
+  std::string_view getMdlRefTgtTypeCStr() const {
+    return !isModelReferenceTarget() ? "NONE" : getMdlRefTgtType() == MdlRefTgtType::Simulation ? "SIM" : "ZVB";
+  }
   const ZVB_CORE::TflControl* getTargetFcnLibHandle() const { return &codeReplacement; }
   CodeInterfacePackaging getCodeInterfacePackaging() const {
     if (getIsCPPClassGenMode())

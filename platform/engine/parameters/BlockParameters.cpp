@@ -6,6 +6,8 @@
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
+#include "support/Diagnostics.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -124,4 +126,13 @@ void vqCollapseArgValuesIfNecessary(SubsystemBlock* subsystem, CanonicalPrm* arg
       callSite = {.text = argument.name, .linkType = PrmLinkType::WSParam, .wsParam = &copy};
     }
   }
+}
+
+vqsvDiagnosticImpl* VQCG::checkSymbolicParamsStorageClass(const VQCompBD* cbd) {
+  if (!cbd->useDimensionSymbolInCoder())
+    return nullptr;
+  for (const vq::Owned<vqParam>& parameter : cbd->getRootBD()->parameters.wsParams)
+    if (parameter->getIsVariantControlParamInDimensionsExpr() && parameter->getStorageClass() == ssZVBStorageType::Auto)
+      return vqsvCreateDiagnostic(Vequor::SymbolicDims::SymbolWithoutStorageClass(gsp_name(parameter.get())));
+  return nullptr;
 }

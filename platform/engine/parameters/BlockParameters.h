@@ -56,3 +56,8 @@ void addParametersToChecksum(const VQBlock& block, vqChecksumRec& checksum);
 /// Visits each block that has code, in the order of the diagram, until one visit returns a diagnostic.
 [[nodiscard]] vqsvDiagnosticImpl*
 applyToNonVirtualBlocksForRTPHandling(const VQCompBD* cbd, const std::function<vqsvDiagnosticImpl*(VQBlock*)>& visit);
+
+namespace VQCG {
+/// A variable that the generated code uses as a dimension needs a storage class.
+[[nodiscard]] vqsvDiagnosticImpl* checkSymbolicParamsStorageClass(const VQCompBD* cbd);
+} // namespace VQCG

@@ -147,6 +147,8 @@ struct DataType {
   /// In bytes. Given for an opaque type, else laid out by the table.
   std::int64_t size = 0;
   int alignment = 1;
+  /// What the definition of a structure asks for; -1 for nothing.
+  int requestedAlignment = -1;
   /// Of a type that is neither numeric nor a structure: a parameter of it may stay a variable in generated code.
   bool supportsCodeGen = true;
   bool useTagName = false;
@@ -174,8 +176,8 @@ struct DataType {
   ContainedData contained;
   ImageDescription image;
 
-  VQ_KEYS(name, shortName, size, supportsCodeGen, useTagName, base, literals, addTypeNameAsPrefix, isEnumClass,
-          elements, preserveElementDimensions, emitPaddingInCode, maxLength, functions, contained, image)
+  VQ_KEYS(name, shortName, size, requestedAlignment, supportsCodeGen, useTagName, base, literals, addTypeNameAsPrefix,
+          isEnumClass, elements, preserveElementDimensions, emitPaddingInCode, maxLength, functions, contained, image)
 
   // Derived by the table.
   DTypeId id = VQ_INVALID_DTYPE_ID;

@@ -13,3 +13,8 @@ enum class ssZVBStorageType {
   ModelDefault = 5,
 };
 VQ_ENUM_KEYS(ssZVBStorageType, Auto, ExportedGlobal, ImportedExtern, ImportedExternPointer, Custom, ModelDefault)
+
+/// The datum is a variable of its own, outside the model's structures.
+constexpr bool isExportedStorageClass(ssZVBStorageType storageClass) {
+  return storageClass != ssZVBStorageType::Auto && storageClass != ssZVBStorageType::ModelDefault;
+}

@@ -22,9 +22,9 @@ VqVariable* findParamVariable(const vqParam* prm, const VQRootBD* bd);
 /// The stem of a parameter's identifier: "pooled<n>", or the names of its block and of itself.
 std::string getParamZVBNameForRefListNode(ZVBInfo* info, const vqAggParamTableEl* element);
 
-/// What the code mappings give a Data Store Memory block; empty for nothing and for any other block.
+/// The coder data group that the code mappings give a Data Store Memory block; empty for nothing and for any other
+/// block.
 std::string getDataStoreMemoryIdentifier(const VQRootBD* bd, const VQBlock* block, const std::string& name);
-std::string getDataStoreMemoryCoderGroupName(const VQRootBD* bd, const VQBlock* block, const std::string& name);
 
 /// Replaces `name` by the model-level identifier registered for it.
 [[nodiscard]] vqsvDiagnosticImpl* registerModelIdentifier(const VQCompBD* cbd, std::string& name);

@@ -6,11 +6,10 @@
 
 /// Lays out the transitions that a host's parameter map describes, and lists its elements in `elements`. A map that
 /// does not fit the table is refused with nothing changed.
-[[nodiscard]] vqsvDiagnosticImpl* vqCreateExternalAggTbl(const VQRootBD* bd, const krArray* map, vqAggParamTable* table,
+[[nodiscard]] vqsvDiagnosticImpl* vqCreateExternalAggTbl(const krArray* map, vqAggParamTable* table,
                                                          std::vector<vqAggParamTableEl*>& elements);
 
 /// Marks and lists the downloadable elements, for a host that has the target's own table.
 std::vector<vqAggParamTableEl*> vqCreateExternalAggTblForUnityMapping(vqAggParamTable* table);
 /// The transitions for such a host.
-[[nodiscard]] vqsvDiagnosticImpl* vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(const VQCompBD* cbd,
-                                                                                     vqAggParamTable* table);
+[[nodiscard]] vqsvDiagnosticImpl* vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(vqAggParamTable* table);

@@ -14,6 +14,8 @@ public:
 
   /// Writing with no open file is an internal error.
   vqs::writer::blockDiagram* getWriter() const;
+  /// The diagram of the open file.
+  const VQRootBD* getRootBD() const { return mRootBD; }
   VQBlock* getCurrentBlock() const { return mCurrentBlock; }
   /// Makes `block` the block being written, starting at its first run-time parameter.
   void startBlock(VQBlock* block) {
@@ -36,6 +38,7 @@ public:
   bool mIsPreCodeGenPhase = false;
 
 private:
+  const VQRootBD* mRootBD = nullptr;
   std::unique_ptr<vqs::writer::blockDiagram> mWriter;
 };
 

@@ -1,0 +1,100 @@
+// The steps that build the parameter table, and that set a record-file run up and tear it down.
+
+#include "build/records/RecordRun.h"
+
+#include "build/Build.h"
+#include "build/Steps.h"
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/layout/SharedCompLinkBDData.h"
+#include "numeric/DataObject.h"
+#include "support/Diagnostics.h"
+#include "vqcg_impl/identifiers/IdentifierScopes.h"
+#include "vqcg_impl/identifiers/NamingQueries.h"
+#include "vqcg_impl/parameters/ExternalMode.h"
+#include "vqcg_impl/parameters/ParameterTable.h"
+#include "vqcg_impl/writer/DataReferences.h"
+#include "vqcg_impl/writer/Requirements.h"
+#include "vqcg_impl/writer/RunData.h"
+
+namespace host {
+namespace {
+
+/// A subsystem with code of its own inherits the requirements of the virtual subsystems whose blocks it runs.
+void collectInheritedRequirements(ZVBInfo& info) {
+  for (const VQBlock* block : info.cbd->allBlocks())
+    if (const VQBlock* heir = block->getNonVirtualParent(); heir && block->asSubsystem() && block->getGrVirtualBlock())
+      info.reqMgr->cat(heir->getHandle(), block->getHandle(), block->getFullPath());
+}
+
+/// The parameters outside the model's structures are variables of their own, under the names that they claimed.
+void nameSeparateParameters(ZVBInfo& info) {
+  vqAggParamTable& table = *info.cbd->getParamRefTable();
+  for (vqAggParamTableEl& element : std::span(table.table).subspan(table.sectionStart(AGG_TBL_SEC_EXPORTED_GLOBAL))) {
+    const vqParam* prm = element.paramLink;
+    const VqDataObject* object = vqGetDataObjectFromKrArray(prm->getWSPParamObj());
+    if (gsp_paramType(prm) == RUN_TIME_PARAM)
+      element.identifier = getParamZVBNameForRefListNode(&info, &element);
+    else if (object && !vqsvIsWhitespaceString(object->getZVBInfo().getAlias()))
+      element.identifier = object->getZVBInfo().getAlias();
+    else
+      element.identifier = gsp_name(prm);
+  }
+}
+
+} // namespace
+
+RecordRun::RecordRun(const Build& build) {
+  info.bd = build.model();
+  info.cbd = build.compiled();
+  info.modelName = info.bd->getName();
+  info.systemTargetFile = info.bd->getZVBSystemTargetFile();
+  info.writeInfo = &writeInfo;
+  info.useAcceleratorIds = info.cbd->compileSupportsAcceleration();
+  info.requirementsInCode = info.bd->getReqsInCode();
+  build.read("recordFile", info);
+  info.bd->setZVBInfo(&info);
+}
+
+RecordRun::~RecordRun() {
+  info.bd->setZVBInfo(nullptr);
+}
+
+void buildParameterTable(Build& build) {
+  VQCompBD* cbd = build.compiled();
+  vq::throwIfError(build.make<VqAggParamTableScopedPtr>(cbd).getDiagnostic());
+  if (gbd_simulation_mode(build.model()) == SimulationMode::External) {
+    vqCreateExternalAggTblForUnityMapping(cbd->getParamRefTable());
+    vq::throwIfError(vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(cbd->getParamRefTable()));
+  }
+}
+
+void createRecordRun(Build& build) {
+  ZVBInfo& info = build.make<RecordRun>(build).info;
+  vq::throwIfError(ZVBGenDataRefTableUtils::vqeCreateZVBDataRefTable(info.bd));
+  vq::throwIfError(ZVBInfoCreateReqMgr(&info));
+  if (info.requirementsInCode)
+    collectInheritedRequirements(info);
+  for (VQBlock* block : info.cbd->allBlocks())
+    installOwnRecordWriter(*block);
+}
+
+void chooseIdentifiers(Build& build) {
+  ZVBInfo& info = build.get<RecordRun>().info;
+  vq::throwIfError(CheckDataTypesForMacrosAndCompilerFlags(info.bd));
+  vq::throwIfError(vqeCreateZVBData(&info));
+  nameSeparateParameters(info);
+}
+
+void destroyRecordRun(Build& build) {
+  ZVBInfo& info = build.get<RecordRun>().info;
+  restoreOriginalBlockDWorkIds(info.bd);
+  vqeDestroyZVBData(&info);
+  vqeDestroyZVBBhmHash(&info);
+  ZVBInfoDestroyReqMgr(&info);
+  ZVBGenDataRefTableUtils::vqeDestroyZVBDataRefTable(info.bd);
+  info.cbd->getSharedCompLinkBDData()->setParamRefTable(nullptr);
+}
+
+} // namespace host

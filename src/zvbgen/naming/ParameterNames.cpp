@@ -1,0 +1,149 @@
+// The identifiers of the elements of the parameter table, which a protected model hides.
+
+#include "engine/blocks/BFunction.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/Workspace.h"
+#include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
+#include "support/PlatformFeatures.h"
+#include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
+#include "vqcg_impl/identifiers/NamingQueries.h"
+#include "vqcg_impl/identifiers/NamingService.h"
+#include "vqcg_impl/parameters/ParameterTable.h"
+#include "zvbgen/naming/NamingSteps.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+bool hidesParameterNames(const VQRootBD* bd) {
+  const ZVBCG::ZVBContext* context = bd->getZVBContext();
+  return bd->isBDBeingProtected() && context->isBDBeingProtectedWithCodeGenSupport() && context->hidesParameterNames();
+}
+
+/// No code outside the model refers to the parameter by its name.
+bool canHideName(const vqParam* prm) {
+  return !isExportedStorageClass(gsp_filteredStorageClass(prm));
+}
+
+const VqVariable* findAbstractParameter(const vqParam* prm, const VQRootBD* bd) {
+  const VqVariable* variable = findParamVariable(prm, bd);
+  return variable && variable->isAbstractParameter() ? variable : nullptr;
+}
+
+bool keepsNameWhenProtected(const vqParam* prm, const VQRootBD* bd) {
+  const VqVariable* variable = findAbstractParameter(prm, bd);
+  return variable && variable->keepForProtectedModels() && !canHideName(prm);
+}
+
+SFSConfig parameterRequest(const ZVBInfo* info, const vqParam* prm, std::string_view name, bool isFixed) {
+  return {.isFixed = isFixed,
+          .kind = isFixed ? SFS_VERBATIM : SFS_PARAM,
+          .maxLength = info->maxIdLen,
+          .name = name,
+          .mangleSource = getVqParamMangleSrc(prm),
+          .env = ZVBCG_ENV_MEMBERS};
+}
+
+void registerElement(const ZVBInfo* info, vqAggParamTableEl& element, const SFSConfig& request) {
+  element.identifier = registerId(info->cbd, request);
+  info->bd->getZVBContext()->paramIdentifierMap[gsp_name(element.paramLink)] = element.identifier;
+}
+
+SFSConfig requestForElement(ZVBInfo* info, const vqAggParamTableEl& element, int position) {
+  const vqParam* prm = element.paramLink;
+  VQ_ASSERT(prm->getParamType() != EVALED_DLG_PARAM);
+  const bool isVariable = gsp_paramType(prm) == WS_PARAM && !gsp_isTunableCollapsedWSPrm(prm);
+  if (info->useAcceleratorIds && !(isVariable && prm->getMapsToInterfacedVars()))
+    return parameterRequest(info, prm, fmt::format("P_{}", position), /*isFixed=*/false);
+  if (!isVariable)
+    return parameterRequest(info, prm, getParamZVBNameForRefListNode(info, &element), /*isFixed=*/false);
+  return parameterRequest(info, prm, gsp_name(prm),
+                          info->bd->isBDBeingProtected() ? keepsNameWhenProtected(prm, info->bd)
+                                                         : !prm->getBfcnSizesPrm());
+}
+
+} // namespace
+
+VqVariable* findParamVariable(const vqParam* prm, const VQRootBD* bd) {
+  VqVariable* variable = bd->parameters.workspace->findVariable(gsp_name(prm));
+  return variable && variable->parameter == prm ? variable : nullptr;
+}
+
+std::string VQCG::getIdentifier(const VQRootBD* bd, const std::string& name, SFSConfig& request) {
+  const VqVariable* variable = hidesParameterNames(bd) ? bd->parameters.workspace->findVariable(name) : nullptr;
+  const vqParam* prm = variable ? variable->parameter : nullptr;
+  if (!prm || !prm->getAggPrmTblEl() || !variable->isAbstractParameter() || variable->keepForProtectedModels() ||
+      !canHideName(prm))
+    return NamingService::getIdentifier(bd, request);
+
+  const TextReplacements& known = bd->getZVBContext()->paramIdentifierMap;
+  if (const auto found = known.find(name); found != known.end())
+    return found->second;
+  request.isFixed = false;
+  request.kind = SFS_PARAM;
+  request.maxLength = bd->getZVBInfo()->maxIdLen;
+  request.name = name;
+  request.mangleSource = getVqParamMangleSrc(prm);
+  request.env = ZVBCG_ENV_MEMBERS;
+  return registerId(bd->getCompBd(), request);
+}
+
+std::string getParamZVBNameForRefListNode(ZVBInfo* info, const vqAggParamTableEl* element) {
+  const vqParam* prm = element->paramLink;
+  const bool isRunTime = gsp_paramType(prm) == RUN_TIME_PARAM;
+  const bool isCollapsed = !isRunTime && gsp_isTunableCollapsedWSPrm(prm);
+  if ((isRunTime ? prm->getPrmDataAttribs()->index >= 0 : !isCollapsed) && element->bRefList.size() > 1)
+    return fmt::format("pooled{}", ++info->pooledNameCounter);
+
+  const VQBlock* owner = isCollapsed || !element->firstBlock() ? gsp_vqBlockOwner(prm) : element->firstBlock();
+  if (!owner)
+    return gsp_name(prm);
+  if (!isCollapsed && owner->getGraph())
+    owner = gcg_FirstInstanceBlock(owner);
+
+  const vqid::AbstractParameter* identity = owner->parameters.identity.findParameter(gsp_name(prm));
+  if (VQFEAT_InstSharedBlockParam.isOn() && identity && !identity->explicitIdentifier.empty())
+    return vq::truncated(identity->explicitIdentifier, SFSText::kMaxLength);
+
+  std::string suffix =
+      isRunTime && !prm->getPrmDataAttribs()->codeName.empty() ? prm->getPrmDataAttribs()->codeName : gsp_name(prm);
+  if (vqsvIsWhitespaceString(suffix))
+    suffix = fmt::format("_p{}", element->bRefList.empty() ? prm->getOwnerIdx() : element->bRefList.front().paramIdx);
+  const std::string& stem = (BlockIsLumetraBFunction(owner) ? owner->getParent() : owner)->getName();
+  return vq::truncated(stem + (stem.ends_with('_') ? "" : "_") + suffix, SFSText::kMaxLength);
+}
+
+void registerProtectedParamIdentifiers(const ZVBInfo* info) {
+  if (!hidesParameterNames(info->bd))
+    return;
+  const IdentifierScope scope(info->bd, ZVBCG_ENV_MEMBERS);
+  for (vqAggParamTableEl& element : info->cbd->getParamRefTable()->table)
+    if (const vqParam* prm = element.paramLink; gsp_paramType(prm) == WS_PARAM)
+      registerElement(info, element, parameterRequest(info, prm, gsp_name(prm), keepsNameWhenProtected(prm, info->bd)));
+}
+
+void registerParamIdentifiers(const VqCallGraphNode* cg) {
+  ZVBInfo* info = cg->getRootBD()->getZVBInfo();
+  vqAggParamTable* table = info->cbd->getParamRefTable();
+  const RecordRange range = cg->getCompInfo()->getZvbCompInfo()->parameters;
+
+  const IdentifierScope scope(info->bd, ZVBCG_ENV_MEMBERS);
+  for (int position = 0; position < range.count; ++position) {
+    vqAggParamTableEl& element = table->table.at(range.first + position);
+    const vqParam* prm = element.paramLink;
+    SFSConfig request = requestForElement(info, element, position);
+    request.typeToken = pooledTypeToken(DtIdOrDouble(gsp_dataTypeId(prm)), info->bd);
+
+    if (gsp_paramType(prm) == RUN_TIME_PARAM || gsp_isTunableCollapsedWSPrm(prm)) {
+      const VQBlock* prmBlk = gsp_vqBlockOwner(prm);
+      VQ_ASSERT(prmBlk != nullptr);
+      request.systemToken = systemTokenOf(prmBlk);
+      if (gsp_paramType(prm) == WS_PARAM && prmBlk->getGrVirtualBlock() && prmBlk->getBlockType() != VQ_OUTPORT_BLOCK) {
+        VQ_ASSERT(prmBlk->getBlockType() == VQ_SUBSYSTEM_BLOCK);
+        vqRecordFirstInstanceVirtualSSBlock(table, prmBlk);
+      }
+    }
+    registerElement(info, element, request);
+  }
+}
