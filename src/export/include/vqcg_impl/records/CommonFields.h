@@ -4,16 +4,16 @@
 #include "engine/Fwd.h"
 #include "engine/diagram/MessageQueueSpec.h"
 
+#include <list>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace vqs::writer {
 class blockDiagram;
 }
 
 /// Pairs of a search text and its replacement. The first searches for a line break.
-using NameSubstitutions = std::vector<std::pair<std::string, std::string>>;
+using NameSubstitutions = std::list<std::pair<std::string, std::string>>;
 
 /// For a port, the label of its signal. For -1, the tag of the block's system, "/", and its name.
 std::string GetNameToMangle(const VQBlock* block, int port = -1);
