@@ -38,10 +38,6 @@ public:
   int getAlignment() const { return readInt("Alignment").value_or(-1); }
 };
 
-/// The kind of workspace in which a parameter object is stored.
-enum class ParamStorageKind { BaseWorkspace = 0, DataDictionary = 1, MaskWorkspace = 2, ModelWorkspace = 3 };
-VQ_ENUM_KEYS(ParamStorageKind, BaseWorkspace, DataDictionary, MaskWorkspace, ModelWorkspace)
-
 class VqDataObject : public VqBaseObject {
 public:
   /// The package of the object's class, which defines the custom storage classes that it can have.

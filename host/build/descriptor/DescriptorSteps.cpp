@@ -1,6 +1,7 @@
 // The phases of the code descriptor that follow the compile.
 
 #include "build/Steps.h"
+#include "build/descriptor/SubsystemFunctions.h"
 #include "descriptor/DescriptorQueries.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -36,8 +37,11 @@ void describeImplementations(Build& build) {
 }
 
 void describeSubsystems(Build& build) {
-  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build))
-    builder->buildSubsystemInterfaces();
+  ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build);
+  if (!builder || !builder->wantsSubsystemInterfaces())
+    return;
+  announceSubsystemFunctions(*build.compiled(), *builder);
+  builder->buildSubsystemInterfaces();
 }
 
 void saveDescriptor(Build& build) {

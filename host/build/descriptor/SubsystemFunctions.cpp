@@ -1,0 +1,185 @@
+#include "build/descriptor/SubsystemFunctions.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/SubsystemInterfaceMaps.h"
+#include "engine/blocks/DataStores.h"
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/CanonicalPrm.h"
+#include "engine/parameters/vqParam.h"
+#include "engine/rates/Rate.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
+#include "ir/Fcn.h"
+#include "ir/TypeFactory.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+namespace host {
+namespace {
+
+class SubsystemCode {
+public:
+  SubsystemCode(const bdCompInfo& system, VQCG::SystemFcns& functions, const ZVBCG::ZVBContext& context)
+      : system_(system), functions_(functions), context_(context), types_(context.GetCGIRContext()),
+        maps_(*context.getCGModel()->getModelVarToFunctionMap()) {
+    const ZVBCG::ZVBCGModule::InstanceData& data = functions.getModule()->instance(0);
+    for (const ZVBCG::ZVBCGVarGroup* group : {data.blockIO, data.dwork, data.parameters})
+      if (functions.isReusable() && group && !group->isEmpty() && group->type())
+        argumentGroups_.push_back(group);
+  }
+
+  void announce(ZVBComponentInterfaceBuilder& builder) {
+    for (VQCG::FcnSetEntry& entry : functions_.getEntries())
+      if (entry.fcn)
+        entry.fcn = withArguments(entry);
+    noteOutports();
+    noteAccesses(system_);
+    for (const VQCG::FcnSetEntry& entry : functions_.getEntries())
+      if (entry.fcn)
+        builder.buildSubsystemFcnPrototypes(&functions_, entry.kind, entry.taskIdx, entry.fcn, entry.fcn->inputs());
+  }
+
+private:
+  CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
+    CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
+    if (entry.kind == VQCG::OUTPUT_FCN || entry.kind == VQCG::UPDATE_FCN) {
+      addSignalArguments(function, /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN);
+      addDataArguments(function);
+    }
+    for (const ZVBCG::ZVBCGVarGroup* group : argumentGroups_) {
+      CG::Var* pointer = function.createInput(types_.pointerType(group->type()), group->getLocalName());
+      ZVBCG::zvbCreateVarTag(pointer, ZVBCG::ZVB_CG_SELF_POINTER_MEMBER_VAR);
+      pointer->getOrCreateTag<ZVBCG::VarInfo>()->varGroup = group;
+    }
+    return function.create();
+  }
+
+  static CG::Type* getSignalType(const vqPort* output, std::int64_t busElement) {
+    return ZVBCG::ZVBCGTypeVQ::getBlockOutputType(output->getBlock(), output->getIndex(), ZVBCG::IS_FLAT::Yes,
+                                                  busElement);
+  }
+
+  CG::Type* passedByAddress(CG::Type* type) { return CG::MatrixType::isa(type) ? type : types_.pointerType(type); }
+
+  void addSignalArguments(CG::FcnBuilder& function, bool withOutputs) {
+    const compCanonicalIO* io = system_.getCanonicalIO();
+    if (!io)
+      return;
+    for (int index = 0; index < io->getNumCanonicalInputs(); ++index) {
+      const compCanonicalIO::Input& input = io->inputs[index];
+      CG::Var* argument = function.createInput(
+          getSignalType(input.source.getOutputPort(), input.source.getBusSelElIdx()), input.identifier);
+      argument->setConstInC(!CG::ScalarType::isa(argument->type()));
+      ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR, index);
+    }
+    for (int index = 0; withOutputs && index < io->getNumCanonicalOutputPorts(); ++index) {
+      const compCanonicalIO::Output& output = io->outputs[index];
+      CG::Type* type = getSignalType(output.port, VqeActSrcAttributes::DEFAULT_BUSELIDX);
+      ZVBCG::zvbCreateVarTag(function.createInput(passedByAddress(type), output.identifier),
+                             ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR, index);
+    }
+  }
+
+  void addDataArguments(CG::FcnBuilder& function) {
+    if (system_.canonicalPrm)
+      for (const CanPrmArgDef& parameter : system_.canonicalPrm->getArgDefs())
+        if (parameter.flatVar)
+          ZVBCG::zvbCreateVarTag(function.createInput(parameter.flatVar->type(), parameter.identifier),
+                                 ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR, parameter.index);
+
+    for (int index = 0; index < system_.getNumDWorksCrossSysBound(); ++index)
+      if (const CG::Var* dwork = system_.getDWorksCrossSysBound()[index].var)
+        ZVBCG::zvbCreateVarTag(function.createInput(passedByAddress(dwork->type()), dwork->name()),
+                               ZVBCG::ZVB_CG_CAN_DWORK_ARG_VAR, index);
+  }
+
+  void noteOutports() {
+    const SubsystemBlock* subsystem = system_.getSubsystemBlock();
+    for (int port = 0; port < subsystem->getGrNumDataOutputPorts(); ++port)
+      for (const VqeActSrc& source : vqeGetActSrcs(subsystem->getOutportBlock(port), 0))
+        maps_.addOutportBlockForCanonicalOutput(source.getOutputPort(), subsystem->getOutportBlock(port));
+  }
+
+  /// The function of that kind which runs the block; null when the system has none.
+  const CG::Fcn* findFunction(VQCG::SystemFcnEnum kind, const VQBlock* block) const {
+    const int ownTask = functions_.getFcnIdxFromTid(kind, block->getBlockRate()->tid());
+    return functions_.getFcnFromIdx(ownTask >= 0 ? ownTask : functions_.getFcnIdxFromTaskIdx(kind, 0));
+  }
+
+  void noteAccess(const CG::Fcn* function, const CG::Var* var, bool isWritten) {
+    if (!function || !var)
+      return;
+    maps_.addToModelVarToFunctionMap(var, system_.getSubsystemBlock(), {function, isWritten, !isWritten});
+    if (std::ranges::count(argumentGroups_, context_.GetVarGroupForCGVar(var)) != 0)
+      maps_.bindToLocalVarGroup(function, var);
+  }
+
+  const CG::Var* getDWorkVar(const VQBlock* block, int dwork) const {
+    const int record = block->getCompDWork(dwork).recordIndex;
+    return record < 0 ? nullptr : system_.getCompBD()->dworkMap[record].cgVar;
+  }
+
+  /// A block reads its inputs, parameters and states and writes its outputs; its states are initialized and updated.
+  void noteAccesses(const bdCompInfo& system) {
+    constexpr auto kAnyVar = VQCG::ExprOutputVarOpt::Allow;
+    for (const VQBlock* block : system.getBlocks()) {
+      if (block->asSubsystem()) {
+        noteAccesses(*gcg_SubsystemNode(block)->getCompInfo());
+        continue;
+      }
+      const CG::Fcn* output = findFunction(VQCG::OUTPUT_FCN, block);
+      const CG::Fcn* update = findFunction(VQCG::UPDATE_FCN, block);
+      for (int port = 0; port < block->getGrNumInputPorts(); ++port)
+        for (const VqeActSrc& source : vqeGetActSrcs(block, port))
+          if (source.getBlock()->getBlockType() != VQ_GROUND_BLOCK)
+            noteAccess(output, ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort(), kAnyVar),
+                       /*isWritten=*/false);
+      for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
+        noteAccess(output, ZVBCG::getBlockOutputPortModelVar(block, port, kAnyVar), /*isWritten=*/true);
+      for (int index = 0; index < block->getCompNumRTPs(); ++index)
+        if (const vqParam* parameter =
+                block->getCompRTP(index) ? GetModelPrmFromBlockPrm(block->getCompRTP(index)) : nullptr)
+          noteAccess(output, gsp_cgVar(parameter), /*isWritten=*/false);
+      for (int store = 0; store < vqcomp::dsm::vquGetNumDataStores(block); ++store)
+        noteAccess(output, getDWorkVar(vqcomp::dsm::vquGetDSMBlk(block, store), 0),
+                   /*isWritten=*/block->getBlockType() != VQ_DATA_STORE_READ_BLOCK);
+
+      for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork) {
+        const CG::Var* state = getDWorkVar(block, dwork);
+        noteAccess(findFunction(VQCG::SYSTEM_INITIALIZE_FCN, block), state, /*isWritten=*/true);
+        if (block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK)
+          continue;
+        noteAccess(output, state, /*isWritten=*/false);
+        noteAccess(update ? update : output, state, /*isWritten=*/true);
+      }
+    }
+  }
+
+  const bdCompInfo& system_;
+  VQCG::SystemFcns& functions_;
+  const ZVBCG::ZVBContext& context_;
+  CG::TypeFactory types_;
+  VQCG::SubsystemInterfaceMaps& maps_;
+  /// The structures that a reusable function takes by pointer.
+  std::vector<const ZVBCG::ZVBCGVarGroup*> argumentGroups_;
+};
+
+} // namespace
+
+void announceSubsystemFunctions(const VQCompBD& compBD, ZVBComponentInterfaceBuilder& builder) {
+  const ZVBCG::ZVBContext& context = *compBD.getRootBD()->getZVBContext();
+  for (const ZVBCG::ZVBCGModule* module : context.getModules())
+    if (VQCG::SystemFcns* functions = module->getRootFcnConst(); functions && functions->ownerBlock)
+      SubsystemCode(*functions->node->getCompInfo(), *functions, context).announce(builder);
+}
+
+} // namespace host
