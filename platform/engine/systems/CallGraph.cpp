@@ -176,3 +176,12 @@ bdCompInfo* ModelrefGetHiddenSubsystemCompInfo(const VQCompBD* cbd) {
 VqCallGraphNode* mdlref::ModelrefGetBasesysCgNode(const VQCompBD* cbd) {
   return gcg_SubsystemNode(cbd->getHiddenRootSubsystem(), cbd->getRootBD());
 }
+
+bool gbd_ZVBCantSupportNonreusedSubsysInReusedModel(const VQCompBD* cbd) {
+  const VQRootBD* root = cbd->getRootBD();
+  if (!cbd->isCompiledForCodeGen() || cbd->compileSupportsAcceleration() || cbd->nonInlinedSystemsUseRealTimeModel())
+    return false;
+  if (root->getMdlRefTgtType() == MdlRefTgtType::Code && root->getModelReferenceNumInstancesAllowed() != 1)
+    return true;
+  return root->getIsCPPClassGenMode() || root->getZVBMultiInstanceKVTCode();
+}

@@ -97,3 +97,6 @@ bdCompInfo* ModelrefGetHiddenSubsystemCompInfo(const VQCompBD* cbd);
 namespace mdlref {
 VqCallGraphNode* ModelrefGetBasesysCgNode(const VQCompBD* cbd);
 }
+
+/// The model's code has several instances, and no way to tell a function without arguments which one is running.
+bool gbd_ZVBCantSupportNonreusedSubsysInReusedModel(const VQCompBD* cbd);
