@@ -10,6 +10,9 @@ VQ_ENUM_KEYS(DWorkUsage, DWork, DState, Scratch, Mode)
 enum class DWorkOrigin { DWork = 0, Mode = 1, RWork = 2, IWork = 3, PWork = 4, DState = 5 };
 VQ_ENUM_KEYS(DWorkOrigin, DWork, Mode, RWork, IWork, PWork, DState)
 
+/// Where a work vector lives: among the variables of a function, or in a structure of the model.
+enum class DWorkVariableType { Local = 0, Global = 1 };
+
 class vqDWorkRec {
 #define VQ_FACTS_OWNER vqDWorkRec
 #define VQ_FACTS_TABLE "engine/blocks/DWork.def"

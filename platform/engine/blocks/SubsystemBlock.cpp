@@ -10,6 +10,12 @@ VQBlock* SubsystemBlock::getCtrlPortBlkGivenInputPortIndex(int index) const {
   return position >= 0 && position < vq::count(blocks) ? blocks[position] : nullptr;
 }
 
+void SubsystemBlock::updateRLSProperties() {
+  const UserZVBSysCode code = getUserZVBSystemCodeOpt();
+  if (getGrVirtualBlock() || code == USER_ZVBSYSCODE_INLINE || code == USER_ZVBSYSCODE_NONREUSED_FCN)
+    setCompiledReusableLibrarySS(false);
+}
+
 bool SubsystemBlock::IsCondExecSubsystem() const {
   return getSubsystemType() >= SubsystemType::Enabled && getSubsystemType() <= SubsystemType::Action;
 }

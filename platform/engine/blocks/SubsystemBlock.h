@@ -16,6 +16,8 @@ public:
   /// The enable, trigger or action port block behind an input port; null for a data input.
   VQBlock* getCtrlPortBlkGivenInputPortIndex(int index) const;
 
+  /// Takes the mark of a reusable library subsystem from one that cannot become a reusable function.
+  void updateRLSProperties();
   bool IsReusableLibrarySS() const { return getCompiledReusableLibrarySS(); }
   /// The name that the user has chosen for the function; empty when that is left to the code generator.
   std::string ZVBFcnNameBasedonOpts() const;

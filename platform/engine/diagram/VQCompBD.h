@@ -41,6 +41,9 @@ public:
   VQCG::CoderGroupMappingInfo* getCoderGroupMappingInfo() const { return coderGroupMappingInfo.get(); }
   VQCG::MemorySectionsMappingInfo* getMemorySectionsMappingInfo() const { return memorySectionsMappingInfo.get(); }
 
+  /// Utility code goes where other models can use it, because the user or the model's kind of code asks for that.
+  bool ComputeIsGeneratingToSharedLocation() const;
+
   int getNumExternalInports() const;
   int getNumExternalOutports() const;
   VQBlock* getExternalInportBlock(int index) const;

@@ -82,6 +82,8 @@ void deriveSystemMethods(const VQCompBD* cbd) {
   for (bdCompInfo* system : vqCGSysList(cbd)) {
     system->methods = system->declaredMethods;
     system->setNumContStates(0);
+    system->setNumZCEvents(0);
+    system->setNumNonsampledZCs(0);
     for (const VQBlock* block : blocksWithOwnerLast(system))
       addBlockContents(*system, block);
     for (const VqCallGraphNode* child : system->getChildCallGraph()->getChildren())
