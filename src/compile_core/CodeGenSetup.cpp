@@ -12,7 +12,10 @@
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
-#include "vqcg_impl/modules/Tasks.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Assert.h"
+#include "VQCG/modules/CreateModules.h"
+#include "foreach/VQCGImplicitIterSSMgr.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "vqcg_impl/rls/RLSUtilities.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "zvbgen/mappings/AutosarCoderGroupMappingInfo_Impl.h"
+#include "engine/diagram/VQRootBD.h"
 #include "zvbgen/mappings/MemorySectionsMappingInfo_Impl.h"
 
 namespace {

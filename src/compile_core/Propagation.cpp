@@ -21,6 +21,8 @@
 #include "vqcg_impl/identifiers/NamingService.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/blocks/VQBlock.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "vqcg_impl/rls/RLSUtilities.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
+#include "engine/diagram/VQRootBD.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 
 namespace {

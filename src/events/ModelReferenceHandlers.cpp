@@ -8,6 +8,7 @@
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/coder_groups/ParameterGroups.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+#include "support/Assert.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 namespace {

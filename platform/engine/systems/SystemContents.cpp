@@ -54,6 +54,21 @@ void addChildContents(bdCompInfo& system, const bdCompInfo& child) {
   system.setNumNonsampledZCs(system.getNumNonsampledZCs() + child.getNumNonsampledZCs());
 }
 
+/// The range of a system that has a structure covers those of the systems whose data it holds.
+void assignRange(const VQCompBD* cbd, RecordRange zvbCompInfo::*range, const std::function<int(VQBlock*)>& numRecords) {
+  int next = 0;
+  for (const bdCompInfo* system : vqHStructCGSysList(cbd)) {
+    RecordRange& own = system->getZvbCompInfo()->*range;
+    own.first = next;
+    for (VQBlock* block : blocksWithOwnerLast(system))
+      next += numRecords(block);
+    own.count = next - own.first;
+
+    RecordRange& ofStructure = system->getChildCallGraph()->getHStructCGNode()->getCompInfo()->getZvbCompInfo()->*range;
+    ofStructure.count = next - ofStructure.first;
+  }
+}
+
 } // namespace
 
 void deriveSystemRates(const VQCompBD* cbd) {
@@ -95,17 +110,20 @@ void deriveSystemMethods(const VQCompBD* cbd) {
 }
 
 void assignStateRanges(const VQCompBD* cbd) {
-  int next = 0;
-  for (const bdCompInfo* system : vqHStructCGSysList(cbd)) {
-    RecordRange& own = system->getZvbCompInfo()->contStates;
-    own.first = next;
-    for (VQBlock* block : blocksWithOwnerLast(system))
-      if (block->getCompNumContStates() > 0)
-        block->setCompContStateIdx(next++);
-    own.count = next - own.first;
+  int nextState = 0;
+  assignRange(cbd, &zvbCompInfo::contStates, [&](VQBlock* block) {
+    if (block->getCompNumContStates() <= 0)
+      return 0;
+    block->setCompContStateIdx(nextState++);
+    return 1;
+  });
 
-    RecordRange& ofStructure =
-        system->getChildCallGraph()->getHStructCGNode()->getCompInfo()->getZvbCompInfo()->contStates;
-    ofStructure.count = next - ofStructure.first;
-  }
+  const auto countSignals = [](const VQBlock* block, bool ZeroCrossingSignal::*property) {
+    return static_cast<int>(std::ranges::count(block->getZeroCrossingSignals(), true, property));
+  };
+  assignRange(cbd, &zvbCompInfo::zcEvents,
+              [&](VQBlock* block) { return countSignals(block, &ZeroCrossingSignal::needsEvent); });
+  if (cbd->stoService().isVariableStep())
+    for (const auto range : {&zvbCompInfo::nonsampledZCs, &zvbCompInfo::zcSignalValues})
+      assignRange(cbd, range, [&](VQBlock* block) { return countSignals(block, &ZeroCrossingSignal::isNonsampled); });
 }

@@ -1,6 +1,7 @@
 #include "ir_context/modules/Module.h"
 
 #include "ir/Ctx.h"
+#include "support/PlatformFeatures.h"
 #include "ir_context/ZVBContext.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ bool ZVBCGModule::isBaseModule() const {
 }
 
 bool ZVBCGModule::usesSimplifiedInterface() const {
-  return isBaseModule() && context_.ModelUsesPluggableInterface();
+  return VQFEAT_PluggableInterface.isOn() && isBaseModule() && context_.ModelUsesPluggableInterface();
 }
 
 bool ZVBCGModule::isContainedWithinRLS() const {

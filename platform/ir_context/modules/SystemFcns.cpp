@@ -4,12 +4,31 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
 #include "ir/Fcn.h"
+#include "ir_context/modules/Module.h"
 #include "support/Assert.h"
 
 #include <algorithm>
 
 namespace VQCG {
 namespace {
+
+constexpr std::pair<SystemFcnEnum, bool SystemMethodFlags::*> kMethodOfKind[] = {
+    {START_FCN, &SystemMethodFlags::start},
+    {SETUP_RUNTIME_RESOURCES_FCN, &SystemMethodFlags::setupRuntimeResources},
+    {SYSTEM_INITIALIZE_FCN, &SystemMethodFlags::systemInitialize},
+    {SYSTEM_RESET_FCN, &SystemMethodFlags::systemReset},
+    {OUTPUT_FCN, &SystemMethodFlags::output},
+    {UPDATE_FCN, &SystemMethodFlags::update},
+    {DERIVATIVE_FCN, &SystemMethodFlags::derivative},
+    {PROJECTION_FCN, &SystemMethodFlags::projection},
+    {FORCING_FUNCTION_FCN, &SystemMethodFlags::forcingFunction},
+    {MASS_MATRIX_FCN, &SystemMethodFlags::massMatrix},
+    {ZERO_CROSSING_FCN, &SystemMethodFlags::zeroCrossing},
+    {ENABLE_FCN, &SystemMethodFlags::enable},
+    {DISABLE_FCN, &SystemMethodFlags::disable},
+    {CLEANUP_RUNTIME_RESOURCES_FCN, &SystemMethodFlags::cleanupRuntimeResources},
+    {TERMINATE_FCN, &SystemMethodFlags::terminate},
+};
 
 template <class Argument>
 std::vector<CG::Var*> variablesOf(const std::vector<Argument>& arguments) {
@@ -49,6 +68,19 @@ void SystemFcns::InitFcnConst(Setup setup) {
     for (int task = 0; task < getNumTasks(kind); ++task)
       entries_.push_back({.kind = kind, .taskIdx = task});
   }
+
+  for (const auto& [kind, method] : kMethodOfKind)
+    if (!isInlined() && node->getCompInfo()->methods.*method)
+      createFcns(kind);
+}
+
+void SystemFcns::createFcns(SystemFcnEnum kind) {
+  const ZVBCG::ZVBCGModule& module = *getModule();
+  const std::string name = module.getDescription().ownerName + std::string(ZVBCG::SystemMethodSuffix(kind));
+  const int count = isMadePerTask(kind) ? numTasks_ : 1;
+  for (int task = 0; task < count; ++task)
+    getEntry(getFcnIdxFromTaskIdx(kind, task)).fcn =
+        CG::FcnBuilder(module.getModuleScope(), count > 1 ? name + std::to_string(task) : name).create();
 }
 
 bool SystemFcns::hasSlotPerTask(SystemFcnEnum kind) const {

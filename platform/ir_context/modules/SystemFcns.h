@@ -75,8 +75,11 @@ public:
 
   virtual ~SystemFcns() = default;
 
-  /// Lays out the function table: one slot per kind, and one per task for the kinds that are made per task.
+  /// Lays out the function table: one slot per kind, and one per task for the kinds that are made per task. Unless the
+  /// system is inlined, each method that it has gets an empty IR function. `node` must have been set.
   void InitFcnConst(Setup setup);
+  /// Gives each slot of the kind that is in use an empty IR function.
+  void createFcns(SystemFcnEnum kind);
   const Setup& getSetup() const { return setup_; }
   ZVBCG::ZVBCGModule* getModule() const { return setup_.module; }
 

@@ -34,6 +34,8 @@ struct TaskInfoSummary {
 /// The tasks of a subsystem, or of the model for a null one.
 TaskInfoSummary generateTaskInfo(const VQCompBD* cbd, const VQBlock* subsystem);
 
+/// The model runs inside a simulation, with a task for each rate.
+bool needsSampleHitGuardInTask0(const VQCompBD* cbd);
 /// Makes the output and update functions of task 0 run only when that task has a sample hit.
 void addSampleHitGuardToTask0(const VQCompBD* cbd, ZVBCG::ZVBContext& context);
 /// Lets task 0 call each of the other tasks when that one has a sample hit.

@@ -1,0 +1,48 @@
+// What the sibling libraries do with the modules once their data has been laid out.
+#include "build/Steps.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "ir/Fcn.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
+#include "vqcg_impl/modules/Tasks.h"
+
+#include <fmt/ostream.h>
+
+namespace host {
+
+void nameModuleFunctions(Build& build) {
+  const VQCompBD* cbd = build.compiled();
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  if (context.getModules().empty())
+    return;
+
+  VQCGImplicitIterSSUtil::CacheMaskPrmASTMap(cbd);
+  VQCG::updateModuleFunctionNames(cbd, context);
+  if (!context.vmBasedExecution() || context.generatingAsAChild())
+    return;
+  if (VQCG::needsSampleHitGuardInTask0(cbd))
+    VQCG::addSampleHitGuardToTask0(cbd, context);
+  VQCG::addPeriodicTaskCallsToTask0(cbd, context);
+}
+
+void dumpModules(const Build& build, std::ostream& out) {
+  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules()) {
+    fmt::print(out, "module {} '{}': system {}, {} instance(s)", module->getModuleIdx(),
+               module->getDescription().ownerName, module->getSystemIdx(), module->getNumInstances());
+    for (const ZVBCG::ZVBCGModule* parent : module->parentModules)
+      fmt::print(out, ", in module {}", parent->getModuleIdx());
+    out << '\n';
+
+    const VQCG::SystemFcns& fcns = *module->getRootFcnConst();
+    for (const VQCG::TaskInfo& task : fcns.getTaskInfos())
+      fmt::print(out, "  task {}: rate {}\n", task.getTaskIdx(), task.getRate()->toString());
+    for (const VQCG::FcnSetEntry& entry : fcns.getEntries())
+      if (entry.fcn)
+        fmt::print(out, "  {} of task {}: {}{}\n", ZVBCG::getSystemFcnName(entry.kind), entry.taskIdx,
+                   entry.fcn->name(), entry.isExported ? " (exported)" : "");
+  }
+}
+
+} // namespace host
