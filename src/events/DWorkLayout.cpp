@@ -11,6 +11,7 @@
 #include "events/Handlers.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/DataObject.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 

@@ -5,6 +5,9 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/ForEach.h"
+#include "common/Features.h"
+#include "ir/CodeReplacement.h"
+#include "ir/Ctx.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
@@ -60,7 +63,8 @@ std::unique_ptr<ZVBCG::ZVBCGModule> makeModule(ZVBCG::ZVBContext& context, const
                });
   module->setSystemInlineVariantCondition(static_cast<int>(moduleVariantCondition(node)));
   module->isReusableLibrarySubsystem = block && block->IsReusableLibrarySS();
-  module->isPackagedAsClass = block && block->isPackagedAsClass();
+  module->isPackagedAsClass = block && node->isReusedFcn() && VQFEAT_EmitSubsystemAsClass.isOn() &&
+ SubsystemClassPackagingValidator(node->getCompBD(), &context).isSubsystemPackagedAsClass(block);
   return module;
 }
 

@@ -103,7 +103,7 @@ void describeFunctionCall(SystemFcns& fcns) {
   const SubsystemBlock* block = fcns.ownerBlock;
   const vqPort* trigger = block->getGrTriggerPort();
   const VQBlock* triggerBlock = trigger ? block->getCtrlPortBlkGivenInputPortIndex(trigger->getIndex()) : nullptr;
-  fcns.hasWideTrigger = triggerBlock && trigger->getWidth() >= 2 && triggerBlock->getGrNumOutputPorts() > 0;
+  fcns.hasWideTrigger = triggerBlock && trigger->getCompDimsWidth() >= 2 && triggerBlock->getGrNumOutputPorts() > 0;
   fcns.isMultiRate = block->getCompNumTs() > 1;
   fcns.isRateGrouped = block->getVequorFunctionSubsystemIsRateGrouped();
 }
