@@ -6,6 +6,7 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "common/CompileStatsScope.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQRootBD.h"
 #include "events/Handlers.h"
 #include "identifiers/UserIdentifiers.h"
 #include "ir_context/ZVBContext.h"
@@ -18,7 +19,6 @@
 #include "vqcg_impl/rls/RLSUtilities.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "zvbgen/mappings/AutosarCoderGroupMappingInfo_Impl.h"
-#include "engine/diagram/VQRootBD.h"
 #include "zvbgen/mappings/MemorySectionsMappingInfo_Impl.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "common/CompileStatsScope.h"
 #include "common/Features.h"
 #include "engine/blocks/DataStores.h"
+#include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
+#include "engine/diagram/VQRootBD.h"
 #include "engine/functions/zvbArchSpec.h"
 #include "engine/systems/ForEach.h"
 #include "events/Handlers.h"
@@ -21,8 +23,6 @@
 #include "vqcg_impl/identifiers/NamingService.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
-#include "engine/diagram/VQRootBD.h"
-#include "engine/blocks/VQBlock.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 
 namespace {
@@ -81,7 +81,8 @@ bool defaultMappingUsesNewStorageClass(const VQCompBD* cbd, CodeSpecifications::
 void nameRootPortSignal(vqPort* port) {
   const VQBlock* block = port->getBlock();
   if (port->getZVBSignalIdentifier().empty())
-    port->setZVBSignalIdentifier(VQCG::NamingService::getIdentifier(block->getGrBlockDiagram(), block->getName(), "$N"));
+    port->setZVBSignalIdentifier(
+        VQCG::NamingService::getIdentifier(block->getGrBlockDiagram(), block->getName(), "$N"));
 }
 
 void nameRootIOSignals(const VQCompBD* cbd) {

@@ -3,6 +3,7 @@
 #include "VQCG/call_graph/VQCGCallGraphUtils.h"
 #include "common/CompileStatsScope.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "engine/systems/CallGraph.h"
 #include "events/Handlers.h"
@@ -12,7 +13,6 @@
 #include "vqcg_impl/rls/RLSUtilities.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
-#include "engine/diagram/VQRootBD.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 
 namespace {

@@ -216,12 +216,13 @@ private:
     const std::uint64_t end = saturatingSum(offset_, bytes);
     const std::uint64_t limit = VQFEAT_64DWork.isOn() ? kOutOfMemoryOffset - 1 : kLargest32BitOffset;
 
-    const bool holdsQueue = block->getBlockTypeName() == "vqMsgMgr" || block->getBlockTypeName() == "DiscreteEventSolver";
+    const bool holdsQueue =
+        block->getBlockTypeName() == "vqMsgMgr" || block->getBlockTypeName() == "DiscreteEventSolver";
     if (holdsQueue && end >= limit)
       vq::throwError(Vequor::Message::CannotAllocQueue(kLargest32BitOffset));
     if (bytes > limit)
-      block->CreateDiagnosticAndThrow(
-          Vequor::DWork::DWorkArraySizeOverflowsInteger(block->getFullPath(), entry.dworkIdx, record.width, elementSize));
+      block->CreateDiagnosticAndThrow(Vequor::DWork::DWorkArraySizeOverflowsInteger(
+          block->getFullPath(), entry.dworkIdx, record.width, elementSize));
     if (end > limit && !VQFEAT_64DWork.isOn())
       vq::throwError(
           Vequor::Engine::InvalidDWorkOffsetSize(kLargest32BitOffset, block->getFullPath(), kLargest32BitOffset));

@@ -4,11 +4,11 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "events/Handlers.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/coder_groups/ParameterGroups.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
-#include "support/Assert.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 namespace {
@@ -63,7 +63,8 @@ void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::Abst
       grouped.try_emplace(parameter->qualifiedIdentifier, takesDefaultGroup ? kDefaultGroup : group);
   }
 
-  const std::string& defaultGroup = cbd->getCoderGroupMappingInfo()->getDefaultInstanceSpecificParameterCoderGroupName();
+  const std::string& defaultGroup =
+      cbd->getCoderGroupMappingInfo()->getDefaultInstanceSpecificParameterCoderGroupName();
   for (const auto& [identifier, group] : grouped) {
     const std::string& name = VQCG::isDefaultGroupName(group) ? defaultGroup : group;
     info->addGroupedArgument(identifier, name.empty() ? VQCG::getInstPGroupName() : name, Refuse);

@@ -6,8 +6,6 @@
 #include "engine/blocks/vqGraph.h"
 #include "identifiers/NamingSettings.h"
 
-using EventFunctionNames = std::map<std::string, std::string>;
-
 class SubsystemBlock : public VQBlock {
 public:
   SubsystemBlock();

@@ -51,9 +51,8 @@ std::vector<VQBlock*> VQCompBD::allBlocks() const {
 
 bool VQCompBD::ComputeIsGeneratingToSharedLocation() const {
   return root_->placesCodeInSharedLocation() || root_->isModelReferenceTarget() || generatingSharedFunctions() ||
-         generatingSharedConstants() || std::ranges::any_of(blocks_, [](const auto& block) {
-           return block->getBlockType() == VQ_MODELREF_BLOCK;
-         });
+         generatingSharedConstants() ||
+         std::ranges::any_of(blocks_, [](const auto& block) { return block->getBlockType() == VQ_MODELREF_BLOCK; });
 }
 
 int VQCompBD::getNumExternalInports() const {

@@ -1,8 +1,8 @@
 #include "ir_context/modules/Module.h"
 
 #include "ir/Ctx.h"
-#include "support/PlatformFeatures.h"
 #include "ir_context/ZVBContext.h"
+#include "support/PlatformFeatures.h"
 
 #include <algorithm>
 

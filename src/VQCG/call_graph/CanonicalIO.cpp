@@ -113,7 +113,8 @@ public:
       CheckPortForCanonicalOutput(output.port, system_, isLaidOutFromOutside(output.port->getBlock()));
 
     for (vqPort* input : block->inputPorts())
-      if (std::ranges::any_of(vqeGetActSrcs(block, input->getIndex()), [this](auto& source) { return isOutside(source); }))
+      if (std::ranges::any_of(vqeGetActSrcs(block, input->getIndex()),
+                              [this](auto& source) { return isOutside(source); }))
         markFedFromOutside(input);
   }
 
@@ -196,7 +197,8 @@ private:
     const VQBlock* block = source.getBlock();
     const ZVB_CORE::CoderDI* storage = GetCoderDIForSignal(block, source.getPort());
     const ssZVBStorageType storageClass = storage->specifiedStorageClass();
-    const bool hasNoInterface = storageClass == ssZVBStorageType::Auto || storageClass == ssZVBStorageType::ModelDefault;
+    const bool hasNoInterface =
+        storageClass == ssZVBStorageType::Auto || storageClass == ssZVBStorageType::ModelDefault;
     const bool isModelReference = system_->getRootBD()->isModelReferenceTarget();
 
     const SubsystemBlock* inserted = reader->asSubsystem();

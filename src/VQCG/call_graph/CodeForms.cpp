@@ -230,7 +230,8 @@ private:
     if (system_->isNonVequorDomain() && !block_->GetIsVequorFunctionBlock()) {
       form_ = kInline;
       if (option_ == kReusable || option_ == kFunction)
-        vq::warn(Vequor::Engine::NonVQDomainFcnForceInline(path(), option_ == kReusable ? "Reusable function" : "Function"));
+        vq::warn(
+            Vequor::Engine::NonVQDomainFcnForceInline(path(), option_ == kReusable ? "Reusable function" : "Function"));
     }
 
     const bool isAccelerated =
@@ -424,7 +425,8 @@ bool demoteLoneChart(VqCallGraphNode* node, bool fpcActive) {
 
   const bool staysReusable = hasDataPerInstance(node);
   if (option == kInline)
-    vq::warn(Vequor::Engine::LMBfcnInlinedToFunction(pathForMessage(block), staysReusable ? "Reusable function" : "function"));
+    vq::warn(Vequor::Engine::LMBfcnInlinedToFunction(pathForMessage(block),
+                                                     staysReusable ? "Reusable function" : "function"));
   if (!staysReusable) {
     node->setZVBSystemCode(ZVBSYS_NONREUSED_FCN);
     node->setCannotBeReused(true);
@@ -476,9 +478,9 @@ void applyTranslationMode(VqCallGraphNode* node, ExternMdlXlate mode) {
   if (ground->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
     return subsystem->CreateDiagnostic(
         (isClass ? ZVBNonReuseWideGroundCanInputUnconnCPP : ZVBNonReuseWideGroundCanInputUnconn)(path));
-  return vqsvCreateDiagnostic(
-      (isClass ? ZVBNonReuseWideGroundCanInputGrndCPP : ZVBNonReuseWideGroundCanInputGrnd)(path, pathForMessage(ground)),
-      {subsystem, ground});
+  return vqsvCreateDiagnostic((isClass ? ZVBNonReuseWideGroundCanInputGrndCPP
+                                       : ZVBNonReuseWideGroundCanInputGrnd)(path, pathForMessage(ground)),
+                              {subsystem, ground});
 }
 
 std::span<bdCompInfo* const> subsystemsOf(const VQCompBD* cbd) {

@@ -29,7 +29,8 @@ struct SystemPositionKey {
 
 SystemPositionKey getSystemPositionKey(const VqCallGraphNode* node) {
   const auto placeOf = [](const VQBlock* block) {
-    return SystemPositionKey{getBlockTasks(block).front(), gcg_BlockParentNode(block)->getCompInfo()->positionOf(block)};
+    return SystemPositionKey{getBlockTasks(block).front(),
+                             gcg_BlockParentNode(block)->getCompInfo()->positionOf(block)};
   };
 
   const SubsystemBlock* subsystem = node->getSubsystemBlock();

@@ -120,7 +120,8 @@ bool isLatchedOnItsWay(const VqeActDst& use) {
 /// In an export-function model: a data inport that only callable functions and events read.
 bool isReadOutsideExportedFunctions(const VQBlock* inport) {
   const auto isReadThere = [](const VqeActDst& use) {
-    return gcg_OwnerNode(use.getBlock())->getVequorFunctionBlock() || use.getBlock()->getBlockRate()->isModelWideEvent();
+    return gcg_OwnerNode(use.getBlock())->getVequorFunctionBlock() ||
+           use.getBlock()->getBlockRate()->isModelWideEvent();
   };
   const VqeActDsts uses = vqeGetActDsts(inport, 0);
   return inport->getCompBd()->getCompIsExportFcnDiagram() && inport->getOutputPort(0)->getDataType() != VQ_FCN_CALL &&
@@ -169,9 +170,9 @@ void VQCGCallGraphUtils::combineOutputsAndUpdates() const {
 
   for (const bdCompInfo* system : vqCGSysList(fCBD)) {
     const SubsystemBlock* subsystem = system->getSubsystemBlock();
-    system->getChildCallGraph()->setOutputUpdateCombined(
-        subsystem ? canCombineInSubsystem(subsystem, combineAllowed)
-                  : combineAllowed && !system->hasAlgebraicLoops() && system->allowsCombinedOutputUpdate());
+    system->getChildCallGraph()->setOutputUpdateCombined(subsystem ? canCombineInSubsystem(subsystem, combineAllowed)
+                                                                   : combineAllowed && !system->hasAlgebraicLoops() &&
+                                                                         system->allowsCombinedOutputUpdate());
   }
 
   for (const bdCompInfo* system : vqCGSysList(fCBD))

@@ -1,11 +1,11 @@
 #include "VQCG/modules/CreateModules.h"
 
+#include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/ForEach.h"
-#include "common/Features.h"
 #include "ir/CodeReplacement.h"
 #include "ir/Ctx.h"
 #include "ir_context/TflCGInterface.h"
@@ -63,8 +63,9 @@ std::unique_ptr<ZVBCG::ZVBCGModule> makeModule(ZVBCG::ZVBContext& context, const
                });
   module->setSystemInlineVariantCondition(static_cast<int>(moduleVariantCondition(node)));
   module->isReusableLibrarySubsystem = block && block->IsReusableLibrarySS();
-  module->isPackagedAsClass = block && node->isReusedFcn() && VQFEAT_EmitSubsystemAsClass.isOn() &&
- SubsystemClassPackagingValidator(node->getCompBD(), &context).isSubsystemPackagedAsClass(block);
+  module->isPackagedAsClass =
+      block && node->isReusedFcn() && VQFEAT_EmitSubsystemAsClass.isOn() &&
+      SubsystemClassPackagingValidator(node->getCompBD(), &context).isSubsystemPackagedAsClass(block);
   return module;
 }
 

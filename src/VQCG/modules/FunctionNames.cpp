@@ -112,17 +112,18 @@ private:
       return vq::toUtf8(event->task()->functionName());
     VQ_ASSERT(kind == OUTPUT_FCN || kind == UPDATE_FCN);
 
-    const std::string name = registerId(
-        cbd_, SFSConfig{
-                  .scopeKind = SFSScopeKind::Global,
-                  .mdlInfo = getDefaultNonExpMdlInfo(cbd_),
-                  .kind = SFS_SYSTEM_METHOD,
-                  .maxLength = root_->getMaxZVBIdLen(),
-                  .name = getSystemFcnName(root_->getZVBInfo(), block_),
-                  .method = fmt::format("{}{}{}", kind == UPDATE_FCN ? "Update_" : "",
-                                        event->kind() == RateKind::ExplicitEvent ? "explicit" : "", event->identifier()),
-                  .mangleSource = IdentifierMangleSrc()(block_),
-              });
+    const std::string name =
+        registerId(cbd_, SFSConfig{
+                             .scopeKind = SFSScopeKind::Global,
+                             .mdlInfo = getDefaultNonExpMdlInfo(cbd_),
+                             .kind = SFS_SYSTEM_METHOD,
+                             .maxLength = root_->getMaxZVBIdLen(),
+                             .name = getSystemFcnName(root_->getZVBInfo(), block_),
+                             .method = fmt::format("{}{}{}", kind == UPDATE_FCN ? "Update_" : "",
+                                                   event->kind() == RateKind::ExplicitEvent ? "explicit" : "",
+                                                   event->identifier()),
+                             .mangleSource = IdentifierMangleSrc()(block_),
+                         });
     if (kind == OUTPUT_FCN)
       block_->modelWideEventFcnNames[event->identifier()] = name;
     return name;

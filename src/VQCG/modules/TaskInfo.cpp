@@ -1,6 +1,6 @@
 // Turns the rates of a system into the tasks of its code.
-#include "common/Features.h"
 #include "VQCG/modules/CreateModules.h"
+#include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -27,7 +27,8 @@ public:
       return;
 
     if (const vqPort* trigger = subsystem_->getGrTriggerPort())
-      triggerRate_ = vqexec::sto::util::getReferenceRate(subsystem_->samplingInfo.getInputPortRate(trigger->getIndex()));
+      triggerRate_ =
+          vqexec::sto::util::getReferenceRate(subsystem_->samplingInfo.getInputPortRate(trigger->getIndex()));
     rates_.insert(subsystem_->getBlockRate());
   }
 
@@ -80,9 +81,11 @@ private:
   }
 
   void addTask(const Rate* listedRate, const Rate* rate, bool tid01eq, std::optional<int> partition) {
-    const bool hasTaskPerMember = VQFEAT_MultiRateBranchedIO.isOn() && !cbd_->getCompIsExportFcnDiagram() && !isAsync(rate);
-    const int rootTask =
-        rate->isConstant() ? CONSTANT_TID : solver_.rootTsTable().getTaskIdx(rate->isUnion() ? rate->getElement(0) : rate);
+    const bool hasTaskPerMember =
+        VQFEAT_MultiRateBranchedIO.isOn() && !cbd_->getCompIsExportFcnDiagram() && !isAsync(rate);
+    const int rootTask = rate->isConstant()
+                             ? CONSTANT_TID
+                             : solver_.rootTsTable().getTaskIdx(rate->isUnion() ? rate->getElement(0) : rate);
     TaskInfo task(rate, rate->tid() < 0 ? -1.0 : rate->period(), rootTask,
                   hasTaskPerMember ? UnionRateTaskBehavior::TaskPerMember : UnionRateTaskBehavior::OneTask);
     task.setTid01eq(tid01eq, solver_.isPeriodicRateGrouping());

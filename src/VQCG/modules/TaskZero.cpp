@@ -6,6 +6,7 @@
 #include "engine/rates/CompileService.h"
 #include "engine/systems/CallGraph.h"
 #include "ir/Facade.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/CoreCalls.h"
 #include "ir_context/modules/Module.h"
@@ -22,11 +23,23 @@ CG::Fcn* modelFcnAtTid(const ZVBCG::ZVBContext& context, SystemFcnEnum kind, int
   return fcns ? fcns->getFcnFromIdx(fcns->getFcnIdxFromTid(kind, tid)) : nullptr;
 }
 
+/// The simulator's handle of the running model, which every task takes.
+CG::Var* blockStructureVar(const ZVBCG::ZVBContext& context) {
+  CG::Scope* scope = context.getVequorGlobalVarZVBCGScope();
+  if (CG::Var* existing = CG::Var::cast(scope->findByName("S")))
+    return existing;
+
+  CG::TypeFactory types(scope->ctx());
+  CG::Var* var = cg_var_create(scope, types.pointerType(types.unknownType("BlkStruct")), "S");
+  ZVBCG::zvbCreateVarTag(var, ZVBCG::ZVB_CG_BLKSTRUCT_VAR);
+  return var;
+}
+
 void appendGuardedTaskCall(const ZVBCG::ZVBContext& context, CG::Fcn* task0, int tid, CG::Fcn* task,
                            const std::vector<CG_Obj*>& callSite) {
   CG::CoreConstructionFacade facade(task0);
   facade.beginIf(ZVBCG::sampleHitExpr(context, facade, tid));
-  CG::Expr* blockStructure = facade.derefExpr(facade.varExpr(context.getBlkStructVar()));
+  CG::Expr* blockStructure = facade.derefExpr(facade.varExpr(blockStructureVar(context)));
   facade.append(ZVBCG::target_util::createCoreCallExpr(task, facade, {blockStructure}, callSite));
   facade.endIf();
 }

@@ -28,12 +28,12 @@ class CompOutputPort : public CompPort {
 public:
   CompOutputPort(const VQBlock* block, int port, const bdCompInfo* compInfo);
 
-  const VQBlock* getOwnerBlock() const override;
-  int getOwnerPortIndex() const override;
-  const VQCompBD* getCompBd() const override;
+  const VQBlock* getOwnerBlock() const override { return fPortOwnerBlock; }
+  int getOwnerPortIndex() const override { return fOwnerPortIndex; }
+  const VQCompBD* getCompBd() const override { return fCompBd; }
   int getBusSelElIdx() const override { return fBusSelElIdx; }
-  int getStartEl() const override;
-  std::int64_t getRegionLen() const override;
+  int getStartEl() const override { return fStartEl; }
+  std::int64_t getRegionLen() const override { return fRegionLen; }
 
   /// The width of the owner's whole output.
   int getSourceWidth() const { return fSourceWidth; }
@@ -62,26 +62,25 @@ public:
 
   const VQBlock* getOwnerBlock() const override;
   int getOwnerPortIndex() const override;
-  const VQCompBD* getCompBd() const override;
+  const VQCompBD* getCompBd() const override { return fCompBd; }
   int getBusSelElIdx() const override { return vq::narrowSize(fSignal.getBusSelElIdx()); }
   int getStartEl() const override { return vq::narrowSize(fSignal.getStartIdx()); }
   std::int64_t getRegionLen() const override { return fSignal.getRegionLen(); }
 
   /// The output that computes the argument.
-  const vqPort* getCanOutputPort() const;
+  const vqPort* getCanOutputPort() const { return fCanOutputPort; }
   const VQBlock* getBlock() const;
   int getPortIndex() const;
   /// The system whose function calls the subsystem.
-  const bdCompInfo* getCanIOParentCompInfo() const;
+  const bdCompInfo* getCanIOParentCompInfo() const { return fCanIOParentCI; }
   const ScopedSignal& getSignal() const { return fSignal; }
 
 private:
   const VQCompBD* fCompBd;
   const bdCompInfo* fCanIOParentCI;
   const vqPort* fCanOutputPort;
-  const VQBlock* fPortOwnerBlock = nullptr;
+  const vqPort* fOwnerPort = nullptr;
   ScopedSignal fSignal;
-  int fOwnerPortIndex = -1;
 };
 
 /// The bounds of a port's region as ids of symbolic dimensions; all 0 when no dimension symbol is involved.
