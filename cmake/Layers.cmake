@@ -16,8 +16,10 @@ function(vq_add_layer target root)
     <algorithm> <array> <deque> <filesystem> <functional> <map> <memory> <optional> <set> <span> <sstream> <string>
     <unordered_map> <unordered_set> <variant> <vector> <fmt/format.h>)
 
-  # A sanitized library leaves the sanitizer's run time to the program that loads it.
-  if(NOT VQ_SANITIZED)
-    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  # A sanitized library leaves the sanitizer's run time to the program that loads it, so its undefined symbols are
+  # reported as warnings there; the linker launcher still gives our own unwritten functions their bodies.
+  target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  if(VQ_SANITIZED)
+    target_link_options(${target} PRIVATE LINKER:--warn-unresolved-symbols)
   endif()
 endfunction()
