@@ -48,8 +48,9 @@ constexpr BuildStep kBuildSteps[] = {
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},
 
-    {Phase::Finished, "Run finishing steps", runFinishingSteps},
+    // What the finishing steps add to the descriptor after it is saved stays in memory.
     {Phase::Finished, "Save code descriptor", saveDescriptor},
+    {Phase::Finished, "Run finishing steps", runFinishingSteps},
     {Phase::Finished, "Write dump", writeDump},
     {Phase::Finished, "Destroy record run", destroyRecordRun},
     {Phase::Finished, "Tear down compile", tearDownCompile},

@@ -1,0 +1,34 @@
+// The file names of a build, and the steps that finish its descriptor, types and file packaging.
+#include "build/Steps.h"
+#include "build/records/RecordRun.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Diagnostics.h"
+#include "vqcg_impl/files/CompZVBFileNames.h"
+#include "vqcg_impl/run/DoZVBGenHelper.h"
+
+namespace host {
+
+void nameFiles(Build& build) {
+  vq::throwIfError(CompZVBFileNames(build.compiled()));
+}
+
+void runFinishingSteps(Build& build) {
+  const VQCG::DoZVBGenHelper steps(&build.get<RecordRun>().info);
+  const bool isClassCode = build.model()->getIsCPPClassGenMode();
+
+  // A group that would become both kinds of structure cannot be emitted, so nothing else is finished for it.
+  vq::throwIfError(steps.checkRootVarGroupsLeadToSingleAndMultiInstanceStructs());
+  if (isClassCode)
+    steps.createModelClassType();
+  steps.finalizeCodeDescriptor();
+  steps.serializeSharedTypes();
+  steps.emitMessageTypes();
+  steps.emitDataTypes();
+  if (isClassCode)
+    steps.emitModelClassDefinition();
+  steps.emitSystemHierarchyComments();
+  steps.finalizeFilePackaging();
+}
+
+} // namespace host
