@@ -6,7 +6,7 @@
 class vqParam;
 struct vqAggParamTableEl;
 namespace CGModelMF0 {
-struct CompiledBlock;
+class CompiledBlock;
 }
 namespace VQCG {
 class ModelParameter;

@@ -1,0 +1,21 @@
+// The parts of the full record file that the engine writes itself.
+#pragma once
+
+#include <memory>
+
+struct ZVBInfo;
+
+namespace VqGrClasses {
+class VQContext;
+}
+
+namespace host {
+
+/// Gives the "System" records their "Block" records.
+std::unique_ptr<VqGrClasses::VQContext> makeBlockRecordContext();
+
+/// The tables that the indices of the other records point into: data types, sample times, parameters, block outputs,
+/// work vectors, var groups and coder data groups.
+void writeModelRecords(ZVBInfo& info);
+
+} // namespace host
