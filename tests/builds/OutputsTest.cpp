@@ -1,0 +1,153 @@
+// Whole builds of the examples, read back as a consumer of the record file and the descriptor reads them.
+#include "command/Command.h"
+#include "support/Strings.h"
+#include "support/TestBuild.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace test {
+namespace {
+
+/// The examples that build to the end. One that cannot build yet stays out of the list until it does.
+const std::vector<std::string> kBuildingExamples = {};
+
+/// Each "Num…" field of a record against the records of that kind in it.
+const std::pair<const char*, const char*> kCountedRecords[] = {
+    {"NumDataTypes", "DataType"},
+    {"NumSampleTimes", "SampleTime"},
+    {"NumBlockOutputs", "BlockOutput"},
+    {"NumDWorks", "DWork"},
+    {"NumVarGroups", "VarGroup"},
+    {"NumExternalInputs", "ExternalInput"},
+    {"NumExternalOutputs", "ExternalOutput"},
+    {"NumDataInputPorts", "DataInputPort"},
+    {"NumDataOutputPorts", "DataOutputPort"},
+    {"NumDWork", "DWork"},
+};
+
+/// A field whose value is a position in a model-level table, and the record that counts the table.
+struct IndexField {
+  const char* field;
+  const char* table;
+  const char* count;
+};
+const IndexField kIndexFields[] = {
+    {"DataTypeIdx", "DataTypes", "NumDataTypes"},
+    {"VarGroupIdx", "VarGroups", "NumVarGroups"},
+    {"ModelParameterIdx", "ModelParameters", "NumParameters"},
+    {"DWorkIdx", "DWorks", "NumDWorks"},
+    {"TID", "SampleTimes", "NumSampleTimes"},
+};
+
+void visit(const Record& record, const std::function<void(const Record&)>& check) {
+  check(record);
+  for (const Record& child : record.records)
+    visit(child, check);
+}
+
+class Outputs : public testing::TestWithParam<std::string> {
+protected:
+  TestBuild& build() {
+    if (!build_)
+      build_.emplace(example(GetParam()));
+    return *build_;
+  }
+
+private:
+  std::optional<TestBuild> build_;
+};
+
+TEST_P(Outputs, CountsMatchTheirRecords) {
+  visit(build().records(), [](const Record& record) {
+    for (const auto& [count, kind] : kCountedRecords)
+      if (record.has(count))
+        EXPECT_EQ(record.integer(count), vq::count(record.children(kind))) << record.name << " " << count;
+  });
+}
+
+TEST_P(Outputs, IndicesPointIntoTheFile) {
+  const Record& model = build().records();
+  for (const IndexField& index : kIndexFields) {
+    const int size = model.child(index.table).integer(index.count);
+    visit(model, [&](const Record& record) {
+      // A parameter record inside a block names the table's entry; the table names itself.
+      if (record.has(index.field) && record.name != "SampleTime") {
+        const int value = record.integer(index.field);
+        EXPECT_TRUE(value >= -1 && value < size) << record.name << " " << index.field << " " << value;
+      }
+    });
+  }
+  const int numSystems = model.integer("NumSystems");
+  for (const Record* block : model.descendants("Block"))
+    if (block->has("BlockIdx"))
+      EXPECT_LT(std::stoi(block->operator[]("BlockIdx").substr(1)), numSystems);
+}
+
+TEST_P(Outputs, GlobalIdentifiersAreValidAndUnique) {
+  std::set<std::string> seen;
+  for (const auto& [key, value] : build().records().child("GlobalScope").fields) {
+    const std::string identifier = value.substr(0, value.find('('));
+    if (identifier.starts_with("\""))
+      continue;
+    EXPECT_TRUE(vq::isCIdentifier(identifier)) << key << " " << identifier;
+  }
+  for (const Record* system : build().records().children("System"))
+    EXPECT_TRUE(seen.insert((*system)["Identifier"]).second) << (*system)["Identifier"];
+}
+
+TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
+  const nlohmann::json descriptor = build().descriptor();
+  const Record& model = build().records();
+  const auto countOf = [&](const char* record, const char* count) {
+    return model.has(record) ? model.child(record).integer(count) : 0;
+  };
+  EXPECT_EQ(vq::count(descriptor.value("inports", nlohmann::json::array())),
+            countOf("ExternalInputs", "NumExternalInputs"));
+  EXPECT_EQ(vq::count(descriptor.value("outports", nlohmann::json::array())),
+            countOf("ExternalOutputs", "NumExternalOutputs"));
+}
+
+TEST_P(Outputs, TwoRunsGiveTheSameBytes) {
+  TestBuild again(example(GetParam()));
+  for (const char* suffix : {".zvb", ".reduced.zvb", ".krf"})
+    EXPECT_EQ(build().output(suffix), again.output(suffix)) << suffix;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Outputs, testing::ValuesIn(kBuildingExamples));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Outputs);
+
+/// The two filters of the cruise example have equal contents, so they share one function and one record.
+TEST(OutputsOfCruise, DISABLED_EqualReusableSubsystemsShareOneSystemRecord) {
+  TestBuild build(example("cruise"));
+  int filters = 0;
+  for (const Record* system : build.records().children("System"))
+    filters += (*system)["Name"].find("filter") != std::string::npos;
+  EXPECT_EQ(filters, 1);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+/// The template server refuses the second build near its end, after most files were made in memory.
+TEST(OutputsOfFailedBuild, DISABLED_LeaveAnEarlierBuildsFilesAsTheyWere) {
+  const TemporaryFolder folder;
+  const std::filesystem::path model = folder.write("gain.json", example("gain"));
+  const std::filesystem::path out = folder.path() / "out";
+  std::ostringstream console;
+  ASSERT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
+            host::ExitStatus::Built)
+      << console.str();
+  const std::string before = readFile(out / "gain.zvb");
+
+  folder.write("gain.json", example("gain", R"("name": "gain", "settings": {"templateServerError": "refused"})"));
+  EXPECT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
+            host::ExitStatus::Refused);
+  EXPECT_EQ(readFile(out / "gain.zvb"), before);
+}
+
+} // namespace
+} // namespace test
