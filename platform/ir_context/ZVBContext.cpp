@@ -131,6 +131,16 @@ VQCG::CoderDataGroup* ZVBContext::getSelfCoderDataGroup() const {
   return getCGModel()->getCoderGroupManager()->getSelfCoderDataGroup();
 }
 
+CG::Var* ZVBContext::getServicePortBlockVar(const VQBlock* block) const {
+  const auto found = servicePortBlockVars_.find(block);
+  return found == servicePortBlockVars_.end() ? nullptr : found->second;
+}
+
+CG::Var* ZVBContext::getServicePortScopeVar(std::string_view scope) const {
+  const auto found = servicePortScopeVars_.find(scope);
+  return found == servicePortScopeVars_.end() ? nullptr : found->second;
+}
+
 CG::Var* ZVBContext::getModelBlockInstanceVar(const VQBlock* block) const {
   const auto found = modelBlockInstanceVars_.find(block);
   return found == modelBlockInstanceVars_.end() ? nullptr : found->second;

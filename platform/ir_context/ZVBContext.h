@@ -143,6 +143,11 @@ public:
   void setNodeSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
   CG::Var* getModelBlockInstanceVar(const VQBlock* block) const;
   void putModelBlockInstanceVar(const VQBlock* block, CG::Var* var) { modelBlockInstanceVars_[block] = var; }
+  /// The variable of a service port's block, and the one that the ports of a scope share; null for none.
+  CG::Var* getServicePortBlockVar(const VQBlock* block) const;
+  CG::Var* getServicePortScopeVar(std::string_view scope) const;
+  void putServicePortBlockVar(const VQBlock* block, CG::Var* var) { servicePortBlockVars_[block] = var; }
+  void putServicePortScopeVar(std::string scope, CG::Var* var) { servicePortScopeVars_[std::move(scope)] = var; }
 
   // Var containers in hierarchical-structure order; null for a var type without records.
   ZVBCGVarContainer* getVarContainer(ZvbCgVarTypeEnum varType) const;
@@ -237,6 +242,8 @@ private:
   std::vector<CG::Var*> varGroupVars_;
   ZVBCGVarGroup* selfVarGroup_ = nullptr;
   std::unordered_map<const VQBlock*, CG::Var*> modelBlockInstanceVars_;
+  std::unordered_map<const VQBlock*, CG::Var*> servicePortBlockVars_;
+  std::map<std::string, CG::Var*, std::less<>> servicePortScopeVars_;
   std::map<ZvbCgVarTypeEnum, VarContainers> varContainers_;
 
   std::unordered_map<const VQBlock*, RootPortVars> rootPortVars_;
