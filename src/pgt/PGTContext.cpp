@@ -39,10 +39,18 @@ constexpr std::string_view kCodeGenEntryFile = "vqcgentry.pgt";
 /// The fields that give the templates the ids of the built-in types that the model's type table holds.
 const std::unordered_map<std::string_view, std::string_view>& builtInTypeFields() {
   static const std::unordered_map<std::string_view, std::string_view> fields = {
-      {"double", "tBS_DOUBLE"},   {"single", "tBS_SINGLE"},       {"int8", "tBS_INT8"},
-      {"uint8", "tBS_UINT8"},     {"int16", "tBS_INT16"},         {"uint16", "tBS_UINT16"},
-      {"int32", "tBS_INT32"},     {"uint32", "tBS_UINT32"},       {"boolean", "tBS_BOOLEAN"},
-      {"half", "tBS_HALF"},       {"fcn_call", "tBS_FCN_CALL"},   {"pointer", "tBS_POINTER"},
+      {"double", "tBS_DOUBLE"},
+      {"single", "tBS_SINGLE"},
+      {"int8", "tBS_INT8"},
+      {"uint8", "tBS_UINT8"},
+      {"int16", "tBS_INT16"},
+      {"uint16", "tBS_UINT16"},
+      {"int32", "tBS_INT32"},
+      {"uint32", "tBS_UINT32"},
+      {"boolean", "tBS_BOOLEAN"},
+      {"half", "tBS_HALF"},
+      {"fcn_call", "tBS_FCN_CALL"},
+      {"pointer", "tBS_POINTER"},
       {"timer_uint32_pair", "tBS_TIMER_UINT32_PAIR"},
   };
   return fields;
@@ -50,8 +58,8 @@ const std::unordered_map<std::string_view, std::string_view>& builtInTypeFields(
 
 /// The ids of the C types that the model's table does not hold, in the order in which the templates read them.
 constexpr std::pair<std::string_view, std::int32_t> kFixedTypeIds[] = {
-    {"tBS_LONG", INT32_MIN},          {"tBS_ULONG", INT32_MIN + 3},     {"tBS_LONG_LONG", INT32_MIN + 4},
-    {"tBS_ULONG_LONG", INT32_MIN + 5}, {"tBS_VOID", INT32_MIN + 1},     {"tBS_SIZET", INT32_MIN + 2},
+    {"tBS_LONG", INT32_MIN},           {"tBS_ULONG", INT32_MIN + 3}, {"tBS_LONG_LONG", INT32_MIN + 4},
+    {"tBS_ULONG_LONG", INT32_MIN + 5}, {"tBS_VOID", INT32_MIN + 1},  {"tBS_SIZET", INT32_MIN + 2},
     {"tBS_UINTEGER", INT32_MIN + 6},
 };
 constexpr std::int32_t kInvalidDataTypeId = -10;
@@ -224,9 +232,8 @@ vqsvDiagnosticImpl* PGTContext::generateZVBFileAsString(const PGTBlockFcns* bloc
   std::ostringstream text;
   wrInfo->openZVBFile(bd_, text);
 
-  vqsvDiagnosticImpl* failure = vq::catchDiagnostic([&] {
-    ReducedRecordWriter(info_, cgModel_, context_, blockFcns, *this).write();
-  });
+  vqsvDiagnosticImpl* failure =
+      vq::catchDiagnostic([&] { ReducedRecordWriter(info_, cgModel_, context_, blockFcns, *this).write(); });
   wrInfo->mIsPreCodeGenPhase = false;
   if (vqsvDiagnosticImpl* closing = vq::catchDiagnostic([&] { wrInfo->close(); });
       closing && vqsvGetNumItemsInDiagnostic(closing) > 0 && closing != failure)
@@ -309,8 +316,8 @@ vqsvDiagnosticImpl* PGTContext::executeSystemTarget() {
   server.execFile(std::filesystem::path(vq::toUtf8(file)));
   if (!server.hadError())
     return nullptr;
-  return vqsvCreateDiagnostic(Vequor::CodeGeneration::PreCodeGenPGTFailed(server.getLastErrorMsg(),
-                                                                          server.getDiagnosticString()));
+  return vqsvCreateDiagnostic(
+      Vequor::CodeGeneration::PreCodeGenPGTFailed(server.getLastErrorMsg(), server.getDiagnosticString()));
 }
 
 } // namespace VQCG

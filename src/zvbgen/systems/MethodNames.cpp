@@ -39,8 +39,7 @@ using namespace VQCG;
 class SystemMethods {
 public:
   explicit SystemMethods(const SubsystemBlock* block)
-      : block_(block), system_(*block->GetSubsystemCompInfo()), has_(system_.methods),
-        empty_(system_.emptyMethods) {}
+      : block_(block), system_(*block->GetSubsystemCompInfo()), has_(system_.methods), empty_(system_.emptyMethods) {}
 
   const SystemMethodFlags& has() const { return has_; }
   const SystemMethodFlags& empty() const { return empty_; }
@@ -166,8 +165,8 @@ private:
         .mdlInfo = isLibrary ? getDefaultNonExpMdlInfo(cbd_) : getDefaultExpMdlInfo(cbd_),
         .kind = SFS_SYSTEM_METHOD,
         .maxLength = cbd_->isBFcnTarget() ? SFSConfig::kUnlimitedLength : info_->maxIdLen,
-        .mangleSource = vq::truncated(fmt::format("{}{}{}", mangleOwner, functionName_, method.text),
-                                      SFSText::kMaxLength),
+        .mangleSource =
+            vq::truncated(fmt::format("{}{}{}", mangleOwner, functionName_, method.text), SFSText::kMaxLength),
     };
     if (isUserNamed_) {
       request.name = fmt::format("{}_{}", functionName_, method.text);
@@ -198,7 +197,7 @@ private:
         cbd_->suppressesRateEntryNames() || root->suppressesRateEntryNames())
       return false;
 
-    const FunctionMappingType mappingType = kind != OUTPUT_FCN                   ? FunctionMappingType::Update
+    const FunctionMappingType mappingType = kind != OUTPUT_FCN                     ? FunctionMappingType::Update
                                             : bd_->getZVBCombineOutputUpdateFcns() ? FunctionMappingType::Step
                                                                                    : FunctionMappingType::Output;
     const vqengcls::sto::CompileService& rates = root->stoService();
@@ -248,7 +247,8 @@ class MethodNameWriter {
 public:
   MethodNameWriter(const ZVBInfo* info, const SubsystemBlock* block)
       : info_(info), block_(block), methods_(block),
-        base_(methods_.codeForm() == ZVBSYS_INLINED ? "none" : block->GetSubsystemCompInfo()->getZvbCompInfo()->functionName) {}
+        base_(methods_.codeForm() == ZVBSYS_INLINED ? "none"
+                                                    : block->GetSubsystemCompInfo()->getZvbCompInfo()->functionName) {}
 
   void write() const {
     const SystemMethodFlags& has = methods_.has();
@@ -371,8 +371,8 @@ void registerRateFcnName(const VQCompBD* cbd, GlobalVariableNames& names, SFSCon
   names.addFcn(systemBaseName, kind, std::move(id));
 }
 
-void writeSystemFcnNameField(const ZVBInfo* info, std::string_view field, std::string_view baseName,
-                             SystemFcnEnum kind, std::string_view suffix) {
+void writeSystemFcnNameField(const ZVBInfo* info, std::string_view field, std::string_view baseName, SystemFcnEnum kind,
+                             std::string_view suffix) {
   std::string value;
   if (baseName == "none") {
     value = fmt::format("none{}", suffix);

@@ -22,9 +22,9 @@ void addSystemMethodFcnNames(ZVBInfo* info, const SubsystemBlock* block, std::st
                              std::string_view functionName, bool isUserNamed, int systemId);
 
 /// Registers the step, output or update function of one rate, or of the model when `rateId` is empty.
-void registerRateFcnName(const VQCompBD* cbd, GlobalVariableNames& names, SFSConfig& request,
-                         VQCG::SystemFcnEnum kind, std::string_view systemBaseName,
-                         CodeSpecifications::FunctionMappingType mappingType, std::string_view rateId);
+void registerRateFcnName(const VQCompBD* cbd, GlobalVariableNames& names, SFSConfig& request, VQCG::SystemFcnEnum kind,
+                         std::string_view systemBaseName, CodeSpecifications::FunctionMappingType mappingType,
+                         std::string_view rateId);
 
 /// A field that names the function of one method: "none" and the suffix for an inlined system, whose base name is
 /// "none", else the registered name.

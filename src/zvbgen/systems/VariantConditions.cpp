@@ -3,6 +3,7 @@
 
 #include "vqcg_impl/systems/VariantConditions.h"
 
+#include "clients/dictionary/StoragePackages.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -10,7 +11,6 @@
 #include "engine/systems/bdCompInfo.h"
 #include "engine/types/DataTypeTable.h"
 #include "numeric/DataObject.h"
-#include "clients/dictionary/StoragePackages.h"
 #include "records/RecordWriter.h"
 #include "records/ZVBInfo.h"
 #include "support/Assert.h"
@@ -196,8 +196,7 @@ void VariantWriteSystems(const ZVBInfo* info, vqs::writer::blockDiagram& writer,
     netConditions.push_back(net.empty() ? net : fixedForSystemConst(cbd, net));
   }
   if (anyNetCondition) {
-    VQ_ASSERT_MSG(vq::count(netConditions) == numInstances,
-                  "static_cast<int>(conditionVec.size()) == numInstances");
+    VQ_ASSERT_MSG(vq::count(netConditions) == numInstances, "static_cast<int>(conditionVec.size()) == numInstances");
     writer.wrVector("NetInlineVariantPreprocessorInstanceConditions", numInstances, quotedList(netConditions));
   }
 
