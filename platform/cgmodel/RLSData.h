@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+class vqParam;
+
 namespace VQCG {
 
 struct RLSData {
+  /// The reusable library subsystem whose code alone uses a constant parameter.
+  struct ConstParamParentRLSInfo {
+    int systemIndex = -1;
+    std::string checksum;
+  };
+
   bool getSysIdxUsesNonFiniteUtils(int systemIndex) const { return systemsUsingNonFiniteUtils.contains(systemIndex); }
   void addRLSToBFcnMap(const std::string& blockFunction, int systemIndex) {
     systemsByBlockFunction[blockFunction].insert(systemIndex);
@@ -27,6 +35,7 @@ struct RLSData {
   std::map<std::vector<std::string>, std::string> libraryCodeFolders;
   std::set<int> systemsUsingNonFiniteUtils;
   std::map<std::string, std::set<int>> systemsByBlockFunction;
+  std::map<const vqParam*, ConstParamParentRLSInfo> paramToRLSConstMap;
 };
 
 } // namespace VQCG

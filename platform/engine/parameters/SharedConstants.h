@@ -31,6 +31,9 @@ public:
     return found == constants_.end() ? std::nullopt : std::optional(found->second.elementIndex);
   }
 
+  /// Nothing noted and nothing found on disk.
+  bool isEmpty() const { return constants_.empty() && namesOnDisk.empty(); }
+
   /// The name under which code generated earlier defines the constant.
   std::optional<std::string> foundConstantParameterOnDisk(const vqChecksumValue& checksum) const {
     const auto found = namesOnDisk.find(checksum.toHex());

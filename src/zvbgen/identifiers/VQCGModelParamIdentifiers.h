@@ -8,6 +8,7 @@
 class vqParam;
 struct ZVBInfo;
 struct vqAggParamTableEl;
+struct SharedConstParamState;
 
 class VQCGModelParamIdentifiers {
 public:
@@ -19,10 +20,10 @@ public:
 
 private:
   /// True when the element defines a pooled constant, which then needs a name.
-  bool classifyConstParam(vqAggParamTableEl& element) const;
-  bool isSharedConstantParam(const vqParam* parameter) const;
-  bool updateSharedConstParam(const vqAggParamTableEl& element) const;
-  void detectRLSConstParam(vqAggParamTableEl& element) const;
+  bool classifyConstParam(vqAggParamTableEl& element, SharedConstParamState& state) const;
+  bool isSharedConstantParam(const vqParam* parameter, SharedConstParamState& state) const;
+  bool updateSharedConstParam(const vqAggParamTableEl& element, SharedConstParamState& state) const;
+  void detectRLSConstParam(vqAggParamTableEl& element, SharedConstParamState& state) const;
 
   SFSConfig initParamIdentifierRequest(const vqAggParamTableEl& element) const;
   void registerParamIdentifier(vqAggParamTableEl& element) const;

@@ -1,6 +1,8 @@
 // The "System" records of the record file, their defaults, and the model's solver fields.
 #pragma once
 
+class VQBlock;
+class VQCompBD;
 struct ZVBInfo;
 
 /// The defaults of the "System" records and of the records inside them. An invalid memory section throws.
@@ -14,3 +16,7 @@ void writeNumSystems(const ZVBInfo* info);
 
 /// "Solver", "SolverType", "StartTime" and "StopTime".
 void WriteCommonSolverInfo(const ZVBInfo* info);
+
+/// A function-call subsystem at the root that is an exported function; with `checkTrigger`, not one whose trigger a
+/// Ground block drives.
+bool isExportedFcnCallSubsystem(const VQCompBD* cbd, const VQBlock* block, bool checkTrigger);
