@@ -83,8 +83,8 @@ std::string NamingService::getIdentifierForGroup(const VQRootBD* bd, std::string
 
 std::string NamingService::getIdentifier(const VQRootBD* bd, std::string_view name, std::string_view rule,
                                          int systemIndex, int typeIndex) {
-  SFSConfig request{.name = name, .typeToken = dataTypeToken(typeIndex), .systemToken = mapSysHId(systemIndex),
-                    .rule = rule};
+  SFSConfig request{
+      .name = name, .typeToken = dataTypeToken(typeIndex), .systemToken = mapSysHId(systemIndex), .rule = rule};
   return getIdentifier(bd, request);
 }
 

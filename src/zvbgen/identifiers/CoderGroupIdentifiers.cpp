@@ -1,6 +1,4 @@
 // The identifiers of the structures that coder data groups become: instance, type and pointer implementation.
-#include "vqcg_impl/identifiers/GlobalVariableNames.h"
-
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
@@ -11,6 +9,7 @@
 #include "support/Assert.h"
 #include "support/PlatformFeatures.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/identifiers/IdentifierScopes.h"
 #include "vqcg_impl/identifiers/NamingService.h"
 

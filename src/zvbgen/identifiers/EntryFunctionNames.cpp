@@ -1,7 +1,5 @@
 // The names of the model's entry functions and of non-inlined block functions, which are registered before the
 // global data can take them, and the entry records and step prototype that the code-generation model keeps.
-#include "vqcg_impl/identifiers/GlobalVariableNames.h"
-
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
 #include "clients/mappings/VqCoderMappingClient.h"
@@ -17,6 +15,7 @@
 #include "support/PlatformFeatures.h"
 #include "support/Strings.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
 #include <fmt/format.h>
 
@@ -28,8 +27,8 @@ using CodeSpecifications::FunctionMappingType;
 
 /// The entry points of the block-function interface, which a model's own names must never take.
 constexpr std::string_view kBlockFunctionEntryNames[] = {
-    "MdlInitializeSizes", "MdlInitializeSampleTimes", "MdlInitialize", "MdlStart",
-    "MdlOutputs",         "MdlUpdate",                "MdlTerminate",
+    "MdlInitializeSizes", "MdlInitializeSampleTimes", "MdlInitialize", "MdlStart", "MdlOutputs", "MdlUpdate",
+    "MdlTerminate",
 };
 
 /// By identity, in text order, the function name of each entry point. The first name of an identity stays.
@@ -130,7 +129,9 @@ void GlobalVariableNames::registerModelEntryFunctionNames() {
   const bool hasArgs = mapping && mapping->FPCStepFcnHasArgSpecs();
   if (!root->isModelReferenceTarget()) {
     EntryTable entries;
-    const auto addEntry = [&](const std::string& identity, const std::string& name) { entries.emplace(identity, name); };
+    const auto addEntry = [&](const std::string& identity, const std::string& name) {
+      entries.emplace(identity, name);
+    };
     const bool usesPrototypeControl = zvbArchSpec::UsesZVBFcnProtoCtrl(cbd_);
 
     // Names that the code mapping chooses, by its rules or per task.

@@ -2,6 +2,9 @@
 // record that hands them to the templates.
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "common/Features.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/rates/CompileService.h"
@@ -18,9 +21,6 @@
 #include "vqcg_impl/identifiers/InternalIdentifiers.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
-#include "common/Features.h"
-#include "cgmodel/CGModel.h"
-#include "cgmodel/coder_groups/CoderGroupManager.h"
 
 #include <algorithm>
 
@@ -98,8 +98,8 @@ constexpr IdentifierDefault kChildStructureNames[] = {
 
 /// Written first in every "GlobalScope" record.
 constexpr std::pair<std::string_view, std::string_view> kGlobalScopeConstants[] = {
-    {"tTIDType", "int_T"},   {"tControlPortIdxType", "int_T"}, {"tInf", "rtInf"}, {"tInfType", "real_T"},
-    {"tMinusInf", "rtMinusInf"}, {"tMinusInfType", "real_T"},  {"tNaN", "rtNaN"}, {"tNaNType", "real_T"},
+    {"tTIDType", "int_T"},       {"tControlPortIdxType", "int_T"}, {"tInf", "rtInf"}, {"tInfType", "real_T"},
+    {"tMinusInf", "rtMinusInf"}, {"tMinusInfType", "real_T"},      {"tNaN", "rtNaN"}, {"tNaNType", "real_T"},
 };
 
 /// Room in the table for the set-up pairs and one `mangle`: each coder data group adds at most three pairs.
@@ -153,8 +153,8 @@ bool isExportedIdentifier(const VQCompBD* cbd, std::string_view key, TargetLang 
   return std::ranges::find(kAlwaysExported, key) != std::end(kAlwaysExported);
 }
 
-std::string_view baseNameOf(const IdentifierDefault& row, InternalIdentifierStyle style, const InternalIdentifiers* dictionary,
-                            std::string& fromDictionary) {
+std::string_view baseNameOf(const IdentifierDefault& row, InternalIdentifierStyle style,
+                            const InternalIdentifiers* dictionary, std::string& fromDictionary) {
   switch (style) {
   case InternalIdentifierStyle::Classic: return row.longName;
   case InternalIdentifierStyle::Shortened: return row.shortName;
@@ -294,8 +294,7 @@ void GlobalVariableNames::registerIdentifiers(std::span<const IdentifierDefault>
   const bool usesAutosar = cbd_->UsesAutosar();
   const bool isMdlRef = root->isModelReferenceTarget();
   const bool isBFcn = cbd_->isBFcnTarget();
-  const bool noRtPrefix =
-      root->getZVBContext()->usesRealTimeModel() || isBFcn || isMdlRef || cbd_->usesCustomSymbols();
+  const bool noRtPrefix = root->getZVBContext()->usesRealTimeModel() || isBFcn || isMdlRef || cbd_->usesCustomSymbols();
   const E_SFSTYPE baseKind = kind == GlobalIdentifierKind::Type ? SFS_GLOBAL_TYPE : SFS_GLOBAL_VAR;
   const bool isDataKind = kind == GlobalIdentifierKind::Type || kind == GlobalIdentifierKind::Variable ||
                           kind == GlobalIdentifierKind::Macro;
@@ -307,8 +306,8 @@ void GlobalVariableNames::registerIdentifiers(std::span<const IdentifierDefault>
 
     std::string fromDictionary;
     const std::string base(baseNameOf(row, root->getInternalIdentifier(), internalIdentifiers_.get(), fromDictionary));
-    mangleSource_ = vq::truncated(isMdlRef || root->GetMangleSrcUseModelName() ? modelName + base : base,
-                                  mangleSourceCapacity);
+    mangleSource_ =
+        vq::truncated(isMdlRef || root->GetMangleSrcUseModelName() ? modelName + base : base, mangleSourceCapacity);
 
     std::string candidate = base;
     const std::size_t argumentsAt = row.longName.find('(');
@@ -320,8 +319,8 @@ void GlobalVariableNames::registerIdentifiers(std::span<const IdentifierDefault>
     }
 
     SFSConfig request{.kind = baseKind, .name = candidate, .mangleSource = mangleSource_};
-    request.maxLength = isBFcn || cbd_->liftsIdentifierLengthLimit() ? SFSConfig::kUnlimitedLength
-                                                                      : root->getMaxZVBIdLen();
+    request.maxLength =
+        isBFcn || cbd_->liftsIdentifierLengthLimit() ? SFSConfig::kUnlimitedLength : root->getMaxZVBIdLen();
     // Room for the "_" that marks the real-time model's own names.
     if (row.key == "tBlkStruct")
       --request.maxLength;
@@ -439,8 +438,7 @@ void GlobalVariableNames::addFcn(std::string_view system, VQCG::SystemFcnEnum ki
   methodNames_[makeMethodKey(system, kind)] = std::move(name);
 }
 
-std::optional<std::string> GlobalVariableNames::getMethodName(std::string_view system,
-                                                              VQCG::SystemFcnEnum kind) const {
+std::optional<std::string> GlobalVariableNames::getMethodName(std::string_view system, VQCG::SystemFcnEnum kind) const {
   const auto found = methodNames_.find(makeMethodKey(system, kind));
   return found == methodNames_.end() ? std::nullopt : std::optional(found->second);
 }

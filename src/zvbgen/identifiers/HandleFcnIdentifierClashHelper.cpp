@@ -84,8 +84,7 @@ void HandleFcnIdentifierClashHelper::checkReusedLibraryFcnClash() const {
   const vqChecksumInfoValue* checksum2 = sharedFcnChecksum(block2_);
   if (checksum1 && checksum2 && checksum1->words == checksum2->words)
     return;
-  vq::throwError(
-      Vequor::Engine::ZVBReusedFcnNameClashIntraModel(fullPath(block1_), fullPath(block2_), identifier_));
+  vq::throwError(Vequor::Engine::ZVBReusedFcnNameClashIntraModel(fullPath(block1_), fullPath(block2_), identifier_));
 }
 
 void HandleFcnIdentifierClashHelper::checkSameLibraryReference() const {

@@ -69,7 +69,9 @@ private:
   void fillDefaultNames();
   DefaultNameGroup& group(GlobalIdentifierKind kind) { return groups_[static_cast<int>(kind)]; }
   void registerIdentifiers(std::span<const IdentifierDefault> rows, GlobalIdentifierKind kind, bool isFixed);
-  void append(std::string key, std::string identifier) { identifiers_.emplace_back(std::move(key), std::move(identifier)); }
+  void append(std::string key, std::string identifier) {
+    identifiers_.emplace_back(std::move(key), std::move(identifier));
+  }
 
   // The coder data groups.
   void registerCoderDataGroupIdentifiers(CoderGroupPass pass);
