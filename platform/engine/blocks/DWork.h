@@ -7,8 +7,8 @@ enum class DWorkUsage { DWork = 0, DState = 1, Scratch = 2, Mode = 3 };
 VQ_ENUM_KEYS(DWorkUsage, DWork, DState, Scratch, Mode)
 
 /// The kind of work vector as which a block asked for it.
-enum class DWorkOrigin { DWork = 0, Mode = 1, RWork = 2, IWork = 3, PWork = 4, DState = 5 };
-VQ_ENUM_KEYS(DWorkOrigin, DWork, Mode, RWork, IWork, PWork, DState)
+enum class DWorkOrigin { DWork = 0, Mode = 1, RWork = 2, IWork = 3, PWork = 4, DState = 5, MassMatrix = 6 };
+VQ_ENUM_KEYS(DWorkOrigin, DWork, Mode, RWork, IWork, PWork, DState, MassMatrix)
 
 /// Where a work vector lives: among the variables of a function, or in a structure of the model.
 enum class DWorkVariableType { Local = 0, Global = 1 };

@@ -50,6 +50,11 @@ struct ReferencedModel {
   std::string rtmTypeHeaderFile;
   std::string dworkTypeName;
   std::string instanceDataDWorkName = "InstanceData";
+  /// The referenced model keeps work vectors of its own in the instance data.
+  bool hasDWork = true;
+  bool isLinearlyImplicit = false;
+  /// The block's two work vectors that record whether the referenced model has been initialized.
+  std::vector<int> initStatusDWorks;
 
   /// By task identifier of the referenced model, the task of this model that runs it.
   std::vector<int> parentTids;
@@ -60,5 +65,6 @@ struct ReferencedModel {
 
   VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
           inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
-          rtmTypeHeaderFile, dworkTypeName, instanceDataDWorkName, parentTids, parameters, inputs, outputs)
+          rtmTypeHeaderFile, dworkTypeName, instanceDataDWorkName, hasDWork, isLinearlyImplicit, initStatusDWorks,
+          parentTids, parameters, inputs, outputs)
 };

@@ -4,7 +4,7 @@
 #include "engine/Fwd.h"
 
 namespace ZVBCGIndex {
-class ZVBCG_BlockIndex;
+struct ZVBCG_BlockIndex;
 }
 
 namespace VQCG {

@@ -1,0 +1,52 @@
+#include "support/TestBuild.h"
+#include "vqcg_impl/records/BufferMergeSets.h"
+#include "vqcg_impl/records/ExternalIO.h"
+
+namespace test {
+namespace {
+
+using Groups = std::map<std::size_t, std::set<std::size_t>>;
+
+TEST(BufferMergeSets, MergesOverlappingSetsUnderTheirSmallestMember) {
+  const struct {
+    std::vector<std::set<std::size_t>> sets;
+    std::size_t numBuffers;
+    Groups groups;
+  } cases[] = {
+      {{}, 0, {}},
+      {{{1, 2}, {2, 3}}, 5, {{0, {0}}, {1, {1, 2, 3}}, {4, {4}}}},
+      {{{2, 3}, {1, 2}}, 5, {{0, {0}}, {1, {1, 2, 3}}, {4, {4}}}},
+      {{{3, 4}, {0, 4}}, 5, {{0, {0, 3, 4}}, {1, {1}}, {2, {2}}}},
+      {{{4, 5}, {2, 3}, {1, 5}, {3, 4}}, 6, {{0, {0}}, {1, {1, 2, 3, 4, 5}}}},
+      {{{}, {2}}, 3, {{0, {0}}, {1, {1}}, {2, {2}}}},
+  };
+  for (const auto& [sets, numBuffers, groups] : cases)
+    EXPECT_EQ(VQCG::bufferAllocMergeSets(sets, numBuffers), groups) << numBuffers;
+}
+
+TEST(ExtOutRequiresGlobalAccess, OnlyArgumentsOfAClassOrPrototypeStayLocal) {
+  constexpr std::string_view kModel = R"("rates": [{"period": 0.1}, {"period": 0.2}], "settings": {%s}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "fast", "type": "Outport", "inputs": ["u"]},
+    {"name": "slow", "type": "Outport", "inputs": ["u"], "rate": 1}])";
+  const struct {
+    std::string settings;
+    bool fast;
+    bool slow;
+  } cases[] = {
+      {"", true, true},
+      {R"("cppClass": true)", false, true},
+      {R"("cppClass": true, "modelReferenceTarget": "Code")", false, false},
+      {R"("cppClass": true, "saveOutput": true, "dataFileLogging": true)", true, true},
+  };
+  for (const auto& [settings, fast, slow] : cases) {
+    std::string model(kModel);
+    model.replace(model.find("%s"), 2, settings);
+    const TestBuild build(model, Phase::Loaded);
+    EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("fast")), fast) << settings;
+    EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("slow")), slow) << settings;
+  }
+}
+
+} // namespace
+} // namespace test
