@@ -41,6 +41,11 @@ const IndexField kIndexFields[] = {
     {"TID", "SampleTimes", "NumSampleTimes"},
 };
 
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
 void visit(const Record& record, const std::function<void(const Record&)>& check) {
   check(record);
   for (const Record& child : record.records)
@@ -118,6 +123,18 @@ TEST_P(Outputs, TwoRunsGiveTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Examples, Outputs, testing::ValuesIn(kBuildingExamples));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Outputs);
 
+/// Every example is a valid model file, whether or not it builds yet.
+TEST(Examples, AllLoad) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VQ_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".json")
+      continue;
+    ++count;
+    EXPECT_EQ(loadErrorOf(readFile(entry.path())), "") << entry.path().filename();
+  }
+  EXPECT_GE(count, 15);
+}
+
 /// The two filters of the cruise example have equal contents, so they share one function and one record.
 TEST(OutputsOfCruise, DISABLED_EqualReusableSubsystemsShareOneSystemRecord) {
   TestBuild build(example("cruise"));
@@ -125,11 +142,6 @@ TEST(OutputsOfCruise, DISABLED_EqualReusableSubsystemsShareOneSystemRecord) {
   for (const Record* system : build.records().children("System"))
     filters += (*system)["Name"].find("filter") != std::string::npos;
   EXPECT_EQ(filters, 1);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), {}};
 }
 
 /// The template server refuses the second build near its end, after most files were made in memory.
