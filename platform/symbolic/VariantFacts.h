@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The condition under which a block exists within its system.
 struct BlockVariant {
@@ -32,3 +33,25 @@ struct VariantControl {
 };
 
 using VariantControls = std::map<std::string, VariantControl>;
+
+/// The choices of a Variant Source or Variant Sink block, one for each of its variant ports.
+struct InlineVariantPorts {
+  /// In the numeric environment's syntax; "(default)" for the default port.
+  std::vector<std::string> controls;
+  bool generatePreprocessorConditionals = true;
+  /// No choice need be active.
+  bool allowZeroVariantControls = false;
+  VQ_KEYS(controls, generatePreprocessorConditionals, allowZeroVariantControls)
+};
+
+class VQBlock;
+
+/// A plain variable that variant conditions read, from the model's own list of controls or a Model block's.
+struct NormalVariantControlVar {
+  std::string name;
+  /// The preprocessor reads it; otherwise start-up code does.
+  bool codeCompile = true;
+  /// The Model block whose referenced model reads it; null for one of the model's own list.
+  VQBlock* modelBlock = nullptr;
+  VQ_KEYS(name, codeCompile, modelBlock)
+};

@@ -39,6 +39,28 @@ bool InlineVariantBlock::IsBlockInlineVariantBlock(const VQBlock* block) {
   return block->getBlockType() == VQ_VARIANT_SOURCE_BLOCK || block->getBlockType() == VQ_VARIANT_SINK_BLOCK;
 }
 
+int InlineVariantBlock::getNumPortsForSrcOrSink(const VQBlock* block) {
+  return IsBlockInlineVariantBlock(block) ? vq::count(block->getInlineVariantPorts().controls) : -1;
+}
+
+bool isValidGraphicalVSSChoice(const VQBlock* child) {
+  return child->getBlockType() == VQ_SUBSYSTEM_BLOCK || child->getBlockType() == VQ_MODELREF_BLOCK;
+}
+
+std::vector<VQBlock*> getVSSChoices(const SubsystemBlock* vss) {
+  std::vector<VQBlock*> choices;
+  for (VQBlock* child : vss->get_subsystem_graph()->graphicalBlocks())
+    if (isValidGraphicalVSSChoice(child))
+      choices.push_back(child);
+  return choices;
+}
+
+VQBlock* GetVSSActiveVariantBlock(const SubsystemBlock* vss) {
+  const std::vector<VQBlock*> choices = getVSSChoices(vss);
+  const auto active = std::ranges::find_if(choices, [](const VQBlock* choice) { return choice->getVariant().active; });
+  return active == choices.end() ? nullptr : *active;
+}
+
 const VQBlock* getInsertedSigConvAtInlineVariantOutport(const VQBlock* block, int port) {
   if (port < block->getGrNumOutputPorts())
     for (const vqPort* destination : block->getOutputPort(port)->getGraphicalDestinations())
@@ -106,4 +128,8 @@ std::vector<int> countFcnCallDestinations(const VQBlock* block) {
     }
   }
   return counts;
+}
+
+bool vq::interfaceModel::utils::isRootPortBlockSynthesizedForBEP(const VQBlock* block) {
+  return block->isBusElementPort() && block->getGrSynthesizedBlock() && block->getGrOriginalBlock() != nullptr;
 }

@@ -11,7 +11,21 @@ const VQBlock* GetLumetraBFcnBlock(const VQBlock* chart);
 namespace InlineVariantBlock {
 /// A Variant Source or Variant Sink block.
 bool IsBlockInlineVariantBlock(const VQBlock* block);
+/// The number of its variant ports; -1 for any other block.
+int getNumPortsForSrcOrSink(const VQBlock* block);
 } // namespace InlineVariantBlock
+
+/// A block drawn in a variant subsystem that is one of its choices: a subsystem or a Model block.
+bool isValidGraphicalVSSChoice(const VQBlock* child);
+/// The choices of a variant subsystem in the order in which they were drawn.
+std::vector<VQBlock*> getVSSChoices(const SubsystemBlock* vss);
+/// The choice that the values of the variant controls at compile time select; null when none does.
+VQBlock* GetVSSActiveVariantBlock(const SubsystemBlock* vss);
+
+namespace vq::interfaceModel::utils {
+/// A root port block that the engine made for one element of a bus port; its original block is the drawn one.
+bool isRootPortBlockSynthesizedForBEP(const VQBlock* block);
+} // namespace vq::interfaceModel::utils
 
 /// The conversion block that the engine put behind an output of such a block, or null.
 const VQBlock* getInsertedSigConvAtInlineVariantOutport(const VQBlock* block, int port);

@@ -6,6 +6,12 @@
 #include "engine/blocks/IRFacts.h"
 #include "engine/connectivity/Regions.h"
 
+#include <set>
+#include <vector>
+
+/// Each rule names the inputs on whose sizes a variable size depends.
+using DimsDependRules = std::vector<std::set<int>>;
+
 enum class PortDirection { Input, Output };
 
 /// What a port is for. The ports of other kinds follow a block's data ports.

@@ -65,6 +65,11 @@ bool OutputHasVarDimsElement(const VQBlock* block, int port) {
   return OutputIsVarDims(block, port) || OutputIsBusWithVarDimsElement(block, port);
 }
 
+const DimsDependRules* GetInputPortPropagatedDimsDependRules(const VQBlock* block, int port) {
+  const DimsDependRules& rules = block->getInputPort(port)->getDimsDependRules();
+  return rules.empty() ? nullptr : &rules;
+}
+
 } // namespace VqVarDimsUtil
 
 const vqPort* VqVarDimsMgr::getOwnerPort(const vqPort* port) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/blocks/vqPort.h"
 
 #include <unordered_map>
 
@@ -14,6 +15,8 @@ bool OutputIsBusWithVarDimsElement(const VQBlock* block, int port);
 /// Either of the above.
 bool InputHasVarDimsElement(const VQBlock* block, int port);
 bool OutputHasVarDimsElement(const VQBlock* block, int port);
+/// The rules by which the size at an input follows the sizes of the model's root inputs; null when there are none.
+const DimsDependRules* GetInputPortPropagatedDimsDependRules(const VQBlock* block, int port);
 
 } // namespace VqVarDimsUtil
 

@@ -4,6 +4,7 @@
 #include "engine/events/SignalsManager.h"
 #include "engine/rates/CompileService.h"
 #include "engine/systems/CallGraph.h"
+#include "support/Assert.h"
 
 VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::make_unique<VQCompBD>(this)) {}
 
@@ -69,6 +70,13 @@ VQBlock* VQCompBD::getExternalInportBlock(int index) const {
 
 VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
   return getCompRoot()->getOutportBlock(index);
+}
+
+RootPortExpansion VQCompBD::expansionAt(const std::vector<RootPortExpansion>& list, int index) {
+  if (list.empty())
+    return {.originalPortIndex = index, .compiledPortIndex = index};
+  VQ_ASSERT(index >= 0 && index < vq::count(list));
+  return list[static_cast<std::size_t>(index)];
 }
 
 bool VQRootBD::getZVBAutosarCtrl() const {

@@ -5,6 +5,7 @@
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
 #include "engine/diagram/BlockIO.h"
+#include "engine/diagram/RootPorts.h"
 #include "engine/diagram/RuntimeServices.h"
 #include "engine/parameters/SharedConstants.h"
 #include "engine/systems/ModelReferenceTarget.h"
@@ -48,6 +49,9 @@ public:
   int getNumExternalOutports() const;
   VQBlock* getExternalInportBlock(int index) const;
   VQBlock* getExternalOutportBlock(int index) const;
+  /// What a root port stands for; without a list, each port for the drawn port of its own index.
+  RootPortExpansion getRootInportExpansion(int index) const { return expansionAt(getRootInportExpansions(), index); }
+  RootPortExpansion getRootOutportExpansion(int index) const { return expansionAt(getRootOutportExpansions(), index); }
 
   /// The systems exist once the call graph has been built.
   VqFcnCallMgr::VQCallGraph* getCallGraph() const { return callGraph_.get(); }
@@ -59,6 +63,7 @@ public:
 
 private:
   friend class vqGraph;
+  static RootPortExpansion expansionAt(const std::vector<RootPortExpansion>& list, int index);
   VQBlock* adopt(std::unique_ptr<VQBlock> block);
 
   VQRootBD* root_;

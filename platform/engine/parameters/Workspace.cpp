@@ -3,6 +3,8 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/VariantVariable.h"
 #include "numeric/DataObject.h"
+#include "support/Diagnostics.h"
+#include "support/Messages.h"
 
 #include <fmt/format.h>
 
@@ -56,4 +58,14 @@ std::string VqVariantVariable::getConditionForDefaultChoice() const {
 
 std::string VqVariantVariable::computeCExprNetCGVCE() const {
   return hasDefaultValue() ? "true" : fmt::format("({})", fmt::join(getAllChoiceConditions(), ") || ("));
+}
+
+std::string vqprmeng::GetInt32ValueforVariantControlExpr(const VQRootBD* bd, std::string_view name) {
+  const VqVariable* variable = bd->parameters.workspace->findVariable(name);
+  if (!variable)
+    return "";
+  const std::shared_ptr<krArray> value = variable->getSharedCopyOfDataAsKrArray();
+  if (!value || !value->isNumeric() || value->getNumberOfElements() != 1)
+    vq::throwError(Vequor::Variants::VariantControlValueNotInteger(name));
+  return std::to_string(static_cast<std::int32_t>(value->getReal(0)));
 }

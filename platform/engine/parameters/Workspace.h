@@ -69,3 +69,9 @@ public:
 private:
   mutable Variables variables_;
 };
+
+namespace vqprmeng {
+/// The value that the preprocessor gives a plain variant control: the integer of the model's variable of that name,
+/// or empty when the model has none. A value that is not one number throws a diagnostic.
+std::string GetInt32ValueforVariantControlExpr(const VQRootBD* bd, std::string_view name);
+} // namespace vqprmeng

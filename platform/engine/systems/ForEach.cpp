@@ -83,6 +83,11 @@ bool GetHasStateInsideForEachSS(const VQCompBD* cbd) {
   });
 }
 
+bool GetHasParallelForEachSS(const VQCompBD* cbd) {
+  return std::ranges::any_of(getForEachSubsystems(cbd),
+                             [](const SubsystemBlock* subsystem) { return subsystem->forEach->parallelMode != 0; });
+}
+
 bool IsCanOutForImplicitIterSS(const VQBlock* block) {
   return block->getBlockType() == VQ_FOR_EACH_ASSIGNMENT_BLOCK && IsForEachSS(block->getParent());
 }

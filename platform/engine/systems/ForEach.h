@@ -74,6 +74,7 @@ SubsystemBlock* GetNearestParentParameterizedForEachSS(const VQBlock* block);
 /// In the order of the system list.
 std::vector<SubsystemBlock*> getForEachSubsystems(const VQCompBD* cbd);
 bool GetHasStateInsideForEachSS(const VQCompBD* cbd);
+bool GetHasParallelForEachSS(const VQCompBD* cbd);
 
 /// The block that writes each iteration's result to an output of its For Each subsystem.
 bool IsCanOutForImplicitIterSS(const VQBlock* block);
