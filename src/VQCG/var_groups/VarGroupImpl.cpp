@@ -26,13 +26,6 @@
 #include <boost/algorithm/string/case_conv.hpp>
 
 namespace VQCG {
-namespace {
-
-/// The longest name that a system's compile information gives a structure.
-constexpr std::size_t kNameLimit = 256;
-
-} // namespace
-
 namespace VarGroupHelper {
 
 bool CallGraphInterface::isRootNode() const {
@@ -152,8 +145,9 @@ bool VarGroupImpl::isBuildSubsystemNode() const {
 void VarGroupImpl::computeTypeName() {
   const VQRootBD* root = getCompBD()->getRootBD();
   const bool useRootName = useRootNameForCPPMdlRefNode() && root->getIsCPPClassGenMode() && fCg->isModelRefNode();
-  std::string name = isHierarchical() && !useRootName && !fCg->isRootNode() ? getSubsystemType().substr(0, kNameLimit)
-                                                                            : lookupGlobalName(getTypeNameKey());
+  std::string name = isHierarchical() && !useRootName && !fCg->isRootNode()
+                         ? getSubsystemType().substr(0, kStructureNameLimit)
+                         : lookupGlobalName(getTypeNameKey());
   setTypeName(getZVBContext()->GetCGIRContext()->cgString(name));
 }
 

@@ -15,6 +15,9 @@ namespace VQCG {
 
 class CoderDataGroup;
 
+/// The longest name that a system's compile information gives a structure.
+inline constexpr std::size_t kStructureNameLimit = 256;
+
 namespace VarGroupHelper {
 
 /// What a var group asks of the call-graph node whose data it holds.
