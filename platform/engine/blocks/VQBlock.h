@@ -14,6 +14,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/diagram/MessageQueueSpec.h"
 #include "engine/parameters/BlockParameters.h"
+#include "engine/parameters/DialogParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
 #include "support/Checksum.h"
 #include "support/MessageId.h"

@@ -2,11 +2,14 @@
 
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/VariantVariable.h"
+#include "numeric/Array.h"
 #include "numeric/DataObject.h"
 #include "support/Diagnostics.h"
 #include "support/Messages.h"
 
 #include <fmt/format.h>
+
+#include <charconv>
 
 std::shared_ptr<krArray> VqVariable::getSharedCopyOfDataAsKrArray() const {
   return object ? object : vqPackVequorDataIntoAnKrArray(root_, value);
@@ -68,4 +71,21 @@ std::string vqprmeng::GetInt32ValueforVariantControlExpr(const VQRootBD* bd, std
   if (!value || !value->isNumeric() || value->getNumberOfElements() != 1)
     vq::throwError(Vequor::Variants::VariantControlValueNotInteger(name));
   return std::to_string(static_cast<std::int32_t>(value->getReal(0)));
+}
+
+std::shared_ptr<krArray> VqWorkspace::evaluate(std::string_view expression, std::optional<VqWorkspaceKind> kind) const {
+  const auto first = expression.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return nullptr;
+  expression = expression.substr(first, expression.find_last_not_of(" \t") - first + 1);
+
+  double number = 0;
+  const auto [end, error] = std::from_chars(expression.data(), expression.data() + expression.size(), number);
+  if (error == std::errc() && end == expression.data() + expression.size())
+    return krCreateDoubleScalar(number);
+
+  const VqVariable* variable = findVariable(expression);
+  if (!variable || (kind && variable->getWorkspaceKind() != *kind))
+    return nullptr;
+  return variable->getSharedCopyOfDataAsKrArray();
 }

@@ -6,6 +6,7 @@
 #include "support/Facts.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,10 @@ public:
     return found == variables_.end() ? nullptr : &found->second;
   }
   const Variables& variables() const { return variables_; }
+  /// The value of a number literal, or of a variable of the workspace of that kind (of any kind without one); null
+  /// when the text is neither. Expressions beyond that are evaluated before the model reaches code generation.
+  std::shared_ptr<krArray> evaluate(std::string_view expression,
+                                    std::optional<VqWorkspaceKind> kind = std::nullopt) const;
 
 private:
   mutable Variables variables_;

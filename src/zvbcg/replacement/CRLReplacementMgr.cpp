@@ -23,6 +23,9 @@ void markInPlacePairs(VQBlock* replacement, const std::map<int, int>& pairs) {
     vqPort* outputPort = replacement->getOutputPort(output);
     inputPort->setOverwritable(true);
     outputPort->setInputPortToOverwrite(input);
+    // Sharing the memory is what the entry asks for, so neither port keeps a buffer of its own.
+    inputPort->setNotReusable(false);
+    outputPort->setNotReusable(false);
   }
 }
 

@@ -14,6 +14,7 @@ public:
   /// Gives each replaced block the index of its replacement.
   static void configureBlockIndex(const VQCompBD* cbd, const vqGraph* graph = nullptr);
 
+  /// The best entry for the block and the next best; none when its key or its parameters and ports match none.
   static CG::TflMatch vqeDoCrlBlockLookUp(const VQBlock* block, CG::BlockTflFacade* facade);
   /// Checks that each type name of the entry means one type in the library, the model and the data dictionary.
   [[nodiscard]] static vqsvDiagnosticImpl* validateDataTypes(const VQRootBD* root, CG::BlockTflFacade* facade,
@@ -22,6 +23,7 @@ public:
   [[nodiscard]] static vqsvDiagnosticImpl* checkInPlaceCompatibility(const VQBlock* block,
                                                                      const std::map<int, int>& pairs);
   static bool validTypesForInPlaceUsage(const CG::Type* input, const CG::Type* output);
+  /// Puts `crlBlk`, a block of the same graph without ports, in the place of `oldBlk`, which leaves the graph.
   static void vqeSwapBlocks(VQBlock* oldBlk, VQBlock* crlBlk);
 
   static CG::BlockTflFacade* getOrCreateTflFacadeForBlockReplacement(const VQRootBD* root);
@@ -35,7 +37,8 @@ public:
   static void getBlkDialogProperties(const VQBlock* block, CG::TflBlockProperties& properties);
   static void getBlkMaskProperties(const VQBlock* block, CG::TflBlockProperties& properties);
 
-  /// Throws when no workspace other than the base workspace can evaluate the expression.
+  /// Tries the model workspace, the data dictionary and then the masks around the block. Throws when none can
+  /// evaluate the expression.
   static krArrayPtr evaluateInOtherWorkspaces(const VQBlock* block, const std::string& expression);
   /// Null when the block is under no mask; throws when none of its masks can evaluate the expression.
   static krArrayPtr evaluateInMaskWorkspace(const VQBlock* block, const std::string& expression);

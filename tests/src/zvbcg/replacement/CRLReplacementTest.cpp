@@ -1,0 +1,161 @@
+#include "ir/Ctx.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// One Gain block between an inport and an outport, and a library with `entries`.
+struct GainModel {
+  std::string entries;
+  std::string gain;
+  std::string workspace = "{}";
+  std::string inputDims = "[3]";
+  int feature = 1;
+  bool useForDWorks = true;
+
+  std::string text() const {
+    return fmt::format(R"("features": {{"CrlBlockReplacement": {}}},
+      "irContext": {{"useCodeReplacementForDWorks": {}}},
+      "settings": {{"codeReplacement": {{"name": "lib", "entries": [{}]}}}},
+      "workspace": {},
+      "blocks": [
+        {{"name": "u", "type": "Inport", "outputs": [{{"dims": {}}}]}},
+        {{"name": "scale", "type": "Gain", "inputs": ["u"], {}}},
+        {{"name": "y", "type": "Outport", "inputs": ["scale"]}}])",
+                       feature, useForDWorks, entries, workspace, inputDims, gain);
+  }
+};
+
+/// Runs the pass as the compile does after propagation, and the transfer of indices after it.
+struct ReplacedBuild : TestBuild {
+  explicit ReplacedBuild(const std::string& model) : TestBuild(model, Phase::Prepared) {
+    vq::throwIfError(CRLReplacementMgr::vqeReplaceBuiltinBlock(compiled()));
+    CRLReplacementMgr::configureBlockIndex(compiled());
+  }
+};
+
+const CG::CoreTflFacade& facadeOf(const TestBuild& build) {
+  return *build.model()->getZVBContext()->GetCGIRContext()->tflFacade();
+}
+
+/// The blocks of the root graph, each as "name:type".
+std::vector<std::string> rootBlocks(const TestBuild& build) {
+  std::vector<std::string> blocks;
+  for (const VQBlock* block : build.compiled()->getCompRoot()->blocks())
+    blocks.push_back(block->getName() + ":" + block->getBlockTypeName());
+  return blocks;
+}
+
+std::vector<std::string> missReasons(const TestBuild& build) {
+  std::vector<std::string> reasons;
+  for (const CG::CoreTflFacade::Miss& miss : facadeOf(build).getMisses())
+    reasons.push_back(miss.blockQID + " " + refusalOf(miss.reason).id);
+  return reasons;
+}
+
+TEST(CRLReplacement, ReplacesAMatchedBlockAndLetsItTakeTheReplacementsIndex) {
+  const GainModel model{.entries = R"({"key": "Gain", "implementation": "gain3", "parameters": {"Gain": 2.5}})",
+                        .gain = R"("dialog": [{"name": "Gain", "value": "2.5"}])"};
+  const ReplacedBuild build(model.text());
+
+  EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "scale:CodeReplacement", "y:Outport"));
+  ASSERT_EQ(facadeOf(build).getHits().size(), 1u);
+  EXPECT_EQ(facadeOf(build).getHits()[0].entry->implementation, "gain3");
+
+  const VQBlock* replacement =
+      build.compiled()->getCompRoot()->blocks().front()->getOutputPort(0)->links.destinations.front()->getBlock();
+  ASSERT_EQ(replacement->getBlockType(), VQ_CRL_REPLACEMENT_BLOCK);
+  const VQBlock* replaced = replacement->getCrlReplacedBlock();
+  EXPECT_EQ(replaced->getBlockTypeName(), "Gain");
+  EXPECT_EQ(replaced->getIndexDonor(), replacement);
+  EXPECT_TRUE(replaced->isRemoved());
+}
+
+TEST(CRLReplacement, EvaluatesDialogExpressionsInTheModelWorkspaceAndFallsBackToTheirText) {
+  constexpr std::string_view kEntries = R"({"key": "Gain", "implementation": "byValue", "parameters": {"Gain": 4}},
+                                           {"key": "Gain", "implementation": "byText", "parameters": {"Gain": "Kq"}})";
+  const ReplacedBuild byValue(GainModel{.entries = std::string(kEntries),
+                                        .gain = R"("dialog": [{"name": "Gain", "value": "K"}])",
+                                        .workspace = R"({"K": {"value": 4}})"}
+                                  .text());
+  ASSERT_EQ(facadeOf(byValue).getHits().size(), 1u);
+  EXPECT_EQ(facadeOf(byValue).getHits()[0].entry->implementation, "byValue");
+
+  const ReplacedBuild byText(
+      GainModel{.entries = std::string(kEntries), .gain = R"("dialog": [{"name": "Gain", "value": "Kq"}])"}.text());
+  ASSERT_EQ(facadeOf(byText).getHits().size(), 1u);
+  EXPECT_EQ(facadeOf(byText).getHits()[0].entry->implementation, "byText");
+}
+
+TEST(CRLReplacement, ADialogParameterHidesAMaskParameterOfTheSameName) {
+  // The dialog's value is 1, the mask's 2: only the first entry can match.
+  const GainModel model{
+      .entries =
+          R"({"key": "Gain", "implementation": "dialog", "parameters": {"Gain": 1}, "visibleParameters": ["Gain"]},
+                    {"key": "Gain", "implementation": "mask", "parameters": {"Gain": 2}})",
+      .gain = R"("masked": true, "dialog": [{"name": "Gain", "value": "1"}],
+                 "maskDialog": [{"name": "Gain", "value": "2", "category": "Mask"}])"};
+  const ReplacedBuild build(model.text());
+  ASSERT_EQ(facadeOf(build).getHits().size(), 1u);
+  EXPECT_EQ(facadeOf(build).getHits()[0].entry->implementation, "dialog");
+}
+
+TEST(CRLReplacement, RecordsAMissWhenTheInPlacePairsDifferInShape) {
+  // A 3-element vector and a 1-by-3 matrix lie alike in memory; a 4-element vector and a 2-by-2 matrix do not.
+  struct Case {
+    std::string_view input, output;
+    bool hits;
+  };
+  for (const Case& c : {Case{"[3]", "[1, 3]", true}, Case{"[4]", "[2, 2]", false}}) {
+    const GainModel model{.entries =
+                              R"({"key": "Gain", "implementation": "inPlace", "inPlace": [{"input": 0, "output": 0}]})",
+                          .gain = fmt::format(R"("outputs": [{{"dims": {}}}])", c.output),
+                          .inputDims = std::string(c.input)};
+    const ReplacedBuild build(model.text());
+    EXPECT_EQ(facadeOf(build).getHits().size(), c.hits ? 1u : 0u) << c.input << " " << c.output;
+    if (c.hits)
+      EXPECT_EQ(build.compiled()
+                    ->getCompRoot()
+                    ->blocks()
+                    .back()
+                    ->getInputPort(0)
+                    ->links.sources.front()
+                    .getOutputPort()
+                    ->getInputPortToOverwrite(),
+                0);
+    else
+      EXPECT_THAT(missReasons(build), testing::ElementsAre("m:2 Vequor:Engine:IncompatibleTypeForInplace"));
+  }
+}
+
+TEST(CRLReplacement, DoesNothingWithTheFeatureOffOrForAContextThatDoesNotAskForIt) {
+  const std::string entry = R"({"key": "Gain", "implementation": "gain"})";
+  for (const GainModel& model : {GainModel{.entries = entry, .gain = R"("dialog": [])", .feature = 0},
+                                 GainModel{.entries = entry, .gain = R"("dialog": [])", .useForDWorks = false}}) {
+    const ReplacedBuild build(model.text());
+    EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "scale:Gain", "y:Outport"));
+  }
+}
+
+TEST(CRLReplacement, ASecondEntryThatNamesATypeDifferentlyIsAMiss) {
+  const ReplacedBuild build(R"("features": {"CrlBlockReplacement": 1},
+    "irContext": {"useCodeReplacementForDWorks": true},
+    "settings": {"codeReplacement": {"name": "lib", "entries": [
+      {"key": "Gain", "implementation": "gain", "registeredTypes": [{"name": "q15", "wordLength": 16}]},
+      {"key": "UnitDelay", "implementation": "delay", "registeredTypes": [{"name": "q15", "wordLength": 32}]}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "scale", "type": "Gain", "inputs": ["u"]},
+      {"name": "delay", "type": "UnitDelay", "inputs": ["scale"]},
+      {"name": "y", "type": "Outport", "inputs": ["delay"]}])");
+  EXPECT_THAT(rootBlocks(build),
+              testing::ElementsAre("u:Inport", "scale:CodeReplacement", "delay:UnitDelay", "y:Outport"));
+  EXPECT_THAT(missReasons(build), testing::ElementsAre(testing::EndsWith("Vequor:Engine:AmbiguousCRLRegisteredType")));
+}
+
+} // namespace
+} // namespace test
