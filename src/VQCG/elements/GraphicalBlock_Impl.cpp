@@ -240,8 +240,10 @@ void GraphicalBlock_Impl::initializeSolverAndConstantRecords() {
     addRecords(fRecords.continuousStates, RecordTable::ContinuousState, {block->getCompContStateIdx()});
   const BlockRecordIndices& indices = getCGModel()->getBlockToCGModelIndexMap().find(block);
   addRecords(fRecords.constantBlockOutputs, RecordTable::ConstantBlockOutput, indices.constantBlockOutputs);
-  addRecords(fRecords.zeroCrossingEvents, RecordTable::ZeroCrossingEvent, indices.zeroCrossingEvents);
-  addRecords(fRecords.nonSampledZeroCrossings, RecordTable::NonSampledZeroCrossing, indices.nonSampledZeroCrossings);
+  if (!block->getZeroCrossingSignals().empty()) {
+    addRecords(fRecords.zeroCrossingEvents, RecordTable::ZeroCrossingEvent, indices.zeroCrossingEvents);
+    addRecords(fRecords.nonSampledZeroCrossings, RecordTable::NonSampledZeroCrossing, indices.nonSampledZeroCrossings);
+  }
 }
 
 void GraphicalBlock_Impl::initializeBlockParameters() {

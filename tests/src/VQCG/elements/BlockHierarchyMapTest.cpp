@@ -1,0 +1,86 @@
+#include "cgmodel/hierarchy/BlockHierarchyMap.h"
+
+#include "build/Steps.h"
+#include "cgmodel/CGModel.h"
+#include "records/ZVBInfo.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+/// The map of a loaded model, with its writer's index hash.
+class MappedBuild : public TestBuild {
+public:
+  explicit MappedBuild(std::string_view model) : TestBuild(model, Phase::Prepared) {
+    host::createRecordRun(*this);
+    host::buildHierarchyMap(*this);
+  }
+
+  const VQCG::BlockHierarchyMap& map() const { return *model()->getCGModel()->getBlockHierarchyMap(); }
+  const VQCG::GraphicalSubsystem& system(int sys) const { return *map().getGraphicalSubsystems().at(sys); }
+
+  /// The names of the blocks of system `sys`, in map order.
+  std::vector<std::string> blockNames(int sys) const {
+    std::vector<std::string> names;
+    for (const auto& block : system(sys).getBlocks())
+      names.push_back(block->getImpl()->getVQName());
+    return names;
+  }
+
+  std::pair<int, int> indexOf(std::string_view path) const {
+    const ZVBBhmIndex index = model()->getZVBInfo()->findBhmIndex(block(path));
+    return {index.sys, index.blk};
+  }
+};
+
+TEST(BlockHierarchyMap, OrdersPortsByNumberThenStoresSubsystemsChartsAndOthersByType) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "z", "type": "Gain", "inputs": ["b"]},
+    {"name": "a", "type": "Sum", "inputs": ["b", "c"]},
+    {"name": "y", "type": "Outport", "inputs": ["a"]},
+    {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "blocks": [
+      {"name": "g", "type": "Gain"}]},
+    {"name": "b", "type": "Inport"},
+    {"name": "store", "type": "DataStoreMemory", "outputs": []},
+    {"name": "c", "type": "Inport"},
+    {"name": "sub", "type": "SubSystem", "code": "auto", "blocks": []},
+    {"name": "x", "type": "Outport", "inputs": ["z"]}])");
+
+  // Ports by number, not by name; a chart after every other subsystem; the Gain (57) before the Sum (141).
+  EXPECT_THAT(build.blockNames(0), testing::ElementsAre("b", "c", "y", "x", "store", "sub", "chart", "z", "a"));
+  EXPECT_EQ(build.indexOf("z"), std::pair(0, 7));
+  EXPECT_EQ(build.system(0).getSubsystemBlockIndex(), std::pair(-1, -1));
+  // What a chart holds is mapped to the chart block.
+  EXPECT_EQ(build.indexOf("chart"), std::pair(0, 6));
+  EXPECT_EQ(build.indexOf("chart/g"), std::pair(0, 6));
+  EXPECT_TRUE(build.blockNames(2).empty());
+}
+
+TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "outer", "type": "SubSystem", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "inner", "type": "SubSystem", "code": "auto", "inputs": ["in"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+    {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["outer"]},
+    {"name": "b", "type": "SubSystem", "code": "auto", "blocks": []},
+    {"name": "y", "type": "Outport", "inputs": ["mux"]}])");
+
+  // The root, then its subsystems in map order, then theirs. A virtual subsystem keeps its place; the virtual Mux
+  // and the port blocks inside subsystems have none.
+  ASSERT_EQ(build.map().getGraphicalSubsystems().size(), 4U);
+  EXPECT_THAT(build.blockNames(0), testing::ElementsAre("u", "y", "b", "outer"));
+  EXPECT_EQ(build.system(1).getName(), "<Root>/b");
+  EXPECT_EQ(build.system(2).getSubsystemBlockIndex(), std::pair(0, 3));
+  EXPECT_THAT(build.blockNames(2), testing::ElementsAre("inner"));
+  EXPECT_EQ(build.system(3).getSubsystemBlockIndex(), std::pair(2, 0));
+  EXPECT_EQ(build.indexOf("outer/inner/k"), std::pair(3, 0));
+  EXPECT_EQ(build.indexOf("mux"), std::pair(-1, -1));
+  EXPECT_EQ(build.indexOf("outer/inner/i"), std::pair(-1, -1));
+}
+
+} // namespace
+} // namespace test
