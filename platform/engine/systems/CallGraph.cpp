@@ -56,6 +56,11 @@ const std::vector<bdCompInfo*>& vqCGSysList(const VQCompBD* cbd) {
   return cbd->getCallGraph()->getSystems();
 }
 
+void ResetCallGraphIds(const VQCompBD* cbd) {
+  for (const bdCompInfo* system : vqCGSysList(cbd))
+    system->getChildCallGraph()->setCallCounter(0);
+}
+
 const std::vector<bdCompInfo*>& vqHStructOrderSysList(const VQCompBD* cbd) {
   return cbd->getCallGraph()->getHStructOrder();
 }

@@ -53,6 +53,8 @@ private:
 
 /// Every system, each after those inside it, by system number. The last is the model, which has no subsystem block.
 const std::vector<bdCompInfo*>& vqCGSysList(const VQCompBD* cbd);
+/// Zeroes the count of listed calls of every system.
+void ResetCallGraphIds(const VQCompBD* cbd);
 /// The systems that have their own data scope, each before those that its structure holds.
 const std::vector<bdCompInfo*>& vqHStructOrderSysList(const VQCompBD* cbd);
 /// The same order, with each system followed by the others whose data it holds.

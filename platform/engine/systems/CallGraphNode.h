@@ -17,6 +17,15 @@ class VQRootBD;
 
 enum ZVBSysCode { ZVBSYS_INLINED = 0, ZVBSYS_NONREUSED_FCN = 1, ZVBSYS_REUSED_FCN = 2 };
 
+/// The systems and referenced models whose declarations a system's file includes.
+struct SystemIncludes {
+  std::vector<VQBlock*> childSystems;
+  std::vector<VQBlock*> reusableParents;
+  /// Model blocks; the record file drops those whose model it has listed already.
+  std::vector<VQBlock*> modelReferences;
+  VQ_KEYS(childSystems, reusableParents, modelReferences)
+};
+
 namespace VqFcnCallMgr {
 
 class VqCallGraphNode {
