@@ -41,10 +41,11 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
 
-    {Phase::Described, "Describe implementations", describeImplementations},
+    // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
-    {Phase::Described, "Describe subsystems", describeSubsystems},
     {Phase::Described, "Link hierarchy map", linkHierarchyMap},
+    {Phase::Described, "Describe implementations", describeImplementations},
+    {Phase::Described, "Describe subsystems", describeSubsystems},
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},
 

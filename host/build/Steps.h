@@ -36,17 +36,17 @@ void writeReducedRecordFile(Build& build);
 void makeVarGroups(Build& build);
 void nameModuleFunctions(Build& build);
 
-/// How the generated code holds the model's ports, parameters and data stores, and the methods of its class.
-void describeImplementations(Build& build);
 void makeDataInterfaceRecords(Build& build);
-void describeSubsystems(Build& build);
 /// The model's parameter objects, then `initializeCodegenInfo`.
 void linkHierarchyMap(Build& build);
+/// How the generated code holds the model's ports, parameters and data stores, and the methods of its class.
+void describeImplementations(Build& build);
+void describeSubsystems(Build& build);
 
 void writeRecordFile(Build& build);
 
-void runFinishingSteps(Build& build);
 void saveDescriptor(Build& build);
+void runFinishingSteps(Build& build);
 void writeDump(Build& build);
 void destroyRecordRun(Build& build);
 void tearDownCompile(Build& build);
