@@ -44,6 +44,8 @@ public:
   VQBlock* getInportBlock() const;
   /// False when the calls come at a periodic rate.
   bool isAsynchronous() const;
+  /// The engine compiles a generator of asynchronous calls as an asynchronous block function.
+  bool getCompIsAsyncBFunc() const { return isAsynchronous(); }
   /// The output function; in a referenced model also the functions that enable and disable it.
   std::vector<Method> getMethods() const;
 

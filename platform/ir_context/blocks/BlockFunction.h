@@ -44,7 +44,7 @@ public:
   virtual void disable() {}
 
 protected:
-  /// Calls, for that kind of function, the subsystem that the block's first output drives.
+  /// Calls, for that kind of function, the subsystem that the block's first output drives, if it has such a function.
   void callFcnCallDestination(VQCG::SystemFcnEnum kind);
   /// Calls a function of the template language with these constants.
   void callTemplateFunction(const std::string& name, const std::vector<CG::Const*>& arguments);
