@@ -13,6 +13,7 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/records/CodeVariants.h"
 #include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/systems/SystemRecords.h"
@@ -39,6 +40,7 @@ void writeModelInterface(ZVBInfo& info) {
   WriteExternalOutputs(&info);
   WriteExternalPortGroups(&info);
   WriteStateOwnerToAccessorsMap(&info);
+  vq::throwIfError(VqCodeVariantWriter(&info).write());
   VQImplicitIterSSWriter::WriteBdForEachSubsystemFlags(&info);
   VqVarDimsWriter::writeVarDimsBlockDiagramInfo(&info);
 }
