@@ -1,0 +1,588 @@
+// The records of the model's root inputs and outputs, and the reduced form of both for the reduced record file.
+
+#include "vqcg_impl/records/ExternalIO.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/ExternalInput.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/packaging/FilePackagingManager.h"
+#include "clients/mappings/VqCoderMappingClient.h"
+#include "clients/services/MessageServices.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/blocks/vqGraph.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/layout/SharedCompLinkBDData.h"
+#include "engine/layout/StructPadder.h"
+#include "engine/types/DataTypeTable.h"
+#include "ir/Type.h"
+#include "ir/Var.h"
+#include "ir_context/CoderDITag.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
+#include "numeric/DataObject.h"
+#include "records/NumberText.h"
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "support/Sizes.h"
+#include "support/Strings.h"
+#include "symbolic/VCService.h"
+#include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/records/CommonFields.h"
+#include "vqcg_impl/systems/VariantConditions.h"
+#include "vqcg_impl/writer/BdWriteInfo.h"
+#include "vqcg_impl/writer/TypedValues.h"
+#include "vqcg_impl/zvbcg/ZVBCGIndex.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using CodeSpecifications::ArgObjectType;
+using vqs::writer::BoolToString::OneZero;
+
+/// Whose specifications say how the step function takes the root ports.
+struct PrototypeContext {
+  explicit PrototypeContext(const ZVBInfo* info) {
+    const VqCoderMappingClient* cMapping = VqCoderMappingClient::getValidCMappingClient();
+    cFlag = cMapping && cMapping->FPCStepFcnHasArgSpecs();
+    cMappingClient = cMapping;
+    const VqCppMappingClient* cppMapping = VqCppMappingClient::getInstance();
+    cppFlag =
+        zvbArchSpec::UsesCPPClassForZVB(info->bd) && cppMapping->isActive() && cppMapping->FPCStepFcnHasArgSpecs();
+    cppMappingClient = cppMapping;
+    archSpec = info->cbd->archSpec.get();
+    if (archSpec)
+      fpcFlag = zvbArchSpec::UsesZVBFcnProtoCtrl(info->cbd) ||
+                (zvbArchSpec::UsesCPPClassForZVB(info->bd) && !cppMapping->isActive() &&
+                 !archSpec->allowCanonicalInputsAccessedByCAPI());
+  }
+
+  /// The argument specification of the mapping that applies after prototype control; null for none.
+  const CodeSpecifications::ArgSpec* mappingArgSpec(ArgObjectType type, int port) const {
+    if (cppFlag)
+      return cppMappingClient->GetArgSpec(type, port);
+    if (cFlag)
+      return cMappingClient->GetArgSpec(type, port);
+    return nullptr;
+  }
+
+  bool cFlag = false;
+  bool cppFlag = false;
+  bool fpcFlag = false;
+  const VqCoderMappingClient* cMappingClient = nullptr;
+  const VqCppMappingClient* cppMappingClient = nullptr;
+  const zvbArchSpec* archSpec = nullptr;
+};
+
+vqs::writer::blockDiagram* writerOf(const ZVBInfo* info) {
+  return getRecordWriter(info);
+}
+
+void writeTyped(const ZVBInfo* info, std::string_view name, double value) {
+  vq::throwIfError(deprecated::BdWriteDataTypeVectParam(info->writeInfo, name, &value, nullptr, 1, VQ_DOUBLE));
+}
+
+/// Minus and plus infinity, and NaN, leave the range to the defaults.
+void writeDesignRange(const ZVBInfo* info, std::optional<double> min, std::optional<double> max) {
+  if (min && *min >= std::numeric_limits<double>::lowest())
+    writeTyped(info, "DesignMin", *min);
+  if (max && *max <= std::numeric_limits<double>::max())
+    writeTyped(info, "DesignMax", *max);
+}
+
+/// The type index of a variable's type, seen through a pointer.
+int containerTypeIndex(const ZVBInfo* info, const CG::Var* var) {
+  const CG::Type* type = var->type();
+  if (const auto* pointer = CG::PointerType::cast(type); pointer && type->kind() == CG::TypeKind::Pointer)
+    type = pointer->base();
+  return info->bd->getZVBTypeContext()->getCGIndexForCGType(type);
+}
+
+/// The largest alignment that the variables ask for, when the target aligns structures itself; -1 otherwise.
+int structAlignmentOf(const ZVBInfo* info, const std::vector<const VQBlock*>& ports, bool isInput) {
+  const ZVB_CORE::TflControl* target = info->bd->getTargetFcnLibHandle();
+  if (target->supportsFieldAlignment || !target->supportsStructAlignment)
+    return -1;
+  const ZVBCG::ZVBContext* context = info->bd->getZVBContext();
+  int alignment = -1;
+  for (const VQBlock* port : ports)
+    if (const CG::Var* var =
+            isInput ? context->getFlattenedVarForRootInport(port) : context->getFlattenedVarForRootOutport(port))
+      alignment = std::max(alignment, var->alignment());
+  return alignment;
+}
+
+void writeMessageQueue(const ZVBInfo* info, const VQBlock* inport) {
+  const MessageQueueSpec& queue = getMessageQueueSpec(inport);
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  if (queue.type == MessageQueueSpec::Type::Priority)
+    writer->wrStringParam("MessageQueuePriorityOrder", queue.order == MessageQueueSpec::Order::Descending
+                                                           ? "SS_MESSAGE_QUEUE_DESCENDING"
+                                                           : "SS_MESSAGE_QUEUE_ASCENDING");
+  switch (queue.type) {
+  case MessageQueueSpec::Type::FIFO: writer->wrStringParam("MessageQueueType", "SS_MESSAGE_QUEUE_FIFO"); break;
+  case MessageQueueSpec::Type::LIFO: writer->wrStringParam("MessageQueueType", "SS_MESSAGE_QUEUE_LIFO"); break;
+  case MessageQueueSpec::Type::Priority: writer->wrStringParam("MessageQueueType", "SS_MESSAGE_QUEUE_PRIORITY"); break;
+  }
+  writer->wrIntegerParam("MessageQueueLength", std::isinf(queue.capacity) ? -1 : static_cast<int>(queue.capacity));
+  writer->wrIntegerParam("MessageQueueID", queue.id);
+  writer->wrIntegerParam("MessageExInportID", queue.externalInportId);
+}
+
+/// The header of a custom storage class is included under the condition of the port that needs it.
+void recordHeaderCondition(const ZVBInfo* info, const ZVB_CORE::CoderDI* storage, const std::string& condition) {
+  if (storage->getHeaderFile().empty())
+    return;
+  VQCG::getFilePackagingManager(info->bd).headerIncludes.addOrUpdateHeaderCondition(
+      storage->getHeaderFile(), condition, storage->getDataScope() != ZVB_CORE::DataScope::Exported);
+}
+
+void writeInputDefaults(const ZVBInfo* info) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VQRootBD* bd = info->bd;
+  writer->wrElement("ExternalInputDefaults", [&] {
+    writer->wrUnquotedParam("RecordType", "ExternalInput");
+    writer->wrVector("MemoryMapIdx", 3, "[-1,-1,-1]");
+    writer->wrIntegerParam("HasObject", 0);
+    writer->wrIntegerParam("CGTypeIdx", 0);
+    if (bd->unitsAllowed())
+      writer->wrIntegerParam("UnitIdx", 0);
+    writer->wrUnquotedParam("Invariant", "no");
+    writer->wrIntegerParam("Interpolation", 1);
+    writer->wrUnquotedParam("RequiresGlobalAccess", "yes");
+    writer->wrUnquotedParam("FrameData", "no");
+    writer->wrUnquotedParam("DirectFeedThrough", "yes");
+    writer->wrStringParam("SigLabel", "");
+    writer->wrStringParam("OrigIdentifier", "");
+    writer->wrUnquotedParam("StorageClass", SigZVBStorageIdToStorageName(ssZVBStorageType::Auto));
+    writer->wrIntegerParam("CustomStorageClassVersion", 0);
+    writer->wrUnquotedParam("TestPoint", "no");
+    writer->wrStringParam("StorageTypeQualifier", "");
+    writer->wrVector("InitialValue", 0, "[]");
+    writer->wrUnquotedParam("UseAccessFunctions", "0");
+    writeTyped(info, "DesignMin", -std::numeric_limits<double>::infinity());
+    writeTyped(info, "DesignMax", std::numeric_limits<double>::infinity());
+    if (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation) {
+      writer->wrUnquotedParam("IndexMode", "no");
+      writer->wrUnquotedParam("FeedsDerivPort", "0");
+    }
+    if (bd->isModelReferenceTarget()) {
+      writer->wrUnquotedParam("NotReusable", "yes");
+      writer->wrUnquotedParam("GlobalInZVB", "yes");
+      writer->wrUnquotedParam("OverWritable", "no");
+    }
+    writer->wrUnquotedParam("FunctionCallInitiator", "no");
+    writer->wrUnquotedParam("ConnectedToInitializeSubsystem", "no");
+    writer->wrUnquotedParam("Padding", "0");
+    writer->wrUnquotedParam("Alignment", "-1");
+    writer->wrUnquotedParam("ContextTID", "0");
+    writer->wrIntegerParam("SysNum", 0);
+    if (info->cbd->archSpec.get())
+      writer->wrUnquotedParam("IsCustomConst", "no");
+    writer->wrStringParam("VariantCondition", "");
+    writer->wrStringParam("HasStructCSCElement", "");
+    writer->wrUnquotedParam("IsMessage", OneZero(false));
+    writer->wrIntegerParam("MessageQueueLength", 0);
+    writer->wrStringParam("MessageQueueType", "");
+    writer->wrStringParam("MessageQueuePriorityOrder", "");
+    writer->wrIntegerParam("MessageQueueID", -1);
+    writer->wrIntegerParam("MessageExInportID", -1);
+    writer->wrIntegerParam("isActiveDuringCodegen", 1);
+    writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "0");
+  });
+}
+
+bool isCustomConstInput(const PrototypeContext& prototype, int index) {
+  if (prototype.fpcFlag)
+    return prototype.archSpec->isInputConst(index);
+  const CodeSpecifications::ArgSpec* spec = prototype.mappingArgSpec(ArgObjectType::Inport, index);
+  return spec && spec->isConst();
+}
+
+/// The storage of a root input: a member of a var group, or a storage class of its own. Returns the class in effect.
+ssZVBStorageType writeInputStorage(const ZVBInfo* info, const VQCG::ExternalInput& input, const vqPort* port,
+                                   const CG::Var* var, const ZVB_CORE::CoderDI* storage) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const ssZVBStorageType storageClass = storage ? storage->filteredStorageClass() : ssZVBStorageType::Auto;
+  const bool livesInVarGroup =
+      storageClass == ssZVBStorageType::Auto || storageClass == ssZVBStorageType::ModelDefault ||
+      (storage && (storage->isNewStorageClass() ||
+                   (storage->isMarkedAsModelDefault() && info->bd->getMdlRefTgtType() != MdlRefTgtType::Code)));
+  if (!livesInVarGroup) {
+    writer->wrStringParam("StorageClass", input.getStorageClassString());
+    if (!port->getCompZVBStorageClassQualifier().empty())
+      writer->wrStringParam("StorageTypeQualifier", port->getCompZVBStorageClassQualifier());
+    return storageClass;
+  }
+
+  const ZVBCG::ZVBContext* context = info->bd->getZVBContext();
+  if (input.varGroupIndex != -1)
+    writer->wrVector("VarGroupIdx", 2, fmt::format("[{},{}]", input.varGroupIndex, input.varGroupMemberIndex));
+  else if (var && context->GetVarGroupIdxForCGVar(var) != -1)
+    writer->wrVector(
+        "VarGroupIdx", 2,
+        fmt::format("[{},{}]", context->GetVarGroupIdxForCGVar(var), context->GetVarGroupMemberIdxForCGVar(var)));
+  return ssZVBStorageType::Auto;
+}
+
+void writeInputReuseAndFeedThrough(const ZVBInfo* info, const VQBlock* inport) {
+  writerOf(info)->wrUnquotedParam("DirectFeedThrough",
+                                  vqs::writer::BoolToString::YesNo(inport->getOutputPort(0)->isRootInportDirectFeed()));
+}
+
+void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, const VQCG::ExternalInput& input,
+                        int index) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VQRootBD* bd = info->bd;
+  const VQBlock* inport = input.getBlock();
+  const vqPort* port = inport->getOutputPort(0);
+  const ZVBCG::ZVBContext* context = bd->getZVBContext();
+  // Without a variable the input has no coder data interface, and so no storage, object, tags or access functions.
+  const CG::Var* var = context->getFlattenedVarForRootInport(inport);
+  const ZVB_CORE::CoderDI* storage = var ? ZVB_CORE::CoderDITag::getCoderDI(var) : nullptr;
+  const DTypeId type = port->getDataType();
+  const bool isDynamicMatrix = DtIsDynamicMatrixType(bd->getDataTypeTable(), type);
+
+  writer->wrIntegerParam("ExternalInputIdx", index);
+  writer->wrUnquotedParam("ArgSrc", fmt::format("U{}", index));
+  if (isCustomConstInput(prototype, index))
+    writer->wrUnquotedParam("IsCustomConst", "yes");
+  WriteMangledName(const_cast<ZVBInfo*>(info), inport, "BlockName", -1, false);
+  writeGrSrc(info, inport);
+  const std::string identifier =
+      var ? getVarIdentifierIfNotInStruct(info, var).value_or(input.getIdentifier()) : input.getIdentifier();
+  writer->wrStringParam("Identifier", identifier);
+  if (input.getStorageClass() != ssZVBStorageType::Auto && !port->getZVBSignalIdentifier().empty())
+    writer->wrStringParam("OrigIdentifier", port->getZVBSignalIdentifier());
+  writer->wrIntegerParam("TID", inport->getCompRateIdxForSingleRuntimeRateBlock());
+  if (!isDynamicMatrix) {
+    if (input.canonicalDimSizeDWorkIndex != -1)
+      writer->wrIntegerParam("CanonicalDimSizeDWorkIdx", input.canonicalDimSizeDWorkIndex);
+    if (input.getHasVarDims())
+      writer->wrUnquotedParam("HasVarDims", "1");
+    if (input.sizeVarGroupIndex != -1) {
+      VQ_ASSERT_MSG(input.sizeVarGroupMemberIndex != -1, "cgModelInput.getSizeVarGroupMemberIndex() != -1");
+      writer->wrVector("SizeVarGroupIdx", 2,
+                       fmt::format("[{},{}]", input.sizeVarGroupIndex, input.sizeVarGroupMemberIndex));
+    }
+    if (input.dimSizeDWork != -1)
+      writer->wrIntegerParam("DimSizeDWork", input.dimSizeDWork);
+  }
+  if (input.cgTypeIndex != 0)
+    writer->wrIntegerParam("CGTypeIdx", input.cgTypeIndex);
+  if (var) {
+    if (const int container = containerTypeIndex(info, var); container != input.cgTypeIndex)
+      writer->wrIntegerParam("ContainerCGTypeIdx", container);
+    if (var->alignment() > 0)
+      writer->wrIntegerParam("Alignment", var->alignment());
+  }
+  if (bd->unitsAllowed())
+    writer->wrIntegerParam("UnitIdx", static_cast<int>(port->getCompUnitId()));
+  if (!inport->interpolatesInput() || bd->getDataTypeTable()->IsStringDataType(type))
+    writer->wrUnquotedParam("Interpolation", "0");
+  if (!input.getRequiresGlobalAccess())
+    writer->wrUnquotedParam("RequiresGlobalAccess", "no");
+  if (port->isFrameBased())
+    writer->wrUnquotedParam("FrameData", "yes");
+  WriteMangledName(const_cast<ZVBInfo*>(info), inport, "SigLabel", 0, true);
+
+  const ssZVBStorageType storageClass = writeInputStorage(info, input, port, var, storage);
+  writeInputReuseAndFeedThrough(info, inport);
+  if (port->isTestPoint())
+    writer->wrUnquotedParam("TestPoint", "yes");
+  writer->wrIntegerParam("OriginalPortIndex", index);
+  writeDesignRange(info, port->getDesignMin(), port->getDesignMax());
+  if (inport->isConnectedToInitializeSubsystem())
+    writer->wrUnquotedParam("ConnectedToInitializeSubsystem", "yes");
+
+  const krArray* object = storage ? storage->getDataObject().get() : nullptr;
+  if (storageClass != ssZVBStorageType::Auto && object) {
+    writer->wrUnquotedParam("HasObject", "1");
+    vqsWriteObject(writer, object);
+  }
+  if (input.padding > 0)
+    writer->wrIntegerParam("Padding", input.padding);
+
+  const std::string condition = getVariantCondition(inport);
+  if (!condition.empty()) {
+    writer->wrStringParam("VariantCondition", condition);
+    if (storageClass == ssZVBStorageType::Custom && object && vqGetDataObjectFromKrArray(object)->getIsStruct())
+      writer->wrStringParam("HasStructCSCElement", GetHasElementField(object, info->cbd));
+  }
+  if (storageClass == ssZVBStorageType::Custom && object)
+    recordHeaderCondition(info, storage, condition);
+  if (isBlockInactive(inport))
+    writer->wrUnquotedParam("Inactive", "1");
+  WriteAccessFunctionInfo(info, var);
+  writer->wrUnquotedParam("IsMessage", OneZero(port->isMessage()));
+  if (port->isMessage() && !VQMessagesCompiler::isUsingMsgService())
+    writeMessageQueue(info, inport);
+  if (!VQ::VCService::getInstance().getNetSVCE(inport))
+    writer->wrIntegerParam("isActiveDuringCodegen", 0);
+  if (storage && storage->isStorageClassSpecified() && storage->isNewStorageClass() &&
+      !storage->isMarkedAsModelDefault())
+    writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "1");
+}
+
+void writeOutputDefaults(const ZVBInfo* info) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VQRootBD* bd = info->bd;
+  writer->wrElement("ExternalOutputDefaults", [&] {
+    writer->wrUnquotedParam("RecordType", "ExternalOutput");
+    writer->wrIntegerParam("CGTypeIdx", 0);
+    if (bd->unitsAllowed())
+      writer->wrIntegerParam("UnitIdx", 0);
+    writer->wrVector("MemoryMapIdx", 3, "[-1,-1,-1]");
+    writer->wrStringParam("SigLabel", "");
+    writer->wrStringParam("OrigIdentifier", "");
+    writer->wrUnquotedParam("HasObject", "0");
+    writer->wrUnquotedParam("StorageClass", SigZVBStorageIdToStorageName(ssZVBStorageType::Auto));
+    writer->wrIntegerParam("CustomStorageClassVersion", 0);
+    writer->wrVector("InitialValue", 0, "[]");
+    writer->wrUnquotedParam("FrameData", "no");
+    writer->wrUnquotedParam("RequiresGlobalAccess", "yes");
+    writeTyped(info, "DesignMin", -std::numeric_limits<double>::infinity());
+    writeTyped(info, "DesignMax", std::numeric_limits<double>::infinity());
+    writer->wrUnquotedParam("TestPoint", "no");
+    if (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation) {
+      writer->wrUnquotedParam("IndexMode", "no");
+      writer->wrUnquotedParam("DiscreteValuedOutput", "no");
+    }
+    if (bd->isModelReferenceTarget()) {
+      writer->wrUnquotedParam("OkToMerge", "no");
+      writer->wrUnquotedParam("NotReusable", "yes");
+      writer->wrUnquotedParam("GlobalInZVB", "yes");
+    }
+    writer->wrUnquotedParam("Padding", "0");
+    writer->wrUnquotedParam("Alignment", "-1");
+    writer->wrStringParam("StorageTypeQualifier", "");
+    if (BDConfigForCodeVariants(info->cbd))
+      writer->wrIntegerParam("LocalCGVCEIdx", -1);
+    writer->wrUnquotedParam("UseAccessFunctions", "0");
+    writer->wrUnquotedParam("IsMessage", OneZero(false));
+    writer->wrIntegerParam("isActiveDuringCodegen", 1);
+    writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "0");
+  });
+}
+
+/// The bytes of a root output in the output structure.
+std::int64_t outputBytes(const ZVBInfo* info, const VQBlock* outport) {
+  const vqPort* port = outport->getInputPort(0);
+  const std::int64_t width = port->getCompDimsWidth();
+  if (width == vq::kUnboundedSize)
+    return vq::kUnboundedSize32;
+  return static_cast<int>(width * DtGetDataTypeSize(info->bd->getDataTypeTable(), port->getDataType()));
+}
+
+/// The padding that the output structure puts in front of the next output.
+int paddingBefore(const ZVBInfo* info, const VqGenCodeStructPadder& padder, const VQBlock* next, std::int64_t offset) {
+  int alignment = 1;
+  for (const VqeActSrc& source : vqeGetActSrcs(next, 0)) {
+    VQ_ASSERT_MSG(!source.hasBusSelection(), "!p->hasBusSelection()");
+    alignment = vqePaddingLCM(alignment, source.getOutputPort()->getCompAlignment());
+  }
+  if (const CG::Var* var = info->bd->getZVBContext()->getFlattenedVarForRootOutport(next);
+      var && var->alignment() > 0 && var->alignment() > alignment)
+    alignment = var->alignment();
+  const DTypeId type = next->getInputPort(0)->getDataType();
+  return padder.isElemPadNeeded(alignment, type) ? padder.getPadBeforeElem(alignment, type, offset) : 0;
+}
+
+struct OutputContext {
+  const PrototypeContext& prototype;
+  const VqGenCodeStructPadder& padder;
+  const std::vector<int>& conditionIndices;
+  std::int64_t& offset;
+};
+
+void writeOutputReuseBuffer(const ZVBInfo* info, const PrototypeContext& prototype, int index,
+                            const std::string& identifier) {
+  if (!prototype.fpcFlag && !prototype.cppFlag && !prototype.cFlag)
+    return;
+  // This model keeps no reuse buffers of its root ports, so only the argument's position is left to write.
+  const std::string argument = prototype.fpcFlag ? prototype.archSpec->getOutputArgName(index) : [&] {
+    const CodeSpecifications::ArgSpec* spec = prototype.mappingArgSpec(ArgObjectType::Outport, index);
+    return spec ? spec->argName : std::string();
+  }();
+  if (!argument.empty() && argument != identifier)
+    writerOf(info)->wrIntegerParam("FPCPortIdx", index);
+}
+
+void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, const std::vector<const VQBlock*>& outports,
+                         int index) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VQRootBD* bd = info->bd;
+  const VQBlock* outport = outports[index];
+  const vqPort* port = outport->getInputPort(0);
+  const ZVBCG::ZVBContext* irContext = bd->getZVBContext();
+  const CG::Var* var = irContext->getFlattenedVarForRootOutport(outport);
+  const ZVB_CORE::CoderDI* storage = GetCoderDIForSignal(outport, 0);
+  const bool isModelRef = bd->isModelReferenceTarget();
+
+  ssZVBStorageType storageClass = ssZVBStorageType::Auto;
+  const krArray* object = nullptr;
+  if (!isModelRef && storage) {
+    storageClass = storage->filteredStorageClass();
+    object = storage->getDataObject().get();
+    if (storage->isNewStorageClass() || storage->isMarkedAsModelDefault() ||
+        storageClass == ssZVBStorageType::ModelDefault)
+      storageClass = ssZVBStorageType::Auto;
+  }
+
+  writer->wrIntegerParam("ExternalOutputIdx", index);
+  writer->wrUnquotedParam("ArgSrc", fmt::format("Y{}", index));
+  const ZVBCGIndex::ZVBCG_BlockIndex blockIndex = ZVBCGIndex::GetZVBBlockIndex(outport);
+  writer->wrVector("Block", 2, fmt::format("[{},{}]", blockIndex.systemIdx, blockIndex.blockIdx));
+  std::string identifier;
+  if (!isModelRef) {
+    WriteMangledName(const_cast<ZVBInfo*>(info), outport, "BlockName", -1, false);
+    writeGrSrc(info, outport);
+    identifier = var ? getVarIdentifierIfNotInStruct(info, var).value_or(port->getZVBSignalIdentifier())
+                     : port->getZVBSignalIdentifier();
+    writer->wrStringParam("Identifier", identifier);
+    if (storageClass != ssZVBStorageType::Auto) {
+      writer->wrStringParam("StorageClass", SigZVBStorageIdToStorageName(storageClass));
+      if (object) {
+        writer->wrUnquotedParam("HasObject", "1");
+        vqsWriteObject(writer, object);
+      }
+    }
+  }
+  if (!port->getLabel().empty())
+    writer->wrStringParam("SigLabel", port->getLabel());
+
+  // A missing variable adds nothing, and the type of the port itself is written.
+  const CG::Type* portType = port->getCGType();
+  const int typeIndex = portType ? bd->getZVBTypeContext()->getCGIndexForCGType(portType) : 0;
+  if (typeIndex != 0)
+    writer->wrIntegerParam("CGTypeIdx", typeIndex);
+  if (bd->unitsAllowed())
+    writer->wrIntegerParam("UnitIdx", static_cast<int>(port->getCompUnitId()));
+  if (var) {
+    if (const int container = containerTypeIndex(info, var); container != typeIndex)
+      writer->wrIntegerParam("ContainerCGTypeIdx", container);
+    if (var->alignment() > 0)
+      writer->wrIntegerParam("Alignment", var->alignment());
+    if (const int group = irContext->GetVarGroupIdxForCGVar(var); group >= 0)
+      writer->wrVector("VarGroupIdx", 2, fmt::format("[{},{}]", group, irContext->GetVarGroupMemberIdxForCGVar(var)));
+  }
+  if (bd->getMdlRefTgtType() != MdlRefTgtType::Simulation)
+    writeOutputReuseBuffer(info, context.prototype, index, identifier);
+  if (!ExtOutRequiresGlobalAccess(bd, outport) || !var || irContext->GetVarGroupIdxForCGVar(var) < 0)
+    writer->wrUnquotedParam("RequiresGlobalAccess", "no");
+  if (port->isFrameBased())
+    writer->wrUnquotedParam("FrameData", "yes");
+  if (!isModelRef)
+    writeDesignRange(info, port->getDesignMin(), port->getDesignMax());
+
+  if (info->cbd->compileSupportsAcceleration()) {
+    // The accelerator lays the outputs out itself.
+  } else if (context.padder.isPaddingEnabled() && index + 1 < vq::count(outports)) {
+    context.offset += outputBytes(info, outport);
+    if (const int pad = paddingBefore(info, context.padder, outports[index + 1], context.offset); pad > 0) {
+      writer->wrIntegerParam("Padding", pad);
+      context.offset += pad;
+    }
+  }
+  const int conditionIndex = context.conditionIndices.at(index);
+  if (BDConfigForCodeVariants(info->cbd) && conditionIndex != -1) {
+    writer->wrIntegerParam("LocalCGVCEIdx", conditionIndex);
+    if (storageClass == ssZVBStorageType::Custom && object && vqGetDataObjectFromKrArray(object)->getIsStruct())
+      writer->wrStringParam("HasStructCSCElement", GetHasElementField(object, info->cbd));
+  }
+  if (isBlockInactive(outport))
+    writer->wrUnquotedParam("Inactive", "1");
+  if (storageClass == ssZVBStorageType::Custom && object)
+    recordHeaderCondition(info, storage,
+                          conditionIndex == -1 ? std::string() : info->variantConditionTexts.at(conditionIndex));
+  writer->wrIntegerParam("OriginalPortIndex", index);
+  WriteAccessFunctionInfo(info, var);
+  writer->wrUnquotedParam("IsMessage", OneZero(port->isMessage()));
+  if (!VQ::VCService::getInstance().getNetSVCE(outport))
+    writer->wrIntegerParam("isActiveDuringCodegen", 0);
+  if (storage && storage->isStorageClassSpecified() && storage->isNewStorageClass() &&
+      !storage->isMarkedAsModelDefault())
+    writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "1");
+}
+
+std::vector<const VQBlock*> rootOutports(const VQCompBD* cbd) {
+  std::vector<const VQBlock*> outports;
+  for (int i = 0; i < cbd->getNumExternalOutports(); ++i)
+    outports.push_back(cbd->getExternalOutportBlock(i));
+  return outports;
+}
+
+} // namespace
+
+void WriteExternalInputs(ZVBInfo* info) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const std::span<VQCG::ExternalInput> inputs = info->bd->getCGModel()->getExternalInputs();
+  std::vector<const VQBlock*> inports;
+  for (const VQCG::ExternalInput& input : inputs)
+    inports.push_back(input.getBlock());
+
+  writer->wrElement("ExternalInputs", [&] {
+    writeInputDefaults(info);
+    writer->wrIntegerParam("NumExternalInputs", vq::count(inputs));
+    writer->wrIntegerParam("StructAlignment", structAlignmentOf(info, inports, /*isInput=*/true));
+    const PrototypeContext prototype(info);
+    for (int i = 0; i < vq::count(inputs); ++i)
+      writer->wrElement("ExternalInput", [&] { writeExternalInput(info, prototype, inputs[i], i); });
+  });
+}
+
+void WriteExternalOutputs(ZVBInfo* info) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const std::vector<const VQBlock*> outports = rootOutports(info->cbd);
+  const int numOutputs = vq::count(outports);
+  writer->wrElement("ExternalOutputs", [&] {
+    writeOutputDefaults(info);
+    writer->wrIntegerParam("NumExternalOutputs", numOutputs);
+    std::vector<int> conditionIndices(numOutputs + 1, -1);
+    computeRootOutportVariantCondition(info, info->cbd->getCompRoot(), conditionIndices);
+
+    const int alignment = structAlignmentOf(info, outports, /*isInput=*/false);
+    const VqGenCodeStructPadder* modelPadder = info->cbd->getSharedCompLinkBDData()->getPadder();
+    std::unique_ptr<VqGenCodeStructPadder> alignedPadder;
+    if (alignment > 0)
+      alignedPadder = vqeGetAlignmentPadder(modelPadder, alignment);
+    writer->wrIntegerParam("StructAlignment", alignedPadder ? alignedPadder->getStructAlignment() : alignment);
+
+    const PrototypeContext prototype(info);
+    std::int64_t offset = 0;
+    const OutputContext context{prototype, alignedPadder ? *alignedPadder : *modelPadder, conditionIndices, offset};
+    for (int i = 0; i < numOutputs; ++i)
+      writer->wrElement("ExternalOutput", [&] { writeExternalOutput(info, context, outports, i); });
+    if (BDConfigForCodeVariants(info->cbd))
+      writer->wrIntegerParam("SystemCGVCEIdx", conditionIndices.at(numOutputs));
+  });
+}
+
+void WriteMinimalExternalIO(ZVBInfo* zvbInfo) {
+  VQ_ASSERT_MSG(zvbInfo != nullptr, "zvbInfo != nullptr");
+  const VQCG::CGModel* cgModel = zvbInfo->bd->getCGModel();
+  VQ_ASSERT_MSG(cgModel != nullptr, "cgModel != nullptr");
+  VQ_ASSERT_MSG(zvbInfo->cbd != nullptr, "zvbInfo->cbd != nullptr");
+  vqs::writer::blockDiagram* writer = writerOf(zvbInfo);
+
+  const auto writeSide = [&](std::string_view kind, int count) {
+    if (count < 1)
+      return;
+    writer->wrElement(fmt::format("External{}s", kind), [&] {
+      writer->wrElement(fmt::format("External{}Defaults", kind),
+                        [&] { writer->wrUnquotedParam("RecordType", fmt::format("External{}", kind)); });
+      writer->wrIntegerParam(fmt::format("NumExternal{}s", kind), count);
+      for (int i = 0; i < count; ++i)
+        writer->wrElement(fmt::format("External{}", kind),
+                          [&] { writer->wrIntegerParam(fmt::format("External{}Idx", kind), i); });
+    });
+  };
+  writeSide("Input", vq::count(cgModel->getExternalInputs()));
+  writeSide("Output", zvbInfo->cbd->getNumExternalOutports());
+}
