@@ -1,6 +1,9 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
 #include "vqcg_impl/records/ExternalIO.h"
+#include "vqcg_impl/writer/BdWriteInfo.h"
+
+#include <sstream>
 
 namespace test {
 namespace {
@@ -46,6 +49,33 @@ TEST(ExtOutRequiresGlobalAccess, OnlyArgumentsOfAClassOrPrototypeStayLocal) {
     EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("fast")), fast) << settings;
     EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("slow")), slow) << settings;
   }
+}
+
+TEST(MinimalExternalIO, WritesOnlyTheSidesThatHavePorts) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]}])",
+                        Phase::Compiled);
+  std::ostringstream text;
+  BdWriteInfo writeInfo;
+  writeInfo.openZVBFile(build.model(), text);
+  ZVBInfo info;
+  info.bd = build.model();
+  info.cbd = build.compiled();
+  info.writeInfo = &writeInfo;
+  WriteMinimalExternalIO(&info);
+  writeInfo.close();
+  EXPECT_EQ(text.str(), "ExternalInputs {\n"
+                        "  ExternalInputDefaults {\n"
+                        "    RecordType ExternalInput\n"
+                        "  }\n"
+                        "  NumExternalInputs 2\n"
+                        "  ExternalInput {\n"
+                        "    ExternalInputIdx 0\n"
+                        "  }\n"
+                        "  ExternalInput {\n"
+                        "    ExternalInputIdx 1\n"
+                        "  }\n"
+                        "}\n");
 }
 
 } // namespace
