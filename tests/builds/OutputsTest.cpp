@@ -98,8 +98,14 @@ TEST_P(Outputs, GlobalIdentifiersAreValidAndUnique) {
       continue;
     EXPECT_TRUE(vq::isCIdentifier(identifier)) << key << " " << identifier;
   }
-  for (const Record* system : build().records().children("System"))
-    EXPECT_TRUE(seen.insert((*system)["Identifier"]).second) << (*system)["Identifier"];
+  // An inlined system has no function of its own, so no name to keep apart from others.
+  for (const Record* system : build().records().children("System")) {
+    if ((*system)["ZVBSystemCode"] == "0")
+      continue;
+    const std::string identifier = (*system)["Identifier"];
+    EXPECT_TRUE(vq::isCIdentifier(identifier)) << identifier;
+    EXPECT_TRUE(seen.insert(identifier).second) << identifier;
+  }
 }
 
 TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
@@ -155,7 +161,10 @@ TEST(OutputsOfFailedBuild, DISABLED_LeaveAnEarlierBuildsFilesAsTheyWere) {
       << console.str();
   const std::string before = readFile(out / "gain.zvb");
 
-  folder.write("gain.json", example("gain", R"("name": "gain", "settings": {"templateServerError": "refused"})"));
+  folder.write(
+      "gain.json",
+      example("gain",
+              R"("name": "gain", "settings": {"systemTargetFile": "target.pgt", "templateServerError": "refused"})"));
   EXPECT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
             host::ExitStatus::Refused);
   EXPECT_EQ(readFile(out / "gain.zvb"), before);
