@@ -79,7 +79,7 @@ std::string modelFileBaseName(const VQCompBD* cbd, std::string_view suffix, Mode
   std::string name = root->getName();
   bool isByRule = false;
   if (controlsSourceFileNaming()) {
-    const std::string rule = kind == ModelFileKind::Header ? root->getKVTHeaderFileName()
+    const std::string rule = kind == ModelFileKind::Header   ? root->getKVTHeaderFileName()
                              : kind == ModelFileKind::Source ? root->getKVTSourceFileName()
                                                              : root->getKVTDataFileName();
     if (!rule.empty()) {
@@ -203,8 +203,8 @@ private:
 
   /// The headers of types that models share; the first refusal ends the step.
   vqsvDiagnosticImpl* claimSharedTypeHeaders() const {
-    constexpr std::string_view kSharedTypeHeaders[] = {"zvbtypes",      "multiword_types", "model_reference_types",
-                                                       "builtin_typeid_types", "half_types", "image_types"};
+    constexpr std::string_view kSharedTypeHeaders[] = {
+        "zvbtypes", "multiword_types", "model_reference_types", "builtin_typeid_types", "half_types", "image_types"};
     for (const std::string_view header : kSharedTypeHeaders)
       if (vqsvDiagnosticImpl* diagnostic =
               addFileNameToMdlInfos(cbd_, nullptr, MDLINFO_MODEL_FILE, header, /*report=*/false))
@@ -256,9 +256,9 @@ private:
   vqsvDiagnosticImpl* checkSystemFileName(const SubsystemBlock* block, const std::string& name) const {
     const std::u16string path = vq::toUtf16(block->getFullPath());
     const std::string mdlRefSuffix = root_->isModelReferenceTarget() ? "_mrr" : "";
-    for (const VQCG::ModelFileType type : {VQCG::ModelFileType::Header, VQCG::ModelFileType::Source,
-                                           VQCG::ModelFileType::Data, VQCG::ModelFileType::Types,
-                                           VQCG::ModelFileType::Private}) {
+    for (const VQCG::ModelFileType type :
+         {VQCG::ModelFileType::Header, VQCG::ModelFileType::Source, VQCG::ModelFileType::Data,
+          VQCG::ModelFileType::Types, VQCG::ModelFileType::Private}) {
       const bool isMain = type == VQCG::ModelFileType::Header || type == VQCG::ModelFileType::Source;
       if (name == table_.getFileNameFromTable(type) + (isMain ? mdlRefSuffix : ""))
         return vqsvCreateDiagnostic(

@@ -214,7 +214,8 @@ public:
       return;
     members_.push_back(system);
     memberNames_.push_back(headerName(*system->GetSubsystemCompInfo()));
-    runningMax_.push_back(runningMax_.empty() ? memberNames_.back() : std::max(runningMax_.back(), memberNames_.back()));
+    runningMax_.push_back(runningMax_.empty() ? memberNames_.back()
+                                              : std::max(runningMax_.back(), memberNames_.back()));
   }
 
   const std::string& memberName(std::size_t index) const { return memberNames_[index]; }
@@ -255,9 +256,8 @@ private:
       return {headerName(rootSystem_), sourceName(rootSystem_), rootSystem_.dataFileName, sourceName(rootSystem_),
               rootSystem_.dataFileName};
     const bdCompInfo& info = *system->GetSubsystemCompInfo();
-    const std::string nodeSource = isFirstGroup && system->getVequorFunctionSubsystemIsRateGrouped()
-                                       ? sourceName(rootSystem_)
-                                       : sourceName(info);
+    const std::string nodeSource =
+        isFirstGroup && system->getVequorFunctionSubsystemIsRateGrouped() ? sourceName(rootSystem_) : sourceName(info);
     return {headerName(info), nodeSource, nodeSource + "_data", sourceName(info), sourceName(info) + "_data"};
   }
 
@@ -382,8 +382,8 @@ private:
                 ? node->getParent()->getHStructCGNode()
                 : node->getHStructCGNode();
         const SubsystemBlock* parentBlock = structureOwner ? structureOwner->getSubsystemBlock() : nullptr;
-        if (node->getZVBSystemCode() == ZVBSYS_NONREUSED_FCN && parentBlock && !VQImplicitIterSSUtil::IsHiddenCoreSS(parentBlock) &&
-            !parentBlock->getTreatAsStandalone()) {
+        if (node->getZVBSystemCode() == ZVBSYS_NONREUSED_FCN && parentBlock &&
+            !VQImplicitIterSSUtil::IsHiddenCoreSS(parentBlock) && !parentBlock->getTreatAsStandalone()) {
           VQ_ASSERT_MSG(structureOwner->isReusedFcn(), "the owner of a shared structure is no reused function");
           addTo(*file, reusableParents, parentBlock, /*matchesByName=*/false);
         }
@@ -414,7 +414,8 @@ private:
       const VariantCodegenMgr* variants = getVariantCodegenMgr(container->getCompBd());
       const std::string condition = variants ? variants->getNetInlineVariantPreprocessorCondition(model) : "";
       VQCG::getFilePackagingManager(container).headerIncludes.addOrUpdateHeaderCondition(header, condition);
-      if (!(mdlref::vqIsMdlRefBlkSILOrPILModeBasedOnContext(model) && mdlref::vqIsMdlRefBlkParentModelInAcceleratedMode(model)))
+      if (!(mdlref::vqIsMdlRefBlkSILOrPILModeBasedOnContext(model) &&
+            mdlref::vqIsMdlRefBlkParentModelInAcceleratedMode(model)))
         file.referencedModels.push_back(model);
     }
   }
