@@ -25,6 +25,7 @@ const std::pair<const char*, const char*> kCountedRecords[] = {
     {"NumDataInputPorts", "DataInputPort"},
     {"NumDataOutputPorts", "DataOutputPort"},
     {"NumDWork", "DWork"},
+    {"NumCGTypes", "CGType"},
 };
 
 /// A field whose value is a position in a model-level table, and the record that counts the table.
@@ -39,6 +40,8 @@ const IndexField kIndexFields[] = {
     {"ModelParameterIdx", "ModelParameters", "NumParameters"},
     {"DWorkIdx", "DWorks", "NumDWorks"},
     {"TID", "SampleTimes", "NumSampleTimes"},
+    {"CGTypeIdx", "CGTypes", "NumCGTypes"},
+    {"ContainerCGTypeIdx", "CGTypes", "NumCGTypes"},
 };
 
 std::string readFile(const std::filesystem::path& path) {

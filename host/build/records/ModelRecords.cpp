@@ -13,8 +13,10 @@
 #include "engine/rates/RateTable.h"
 #include "engine/types/DataType.h"
 #include "engine/types/DataTypeTable.h"
+#include "ir/Printer.h"
 #include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "records/NumberText.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
@@ -144,6 +146,22 @@ void writeCoderDataGroups(Writer& writer, const VQCG::CGModel* model) {
 }
 
 } // namespace
+
+void writeIRTypes(ZVBInfo& info) {
+  Writer& writer = *getRecordWriter(&info);
+  const ZVBCG::ZVBTypeContext& types = *info.bd->getZVBTypeContext();
+  writer.wrElement("CGTypes", [&] {
+    writer.wrIntegerParam("NumCGTypes", vq::count(types.getCGTypes()));
+    for (int index = 0; index < vq::count(types.getCGTypes()); ++index) {
+      const CG::Type* type = types.getCGTypeForIndex(index);
+      writer.wrElement("CGType", [&] {
+        writer.wrIntegerParam("Index", index);
+        writer.wrStringParam("Name", CG::toString(type));
+        writer.wrIntegerParam("DataTypeIdx", types.getVQIndexForCGType(type));
+      });
+    }
+  });
+}
 
 void writeModelRecords(ZVBInfo& info) {
   Writer& writer = *getRecordWriter(&info);

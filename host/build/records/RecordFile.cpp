@@ -60,6 +60,7 @@ void writeCompiledModel(ZVBInfo& info) {
   VqGrClasses::SetVQContext(makeBlockRecordContext());
   WriteSystems(&info);
   VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
+  writeIRTypes(info);
   writer.wrElementEnd();
 }
 

@@ -17,5 +17,7 @@ std::unique_ptr<VqGrClasses::VQContext> makeBlockRecordContext();
 /// The tables that the indices of the other records point into: data types, sample times, parameters, block outputs,
 /// work vectors, var groups and coder data groups.
 void writeModelRecords(ZVBInfo& info);
+/// The IR types that "CGTypeIdx" fields name. The other records add to them, so they come last.
+void writeIRTypes(ZVBInfo& info);
 
 } // namespace host
