@@ -1,4 +1,5 @@
 #include "support/TestBuild.h"
+#include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
@@ -51,31 +52,73 @@ TEST(ExtOutRequiresGlobalAccess, OnlyArgumentsOfAClassOrPrototypeStayLocal) {
   }
 }
 
+/// A record run over a built model, writing into a string.
+class RecordText {
+public:
+  explicit RecordText(const TestBuild& build) {
+    writeInfo_.openZVBFile(build.model(), text_);
+    info.bd = build.model();
+    info.cbd = build.compiled();
+    info.writeInfo = &writeInfo_;
+  }
+  std::string take() {
+    std::string text = text_.str();
+    text_.str("");
+    return text;
+  }
+
+  ZVBInfo info;
+
+private:
+  std::ostringstream text_;
+  BdWriteInfo writeInfo_;
+};
+
+TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u1", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "u2", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "u3", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["u1", "u2"], "outputs": [{"dims": [4]}]},
+    {"name": "joined", "type": "Gain", "inputs": ["mux"], "outputs": [{"dims": [4]}]},
+    {"name": "whole", "type": "Gain", "inputs": ["u1"], "outputs": [{"dims": [2]}]},
+    {"name": "scalar", "type": "Gain", "inputs": ["s"]},
+    {"name": "s", "type": "Constant"},
+    {"name": "spread", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [6]}]},
+    {"name": "mixed", "type": "Sum", "inputs": ["mux", "u3"], "outputs": [{"dims": [4]}]}])",
+                        Phase::Compiled);
+  RecordText records(build);
+  const std::pair<const char*, const char*> cases[] = {
+      {"joined", "RollRegions [0:1, 2:3]\n"},
+      {"whole", "RollRegions [0:1]\n"},
+      {"scalar", "RollRegions [0]\n"},
+      {"spread", "RollRegions [0:5]\n"},
+      {"mixed", ""},
+  };
+  for (const auto& [block, text] : cases) {
+    WriteBlockRollRegions(&records.info, build.block(block));
+    EXPECT_EQ(records.take(), text) << block;
+  }
+}
+
 TEST(MinimalExternalIO, WritesOnlyTheSidesThatHavePorts) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]}])",
                         Phase::Compiled);
-  std::ostringstream text;
-  BdWriteInfo writeInfo;
-  writeInfo.openZVBFile(build.model(), text);
-  ZVBInfo info;
-  info.bd = build.model();
-  info.cbd = build.compiled();
-  info.writeInfo = &writeInfo;
-  WriteMinimalExternalIO(&info);
-  writeInfo.close();
-  EXPECT_EQ(text.str(), "ExternalInputs {\n"
-                        "  ExternalInputDefaults {\n"
-                        "    RecordType ExternalInput\n"
-                        "  }\n"
-                        "  NumExternalInputs 2\n"
-                        "  ExternalInput {\n"
-                        "    ExternalInputIdx 0\n"
-                        "  }\n"
-                        "  ExternalInput {\n"
-                        "    ExternalInputIdx 1\n"
-                        "  }\n"
-                        "}\n");
+  RecordText records(build);
+  WriteMinimalExternalIO(&records.info);
+  EXPECT_EQ(records.take(), "ExternalInputs {\n"
+                            "  ExternalInputDefaults {\n"
+                            "    RecordType ExternalInput\n"
+                            "  }\n"
+                            "  NumExternalInputs 2\n"
+                            "  ExternalInput {\n"
+                            "    ExternalInputIdx 0\n"
+                            "  }\n"
+                            "  ExternalInput {\n"
+                            "    ExternalInputIdx 1\n"
+                            "  }\n"
+                            "}\n");
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// Kinds of blocks that the port records single out.
+#pragma once
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/systems/ForEach.h"
+
+namespace zvbgen::records {
+
+/// The block inside a subsystem that stands for one of its control inputs.
+inline bool isControlPortBlock(const VQBlock* block) {
+  switch (block->getBlockType()) {
+  case VQ_ENABLE_PORT_BLOCK:
+  case VQ_TRIGGER_PORT_BLOCK:
+  case VQ_ACTION_PORT_BLOCK: return true;
+  default: return false;
+  }
+}
+
+/// The buffer that hands one slice of a partitioned input to each iteration of a For Each subsystem.
+inline bool isImplicitSelector(const VQBlock* block) {
+  const SubsystemBlock* forEach = VQImplicitIterSSUtil::GetClosestForEachSS(block);
+  if (!forEach)
+    return false;
+  for (const int input : VQImplicitIterSSUtil::getForEachInfo(forEach).partitionedInputs)
+    if (VQImplicitIterSSUtil::GetForEachHiddenBufferBlk(forEach, input) == block)
+      return true;
+  return false;
+}
+
+} // namespace zvbgen::records
