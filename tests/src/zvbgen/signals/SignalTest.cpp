@@ -1,0 +1,63 @@
+#include "engine/blocks/vqPort.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/signals/Signal.h"
+#include "vqcg_impl/signals/SourceSignal.h"
+
+namespace test {
+namespace {
+
+// A reusable subsystem reads its inputs and writes its output through its function's arguments, even the second input,
+// which a Ground block feeds. The Gain "lonely" is fed by nothing but a Ground block.
+constexpr std::string_view kReusable = R"("blocks": [
+  {"name": "u", "type": "Inport"},
+  {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+    {"name": "in", "type": "Inport"}, {"name": "spare", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["in"]},
+    {"name": "h", "type": "Gain", "inputs": ["spare"]},
+    {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+  {"name": "root", "type": "Gain", "inputs": ["u"]},
+  {"name": "lonely", "type": "Gain", "inputs": [null]},
+  {"name": "y", "type": "Outport", "inputs": ["s"]}])";
+
+std::string checksumOfInput(const VQBlock* block, int port) {
+  std::string text = "unchanged";
+  VQCG::getCompInputPortSignalSrcForChecksum(block, port, text);
+  return text;
+}
+
+std::string checksumOfOutput(const VQBlock* block, int port) {
+  std::string text = "unchanged";
+  VQCG::getCompOutputPortSignalSrcForChecksum(block, port, text);
+  return text;
+}
+
+TEST(Signal, ChecksumTextsNameOnlyTheArgumentsOfASystemFunction) {
+  const TestBuild build(kReusable, Phase::Compiled);
+
+  EXPECT_EQ(checksumOfInput(build.block("s/g"), 0), "{u0}");
+  EXPECT_EQ(checksumOfInput(build.block("s/h"), 0), "{u1}");
+  EXPECT_EQ(checksumOfOutput(build.block("s/g"), 0), "{y0}");
+  // The root has no function with arguments, and a Ground source is no argument.
+  EXPECT_EQ(checksumOfInput(build.block("root"), 0), "unchanged");
+  EXPECT_EQ(checksumOfOutput(build.block("root"), 0), "unchanged");
+  EXPECT_EQ(checksumOfInput(build.block("lonely"), 0), "unchanged");
+}
+
+TEST(Signal, NamesTheStorageOfASource) {
+  const TestBuild build(kReusable, Phase::Compiled);
+
+  const VQCG::ScopedSignal inport(build.block("u")->getOutputPort(0));
+  EXPECT_EQ(inport.toSignalStr(), "[U0]");
+  EXPECT_EQ(inport.toOffsetStr(), "[0]");
+
+  const VQCG::SourceSignal ground(build.block("lonely"), 0);
+  EXPECT_EQ(ground.toSignalStr(), "[G0]");
+  EXPECT_EQ(ground.toOffsetStr(), "[0]");
+  EXPECT_EQ(ground.toRegionStr(), "[0@1]");
+
+  const VQCG::SourceSignal argument(build.block("s/g"), 0);
+  EXPECT_EQ(argument.toSignalStr(), "[u0]");
+}
+
+} // namespace
+} // namespace test
