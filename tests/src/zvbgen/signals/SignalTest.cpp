@@ -1,6 +1,7 @@
+#include "vqcg_impl/signals/Signal.h"
+
 #include "engine/blocks/vqPort.h"
 #include "support/TestBuild.h"
-#include "vqcg_impl/signals/Signal.h"
 #include "vqcg_impl/signals/SourceSignal.h"
 
 namespace test {
