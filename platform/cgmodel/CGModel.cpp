@@ -16,6 +16,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "support/Assert.h"
+#include "support/OutputFiles.h"
 
 namespace VQCG {
 namespace {
@@ -134,6 +135,10 @@ std::string CGModel::printPersistentModel() const {
     if (element)
       text += element->toString();
   return text;
+}
+
+void CGModel::serializeModel() const {
+  vq::outputFiles().write(getModelName() + ".cgmodel.txt", printPersistentModel());
 }
 
 void CGModel::addSystem(std::unique_ptr<System> system) {

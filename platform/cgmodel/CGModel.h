@@ -90,6 +90,8 @@ public:
   void addModelEntryFunctions(std::unique_ptr<CGModelMF0::ModelEntryFunctions> function);
   /// The whole persistent model as text.
   std::string printPersistentModel() const;
+  /// Saves the persistent model among the build's files, for the tools that read parameter metrics.
+  void serializeModel() const;
 
   void addSystem(std::unique_ptr<System> system);
   const OwnedList<System>& getSystems() const { return systems_; }
