@@ -26,6 +26,7 @@
 #include "zvbgen/records/PortBlocks.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
 #include "vqcg_impl/records/ExternalIO.h"
+#include "vqcg_impl/records/SignalSources.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 
 #include <sstream>
@@ -119,6 +120,25 @@ TEST(MinimalExternalIO, WritesOnlyTheSidesThatHavePorts) {
                             "    ExternalInputIdx 1\n"
                             "  }\n"
                             "}\n");
+}
+
+TEST(InputPortSignalSrc, ListsEachSourceWithItsOffsetAndRegion) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u1", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "u2", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["u1", "u2"], "outputs": [{"dims": [4]}]},
+    {"name": "joined", "type": "Gain", "inputs": ["mux"], "outputs": [{"dims": [4]}]},
+    {"name": "u3", "type": "Inport"},
+    {"name": "whole", "type": "Gain", "inputs": ["u3"]}])",
+                        Phase::Compiled);
+  RecordText records(build);
+  VQCG::WriteInputPortSignalSrc(records.info.writeInfo, build.block("whole"), 0);
+  // The region text of one source is not "[0]", so it is written even then.
+  EXPECT_EQ(records.take(), "SignalSrc [U2]\nSignalRegion [0@1]\n");
+  VQCG::WriteInputPortSignalSrc(records.info.writeInfo, build.block("joined"), 0);
+  EXPECT_THAT(records.take(), testing::MatchesRegex("SignalSrc \\[[^,]+, [^,]+\\]\n"
+                                                    "SignalOffset \\[[^,]+, [^,]+\\]\n"
+                                                    "SignalRegion \\[[^,]+, [^,]+\\]\n"));
 }
 
 } // namespace

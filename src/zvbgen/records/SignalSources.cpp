@@ -1,0 +1,176 @@
+// The fields that say where the data of a port comes from, added to the record that the caller has opened.
+
+#include "vqcg_impl/records/SignalSources.h"
+
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/connectivity/VarDims.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/ForEach.h"
+#include "engine/systems/ModelReferenceTarget.h"
+#include "support/Assert.h"
+#include "support/Sizes.h"
+#include "vqcg_impl/signals/SourceSignal.h"
+#include "vqcg_impl/writer/BdWriteInfo.h"
+#include "vqcg_impl/zvbcg/DimSizeDWorks.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view kWholeSignal = "[0]";
+
+/// The count of a vector that stands for `width` elements: -1 is given as -2, the unbounded width as -1.
+std::int64_t signalCount(std::int64_t width) {
+  if (width == -1)
+    return -2;
+  return width == vq::kUnboundedSize ? -1 : width;
+}
+
+/// The width of what an input stands for: an Outport of a For Each subsystem gathers all iterations.
+std::int64_t inputWidth(const VQBlock* block, int port) {
+  if (block->getBlockType() == VQ_OUTPORT_BLOCK)
+    if (const SubsystemBlock* parent = block->getParent(); parent && VQImplicitIterSSUtil::IsForEachSS(parent))
+      return parent->getOutputPort(GetOutputPortNumber(block) - 1)->getCompDimsWidth();
+  return block->getInputPort(port)->getCompDimsWidth();
+}
+
+/// A block whose code the IR builds and whose record the file leaves out describes no sizes.
+bool writesDimSizeFields(const VQBlock* block) {
+  const InternalBlockTypeEnum type = block->getBlockType();
+  if (type == VQ_OPAQUE_BLOCK || type == VQ_SUBSYSTEM_BLOCK)
+    return false;
+  return ZVBCGTest::bKeepZVBBlockRecord(block);
+}
+
+void writeInputDimSizeFields(vqs::writer::blockDiagram* writer, const VQBlock* block, int port) {
+  if (!writesDimSizeFields(block) || !VqVarDimsUtil::InputHasVarDimsElement(block, port))
+    return;
+  if (isBlockInputDimSizeCanInput(block, port)) {
+    writer->wrIntegerParam("CanonicalDimSizeDWorkIdx", getCanDWorkIdxForBlockInput(block, port));
+    writer->wrIntegerParam("DimSizeDWorkMR", getDWMapIdxForBlockInput(block, port));
+  } else {
+    writer->wrIntegerParam("DimSizeDWork", getDWMapIdxForBlockInput(block, port));
+  }
+}
+
+/// "SignalSrc", the bus selection and "SignalOffset" of one signal.
+void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal) {
+  writer->wrVector("SignalSrc", 1, signal.toSignalStr());
+  if (signal.getBusSelElIdx() != -1) {
+    writer->wrVector("BusSelElIdx", signal.getRegionLen(), signal.toBusSelElOffsetStr());
+    writer->wrVector("BusSelElCGTypeId", signal.getRegionLen(), signal.toBusSelElCGTypeIdStr());
+  }
+  if (signal.getStartIdx() > 0 || signal.getRegionLen() > 1)
+    writer->wrVector("SignalOffset", 1, signal.toOffsetStr());
+}
+
+/// The canonical output of a referenced model's hidden subsystem that an output writes to.
+std::unique_ptr<VQCG::SignalBase> canonicalOutputOf(const VQCompBD* cbd, const VqeActSrc& region) {
+  if (!IsModelRefCanOutputDrivingRootOutport(region.getOutputPort()->getBlock(), region.getOutputPort()->getIndex()))
+    return nullptr;
+  const bdCompInfo* hidden = ModelrefGetHiddenSubsystemCompInfo(cbd);
+  const std::optional<ZVB::CanOutputRegion> found = ZVB::findCanOutput(region, hidden);
+  VQ_ASSERT_MSG(found.has_value(), "foundCanOut");
+  return std::make_unique<VQCG::CanonicalOutput>(hidden, region.getOutputPort(), *found, /*addRegionLen=*/false);
+}
+
+} // namespace
+
+void VQCG::WriteInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
+  vqs::writer::blockDiagram* writer = wrInfo->getWriter();
+  const std::int64_t count = signalCount(inputWidth(block, port));
+  const SourceSignal sources(block, port);
+
+  writer->wrVector("SignalSrc", count, sources.toSignalStr());
+  if (sources.isBusSelElOffsetPresent()) {
+    writer->wrVector("BusSelElIdx", count, sources.toBusSelElOffsetStr());
+    writer->wrVector("BusSelElCGTypeId", count, sources.toBusSelElCGTypeIdStr());
+  }
+  if (const std::string offset = sources.toOffsetStr(); offset != kWholeSignal)
+    writer->wrVector("SignalOffset", count, offset);
+  if (const std::string region = sources.toRegionStr(); region != kWholeSignal)
+    writer->wrVector("SignalRegion", count, region);
+  writeInputDimSizeFields(writer, block, port);
+}
+
+void VQCG::WriteOutputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
+  VQ_ASSERT_MSG(!block->getGrVirtualBlock(), "!aBlock->getGrVirtualBlock()");
+  vqs::writer::blockDiagram* writer = wrInfo->getWriter();
+  const OutputPortSignal signal(block, port);
+  writeSingleSignal(writer, signal);
+}
+
+void VQCG::WriteMdlRefInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
+  const VqeActSrcs sources = vqeGetActSrcs(block, port);
+  VQ_ASSERT(!sources.empty());
+  const VqeActSrc& first = sources.front();
+  const VQBlock* source = first.getOutputPort()->getBlock();
+  const VQCompBD* cbd = block->getCompBd();
+
+  std::unique_ptr<SignalBase> signal;
+  if (IS_ROOT_INPORT_BLOCK(source) && block->getInputPort(port)->isCanonicalInput() &&
+      cbd->getRootBD()->isModelReferenceTarget()) {
+    const bdCompInfo* hidden = ModelrefGetHiddenSubsystemCompInfo(cbd);
+    if (const int index = vqcomp::findCanInput(first, hidden); index != -1) {
+      signal = std::make_unique<CanonicalInput>(hidden, index, &first, /*addRegionLen=*/false);
+      VQ_ASSERT_MSG(first.getStartEl() == signal->getStartIdx(), "actSrcs->getStartEl() == sig.getStartIdx()");
+    }
+  } else if (ZVB::isCanonicalOutput(source, first.getOutputPort()->getIndex())) {
+    signal = canonicalOutputOf(
+        cbd, VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source, first.getOutputPort()->getIndex()));
+  }
+  if (!signal)
+    signal = std::make_unique<ScopedSignal>(&first);
+  writeSingleSignal(wrInfo->getWriter(), *signal);
+}
+
+void VQCG::WriteMdlRefOutputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
+  VQ_ASSERT_MSG(!block->getGrVirtualBlock(), "!b->getGrVirtualBlock()");
+  std::unique_ptr<SignalBase> signal =
+      canonicalOutputOf(block->getCompBd(), VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, port));
+  if (!signal)
+    signal = std::make_unique<ScopedSignal>(block->getOutputPort(port));
+  writeSingleSignal(wrInfo->getWriter(), *signal);
+}
+
+void VQCG::WriteSignalSrcForSignal(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
+  vqs::writer::blockDiagram* writer = wrInfo->getWriter();
+  const std::int64_t count = signalCount(block->getOutputPort(port)->getCompDimsWidth());
+
+  std::string signalText;
+  std::string offsetText;
+  if (!block->getGrVirtualBlock() && block->getBlockType() != VQ_SUBSYSTEM_BLOCK) {
+    const UnscopedSignal signal(block->getOutputPort(port));
+    signalText = signal.toSignalStr();
+    offsetText = signal.toOffsetStr();
+  } else {
+    VQ_ASSERT_MSG(!block->getGrSynthesizedBlock(), "!(b->getGrSynthesizedBlock())");
+    // A virtual output stands for the actual sources that it maps through, whether or not it feeds anything.
+    const std::vector<VqeActSrc> sources = getActSrcsForOutputPortThruMapping(block, port);
+    std::vector<std::string> signals;
+    std::vector<std::string> offsets;
+    for (const VqeActSrc& source : sources) {
+      const UnscopedSignal signal(&source);
+      std::ostringstream signalPart;
+      signal.addToSignalStr(signalPart);
+      signals.push_back(signalPart.str());
+      std::ostringstream offsetPart;
+      signal.addToOffsetStr(offsetPart);
+      offsets.push_back(offsetPart.str());
+    }
+    signalText = fmt::format("[{}]", fmt::join(signals, ", "));
+    offsetText = fmt::format("[{}]", fmt::join(offsets, ", "));
+  }
+  writer->wrVector("SignalSrc", count, signalText);
+  if (offsetText != kWholeSignal)
+    writer->wrVector("SignalOffset", count, offsetText);
+}
