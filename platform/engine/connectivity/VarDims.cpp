@@ -66,7 +66,10 @@ bool OutputHasVarDimsElement(const VQBlock* block, int port) {
 }
 
 const DimsDependRules* GetInputPortPropagatedDimsDependRules(const VQBlock* block, int port) {
-  const DimsDependRules& rules = block->getInputPort(port)->getDimsDependRules();
+  const vqPort* input = block->getInputPort(port);
+  const vqPort* source = input->getGraphicalSource();
+  const DimsDependRules& rules =
+      input->getDimsDependRules().empty() && source ? source->getDimsDependRules() : input->getDimsDependRules();
   return rules.empty() ? nullptr : &rules;
 }
 

@@ -1,0 +1,56 @@
+#include "support/WrittenRecords.h"
+#include "vqcg_impl/records/ExternalIO.h"
+#include "vqcg_impl/writer/BdWriteInfo.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kBusInput = R"(
+  "types": [
+    {"name": "Inner", "kind": "Bus", "elements": [{"name": "c", "type": "single"}, {"name": "d", "type": "double"}]},
+    {"name": "Outer", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "Inner"}]}
+  ],
+  "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "Outer"}]},
+    {"name": "v", "type": "Inport"},
+    {"name": "y", "type": "Outport", "inputs": ["u"]},
+    {"name": "z", "type": "Outport", "inputs": ["v"]}
+  ])";
+
+TEST(DataFileLoading, ABusInputLoadsItsLeavesDepthFirst) {
+  TestBuild build(kBusInput, Phase::Prepared);
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteKRFFileLoadingBusInfo(info.bd, getRecordWriter(&info), build.block("u"), "rtU_u");
+  });
+  EXPECT_FALSE(written.has("isBEPForKRFFileLoading"));
+  EXPECT_EQ(written["KRFFileLoadingLHSVec"], R"(["rtU_u.a","rtU_u.b.c","rtU_u.b.d"])");
+  EXPECT_EQ(written["KRFFileLoadingRHSVec"], R"(["rtU_u_a","rtU_u_b_c","rtU_u_b_d"])");
+  EXPECT_EQ(written["KRFFileLoadingNumElements"], "3");
+
+  // Both doubles have one IR type, the single another.
+  const std::string types = written["KRFFileLoadingTypeIdxVec"];
+  const std::size_t first = types.find(','), second = types.rfind(',');
+  EXPECT_EQ(types.substr(1, first - 1), types.substr(second + 1, types.size() - second - 2)) << types;
+  EXPECT_NE(types.substr(1, first - 1), types.substr(first + 1, second - first - 1)) << types;
+}
+
+TEST(DataFileLoading, AnInputThatIsNoBusLoadsNoLeaves) {
+  TestBuild build(kBusInput, Phase::Prepared);
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteKRFFileLoadingBusInfo(info.bd, getRecordWriter(&info), build.block("v"), "rtU_v");
+  });
+  EXPECT_TRUE(written.fields.empty());
+}
+
+TEST(DataFileLoading, WithoutFileVariablesTheListsAreEmpty) {
+  TestBuild build(kBusInput, Phase::Prepared);
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteKRFFileVariables({}, 2, getRecordWriter(&info), info.cbd->getCompRoot(), info.cbd);
+  });
+  EXPECT_FALSE(written.has("KRFFileVariable"));
+  EXPECT_EQ(written["VariantConditionsForKRFFileLoadingVars"], "[]");
+  EXPECT_EQ(written["InactiveVarsForKRFFileLoading"], "[]");
+}
+
+} // namespace
+} // namespace test
