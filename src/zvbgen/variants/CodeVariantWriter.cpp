@@ -174,43 +174,44 @@ void VqCodeVariantWriter::WriteCodeVariantGroup(const VQBlock* vss, const std::v
 
 std::vector<VqCodeVariantWriter::ControlIterator>
 VqCodeVariantWriter::GetVariantObjectsInDependencyOrder(vqsvDiagnosticImpl*& diag) const {
-  std::vector<ControlIterator> out;
+  DependencyWalk walk;
   diag = nullptr;
   for (auto control = fVCtrls->begin(); control != fVCtrls->end(); ++control) {
     if (IsVequorVariantUsedInStartup(control))
       continue;
-    std::vector<ControlIterator> path;
     vqsvDiagnosticImpl* d = nullptr;
-    AppendVariantObjectToList(control, path, out, d);
+    AppendVariantObjectToList(control, walk, d);
     AppendDiagnosticIfAny(diag, d);
   }
-  return out;
+  return std::move(walk.out);
 }
 
-void VqCodeVariantWriter::AppendVariantObjectToList(ControlIterator control, std::vector<ControlIterator>& path,
-                                                    std::vector<ControlIterator>& out,
+void VqCodeVariantWriter::AppendVariantObjectToList(ControlIterator control, DependencyWalk& walk,
                                                     vqsvDiagnosticImpl*& diag) const {
   diag = nullptr;
-  if (std::ranges::find(out, control) != out.end())
+  if (walk.ordered.contains(control->first))
     return;
   const VariantConditionTable::Condition* condition = conditions_->findCondition(fVCtrls->conditionMExpr(control));
   if (!condition)
     return;
-  if (const auto onPath = std::ranges::find(path, control); onPath != path.end()) {
-    diag = dependencyLoop({onPath, path.end()});
+  if (walk.onPath.contains(control->first)) {
+    diag = dependencyLoop({std::ranges::find(walk.path, control), walk.path.end()});
     return;
   }
 
-  path.push_back(control);
+  walk.path.push_back(control);
+  walk.onPath.insert(control->first);
   for (const std::string& name : condition->variantObjects) {
     const ControlIterator dependentSVObjectIter = fVCtrls->find(name);
     VQ_ASSERT(dependentSVObjectIter != fVCtrls->end());
     vqsvDiagnosticImpl* d = nullptr;
-    AppendVariantObjectToList(dependentSVObjectIter, path, out, d);
+    AppendVariantObjectToList(dependentSVObjectIter, walk, d);
     AppendDiagnosticIfAny(diag, d);
   }
-  path.pop_back();
-  out.push_back(control);
+  walk.onPath.erase(control->first);
+  walk.path.pop_back();
+  walk.out.push_back(control);
+  walk.ordered.insert(control->first);
 }
 
 vqsvDiagnosticImpl* VqCodeVariantWriter::WriteVariantControlDependencyOrder() const {

@@ -16,14 +16,16 @@
 #include "vqcg_impl/systems/VariantConditions.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
+#include <map>
+
 namespace {
 
-/// The first root input that stands for the drawn port `port`, or null.
-const VQBlock* firstInputOfDrawnPort(const vqGraph* root, const VQCompBD* cbd, int numInputs, int port) {
+/// By drawn port, the first root input that stands for it.
+std::map<int, const VQBlock*> firstInputsOfDrawnPorts(const vqGraph* root, const VQCompBD* cbd, int numInputs) {
+  std::map<int, const VQBlock*> firstInputs;
   for (int input = 0; input < numInputs; ++input)
-    if (cbd->getRootInportExpansion(input).originalPortIndex == port)
-      return root->getInportBlock(input);
-  return nullptr;
+    firstInputs.try_emplace(cbd->getRootInportExpansion(input).originalPortIndex, root->getInportBlock(input));
+  return firstInputs;
 }
 
 /// A root port block made for a bus element answers for the block that the user drew.
@@ -46,11 +48,12 @@ void WriteKRFFileVariables(std::vector<std::string> names, int numInputs, vqs::w
     writer->wrVector("KRFFileVariable", numVariables, vqs::writer::bracket(names, ","));
   }
 
+  const std::map<int, const VQBlock*> firstInputs = firstInputsOfDrawnPorts(root, cbd, numInputs);
   std::vector<std::string> conditions;
   std::vector<std::string> inactive;
   for (int port = 0; port < numVariables; ++port) {
-    const VQBlock* inport = firstInputOfDrawnPort(root, cbd, numInputs, port);
-    const VQBlock* drawn = inport ? drawnPortBlock(inport) : nullptr;
+    const auto inport = firstInputs.find(port);
+    const VQBlock* drawn = inport == firstInputs.end() ? nullptr : drawnPortBlock(inport->second);
     conditions.push_back(vqs::writer::quote(drawn ? getVariantCondition(drawn) : ""));
     inactive.emplace_back(drawn && isBlockInactive(drawn) ? "1" : "0");
   }

@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,17 @@ public:
   std::vector<ControlIterator> GetVariantObjectsInDependencyOrder(vqsvDiagnosticImpl*& diag) const;
 
 private:
+  /// A depth-first walk over the variant objects: the objects ordered so far, and the path to the current one.
+  struct DependencyWalk {
+    std::vector<ControlIterator> out;
+    std::set<std::string, std::less<>> ordered;
+    std::vector<ControlIterator> path;
+    std::set<std::string, std::less<>> onPath;
+  };
+
   void WriteCodeVariantGroup(const VQBlock* vss, const std::vector<const VQBlock*>& choices);
   [[nodiscard]] vqsvDiagnosticImpl* WriteVariantControlDependencyOrder() const;
-  void AppendVariantObjectToList(ControlIterator control, std::vector<ControlIterator>& path,
-                                 std::vector<ControlIterator>& out, vqsvDiagnosticImpl*& diag) const;
+  void AppendVariantObjectToList(ControlIterator control, DependencyWalk& walk, vqsvDiagnosticImpl*& diag) const;
   [[nodiscard]] vqsvDiagnosticImpl* WriteVariantControl() const;
   bool IsVequorVariantUsedInStartup(ControlIterator control) const;
   void WriteTasksWithCGVCEConditions() const;
