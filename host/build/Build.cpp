@@ -39,6 +39,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::ReducedRecordsWritten, "Write reduced record file", writeReducedRecordFile},
 
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
+    {Phase::VarGroupsMade, "Align parameters", alignParameters},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
 
     // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.

@@ -34,6 +34,8 @@ void writeReducedRecordFile(Build& build);
 
 /// Population, the self structure, and conversion to types.
 void makeVarGroups(Build& build);
+/// Pads the parameters to the alignments of their variables.
+void alignParameters(Build& build);
 void nameModuleFunctions(Build& build);
 
 void makeDataInterfaceRecords(Build& build);

@@ -5,6 +5,7 @@
 #include "clients/mappings/VqAutosarClient.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "engine/parameters/vqParam.h"
 #include "engine/rates/CompileService.h"
 #include "ir/TypeFactory.h"
@@ -25,10 +26,13 @@ bool canGenerateCodeInfo(const VQCompBD* compBD) {
 }
 
 vqChecksumValue getModelChecksum(const VQCompBD& compBD) {
-  vqChecksumRec checksum;
+  vqChecksumInfoRec checksum;
   for (const VQBlock* block : compBD.allBlocks())
     checksum.addDelimited(block->getBlockTypeName() + ' ' + block->getFullPath());
-  return checksum.getValueAndReset();
+  // The prototype of the step function, or the class of the model, is part of its structure.
+  if (compBD.archSpec)
+    compBD.archSpec->AddToMdlStructuralChecksum(&checksum);
+  return checksum.vqChecksumRec::getValueAndReset();
 }
 
 ssZVBStorageType getLegacyStorageClassOfGroupName(std::string_view name) {

@@ -70,6 +70,10 @@ void buildParameterTable(Build& build) {
   }
 }
 
+void alignParameters(Build& build) {
+  vqUpdateAggParamTable(build.compiled());
+}
+
 void createRecordRun(Build& build) {
   ZVBInfo& info = build.make<RecordRun>(build).info;
   vq::throwIfError(ZVBGenDataRefTableUtils::vqeCreateZVBDataRefTable(info.bd));
