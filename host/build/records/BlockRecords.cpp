@@ -20,6 +20,16 @@
 namespace host {
 namespace {
 
+bool hasRollRegions(const VQBlock* block) {
+  switch (block->getBlockType()) {
+  case VQ_INPORT_BLOCK:
+  case VQ_ENABLE_PORT_BLOCK:
+  case VQ_TRIGGER_PORT_BLOCK:
+  case VQ_ACTION_PORT_BLOCK: return false;
+  default: return true;
+  }
+}
+
 class BlockRecordWriter {
 public:
   explicit BlockRecordWriter(ZVBInfo& info) : info_(info), wrInfo_(*info.writeInfo), writer_(*wrInfo_.getWriter()) {}
@@ -28,8 +38,9 @@ public:
     wrInfo_.startBlock(block);
     writer_.wrElementStart("Block");
     writeIdentity(block);
-    // The inputs leave out the roll regions that equal the block's, so the block's come first.
-    WriteBlockRollRegions(&info_, block);
+    // The inputs leave out the roll regions that equal the block's, so the block's come first. A port block has none.
+    if (hasRollRegions(block))
+      WriteBlockRollRegions(&info_, block);
     writeInputs(block);
     writeOutputs(block);
     if (block->getBlockType() == VQ_SUBSYSTEM_BLOCK) {
