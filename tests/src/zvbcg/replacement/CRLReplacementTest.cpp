@@ -42,10 +42,12 @@ const CG::CoreTflFacade& facadeOf(const TestBuild& build) {
   return *build.model()->getZVBContext()->GetCGIRContext()->tflFacade();
 }
 
-/// The blocks of the root graph, each as "name:type".
-std::vector<std::string> rootBlocks(const TestBuild& build) {
+/// The blocks of the root graph or of a subsystem's, each as "name:type".
+std::vector<std::string> rootBlocks(const TestBuild& build, std::string_view subsystem = "") {
+  const vqGraph* graph =
+      subsystem.empty() ? build.compiled()->getCompRoot() : build.subsystem(subsystem)->get_subsystem_graph();
   std::vector<std::string> blocks;
-  for (const VQBlock* block : build.compiled()->getCompRoot()->blocks())
+  for (const VQBlock* block : graph->blocks())
     blocks.push_back(block->getName() + ":" + block->getBlockTypeName());
   return blocks;
 }
@@ -155,6 +157,34 @@ TEST(CRLReplacement, ASecondEntryThatNamesATypeDifferentlyIsAMiss) {
   EXPECT_THAT(rootBlocks(build),
               testing::ElementsAre("u:Inport", "scale:CodeReplacement", "delay:UnitDelay", "y:Outport"));
   EXPECT_THAT(missReasons(build), testing::ElementsAre(testing::EndsWith("Vequor:Engine:AmbiguousCRLRegisteredType")));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(CRLReplacement, KeysABlockFunctionByItsMaskAndLeavesMultiRateSubsystemsAlone) {
+  const ReplacedBuild build(R"("features": {"CrlBlockReplacement": 1},
+    "irContext": {"useCodeReplacementForDWorks": true},
+    "rates": [{"period": 0.1}, {"period": 0.2}],
+    "settings": {"codeReplacement": {"name": "lib", "entries": [
+      {"key": "filter", "implementation": "masked"}, {"key": "B-Function", "implementation": "unmasked"},
+      {"key": "Gain", "implementation": "gain"}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "masked", "type": "B-Function", "inputs": ["u"], "maskType": "filter"},
+      {"name": "plain", "type": "B-Function", "inputs": ["masked"]},
+      {"name": "two rates", "type": "SubSystem", "code": "auto", "inputs": ["plain"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "fast", "type": "Gain", "inputs": ["in"], "rate": 0},
+        {"name": "slow", "type": "Gain", "inputs": ["fast"], "rate": 1},
+        {"name": "out", "type": "Outport", "inputs": ["slow"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["two rates"]}])");
+  EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "masked:CodeReplacement", "plain:B-Function",
+                                                      "two rates:SubSystem", "y:Outport"));
+  EXPECT_THAT(rootBlocks(build, "two rates"), testing::Contains("fast:Gain"));
 }
 
 } // namespace
