@@ -110,9 +110,8 @@ bool getPGTBlockInlineUsingCompiler(const VQBlock* block) {
 bool hasPGTBlockFcn(const VQBlock* block, int objectIdx, SystemFcnEnum fcn, int tid) {
   const int kind = blockFcnKind(fcn, tid);
   const auto& functions = blockObject(block, objectIdx)->getBlockFunctions();
-  return std::ranges::any_of(functions, [&](const auto& function) {
-    return function->getKind() == kind && function->getTID() == tid;
-  });
+  return std::ranges::any_of(
+      functions, [&](const auto& function) { return function->getKind() == kind && function->getTID() == tid; });
 }
 
 } // namespace VQCG

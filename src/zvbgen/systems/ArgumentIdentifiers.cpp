@@ -109,7 +109,9 @@ std::vector<std::string> getArgZVBIdentifiers(const VQCompBD* cbd, const CompVeq
     SFSConfig request{.block = lookupBlock,
                       .kind = SFS_FCN_ARG,
                       .name = name,
-                      .argument = !place.isOutput ? "u" : isInOut ? "uy" : "y",
+                      .argument = !place.isOutput ? "u"
+                                  : isInOut       ? "uy"
+                                                  : "y",
                       .mangleSource = function.getName() + name};
     identifier = registerId(cbd, request);
   }
