@@ -1,0 +1,135 @@
+#include "zvbgen/systems/SystemSupport.h"
+
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/bdCompInfo.h"
+#include "records/RecordWriter.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/systems/SystemRecords.h"
+#include "vqcg_impl/systems/VariantConditions.h"
+
+#include <fmt/format.h>
+
+#include <sstream>
+
+namespace test {
+namespace {
+
+/// Two function-call subsystems at the root, fed by a root input each; the second reads its input latched and
+/// calls a third, which reads the first root input too.
+constexpr std::string_view kExportedModel = R"("blocks": [
+  {"name": "a", "type": "Inport"},
+  {"name": "b", "type": "Inport"},
+  {"name": "call", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+  {"name": "ground", "type": "Ground", "outputs": [{"type": "fcn_call"}]},
+  {"name": "first", "type": "SubSystem", "code": "function", "inputs": ["a", "call"], "blocks": [
+    {"name": "x", "type": "Inport"},
+    {"name": "t", "type": "TriggerPort", "outputs": []},
+    {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+  {"name": "second", "type": "SubSystem", "code": "function", "inputs": ["b", "a", "call"], "blocks": [
+    {"name": "x", "type": "Inport", "latchInput": true},
+    {"name": "t", "type": "TriggerPort", "outputs": []},
+    {"name": "z", "type": "Inport"},
+    {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["z"], "blocks": [
+      {"name": "w", "type": "Inport"},
+      {"name": "v", "type": "Outport", "inputs": ["w"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+  {"name": "grounded", "type": "SubSystem", "code": "function", "inputs": ["a", "ground"], "blocks": [
+    {"name": "x", "type": "Inport"},
+    {"name": "t", "type": "TriggerPort", "outputs": []},
+    {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+  {"name": "out1", "type": "Outport", "inputs": ["first"]},
+  {"name": "out2", "type": "Outport", "inputs": [{"block": "second", "port": 0}]}])";
+
+TEST(ExportedFcnCallSubsystem, IsOneThatTheRootCallsUnlessItsTriggerIsGrounded) {
+  const TestBuild build(kExportedModel, Phase::Compiled);
+  const VQCompBD* cbd = build.compiled();
+  const struct {
+    std::string_view path;
+    bool withTrigger;
+    bool withoutTrigger;
+  } cases[] = {
+      {"first", true, true},
+      {"second", true, true},
+      {"second/inner", false, false},
+      {"grounded", false, true},
+  };
+  for (const auto& [path, withTrigger, withoutTrigger] : cases) {
+    EXPECT_EQ(isExportedFcnCallSubsystem(cbd, build.block(path), true), withTrigger) << path;
+    EXPECT_EQ(isExportedFcnCallSubsystem(cbd, build.block(path), false), withoutTrigger) << path;
+  }
+}
+
+TEST(ExportedFcnCallSubsystem, MarksTheRootInputsItReadsAndWhichOnlyLatched) {
+  const TestBuild build(kExportedModel, Phase::Compiled);
+  const struct {
+    std::string_view path;
+    std::vector<std::uint8_t> used;
+    std::vector<std::uint8_t> latched;
+  } cases[] = {
+      // Root inputs a, b and call: the first reads a plainly.
+      {"first", {1, 0, 0}, {0, 1, 1}},
+      // The second reads b latched, and a through its system "inner", whose input is not latched.
+      {"second", {1, 1, 0}, {0, 1, 1}},
+  };
+  for (const auto& [path, used, latched] : cases) {
+    std::vector<std::uint8_t> isUsed(3, 0);
+    std::vector<std::uint8_t> isLatched(3, 1);
+    markRootInputsOfExportedFcnCallSubsystem(build.subsystem(path), isUsed, isLatched);
+    EXPECT_EQ(isUsed, used) << path;
+    EXPECT_EQ(isLatched, latched) << path;
+  }
+}
+
+TEST(HStructChildSystems, TakesEachOwnerOnceAndDoesNotDescendBelowIt) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "outer", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport"},
+      {"name": "mid", "type": "SubSystem", "code": "auto", "inputs": ["x"], "blocks": [
+        {"name": "p", "type": "Inport"},
+        {"name": "deep", "type": "SubSystem", "code": "reusable", "inputs": ["p"], "blocks": [
+          {"name": "q", "type": "Inport"},
+          {"name": "r", "type": "Outport", "inputs": ["q"]}]},
+        {"name": "s", "type": "Outport", "inputs": ["deep"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["mid"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["outer"]}])",
+                        Phase::Compiled);
+  const VqCallGraphNode* root = build.compiled()->getRootCompInfo()->getChildCallGraph();
+  const VqCallGraphNode* outer = gcg_SubsystemNode(build.block("outer"));
+  ASSERT_EQ(outer->getHStructCGNode(), outer);
+
+  int count = 0;
+  countHStructChildSystems(root, count);
+  EXPECT_EQ(count, 1);
+  // A second count of the same kind finds the nodes marked already.
+  countHStructChildSystems(root, count);
+  EXPECT_EQ(count, 1);
+
+  std::vector<std::int32_t> rows(4, -7);
+  int position = 0;
+  collectHStructChildSystems(root, position, rows, 1);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(rows[0], outer->getSystemIdx());
+  EXPECT_EQ(rows[3], outer->getId());
+}
+
+TEST(SystemTags, NameTheRootTheInactiveAndNumberedSystems) {
+  const TestBuild build(R"("blocks": [{"name": "s", "type": "SubSystem", "code": "function", "blocks": []}])",
+                        Phase::Loaded);
+  SubsystemBlock* subsystem = build.subsystem("s");
+  EXPECT_EQ(getSubsystemZVBIdTag(nullptr), "<Root>");
+  for (const auto& [id, tag] : {std::pair{0, "<Root>"}, {-1, "<S_Inactive>"}, {7, "<S7>"}}) {
+    subsystem->setZVBid(id);
+    EXPECT_EQ(getSubsystemZVBIdTag(subsystem), tag) << id;
+  }
+}
+
+TEST(StringSetField, EscapesOnlyTextsQuotedAtBothEnds) {
+  std::ostringstream text;
+  vqs::writer::blockDiagram writer(text);
+  WriteStringSetField(&writer, {R"("a.h")", R"("b.h)", R"(c"d)"}, "Includes");
+  EXPECT_EQ(text.str(), fmt::format("Includes [{}, {}, {}]\n", R"("\"a.h\"")", R"(""b.h")", R"("c"d")"));
+}
+
+} // namespace
+} // namespace test
