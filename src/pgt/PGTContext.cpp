@@ -26,6 +26,7 @@
 #include "vqcg_impl/writer/BlockWriters.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
+#include "zvbgen/records/PortBlocks.h"
 
 #include <climits>
 #include <sstream>
@@ -179,8 +180,14 @@ private:
     context_->addToBlocks(std::make_unique<CGModelMF0::PGTBlock>());
   }
 
+  /// Port blocks carry nothing of their own; the templates handle the other blocks that use them.
+  static bool hasOwnPart(const VQBlock* block, const CGModelMF0::CompiledBlock& compiled) {
+    return compiled.getUsePGT() && block->getBlockType() != VQ_INPORT_BLOCK &&
+           !zvbgen::records::isControlPortBlock(block) && !BlockIsLumetraBFunction(block);
+  }
+
   void writeOwnPart(VQBlock* block, const CGModelMF0::CompiledBlock& compiled) const {
-    if (VQFEAT_PGT_Interface_v3_debug.value() == 1 || !compiled.getUsePGT() || BlockIsLumetraBFunction(block))
+    if (VQFEAT_PGT_Interface_v3_debug.value() == 1 || !hasOwnPart(block, compiled))
       return;
     WriteBlockRollRegions(info_, block);
     vq::throwIfError(BlockZVB(block, info_->writeInfo));

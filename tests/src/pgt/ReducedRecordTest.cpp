@@ -1,0 +1,59 @@
+#include "cgmodel/CGModel.h"
+#include "cgmodel/persistent/Elements.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+TEST(ReducedRecordFile, GivesTheFixedTypeIdsThoseOfTheModelsTableAndOneSystemRecordPerSystem) {
+  TestBuild build(example("gain"), Phase::ReducedRecordsWritten);
+  const Record& model = build.reducedRecords();
+  EXPECT_EQ(model["IsPreCodeGenPhase"], "1");
+  EXPECT_EQ(model.integer("NumSystems"), 1);
+  EXPECT_EQ(model.integer("tBS_LONG"), INT32_MIN);
+  EXPECT_EQ(model.integer("tBS_VOID"), INT32_MIN + 1);
+  EXPECT_EQ(model.integer("tBS_UINTEGER"), INT32_MIN + 6);
+  EXPECT_EQ(model.integer("tBS_DOUBLE"), 0);
+  EXPECT_EQ(model.integer("tBS_POINTER"), 11);
+  EXPECT_FALSE(model.has("tBS_HALF"));
+  EXPECT_EQ(model.integer("tBS_INVALID_DATA_TYPE_ID"), -10);
+
+  const Record& system = model.child("System");
+  EXPECT_EQ(system["Name"], "<Root>");
+  const std::vector<const Record*> blocks = system.children("Block");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ((*blocks[1])["Type"], "Gain");
+  EXPECT_EQ((*blocks[1])["BlockIdx"], "[0, 0, 1]");
+  EXPECT_EQ((*blocks[1])["Parameters"], "[1]");
+  EXPECT_EQ(blocks[1]->child("Parameter")["Name"], "Gain");
+  EXPECT_EQ((*blocks[2])["Parameters"], "[0]");
+  EXPECT_FALSE(blocks[2]->has("Parameter"));
+}
+
+TEST(ReducedRecordFile, GivesBlockObjectsToTemplatedBlocksAndToThoseThatKeepTheirRecords) {
+  const struct {
+    std::string_view patch;
+    std::vector<int> objectIndices;
+    std::vector<std::string> executes;
+  } cases[] = {
+      {"", {-1, -1, -1}, {"0", "0", "0"}},
+      {R"("blocks": [{"name": "u", "type": "Inport"},
+         {"name": "scale", "type": "Gain", "inputs": ["u"], "tag": "keepZVBRecord"},
+         {"name": "y", "type": "Outport", "inputs": ["scale"]}])",
+       {-1, 0, -1},
+       {"0", "0", "0"}},
+      {R"("recordFile": {"allBlocksUsePGTV3": true})", {0, 1, -1}, {"<absent>", "<absent>", "0"}},
+  };
+  for (const auto& [patch, objectIndices, executes] : cases) {
+    TestBuild build(example("gain", patch), Phase::ReducedRecordsWritten);
+    const auto& blocks = build.model()->getCGModel()->getCompiledSystem(0)->getCompiledBlocks();
+    const std::vector<const Record*> records = build.reducedRecords().child("System").children("Block");
+    for (std::size_t j = 0; j < 3; ++j) {
+      EXPECT_EQ(blocks[j]->getPGTBlockObjectIdx(), objectIndices[j]) << patch << j;
+      EXPECT_EQ((*records[j])["ExecuteBlockFcns"], executes[j]) << patch << j;
+    }
+  }
+}
+
+} // namespace
+} // namespace test
