@@ -1,0 +1,56 @@
+#include "build/records/RecordRun.h"
+#include "cgmodel/CGModel.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/systems/SystemRecords.h"
+
+#include <sstream>
+
+namespace test {
+namespace {
+
+/// The "System" records that `WriteSystems` writes for the model once its files have been named.
+Record systemRecords(const TestBuild& build) {
+  ZVBInfo& info = build.get<host::RecordRun>().info;
+  std::ostringstream text;
+  info.writeInfo->openZVBFile(info.bd, text);
+  WriteSystems(&info);
+  info.writeInfo->close();
+  return Record::parse(text.str());
+}
+
+TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
+  const TestBuild build(example("gain"), Phase::ReducedRecordsWritten);
+  const Record records = systemRecords(build);
+  EXPECT_EQ(records.integer("NumSystems"), 1);
+  const Record& root = records.child("System");
+  const std::pair<std::string_view, std::string_view> fields[] = {
+      {"Type", "root"},
+      {"Name", "<Root>"},
+      {"IsService", "0"},
+      {"IsGlobal", "0"},
+      {"IsMultiInstanceVQFcn", "0"},
+      {"IsModelScopedVQFcn", "0"},
+      {"IsConstUncalledFunction", "no"},
+      {"Synthesized", "0"},
+      {"ForceNonInline", "0"},
+      {"RunFcnCallSSInMinorStep", "no"},
+      {"TriggerBlkIdx", "-1"},
+      {"TriggerBlkReset", "0"},
+      {"StatesCanReset", "no"},
+      {"ZVBSystemCode", "1"},
+  };
+  for (const auto& [field, value] : fields)
+    EXPECT_EQ(root[field], value) << field;
+  EXPECT_EQ(root["QIDCommentName"], "'" + root["Identifier"] + "'");
+  for (const std::string_view field : {"SysName", "CalledByNonInlineBfcn", "CallSites", "NoCode", "MemSecFuncExecute",
+                                       "TerminateFcn", "LivesInStandaloneSS"})
+    EXPECT_FALSE(root.has(field)) << field;
+  const Record& interface = root.child("Interface");
+  EXPECT_EQ(interface["NumCanonicalInputArgDefs"], "0");
+  EXPECT_EQ(interface["NumCanonicalOutputArgDefs"], "0");
+  EXPECT_FALSE(interface.has("tsysRTM"));
+  EXPECT_EQ(build.model()->getCGModel()->getSystems().size(), 1u);
+}
+
+} // namespace
+} // namespace test
