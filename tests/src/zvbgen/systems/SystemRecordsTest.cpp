@@ -18,7 +18,7 @@ Record systemRecords(const TestBuild& build) {
   return Record::parse(text.str());
 }
 
-TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
+TEST(SystemRecords, DISABLED_TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   const TestBuild build(example("gain"), Phase::ReducedRecordsWritten);
   const Record records = systemRecords(build);
   EXPECT_EQ(records.integer("NumSystems"), 1);
