@@ -24,6 +24,15 @@
 namespace host {
 namespace {
 
+/// The engine's hook gives each "System" record its blocks while this lives.
+class BlockRecordHook {
+public:
+  BlockRecordHook() { VqGrClasses::SetVQContext(makeBlockRecordContext()); }
+  ~BlockRecordHook() { VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>()); }
+  BlockRecordHook(const BlockRecordHook&) = delete;
+  BlockRecordHook& operator=(const BlockRecordHook&) = delete;
+};
+
 /// The records of the defaults that the later records leave out.
 void writeDefaults(ZVBInfo& info) {
   WriteBlockDefaults(&info);
@@ -56,10 +65,10 @@ void writeCompiledModel(ZVBInfo& info) {
   writeModelRecords(info);
   vq::throwIfError(info.cbd->archSpec->WritePropsToZVBFile(writer));
 
-  // The engine's hook gives each "System" record its blocks, for the length of this call only.
-  VqGrClasses::SetVQContext(makeBlockRecordContext());
-  WriteSystems(&info);
-  VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
+  {
+    const BlockRecordHook hook;
+    WriteSystems(&info);
+  }
   writeIRTypes(info);
   writer.wrElementEnd();
 }

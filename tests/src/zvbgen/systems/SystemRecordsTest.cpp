@@ -1,7 +1,8 @@
+#include "vqcg_impl/systems/SystemRecords.h"
+
 #include "build/records/RecordRun.h"
 #include "cgmodel/CGModel.h"
 #include "support/TestBuild.h"
-#include "vqcg_impl/systems/SystemRecords.h"
 
 #include <sstream>
 
