@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ir_context/ZVBCGVarGroup.h"
+#include "vqcg_impl/var_groups/VarGroupElements.h"
 
 class VQCompBD;
 class VQRootBD;
@@ -159,9 +160,6 @@ private:
   ZVBCGVarGroup* fReferenced;
 };
 
-/// Makes the element of a model record `index` in `parent`, of the class that the kind calls for.
-void CreateVarGroupElement(VQCG::VarGroupEnum kind, int index, ZVBCGVarGroup* parent, ZVBCGVarGroup* indexingGroup,
-                           CG::Var* var);
 /// Makes a member of `parent` with a record index of its own choosing.
 void createGenericElement(ZVBCGVarGroup* parent, int recordIndex, VQCG::VarGroupEnum kind, CG::Var* var);
 CrossReferenceElement* CreateCrossReferenceElement(ZVBCGVarGroup* parent, ZVBCGVarGroup* referenced, CG::Var* var);

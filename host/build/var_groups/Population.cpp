@@ -1,0 +1,191 @@
+// Drives the population of the var groups: the population interface answers the library from the loaded model and
+// keeps what the library tells it in the IR context.
+#include "build/var_groups/Population.h"
+
+#include "build/Steps.h"
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/blocks/vqPort.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
+#include "ir/Var.h"
+#include "ir_context/CoderDITag.h"
+#include "ir_context/VarContainer.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "vqcg_impl/var_groups/PopulateVarGroups.h"
+#include "vqcg_impl/var_groups/VarGroupElements.h"
+
+namespace host {
+namespace {
+
+class VarGroupPopulation final : public VQCG::PopulateVarGroupsFcnIF {
+public:
+  explicit VarGroupPopulation(VQRootBD* root) : root_(root) {}
+
+  const VQRootBD* getRootBD() const override { return root_; }
+  const VQCompBD* getCompBD() const override { return root_->getCompBd(); }
+  ZVBCG::ZVBContext* getZvbCtx() const override { return root_->getZVBContext(); }
+  ZVBCG::TflCGInterface* getTflCGInterface() const override { return getZvbCtx()->getTflZVBCGInterface(); }
+
+  // The host keeps nothing of its own across the run, so these notifications need no answer.
+  void beginPopulation() override {}
+  void onVarGroupsRenamed() override {}
+  void onRootModuleVarGroups() override {}
+
+  VQCG::NestSubstructuresData* getNestSubstructuresData() override { return &indices_; }
+  void setVarContainer(ZVBCG::ZvbCgVarTypeEnum varType, std::unique_ptr<ZVBCG::ZVBCGVarContainer> container,
+                       std::unique_ptr<ZVBCG::ZVBCGVarContainer> adapter) override {
+    getZvbCtx()->setVarContainer(varType, std::move(container), std::move(adapter));
+  }
+  int countVarGroups() const override {
+    const int numSystems = getCompBD()->getCallGraph()->getNumHStructSystems();
+    int count = 0;
+    for (VQCG::VarGroupEnum kind : VQCG::kPredefinedVarGroups)
+      count += ZVBCG::isHierarchicalVarGroup(kind) ? numSystems : 1;
+    return count + numSystems * root_->getCGModel()->getCoderGroupManager()->getNumCoderDataGroups();
+  }
+  void setRootModule(ZVBCG::ZVBCGModule* module) override { rootModule_ = module; }
+  void setModules(ZVBCG::ZVBCGModule* rootModule, const std::vector<ZVBCG::ZVBCGModule*>&,
+                  const std::vector<const VQBlock*>&) override {
+    rootModule_ = rootModule;
+  }
+
+  bool RootNodeOrHierVGType(const Node* node, VQCG::VarGroupEnum kind) const override {
+    return ZVBCG::isHierarchicalVarGroup(kind) || node->isRootNode();
+  }
+  int getVarGroupIndex(const Node* node, VQCG::VarGroupEnum kind) const override {
+    return getZvbCtx()->getVarGroupIdx(node, kind);
+  }
+  /// The function of a reused system names the types of its data.
+  std::string getReusedSystemName(const VQBlock* firstInstance) const override {
+    const zvbCompInfo* info = gcg_SubsystemNode(firstInstance)->getCompInfo()->getZvbCompInfo();
+    return info ? info->functionName : std::string();
+  }
+  std::unordered_set<const ZVBCG::ZVBCGVarGroup*>& getPolymorphicTypeNameUpdatedVarGroups() override {
+    return polymorphicUpdated_;
+  }
+  bool isParallelForEachEnabled() const override { return getZvbCtx()->isParallelForEachEnabled(); }
+  ZVBCG::ZVBCGVarContainer* getVarContainer(ZVBCG::ZvbCgVarTypeEnum varType) const override {
+    return getZvbCtx()->getVarContainer(varType);
+  }
+
+  void addVarToVarGroup(VQCG::VarGroupEnum kind, int dataIdx, ZVBCG::ZVBCGVarGroup* group,
+                        ZVBCG::ZVBCGVarGroup* systemGroup, CG::Var* var) override {
+    ZVBCG::CreateVarGroupElement(kind, dataIdx, group, systemGroup, var);
+  }
+  void registerGroupedElement(CG::Var*, const VarGroupElementData&, bool, bool) override {}
+  /// The model file names no group that overrides the mapping.
+  std::string getOverridingCoderGroupName(VQCG::VarGroupEnum, CG::Var*, const std::string&) const override {
+    return {};
+  }
+  /// The internal data of a block belongs to the function of the one task that runs it.
+  ElementFunction getElementFunction(VQCG::VarGroupEnum, CG::Var* var, int) const override {
+    const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
+    if (!info || !info->block)
+      return {};
+    const std::vector<int> tasks = getBlockTasks(info->block);
+    return tasks.size() == 1 ? ElementFunction{.isAsync = false, .index = tasks.front()} : ElementFunction{};
+  }
+  /// The model file gives no AUTOSAR names of its own to variables.
+  std::optional<std::string> getAutosarVarName(const CG::Var*, bool, bool, VQCG::VarGroupEnum) const override {
+    return std::nullopt;
+  }
+  bool isDataTransferVar(const CG::Var* var) const override {
+    const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
+    return info && info->block && info->block->getBlockType() == VQ_RATETRANS_BLOCK;
+  }
+  void setHasNonAddressableVars(bool value) override { getZvbCtx()->setHasNonAddressableVars(value); }
+  void registerSignalObjectVar(CG::Var* var, const krArray*, ZVB_CORE::CoderDI* coderDI) override {
+    if (coderDI)
+      ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
+  }
+  /// A variable is aligned as its type asks, which the IR knows.
+  void registerVarNaturalAlignment(DTypeId, CG::Var*) override {}
+  bool isCustomStorageInitializedInCode(const VqSignal*) const override { return true; }
+
+  OutputPort getBlockIOOwner(const vqBlockIOBuffer& buffer) const override {
+    return {buffer.getBlock(), buffer.getPortIndex()};
+  }
+  OutputPort getBlockIOMappedSource(const vqBlockIOBuffer& buffer) const override {
+    return {buffer.getBlock(), buffer.getPortIndex()};
+  }
+  BlockIOVarInfo getBlockIOVarInfo(const vqBlockIOBuffer& buffer) const override {
+    return {.typeSource = getBlockIOOwner(buffer), .name = buffer.name, .reusableWithDifferentSize = false};
+  }
+  BlockIODataTypeIds getBlockIODataTypeIds(const vqBlockIOBuffer& buffer) const override {
+    const DTypeId type = buffer.port->getDataType();
+    return {.value = type, .signal = type};
+  }
+  void registerExportedBlockIOVar(const std::string&, CG::Var*) override {}
+  const VQBlock* getRootOutportFeederRegion(const VQBlock* block, int port) const override {
+    for (int index = 0; index < getCompBD()->getNumExternalOutports(); ++index) {
+      const VQBlock* outport = getCompBD()->getExternalOutportBlock(index);
+      const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+      if (sources.size() == 1 && sources.front().getOutputPort() == block->getOutputPort(port) &&
+          sources.front().doesRegionMapFullyToPort())
+        return outport;
+    }
+    return nullptr;
+  }
+
+  void registerRootInputBlockVars(CG::Var* flatVar, CG::Var* var, const VQBlock* inport) override {
+    getZvbCtx()->setRootPortVars(inport, {.var = var, .flatVar = flatVar});
+  }
+  void registerRootOutputBlockVars(CG::Var* flatVar, CG::Var* var, const VQBlock* outport) override {
+    getZvbCtx()->setRootPortVars(outport, {.var = var, .flatVar = flatVar});
+  }
+  void setRootInputVar(int index, CG::Var* flatVar, CG::Var* var) override {
+    registerRootInputBlockVars(flatVar, var, getCompBD()->getExternalInportBlock(index));
+  }
+  void setRootOutputVar(int index, CG::Var* flatVar, CG::Var* var) override {
+    registerRootOutputBlockVars(flatVar, var, getCompBD()->getExternalOutportBlock(index));
+  }
+
+  /// A deferred rate transition is keyed by the path of its block.
+  std::string getDeferredDataTransferGroupName(const VQBlock* block, int) const override {
+    const TextReplacements& deferred = getCompBD()->getDeferredRateTransitions();
+    const auto found = deferred.find(block->getFullPath());
+    return found == deferred.end() ? std::string() : found->second;
+  }
+  bool isPluggableModelBlock(const VQBlock* block) const override {
+    return block->getBlockType() == VQ_MODELREF_BLOCK && root_->getCompBd()->usesPluggableInterface();
+  }
+  const VQBlock* getDWorkTypeBlock(const VQBlock* block) const override { return block; }
+
+  std::string getParamVarName(const vqAggParamTableEl& element) const override { return element.identifier; }
+  void registerParamVar(const vqParam*, int, CG::Var*) override {}
+  void registerSharedConstParamVar(CG::Var*, CG::Var*) override {}
+  void tagVarWithDataObject(CG::Var* var, const vqParam* param) override {
+    ZVB_CORE::CoderDITag::setCoderDI(var, GetCoderDIForParam(root_, param));
+  }
+  /// Only scalars are passed by value.
+  bool isCanonicalParamByPointer(std::int64_t width, DTypeId, const CanPrmArgDef&) const override { return width != 1; }
+
+private:
+  VQRootBD* root_;
+  VQCG::NestSubstructuresData indices_;
+  std::unordered_set<const ZVBCG::ZVBCGVarGroup*> polymorphicUpdated_;
+  ZVBCG::ZVBCGModule* rootModule_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<VQCG::PopulateVarGroupsFcnIF> makeVarGroupPopulation(VQRootBD* root) {
+  return std::make_unique<VarGroupPopulation>(root);
+}
+
+void makeVarGroups(Build& build) {
+  auto& population = build.make<VarGroupPopulation>(build.model());
+  VQCG::populateVarGroups(population);
+}
+
+} // namespace host

@@ -1,0 +1,74 @@
+#include "build/var_groups/Population.h"
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/var_groups/PopulateVarGroups.h"
+
+namespace test {
+namespace {
+
+// A reusable filter used twice, with an inlined subsystem inside it.
+constexpr std::string_view kReusedFilter = R"(
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "inner", "type": "SubSystem", "code": "inline", "inputs": ["in"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["x"]},
+        {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+    {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "inner", "type": "SubSystem", "code": "inline", "inputs": ["in"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["x"]},
+        {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+    {"name": "ya", "type": "Outport", "inputs": ["a"]},
+    {"name": "yb", "type": "Outport", "inputs": ["b"]}])";
+
+TEST(NestSubstructuresData, PutsFlatKindsInOneEntryAndHierarchicalKindsInOnePerSystem) {
+  const TestBuild build(kReusedFilter, Phase::Compiled);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  const int numSystems = build.compiled()->getCallGraph()->getNumHStructSystems();
+  ASSERT_GE(numSystems, 2);
+
+  VQCG::NestSubstructuresData indices;
+  const int end = indices.initCallGraphNodePredefinedVarGroupIndexTable(*population, /*first=*/0);
+  // Seven flat kinds and twelve hierarchical ones.
+  EXPECT_EQ(end, 7 + 12 * numSystems);
+  // Then the same number of entries for each coder data group.
+  const int numGroups = build.model()->getCGModel()->getCoderGroupManager()->getNumCoderDataGroups();
+  EXPECT_EQ(indices.initCallGraphNodeUserDefinedVarGroupIndexTable(*population, end), end + numGroups * numSystems);
+
+  const VqCallGraphNode* root = build.compiled()->getCallGraph()->getRootNode();
+  const int rootIdx = root->getHStructIdx();
+  const struct {
+    VQCG::VarGroupEnum kind;
+    int base;
+  } kBases[] = {{VQCG::tInput, 0},
+                {VQCG::tInputSize, 2},
+                {VQCG::tBlockIO, 3},
+                {VQCG::tConstBlockIOStruct, 3 + numSystems},
+                {VQCG::tOutputSize, 3 + 3 * numSystems},
+                {VQCG::tParameters, 4 + 3 * numSystems},
+                {VQCG::tConstParamWithInitStruct, 5 + 4 * numSystems},
+                {VQCG::tContState, 6 + 4 * numSystems},
+                {VQCG::tMachineLocalData, 6 + 12 * numSystems}};
+  for (const auto& [kind, base] : kBases) {
+    const int systemOffset = ZVBCG::isHierarchicalVarGroup(kind) ? rootIdx : 0;
+    EXPECT_EQ(indices.getCallGraphNodePredefinedVarGroupIndex(root, kind), unsigned(base + systemOffset)) << kind;
+  }
+}
+
+TEST(ReusableFunctionNode, IsFoundAboveInlinedSystemsButNeverForTheModel) {
+  const TestBuild build(kReusedFilter, Phase::Compiled);
+  EXPECT_TRUE(VQCG::isReusableSSCallGraphNode(gcg_SubsystemNode(build.block("a"))));
+  EXPECT_TRUE(VQCG::isReusableSSCallGraphNode(gcg_SubsystemNode(build.block("a/inner"))));
+  EXPECT_FALSE(VQCG::isReusableSSCallGraphNode(build.compiled()->getCallGraph()->getRootNode()));
+  EXPECT_FALSE(VQCG::isReusableSSCallGraphNode(nullptr));
+}
+
+} // namespace
+} // namespace test
