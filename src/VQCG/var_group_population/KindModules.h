@@ -2,6 +2,7 @@
 #pragma once
 
 #include "VQCG/var_group_population/CreateVQModelVarGroup.h"
+#include "ir/Tags.h"
 
 namespace VQCG {
 
@@ -76,6 +77,12 @@ CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope);
 ZVB_CORE::CoderDI* coderDI(const VQCompBD* cbd, VarGroupElementData& data);
 std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& data, const VQCompBD* cbd);
 } // namespace Parameters
+
+/// Marks the variable of a referenced model's block output that the model leaves unused, which gets no element.
+struct UnusedModelRefBlockIOTag : CG::GenericTagCategory<UnusedModelRefBlockIOTag> {};
+
+/// The variables of the canonical inputs and outputs of every function that defines them.
+void createCanonicalArgDefVars(PopulateVarGroupsFcnIF& vgi);
 
 /// The previous states of zero-crossing signals: the access method of their group must suit them.
 void checkPrevZCStateCoderGroup(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi,
