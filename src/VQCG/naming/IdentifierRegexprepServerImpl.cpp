@@ -1,0 +1,91 @@
+// Rewrites identifiers by regular expressions, given directly, as one line, or by a variable of the model's workspace.
+#include "vqcg_impl/identifiers/IdentifierRegexprepServerImpl.h"
+
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/Workspace.h"
+#include "numeric/Array.h"
+#include "support/Strings.h"
+
+#include <boost/regex.hpp>
+
+#include <array>
+
+namespace {
+
+/// The text of a character array; nothing for any other value.
+std::optional<std::string> textOf(const krArray* value) {
+  if (!krIsChar(value))
+    return std::nullopt;
+  return vq::toUtf8(KestrumStringUtils::getKestrumUString(value));
+}
+
+/// The three texts of a rule in a structure: all three fields of its first element must be character arrays.
+std::optional<vqcg_identifiers::RegexprepSpec> specFromStructure(const krArray& value) {
+  constexpr std::array<std::string_view, 3> kFields = {"expression", "replace", "options"};
+  std::array<std::optional<std::string>, 3> texts;
+  for (const std::string& field : value.getFieldNames()) {
+    const auto slot = std::ranges::find(kFields, field);
+    if (slot == kFields.end() || texts[static_cast<std::size_t>(slot - kFields.begin())])
+      continue;
+    texts[static_cast<std::size_t>(slot - kFields.begin())] = textOf(value.getField(0, field).get());
+    if (std::ranges::all_of(texts, [](const auto& text) { return text.has_value(); }))
+      break;
+  }
+  if (!std::ranges::all_of(texts, [](const auto& text) { return text.has_value(); }))
+    return std::nullopt;
+  return vqcg_identifiers::RegexprepSpec{*texts[0], *texts[1], *texts[2]};
+}
+
+} // namespace
+
+namespace VQCG {
+
+bool IdentifierRegexprepServerImpl::applyRegexprep(std::string& identifier, const std::string& expression,
+                                                   const std::string& replacement,
+                                                   const std::string& /*options*/) const {
+  // A rule cannot delete what it matches.
+  if (identifier.empty() || expression.empty() || replacement.empty())
+    return false;
+  identifier = boost::regex_replace(identifier, boost::regex(expression), replacement);
+  return true;
+}
+
+bool IdentifierRegexprepServerImpl::applyRegexprep(std::string& identifier, const std::string& oneLiner) const {
+  const std::optional<Spec> spec = parseOneliner(oneLiner);
+  return spec && applyRegexprep(identifier, spec->expression, spec->replacement, spec->options);
+}
+
+bool IdentifierRegexprepServerImpl::applyRegexprepById(std::string& identifier, const std::string& ruleId) const {
+  const std::optional<Spec>& spec = queryRegexprepSpecById(ruleId);
+  return spec && applyRegexprep(identifier, spec->expression, spec->replacement, spec->options);
+}
+
+const std::optional<IdentifierRegexprepServerImpl::Spec>&
+IdentifierRegexprepServerImpl::queryRegexprepSpecById(const std::string& ruleId) const {
+  // The first answer for a rule id stands for the life of the service.
+  if (const auto found = rules_.find(ruleId); found != rules_.end())
+    return found->second;
+  const VqWorkspace* workspace = bd_ ? bd_->parameters.workspace.get() : nullptr;
+  return rules_.emplace(ruleId, getRegexSpecFromModelWorkspaceVariable(workspace, ruleId)).first->second;
+}
+
+std::optional<IdentifierRegexprepServerImpl::Spec>
+IdentifierRegexprepServerImpl::parseOneliner(const std::string& text) {
+  return vqcg_identifiers::NamingRuleParsing::parseRegexprepOneliner(text);
+}
+
+std::optional<IdentifierRegexprepServerImpl::Spec>
+IdentifierRegexprepServerImpl::getRegexSpecFromModelWorkspaceVariable(const VqWorkspace* workspace,
+                                                                      const std::string& name) {
+  const VqVariable* variable = workspace ? workspace->findVariable(name) : nullptr;
+  if (!variable)
+    return std::nullopt;
+  const std::shared_ptr<krArray> value = variable->getSharedCopyOfDataAsKrArray();
+  if (krIsStruct(value.get()))
+    return value->getNumberOfElements() > 0 ? specFromStructure(*value) : std::nullopt;
+  if (const std::optional<std::string> text = textOf(value.get()))
+    return parseOneliner(*text);
+  return std::nullopt;
+}
+
+} // namespace VQCG
