@@ -1,0 +1,139 @@
+#include "common/Features.h"
+#include "engine/diagram/VQRootBD.h"
+#include "records/DataRefTable.h"
+#include "support/PlatformFeatures.h"
+#include "support/Switch.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/identifiers/IdentifierRegexprepServerImpl.h"
+#include "vqcg_impl/services/CodeGenServices.h"
+
+namespace test {
+namespace {
+
+TEST(IdentifierRegexprepServerImpl, RewritesOnlyWithAUsableRule) {
+  const VQCG::IdentifierRegexprepServerImpl server(nullptr);
+  const struct {
+    std::string identifier, expression, replacement;
+    bool rewritten;
+    std::string result;
+  } cases[] = {
+      {"rtb_gain", "^rtb_", "B_", true, "B_gain"},
+      {"rtb_gain", "(\\w+)_(\\w+)", "$2_$1", true, "gain_rtb"},
+      {"gain", "xyz", "abc", true, "gain"},
+      {"rtb_gain", "rtb_", "", false, "rtb_gain"},
+      {"", "a", "b", false, ""},
+      {"rtb_gain", "", "b", false, "rtb_gain"},
+  };
+  for (auto [identifier, expression, replacement, rewritten, result] : cases) {
+    EXPECT_EQ(server.applyRegexprep(identifier, expression, replacement, "ignored"), rewritten) << expression;
+    EXPECT_EQ(identifier, result) << expression;
+  }
+}
+
+TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
+  TestBuild build(R"("workspace": {"count": {"value": 3}}, "blocks": [{"name": "u", "type": "Inport"}])",
+                  Phase::Loaded);
+  const VQCG::IdentifierRegexprepServerImpl server(build.model());
+  std::string identifier = "rtb_gain";
+  EXPECT_FALSE(server.applyRegexprepById(identifier, "count"));
+  EXPECT_FALSE(server.applyRegexprepById(identifier, "missing"));
+  EXPECT_FALSE(server.queryRegexprepSpecById("count").has_value());
+  EXPECT_EQ(identifier, "rtb_gain");
+}
+
+/// A data reference of doubles whose text is the index of each element.
+struct DataRef {
+  DataRef(const VQRootBD* root, std::vector<std::int64_t> dims, bool isComplex = false, bool isND = false)
+      : values(2 * std::max<std::int64_t>(1, count(dims))) {
+    ref.root = root;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = static_cast<double>(i);
+    ref.dims = dims;
+    ref.numRows = dims.empty() ? 0 : dims[0];
+    ref.numCols = count(dims) / std::max<std::int64_t>(1, ref.numRows);
+    ref.isComplex = isComplex;
+    ref.data = values.data();
+    if (isND)
+      ref.preserveDimensions = vqprmeng::PreserveDimensions::Yes;
+  }
+  static std::int64_t count(const std::vector<std::int64_t>& dims) {
+    std::int64_t n = 1;
+    for (const std::int64_t size : dims)
+      n *= size;
+    return n;
+  }
+
+  std::vector<double> values;
+  ZVBGenDataRef ref;
+};
+
+std::string initialiserOf(const VQRootBD* root, std::vector<std::int64_t> dims, bool multiDimensional,
+                          bool isND = false) {
+  const DataRef data(root, std::move(dims), /*isComplex=*/false, isND);
+  return VQCG::Emission::CodeEmissionServiceImpl().getCStyleStringForDataRef(&data.ref, multiDimensional);
+}
+
+TEST(CodeEmissionServiceImpl, ArrangesElementsAsCInitialisers) {
+  const TestBuild build(example("gain"), Phase::Loaded);
+  const VQRootBD* root = build.model();
+  const std::string scalar = initialiserOf(root, {1, 1}, false);
+  EXPECT_EQ(scalar.find('{'), std::string::npos) << scalar;
+  const std::string vector = initialiserOf(root, {1, 3}, true);
+  EXPECT_TRUE(vector.starts_with("{ ") && vector.ends_with(" }")) << vector;
+  EXPECT_EQ(std::ranges::count(vector, ','), 2) << vector;
+  EXPECT_EQ(initialiserOf(root, {0, 3}, false), "");
+}
+
+TEST(CodeEmissionServiceImpl, NestsDataThatKeepsItsDimensions) {
+  const TestBuild build(example("gain"), Phase::Loaded);
+  const VQRootBD* root = build.model();
+  const VQCG::Emission::CodeEmissionServiceImpl service;
+  const DataRef matrix(root, {2, 3}, /*isComplex=*/false, /*isND=*/true);
+  const std::string nested = service.getCStyleStringForDataRef(&matrix.ref, true);
+  const std::string e0 = zvbgenDataRefWriteRealPart(&matrix.ref, 0), e1 = zvbgenDataRefWriteRealPart(&matrix.ref, 1),
+                    e2 = zvbgenDataRefWriteRealPart(&matrix.ref, 2), e3 = zvbgenDataRefWriteRealPart(&matrix.ref, 3),
+                    e4 = zvbgenDataRefWriteRealPart(&matrix.ref, 4), e5 = zvbgenDataRefWriteRealPart(&matrix.ref, 5);
+  EXPECT_EQ(nested, "{ { " + e0 + ", " + e2 + ", " + e4 + " }, { " + e1 + ", " + e3 + ", " + e5 + " } }");
+  // An empty dimension below the first leaves nothing to initialise.
+  EXPECT_EQ(initialiserOf(root, {2, 0}, true, true), "");
+  const DataRef row(root, {1, 3}, false, true);
+  EXPECT_EQ(service.getCStyleStringForDataRef(&row.ref, true), "{ " + zvbgenDataRefWriteRealPart(&row.ref, 0) + ", " +
+                                                                   zvbgenDataRefWriteRealPart(&row.ref, 1) + ", " +
+                                                                   zvbgenDataRefWriteRealPart(&row.ref, 2) + " }");
+}
+
+class StatusText : public VQCG::UIUpdateImpl::MockBD {
+public:
+  void setStatusText(const std::u16string& value) override { text = value; }
+  std::u16string getStatusText() const override { return text; }
+  void refreshOpenWindows() override { ++refreshes; }
+
+  std::u16string text;
+  int refreshes = 0;
+};
+
+TEST(UIUpdateImpl, ShowsEachNewStatusTextOnce) {
+  auto owned = std::make_unique<StatusText>();
+  StatusText& status = *owned;
+  VQCG::UIUpdateImpl updates(std::move(owned));
+  using Point = VQCG::UIUpdate::LogPoint;
+  updates.update(VQCG::UIUpdate::CodeGeneration::OptimizeAndEmit, Point::Start);
+  updates.update(VQCG::UIUpdate::CodeGeneration::OptimizeAndEmit, Point::Start);
+  EXPECT_EQ(status.text, u"Generating code: optimizing and emitting (started)");
+  EXPECT_EQ(status.refreshes, 1);
+  updates.update(std::string("PGT::CAPI"), Point::End);
+  EXPECT_EQ(status.text, u"Generating code: writing the C API (finished)");
+  updates.update(VQCG::UIUpdate::PGT{u"custom"}, Point::End);
+  EXPECT_EQ(status.text, u"Generating code: custom (finished)");
+  updates.clearBuffer();
+  updates.clearBuffer();
+  EXPECT_EQ(status.text, u"");
+  EXPECT_EQ(status.refreshes, 4);
+
+  const vq::ScopedSwitch off(VQFEAT_EnableCodeGenStatusBarUpdates, 0);
+  updates.update(VQCG::UIUpdate::CodeGeneration::ConstructFromVequor, Point::Start);
+  EXPECT_EQ(status.text, u"");
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,97 @@
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/persistent/Elements.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+const GlobalVariableNames& namesOf(const TestBuild& build) {
+  const GlobalVariableNames* names = getGlobalVariableNames(build.model());
+  EXPECT_NE(names, nullptr);
+  return *names;
+}
+
+TEST(GlobalVariableNames, RegistersTheDefaultNamesOfAGenericTarget) {
+  const TestBuild build(example("gain"), Phase::Named);
+  const GlobalVariableNames& names = namesOf(build);
+  EXPECT_EQ(names.lookupIdentifier("ModelClassName"), "gain");
+  // Without a real-time model the structure is the block structure, whose names are fixed.
+  EXPECT_EQ(names.lookupIdentifier("tBlkStruct"), "S");
+  EXPECT_EQ(names.lookupIdentifier("tBlkStructType"), "BlkStruct");
+  EXPECT_EQ(names.lookupIdentifier("tChildBlkStruct"), "rts");
+  EXPECT_EQ(names.lookupIdentifier("tConstBlockIODefine"), names.lookupIdentifier("tConstBlockIOStruct"));
+  for (const std::string_view key : {"tBlockIO", "tDWork", "tInput", "tOutputType", "tParameters", "tModelFcnMalloc"})
+    EXPECT_TRUE(names.lookupIdentifier(key).has_value()) << key;
+  // Type tags only for C++ or AUTOSAR; nothing of the constant structures' macro form.
+  for (const std::string_view key : {"tBlockIOTypeTag", "tDWorkTypeTag", "tConstBlockIOTypeTag", "tBlkStructArg"})
+    EXPECT_FALSE(names.lookupIdentifier(key).has_value()) << key;
+  const std::string dwork = *names.lookupIdentifier("tDWork");
+  EXPECT_EQ(names.lookupKey(dwork), "tDWork");
+  EXPECT_FALSE(names.lookupKey("no such identifier").has_value());
+}
+
+TEST(GlobalVariableNames, ASimulationBuildReachesItsInputsThroughPointers) {
+  const TestBuild build(example("gain", R"("settings": {"acceleration": true})"), Phase::Named);
+  const GlobalVariableNames& names = namesOf(build);
+  const std::string define = names.lookupIdentifier("tConstBlockIODefine").value_or("");
+  EXPECT_FALSE(define.empty());
+  EXPECT_EQ(names.lookupIdentifier("tConstBlockIOStruct"), define + "(S)");
+  EXPECT_NE(names.lookupIdentifier("tInput").value_or("").find("UPtrs"), std::string::npos);
+  EXPECT_EQ(names.lookupIdentifier("tBlkStruct"), "S");
+}
+
+TEST(GlobalVariableNames, AnUpdateChangesTheFirstPairOfAKey) {
+  TestBuild build(example("gain"), Phase::Named);
+  GlobalVariableNames& names = *getGlobalVariableNames(build.model());
+  EXPECT_TRUE(names.updateIDMangled("tBlockIO", "myBlockIO"));
+  EXPECT_EQ(names.lookupIdentifier("tBlockIO"), "myBlockIO");
+  EXPECT_FALSE(names.updateIDMangled("tNoSuchKey", "x"));
+}
+
+TEST(GlobalVariableNames, KeepsTheLastNameOfEachMethodInTheOrderOfItsKey) {
+  TestBuild build(example("gain"), Phase::Named);
+  GlobalVariableNames& names = *getGlobalVariableNames(build.model());
+  EXPECT_FALSE(names.isMethodMangled("sub1", VQCG::UPDATE_FCN));
+  EXPECT_FALSE(names.getMethodName("sub1", VQCG::UPDATE_FCN).has_value());
+  names.addFcn("sub1", VQCG::UPDATE_FCN, "first");
+  names.addFcn("sub1", VQCG::UPDATE_FCN, "sub1_update");
+  names.addFcn("sub1", VQCG::FORCING_FUNCTION_FCN, "sub1_forcing");
+  names.addFcn("a", VQCG::OUTPUT_FCN, "a_output");
+  EXPECT_TRUE(names.isMethodMangled("sub1", VQCG::UPDATE_FCN));
+  EXPECT_EQ(names.getMethodName("sub1", VQCG::UPDATE_FCN), "sub1_update");
+  // Keys compare as text: "a---…6", then "sub1---…10" before "sub1---…7".
+  EXPECT_THAT(names.getRegisteredSubsystemMethodNames(),
+              testing::IsSupersetOf({"a_output", "sub1_forcing", "sub1_update"}));
+  std::vector<std::string> listed;
+  for (const std::string& name : names.getRegisteredSubsystemMethodNames())
+    if (name == "a_output" || name == "sub1_forcing" || name == "sub1_update")
+      listed.push_back(name);
+  EXPECT_THAT(listed, testing::ElementsAre("a_output", "sub1_forcing", "sub1_update"));
+}
+
+TEST(ModelEntryFunctionNames, AGenericTargetNamesItsEntryPointsAfterTheModel) {
+  const TestBuild build(example("gain"), Phase::Named);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& entry : build.model()->getCGModel()->getModelEntryFunctions())
+    entries.emplace_back(vq::toUtf8(entry->getFunctionIdentity()), vq::toUtf8(entry->getFunctionName()));
+  // In the text order of the identities.
+  EXPECT_THAT(entries, testing::ElementsAre(testing::Pair("Initialize", "gain_initialize"),
+                                            testing::Pair("ModelFcnDerivatives", "gain_derivatives"),
+                                            testing::Pair("ModelFcnDisable", "gain_disable"),
+                                            testing::Pair("ModelFcnEnable", "gain_enable"),
+                                            testing::Pair("Output", "gain_output"), testing::Pair("Step", "gain_step"),
+                                            testing::Pair("Terminate", "gain_terminate"),
+                                            testing::Pair("Update", "gain_update")));
+  EXPECT_EQ(namesOf(build).lookupIdentifier("tModelFcnMalloc"), "gain_malloc");
+}
+
+TEST(ModelEntryFunctionNames, AnAutosarModelHasNoEntryRecords) {
+  const TestBuild build(example("gain", R"("settings": {"autosar": true})"), Phase::Named);
+  EXPECT_TRUE(build.model()->getCGModel()->getModelEntryFunctions().empty());
+  EXPECT_FALSE(namesOf(build).lookupIdentifier("tModelFcnMalloc").has_value());
+}
+
+} // namespace
+} // namespace test
