@@ -3,7 +3,10 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "support/PlatformFeatures.h"
+#include "support/Switch.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/run/PopulateCGModel.h"
 
 #include <fmt/format.h>
 
@@ -99,6 +102,62 @@ TEST(CompZVBFileNames, RefusesFileNamesThatGeneratedFilesCannotHave) {
   };
   for (const auto& [option, name, refusal] : cases)
     EXPECT_EQ(refusalOf(modelWithFunction(option, name), Phase::Named).id, refusal) << name;
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+/// `f1` and `f2` have files of their own; each holds a subsystem whose facts are given.
+std::string twoFiles(std::string_view inner1, std::string_view inner2) {
+  constexpr std::string_view kInner = R"({{"name": "g", "type": "SubSystem", "inputs": ["in"]{}, "blocks": [
+        {{"name": "a", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["a"]}},
+        {{"name": "b", "type": "Outport", "inputs": ["k"]}}]}})";
+  return fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f1", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "A",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}}, {},
+      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "f2", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "B",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}}, {},
+      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["f1"]}}, {{"name": "z", "type": "Outport", "inputs": ["f2"]}}])",
+                     fmt::format(fmt::runtime(kInner), inner1), fmt::format(fmt::runtime(kInner), inner2));
+}
+
+TEST(FileGroups, FilesThatCallEachOtherAreRefused) {
+  const std::string_view inB = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "B")";
+  const std::string_view inA = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "A")";
+  EXPECT_EQ(refusalOf(twoFiles(inB, inA), Phase::Named).id, "Vequor:Engine:FileNameCycle");
+  EXPECT_EQ(refusalOf(twoFiles(inA, inB), Phase::Named).id, "");
+}
+
+TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
+  const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
+  const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
+  ASSERT_EQ(first->getNumCopies(), 2);
+  const std::string expected = "rt_sys_A_" + std::to_string(first->getSystemIdx());
+  EXPECT_EQ(build.subsystem("f1/g")->GetSubsystemCompInfo()->headerFileName, expected);
+  EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->headerFileName, expected);
+  EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected);
+}
+
+TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
+  const TestBuild build(modelWithFunction("UserSpecified", "ctrl"), Phase::Named);
+  VQCG::createModuleFiles(build.compiled());
+  std::vector<std::string> names;
+  for (const VQCG::GeneratedFile& file : VQCG::getFilePackagingManager(build.model()).repository.getFiles())
+    names.push_back(file.name);
+  EXPECT_THAT(names, testing::ElementsAre("ctrl.c", "ctrl.h", "m.c", "m.h"));
+
+  EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/false));
+  EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
+  const vq::ScopedSwitch directEmit(VQFEAT_DirectEmitSubsystemFiles, 1);
+  EXPECT_FALSE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
+  const vq::ScopedSwitch forced(VQHOOK_VQCGPGTInterfaceV3DirectEmit, 1);
+  EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
 }
 
 } // namespace
