@@ -9,6 +9,7 @@ TEST(ReducedRecordFile, GivesTheFixedTypeIdsThoseOfTheModelsTableAndOneSystemRec
   TestBuild build(example("gain"), Phase::ReducedRecordsWritten);
   const Record& model = build.reducedRecords();
   EXPECT_EQ(model["IsPreCodeGenPhase"], "1");
+  EXPECT_EQ(model["SolverType"], "FixedStep");
   EXPECT_EQ(model.integer("NumSystems"), 1);
   EXPECT_EQ(model.integer("tBS_LONG"), INT32_MIN);
   EXPECT_EQ(model.integer("tBS_VOID"), INT32_MIN + 1);
@@ -52,6 +53,15 @@ TEST(ReducedRecordFile, GivesBlockObjectsToTemplatedBlocksAndToThoseThatKeepThei
       EXPECT_EQ(blocks[j]->getPGTBlockObjectIdx(), objectIndices[j]) << patch << j;
       EXPECT_EQ((*records[j])["ExecuteBlockFcns"], executes[j]) << patch << j;
     }
+  }
+}
+
+TEST(ReducedRecordFile, LeavesOutTheBlocksOwnFieldsOnlyWhenTheDebugFlagIsOne) {
+  for (const auto& [flag, hasOwnFields] : {std::pair{0, true}, {1, false}, {2, true}}) {
+    TestBuild build(example("gain", fmt::format(R"("features": {{"PGT_Interface_v3_debug": {}}})", flag)),
+                    Phase::ReducedRecordsWritten);
+    const Record& gain = build.reducedRecords().child("System").child("Block", 1);
+    EXPECT_EQ(gain.has("RollRegions"), hasOwnFields) << flag;
   }
 }
 
