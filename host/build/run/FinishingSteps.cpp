@@ -6,11 +6,14 @@
 #include "support/Diagnostics.h"
 #include "vqcg_impl/files/CompZVBFileNames.h"
 #include "vqcg_impl/run/DoZVBGenHelper.h"
+#include "vqcg_impl/run/PopulateCGModel.h"
 
 namespace host {
 
+/// The files of system code get their entries in the file repository once their names are known.
 void nameFiles(Build& build) {
   vq::throwIfError(CompZVBFileNames(build.compiled()));
+  VQCG::createModuleFiles(build.compiled());
 }
 
 void runFinishingSteps(Build& build) {
