@@ -1,5 +1,10 @@
+#include "build/records/RecordRun.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/CodeVariants.h"
+
+#include <fmt/format.h>
+
+#include <sstream>
 
 namespace test {
 namespace {
@@ -121,6 +126,33 @@ TEST(CodeVariantWriter, InlineVariantsThatMayHaveNoneOrSeveralActiveChoicesAreCh
 
   EXPECT_EQ((*groups[1])["VariantControlList"], R"(["true", "true", "MODE == 3"])");
   EXPECT_EQ((*groups[1])["BlockNameList"], R"(["m/twice true"])");
+}
+
+// The variant subsystem of the example, whose choices the preprocessor selects by MODE.
+TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayAllBeInactive) {
+  TestBuild build(example("variants"), Phase::Named);
+  host::RecordRun& run = build.get<host::RecordRun>();
+  std::ostringstream out;
+  run.writeInfo.openZVBFile(build.model(), out);
+  VqCodeVariantWriter writer(&run.info);
+  ASSERT_EQ(refusalOf(writer.write()).id, "");
+  run.writeInfo.close();
+
+  const Record file = Record::parse(out.str());
+  const Record& variants = file.child("CodeVariants");
+  EXPECT_EQ(variants["NumCodeVariantGroups"], "1");
+  const Record& group = variants.child("CodeVariantGroup");
+  const ZVBBhmIndex filter = run.info.findBhmIndex(build.block("filter"));
+  EXPECT_EQ(group["NonExpandedGrSrc"], fmt::format("[{}, {}]", filter.sys, filter.blk));
+  EXPECT_EQ(group["NumExpandedBlocks"], "2");
+  EXPECT_EQ(group["AZVCIsOn"], "0");
+  ASSERT_EQ(group.children("ExpandedBlock").size(), 2);
+  EXPECT_EQ(group.child("ExpandedBlock", 1)["BlockType"], "SubSystem");
+
+  // Neither choice is a default, so MODE may select none of them.
+  const Record& check = variants.child("ErrorCheckVariantGroup");
+  EXPECT_EQ(check["VariantControlList"], R"(["MODE == 1", "MODE == 2"])");
+  EXPECT_EQ(check["BlockNameList"], R"(["variants/filter"])");
 }
 
 } // namespace
