@@ -145,8 +145,8 @@ TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
 }
 
 TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
+  // Naming the files enters them in the repository.
   const TestBuild build(modelWithFunction("UserSpecified", "ctrl"), Phase::Named);
-  VQCG::createModuleFiles(build.compiled());
   std::vector<std::string> names;
   for (const VQCG::GeneratedFile& file : VQCG::getFilePackagingManager(build.model()).repository.getFiles())
     names.push_back(file.name);
