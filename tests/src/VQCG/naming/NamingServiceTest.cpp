@@ -1,0 +1,45 @@
+#include "vqcg_impl/identifiers/NamingService.h"
+
+#include "engine/blocks/BlockPaths.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/PlatformFeatures.h"
+#include "support/Switch.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
+  const TestBuild build(example("gain", R"("settings": {"maxIdLength": 40, "userToken": "tok"})"), Phase::Prepared);
+  const struct {
+    E_SFSTYPE kind;
+    std::string rule;
+    bool noMangleRequired;
+    std::string completedRule;
+    int maxLength;
+  } cases[] = {
+      {SFS_CHECKSUMMED, "", false, "$N_$C", 40},    {SFS_CUSTOM_RULE, "", false, "$N$M", 40},
+      {SFS_CONST_PARAM, "", false, "$N$M", 40},     {SFS_LOCAL_BLOCK_OUTPUT, "", false, "rtb_$N$M", 40},
+      {SFS_CHECKSUMMED, "$R$N", false, "$R$N", 40}, {SFS_DEFAULT, "$N", true, "$N", SFSConfig::kUnlimitedLength},
+      {SFS_DEFAULT, "$N$M", true, "$N$M", 40},
+  };
+  for (const auto& [kind, rule, noMangleRequired, completedRule, maxLength] : cases) {
+    const vq::ScopedSwitch noMangle(VQFEAT_NoMangleRequired, noMangleRequired ? 1 : 0);
+    SFSConfig request{.kind = kind, .name = "x", .rule = rule};
+    VQCG::NamingService::getIdentifier(build.model(), request);
+    EXPECT_EQ(request.rule.str(), completedRule) << kind << " " << rule;
+    EXPECT_EQ(request.maxLength, maxLength) << kind << " " << rule;
+    EXPECT_EQ(request.modelName.str(), "gain");
+    EXPECT_EQ(request.userToken.str(), "tok");
+  }
+}
+
+TEST(NamingService, ALibraryCopyIsNamedAfterItsLibraryBlock) {
+  const TestBuild build(R"("blocks": [{"name": "own", "type": "Gain"}])", Phase::Loaded);
+  EXPECT_EQ(VQCG::rls::getRefBlockName(build.block("own")), "own");
+  EXPECT_EQ(VQCG::rls::getRefBlockNameOrFallback(build.block("own")),
+            QIDServiceVQ::getQIDFullString(build.block("own")));
+}
+
+} // namespace
+} // namespace test
