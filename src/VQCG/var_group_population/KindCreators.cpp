@@ -124,7 +124,7 @@ bool CreateVQModelVarGroupImpl<N>::isVarGroupElemNeeded(const VQCompBD* cbd, int
   if constexpr (N == tInput)
     return ExternalInputs::isNeeded(cbd, dataIdx, var);
   else if constexpr (N == tOutput)
-    return ExternalOutputs::isNeeded(cbd, dataIdx);
+    return ExternalOutputs::isNeeded(cbd, dataIdx, var);
   else if constexpr (N == tBlockIO)
     return BlockIO::isNeeded(cbd, dataIdx, var);
   else if constexpr (N == tDWork)

@@ -25,7 +25,7 @@ bool isInGroup(const VQCompBD* cbd, int dataIdx);
 bool shouldGroup(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi, const VQCompBD* cbd);
 void checkCoderGroup(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi, CoderGroupImplementation implementation);
 std::optional<std::string> dollarN(const VQRootBD* root, int dataIdx, CG::Var* var);
-bool isNeeded(const VQCompBD* cbd, int dataIdx);
+bool isNeeded(const VQCompBD* cbd, int dataIdx, CG::Var* var);
 CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope);
 ZVB_CORE::CoderDI* coderDI(const VQCompBD* cbd, VarGroupElementData& data);
 std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& data, const VQCompBD* cbd);
