@@ -1,0 +1,355 @@
+// Run-time parameters as var group elements: the variable of each parameter table element, and the coder data group of
+// the tunable ones.
+#include "VQCG/var_group_population/KindModules.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
+#include "common/Features.h"
+#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
+#include "identifiers/IdentifierRegistry.h"
+#include "ir/Tags.h"
+#include "ir/Type.h"
+#include "ir/Value.h"
+#include "ir/Var.h"
+#include "ir_context/CoderDITag.h"
+#include "ir_context/DataConnector.h"
+#include "ir_context/PopulateVarGroupsFcnIF.h"
+#include "ir_context/TflCGInterface.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/VarTags.h"
+#include "ir_context/ZVBContext.h"
+#include "numeric/DataObject.h"
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+#include "vqcg_impl/coder_groups/ParameterGroups.h"
+#include "vqcg_impl/parameters/ParameterTable.h"
+#include "vqcg_impl/signals/DesignRanges.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+#include <limits>
+
+namespace VQCG {
+namespace {
+
+using ZVBCG::ZVBCGTypeVQ;
+
+vqAggParamTableEl& tableElement(const VQCompBD* cbd, int dataIdx) {
+  return cbd->getParamRefTable()->table.at(static_cast<std::size_t>(dataIdx));
+}
+
+const vqAggParamTableEl& elementOf(const VQCompBD* cbd, const CG::Var* var) {
+  const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var);
+  VQ_ASSERT_MSG(nullptr != varInfo, "nullptr != varInfo");
+  return tableElement(cbd, varInfo->index);
+}
+
+bool isOwnedByBlock(const vqParam* param) {
+  return gsp_paramType(param) == RUN_TIME_PARAM || gsp_isTunableCollapsedWSPrm(param);
+}
+
+bool hasOwnStorageClass(const VQRootBD* root, const vqParam* param) {
+  const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
+  return coderDI->isStorageClassSpecified() && coderDI->filteredStorageClass() != ssZVBStorageType::Auto;
+}
+
+/// The data object of a workspace parameter; null for every other parameter.
+const krArray* getParamDataObject(const vqParam* param) {
+  if (gsp_paramType(param) != WS_PARAM)
+    return nullptr;
+  return param->getWSPParamObj();
+}
+
+/// A width as the type builders take it: the largest-but-one 32-bit value stands for the largest 64-bit one.
+std::int64_t widenWidth(std::int64_t width) {
+  return width == std::numeric_limits<int>::max() - 1 ? std::numeric_limits<std::int64_t>::max() : width;
+}
+
+struct ParamTypes {
+  CG::Type* flat = nullptr;
+  CG::Type* nonFlat = nullptr;
+};
+
+ParamTypes paramTypes(const VQCompBD* cbd, const ZVBCG::ZVBContext* context, const vqParam* param, DTypeId dataType,
+                      bool isND) {
+  const VQRootBD* root = cbd->getRootBD();
+  const bool isComplex = gsp_complexSignal(param);
+  const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
+  const int symbolicDims = vqGetSymbDimsIdFromWSParam(param);
+  if (cbd->useDimensionSymbolInCoder() && symbolicDims != -1 && symbolicDims != 0 && symbolicDims != -2)
+    return {ZVBCGTypeVQ::createCGTypeFromVQTypeAndSymbolicDims(root, dataType, symbolicDims, isComplex,
+                                                               ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::Yes, preserve),
+            ZVBCGTypeVQ::createCGTypeFromVQTypeAndSymbolicDims(root, dataType, symbolicDims, isComplex,
+                                                               ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::No)};
+
+  const VqDims& dims = gsp_dims(param);
+  const std::int64_t width = widenWidth(gsp_width(param));
+  VQ_ASSERT_MSG(width < 0 || dims.width() == width, "unFlatDims.getWidth() == width");
+  ParamTypes types;
+  types.flat = ZVBCGTypeVQ::createCGTypeFromVQTypeAndDimsInfo(root, dataType, dims, isComplex, ZVBCG::IsVarDims::No,
+                                                              ZVBCG::IS_FLAT::Yes, ZVBCG::KeepAllDims::No, preserve);
+  if (root->getZVBExternMdlXlate() == ExternMdlXlate::None || context->keepsParameterDimensions())
+    types.nonFlat = ZVBCGTypeVQ::createCGTypeFromVQTypeAndDimsInfo(root, dataType, dims, isComplex,
+                                                                   ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::No);
+  else
+    types.nonFlat = createCGTypeFromVQTypeAndWidth(root, dataType, width, isComplex, ZVBCG::IS_FLAT::No);
+  return types;
+}
+
+/// Registers the interface's instance handle for its access functions, and tags the variable with the interface.
+void tagParamCoderDI(ZVBCG::ZVBContext* context, const VQRootBD* root, const vqParam* param, CG::Var* var) {
+  ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
+  VQ_ASSERT_MSG(coderDI != nullptr, "di != nullptr");
+  (void)context;
+  ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
+}
+
+/// A positive alignment that the parameter's object asks for is kept; otherwise the type's natural one.
+void registerParamAlignment(PopulateVarGroupsFcnIF& vgi, const vqParam* param, DTypeId dataType, CG::Var* var) {
+  const VqParam* object = vqGetParamObjectFromWSParam(param);
+  const int alignment = object ? object->getZVBInfo().getAlignment() : -1;
+  if (alignment > 0)
+    vgi.getTflCGInterface()->addVarWithPresetAlignment(var, alignment);
+  else
+    vgi.registerVarNaturalAlignment(dataType, var);
+}
+
+/// A constant that several models share is reached under the name of its checksum.
+void makeSharedConstant(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Var* var, CG::Type* type) {
+  const VQCompBD* cbd = vgi.getCompBD();
+  var->setName(IdentifierService::requestIdentifier(cbd->getRootBD(), "rtCP_" + var->name()));
+  CG::Var* shared = cg_var_copy(var);
+  shared->setName("rtCP_" + ZVBCGTypeVQ::getSharedParamCheckSumName(cbd, dataIdx));
+  shared->setType(type);
+  vgi.registerSharedConstParamVar(var, shared);
+}
+
+ZVBCG::ZvbCgVarTypeEnum autoStorageVarType(const vqAggParamTableEl& element, const VQCompBD* cbd) {
+  switch (element.section) {
+  case AGG_TBL_SEC_CONST_WITH_INIT: return ZVBCG::ZVB_CG_CONST_PARAM_WITH_INIT_VAR;
+  case AGG_TBL_SEC_TUNABLE:
+    if (isParamUnstructured(element.paramLink, cbd))
+      return ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR;
+    if (ZVBCGTest::isBFcnTunablePrm(element.paramLink, cbd))
+      return ZVBCG::ZVB_CG_BFCN_TUNABLE_PARAM_VAR;
+    return ZVBCG::ZVB_CG_PARAM_VAR;
+  case AGG_TBL_SEC_CONST: return ZVBCG::ZVB_CG_CONST_PARAM_VAR;
+  case AGG_TBL_SEC_MDLREF_GLOBAL: return ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR;
+  default: VQ_UNREACHABLE("Unhandled parameter table section type"); return ZVBCG::ZVB_CG_UNKNOWN_VAR;
+  }
+}
+
+CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
+  const VQCompBD* cbd = vgi.getCompBD();
+  const VQRootBD* root = cbd->getRootBD();
+  ZVBCG::ZVBContext* context = vgi.getZvbCtx();
+  const vqAggParamTableEl& element = tableElement(cbd, dataIdx);
+  vqParam* param = element.paramLink;
+  const DTypeId dataType = std::max<DTypeId>(gsp_dataTypeId(param), 0);
+  const bool isND = vqprmeng::NdIndexingParamUtils::isParameterND(param);
+  const std::string identifier = vgi.getParamVarName(element);
+
+  const ParamTypes types = paramTypes(cbd, context, param, dataType, isND);
+  VQ_ASSERT_MSG(vqGetParamTableIdx(param) == dataIdx, "vqGetParamTableIdx(prm) == aDataIdx");
+  const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
+  const CG::Value* value = !context->omitsInitialValues() || context->valueMode() == 1
+                               ? ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve)
+                               : nullptr;
+
+  CG::Var* var = cg_var_create(scope, types.flat, identifier);
+  VQ_ASSERT_MSG(var != nullptr, "var != nullptr");
+  var->setReadOnly(true);
+  param->setCGVar(var);
+  if (isND)
+    var->getOrCreateTag<CG::PreserveDimensionsTag>();
+  if (context->keepsParameterDimensions() && !context->suppressesParameterRegistration())
+    vgi.registerParamVar(param, dataIdx, var);
+
+  const ssZVBStorageType storageClass = gsp_filteredStorageClass(param, false);
+  switch (storageClass) {
+  case ssZVBStorageType::Custom:
+    ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR, dataIdx, 0);
+    ZVBCG::setCGVarCGValue(var, value);
+    break;
+  case ssZVBStorageType::ExportedGlobal:
+  case ssZVBStorageType::ImportedExtern:
+  case ssZVBStorageType::ImportedExternPointer:
+    ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR, dataIdx, -1);
+    ZVBCG::setCGVarCGValue(var, value);
+    ZVBCG::setIsPointer(var, storageClass == ssZVBStorageType::ImportedExternPointer);
+    registerParamAlignment(vgi, param, dataType, var);
+    tagParamCoderDI(context, root, param, var);
+    break;
+  default: {
+    const ZVBCG::ZvbCgVarTypeEnum varType = autoStorageVarType(element, cbd);
+    ZVBCG::zvbCreateVarTag(var, varType, dataIdx);
+    if (element.section == AGG_TBL_SEC_TUNABLE)
+      tagParamCoderDI(context, root, param, var);
+    if (element.section == AGG_TBL_SEC_CONST) {
+      var->setConstInC(true);
+      if (ZVBCGTypeVQ::getIsParamShared(cbd, dataIdx))
+        makeSharedConstant(vgi, dataIdx, var, types.flat);
+      else if (VQHOOK_RemoveConstParamC.value() > 0 && ZVBCGTypeVQ::getIsParamRLSConstant(cbd, dataIdx))
+        var->setName(IdentifierService::requestIdentifier(root, "rtCP_" + var->name()));
+    }
+    if (varType == ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR)
+      var->setName("rtP_" + var->name());
+    ZVBCG::setCGVarCGValue(var, value);
+    registerParamAlignment(vgi, param, dataType, var);
+    break;
+  }
+  }
+
+  if (getParamDataObject(param)) {
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
+    if (!root->getZVBAutosarCtrl() && !root->getIsCPPClassGenMode() && isExportedStorageClass(coderDI->filteredStorageClass()))
+      ZVB_CORE::CoderDITag::setCoderDI(var, const_cast<ZVB_CORE::CoderDI*>(coderDI));
+    else
+      vgi.tagVarWithDataObject(var, param);
+  }
+
+  if (const ZVB_CORE::CoderDI* coderDI = ZVB_CORE::CoderDITag::getCoderDI(var); coderDI && !coderDI->isAddressable()) {
+    ZVBCG::setIsAddressable(var, false);
+    context->addVarToNonAddressableVarSet(var);
+    vgi.setHasNonAddressableVars(true);
+  }
+
+  const ZVBCG::RangeList ranges = vqcomp::getParamObjectRanges(param);
+  if (types.flat != types.nonFlat || !ranges.empty()) {
+    CG::Var* nonFlat = cg_var_create(context->getZVBCGGlobalDataScope(), types.nonFlat, identifier);
+    ZVBCG::zvbCreateVarTag(nonFlat, ZVBCG::ZVB_CG_CONNECTOR_VAR, -1);
+    if (isND)
+      nonFlat->getOrCreateTag<CG::PreserveDimensionsTag>();
+    context->addDataConnector(nonFlat, std::make_unique<ZVBCG::DataConnector>(var, ranges));
+    param->setDataConnectorVar(nonFlat);
+    if (root->getZVBExternMdlXlate() == ExternMdlXlate::DesignVerification || context->valueMode() == 1)
+      ZVBCG::setCGVarCGValue(nonFlat, value);
+  }
+
+  if (isOwnedByBlock(param) && mdlref::vqParamIsGroupedModelArgumentInChild(gsp_vqBlockOwner(param), gsp_name(param)))
+    var->getOrCreateTag<ZVBCG::GroupedModelArgumentInChildTag>();
+  return var;
+}
+
+} // namespace
+
+namespace Parameters {
+
+void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
+  const VQCompBD* cbd = vgi.getCompBD();
+  const VQRootBD* root = vgi.getRootBD();
+  const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(data.var);
+  VQ_ASSERT_MSG(nullptr != varInfo, "nullptr != varInfo");
+  // The parameter is known for every kind of variable that the loop groups; only the table's tunable ones get a name.
+  vqParam* param = tableElement(cbd, varInfo->index).paramLink;
+  data.param = param;
+  data.ownerBlock = gsp_paramType(param) == RUN_TIME_PARAM ? gsp_vqBlockOwner(param)
+                    : gsp_paramType(param) == WS_PARAM     ? cbd->getRootSubsystem()
+                                                           : nullptr;
+  data.coderGroupName.clear();
+  data.isNoGrouping = false;
+  if (varInfo->varType == ZVBCG::ZVB_CG_PARAM_VAR) {
+    const bool isModelArgumentOrGlobal = param->getFieldInInstP() || param->getIsGlobal();
+    const bool usesAutosar = cbd->UsesAutosar() ||
+                             (root->getZVBAutosarCtrl() && root->getMdlRefTgtType() == MdlRefTgtType::Code);
+    if (gsp_paramType(param) == WS_PARAM && (!isModelArgumentOrGlobal || usesAutosar))
+      data.coderGroupName = cbd->getCoderGroupMappingInfo()->getParameterCoderGroupName(gsp_name(param));
+    if (data.isDefaultGrouping && root->getIsKVTTarget() && data.coderGroupName.empty()) {
+      if (gsp_paramType(param) == RUN_TIME_PARAM) {
+        const ParameterCoderGroup group = vqGetDlgPrmCoderGroup(gsp_vqBlockOwner(param), gsp_name(param));
+        VQ_ASSERT_MSG(VQFEAT_InstSharedBlockParam.value() >= 1 || VQFEAT_ParameterTestPoint.value() > 1 ||
+                          !group.isInstanceParameter,
+                      "vqGetFeatureValue(ParameterTestPoint) > 1 || publicPrm");
+        data.coderGroupName = group.name;
+      } else {
+        data.coderGroupName = getModelParameterCoderGroup(root, gsp_name(param)).name;
+      }
+    }
+    if (!data.coderGroupName.empty() &&
+        !getCastedCGModel(root)->getCoderGroupManager()->getCoderDataGroup(data.coderGroupName))
+      data.coderGroupName.clear();
+    const CG::Type* type = data.var->type();
+    data.isNoGrouping = !ParamIsConstOrStruct(param) && (!type || type->kind() != CG::TypeKind::Bool);
+  }
+
+  data.isModelArgument = param->getFieldInInstP();
+  data.isDefaultParameterGroup = gbd_PrmTuningMode(root) == PrmTuningMode::AllTunable;
+  data.isGlobalParameter = param->getIsGlobal();
+  if (gsp_paramType(param) == WS_PARAM && !data.isGlobalParameter)
+    data.hasOwnStorageClass = hasOwnStorageClass(root, param);
+}
+
+void checkCoderGroup(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi, CoderGroupImplementation) {
+  const VQRootBD* root = vgi.getRootBD();
+  if (!holdsSymbolicDimsInExportedScope(*data.group, data.var))
+    return;
+  const auto* matrix = CG::StaticMatrixType::cast(data.var->type());
+  if (!matrix || !matrix->hasSymbolicDimensions())
+    return;
+  if (data.isModelArgument && root->isModelReferenceTarget())
+    return;
+  // The parameter and owner come from the variable's table element, so variables that have none on the record work.
+  const vqParam* param = data.param ? data.param : elementOf(vgi.getCompBD(), data.var).paramLink;
+  const std::string paramName = param ? gsp_name(param) : std::string();
+  const VQBlock* owner = data.ownerBlock;
+  if (owner && owner == vgi.getCompBD()->getRootSubsystem())
+    vq::throwError(Vequor::Data::CoderGroupForModelArgWithSymbDim(root->getName(), data.coderGroupName, paramName));
+  if (owner && owner->getBlockType() == VQ_MODELREF_BLOCK)
+    vq::throwError(Vequor::Data::CoderGroupForMdlrefBlockParamWithSymbDim(owner->getFullPath(), data.coderGroupName));
+  vq::throwError(Vequor::Data::CoderGroupForParamWithSymbDim(paramName, owner ? owner->getFullPath() : std::string(),
+                                                             data.coderGroupName));
+}
+
+bool isNeeded(const VQCompBD*, int, CG::Var* var) {
+  const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var);
+  VQ_ASSERT_MSG(nullptr != varInfo, "nullptr != varInfo");
+  switch (varInfo->varType) {
+  case ZVBCG::ZVB_CG_PARAM_VAR:
+  case ZVBCG::ZVB_CG_BFCN_TUNABLE_PARAM_VAR:
+  case ZVBCG::ZVB_CG_CONST_PARAM_VAR:
+  case ZVBCG::ZVB_CG_CONST_PARAM_WITH_INIT_VAR: return true;
+  default: return false;
+  }
+}
+
+CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
+  return createParamVar(vgi, dataIdx, scope);
+}
+
+ZVB_CORE::CoderDI* coderDI(const VQCompBD* cbd, VarGroupElementData& data) {
+  return GetCoderDIForParam(cbd->getRootBD(), elementOf(cbd, data.var).paramLink);
+}
+
+std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& data, const VQCompBD* cbd) {
+  const vqParam* param = elementOf(cbd, data.var).paramLink;
+  const CoderGroupMappingInfo* mapping = cbd->getCoderGroupMappingInfo();
+  std::string name;
+  if (gsp_paramType(param) == WS_PARAM && !param->getIsGlobal()) {
+    name = mapping->getParameterCoderGroupName(gsp_name(param));
+    data.hasOwnStorageClass = hasOwnStorageClass(vgi.getRootBD(), param);
+  }
+  if (!name.empty())
+    return name;
+  if (data.isModelArgument)
+    return mapping->getDefaultInstanceSpecificParameterCoderGroupName();
+  if (data.isGlobalParameter)
+    return mapping->getDefaultGlobalParameterCoderGroupName();
+  if (data.isDefaultParameterGroup)
+    return mapping->getDefaultParameterCoderGroupName();
+  data.hasOwnStorageClass = false;
+  return {};
+}
+
+} // namespace Parameters
+
+} // namespace VQCG
