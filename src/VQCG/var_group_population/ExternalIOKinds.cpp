@@ -107,7 +107,11 @@ public:
 
   void setCoderDIPortIndex(ZVB_CORE::CoderDI* coderDI) const override { coderDI->setPortIndex(fDataIdx); }
 
+  // The context keeps one pair of variables per root port, so a second variable for the index shows before the
+  // block's variables are recorded.
   void registerBlockVars(CG::Var* var, CG::Var* nonFlatVar) const override {
+    VQ_ASSERT_MSG(getZvbCtx()->getRootInputVar(fDataIdx) == nullptr,
+                  "getZvbCtx()->getRootInputVar(fData->fDataIdx) == nullptr");
     fVGI.registerRootInputBlockVars(var, nonFlatVar, fBlock);
   }
 
@@ -118,8 +122,6 @@ public:
   }
 
   void registerRootIOVar(CG::Var* var, CG::Var* nonFlatVar) const override {
-    VQ_ASSERT_MSG(getZvbCtx()->getRootInputVar(fDataIdx) == nullptr,
-                  "getZvbCtx()->getRootInputVar(fData->fDataIdx) == nullptr");
     fVGI.setRootInputVar(fDataIdx, var, nonFlatVar);
   }
 
@@ -222,14 +224,14 @@ public:
   void setCoderDIPortIndex(ZVB_CORE::CoderDI* coderDI) const override { coderDI->setPortIndex(fDataIdx); }
 
   void registerBlockVars(CG::Var* var, CG::Var* nonFlatVar) const override {
+    VQ_ASSERT_MSG(getZvbCtx()->getRootOutputVar(fDataIdx) == nullptr,
+                  "fData->fVGI->getZvbCtx()->getRootOutputVar(fData->fDataIdx) == nullptr");
     fVGI.registerRootOutputBlockVars(var, nonFlatVar, fBlock);
   }
 
   void setAlignment(ssZVBStorageType, CG::Var*) const override {}
 
   void registerRootIOVar(CG::Var* var, CG::Var* nonFlatVar) const override {
-    VQ_ASSERT_MSG(getZvbCtx()->getRootOutputVar(fDataIdx) == nullptr,
-                  "fData->fVGI->getZvbCtx()->getRootOutputVar(fData->fDataIdx) == nullptr");
     fVGI.setRootOutputVar(fDataIdx, var, nonFlatVar);
   }
 

@@ -1,0 +1,70 @@
+#include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/RootIOVars.h"
+#include "build/var_groups/Population.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "engine/diagram/VQCompBD.h"
+#include "ir/Var.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+#include <limits>
+
+namespace test {
+namespace {
+
+// Two inports, one of them with a storage class of its own, a gain and two outports.
+constexpr std::string_view kPorts = R"(
+  "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [3]}]},
+    {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal",
+                                                 "identifier": "vSig"}]},
+    {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2.5}}},
+    {"name": "y", "type": "Outport", "inputs": ["k"]},
+    {"name": "z", "type": "Outport", "inputs": ["v"]}])";
+
+TEST(RootPortElements, AreThoseWithoutAnExportedStorageClass) {
+  const TestBuild build(kPorts, Phase::Populated);
+  const VQCompBD* cbd = build.compiled();
+  ASSERT_EQ(cbd->getNumExternalInports(), 2);
+  EXPECT_TRUE(VQCG::ExternalInputs::isInGroup(cbd, 0));
+  EXPECT_FALSE(VQCG::ExternalInputs::isInGroup(cbd, 1));
+  EXPECT_TRUE(VQCG::ExternalOutputs::isInGroup(cbd, 0));
+}
+
+TEST(RootPortVariables, AreTypedByStorageAndRecordedAsTheRootVariablesOfTheirIndex) {
+  const TestBuild build(kPorts, Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  ZVBCG::ZVBContext* context = population->getZvbCtx();
+  CG::Scope* scope = context->getVequorGlobalVarScope();
+
+  CG::Var* u = VQCG::ExternalInputs::createVar(*population, 0, scope);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(u).varType, ZVBCG::ZVB_CG_ROOT_INPUT_VAR);
+  EXPECT_EQ(ZVBCG::getVarInfo(u).index, 0);
+  EXPECT_TRUE(u->isReadOnly());
+  EXPECT_EQ(u->getTag<CG::InputIndexTag>()->index, 0);
+  EXPECT_EQ(context->getRootInputVar(0), u);
+
+  // An exported global keeps the identifier of its signal and lives outside the group.
+  CG::Var* v = VQCG::ExternalInputs::createVar(*population, 1, scope);
+  EXPECT_EQ(ZVBCG::getVarInfo(v).varType, ZVBCG::ZVB_CG_EXTERNAL_ROOT_INPUT_VAR);
+  EXPECT_EQ(v->name(), "vSig");
+
+  CG::Var* y = VQCG::ExternalOutputs::createVar(*population, 0, scope);
+  EXPECT_EQ(ZVBCG::getVarInfo(y).varType, ZVBCG::ZVB_CG_ROOT_OUTPUT_VAR);
+  EXPECT_FALSE(y->isReadOnly());
+  EXPECT_EQ(context->getRootOutputVar(0), y);
+  EXPECT_TRUE(VQCG::ExternalOutputs::isNeeded(build.compiled(), 0, y));
+  EXPECT_TRUE(VQCG::ExternalInputs::isNeeded(build.compiled(), 0, u));
+  EXPECT_FALSE(VQCG::ExternalInputs::isNeeded(build.compiled(), 1, v));
+}
+
+TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
+  EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
+  EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
+  EXPECT_EQ(VQCG::narrowPortWidth(12), 12);
+}
+
+} // namespace
+} // namespace test
