@@ -1,7 +1,6 @@
 // Root inports and outports as var group elements: their variables and the coder data groups they may join.
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/RootIOVars.h"
-
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/coder_groups/CoderDI.h"
@@ -27,8 +26,8 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
-#include "symbolic/VCService.h"
 #include "support/Diagnostics.h"
+#include "symbolic/VCService.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
@@ -155,8 +154,8 @@ public:
     const std::string& name = getCastedCGModel(getRootBD())->getExternalInput(fDataIdx)->getIdentifier();
     const DataTypeTable* types = getRootBD()->getDataTypeTable();
     const DTypeId dataType = getSignalPort()->getDataType();
-    const bool isAggregate = DtGetDataTypeIsBus(types, dataType) || DtIsStructType(types, dataType) ||
-                             DtHasDeepCopyFcn(types, dataType);
+    const bool isAggregate =
+        DtGetDataTypeIsBus(types, dataType) || DtIsStructType(types, dataType) || DtHasDeepCopyFcn(types, dataType);
     return {isScalar && passesRootIOByReference(getRootBD()) && isAggregate, name};
   }
 
@@ -256,8 +255,9 @@ public:
   std::pair<bool, std::string> getDefaultVarName(bool isScalar) const override {
     std::optional<std::string> name = gcb_ZVBIdentifierAccel(fBlock);
     if (!name) {
-      VQ_ASSERT_MSG(!isExportedStorageClass(GetCoderDIForSignal(fBlock, 0)->filteredStorageClass()),
-                    "!IS_ZVB_EXPORTED_STORAGE_CLASS(GetCoderDIForSignal(fData->fOutportBlk, 0)->filteredStorageClass())");
+      VQ_ASSERT_MSG(
+          !isExportedStorageClass(GetCoderDIForSignal(fBlock, 0)->filteredStorageClass()),
+          "!IS_ZVB_EXPORTED_STORAGE_CLASS(GetCoderDIForSignal(fData->fOutportBlk, 0)->filteredStorageClass())");
       name = gcb_ZVBIdentifier(fBlock);
     }
     return {isScalar && passesRootIOByReference(getRootBD()), std::move(*name)};
@@ -297,7 +297,8 @@ private:
     if (zvbArchSpec::UsesZVBFcnProtoCtrl(cbd) || usesMappingPrototype) {
       if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get()))
         return spec->GetCategory(ArgObjectType::Outport, fDataIdx);
-      const CodeSpecifications::ArgSpec* argSpec = client ? client->GetArgSpec(ArgObjectType::Outport, fDataIdx) : nullptr;
+      const CodeSpecifications::ArgSpec* argSpec =
+          client ? client->GetArgSpec(ArgObjectType::Outport, fDataIdx) : nullptr;
       return argSpec ? std::optional(argSpec->category) : std::nullopt;
     }
     if (!zvbArchSpec::UsesCPPClassForZVB(getRootBD()))

@@ -1,7 +1,6 @@
 // Run-time parameters as var group elements: the variable of each parameter table element, and the coder data group of
 // the tunable ones.
 #include "VQCG/var_group_population/KindModules.h"
-
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
@@ -212,7 +211,8 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
 
   if (getParamDataObject(param)) {
     const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
-    if (!root->getZVBAutosarCtrl() && !root->getIsCPPClassGenMode() && isExportedStorageClass(coderDI->filteredStorageClass()))
+    if (!root->getZVBAutosarCtrl() && !root->getIsCPPClassGenMode() &&
+        isExportedStorageClass(coderDI->filteredStorageClass()))
       ZVB_CORE::CoderDITag::setCoderDI(var, const_cast<ZVB_CORE::CoderDI*>(coderDI));
     else
       vgi.tagVarWithDataObject(var, param);
@@ -260,8 +260,8 @@ void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
   data.isNoGrouping = false;
   if (varInfo->varType == ZVBCG::ZVB_CG_PARAM_VAR) {
     const bool isModelArgumentOrGlobal = param->getFieldInInstP() || param->getIsGlobal();
-    const bool usesAutosar = cbd->UsesAutosar() ||
-                             (root->getZVBAutosarCtrl() && root->getMdlRefTgtType() == MdlRefTgtType::Code);
+    const bool usesAutosar =
+        cbd->UsesAutosar() || (root->getZVBAutosarCtrl() && root->getMdlRefTgtType() == MdlRefTgtType::Code);
     if (gsp_paramType(param) == WS_PARAM && (!isModelArgumentOrGlobal || usesAutosar))
       data.coderGroupName = cbd->getCoderGroupMappingInfo()->getParameterCoderGroupName(gsp_name(param));
     if (data.isDefaultGrouping && root->getIsKVTTarget() && data.coderGroupName.empty()) {

@@ -1,10 +1,9 @@
 // The sizes of variable-size root ports, and the block outputs that are constant over the run, as var group elements.
 #include "VQCG/var_group_population/KindModules.h"
-
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/DWork.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/VarDims.h"
 #include "engine/diagram/BlockIO.h"
