@@ -2,6 +2,7 @@
 // coder data groups they may join.
 #include "engine/diagram/BlockIO.h"
 
+#include "VQCG/var_group_kinds/CanonicalArgDefs.h"
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
@@ -196,7 +197,6 @@ std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& da
 
 } // namespace BlockIO
 
-/// Whether the node's system defines the variables of its function's canonical arguments.
 bool isCanonicalArgDefOwner(const VqFcnCallMgr::VqCallGraphNode* node, const VQBlock* subsystem) {
   switch (node->getZVBSystemCode()) {
   case ZVBSYS_INLINED: return false;
