@@ -23,3 +23,48 @@ struct RootPortExpansion {
 /// How a referenced model computes the sizes of its variable-size outputs.
 enum class SignalSizeComputation { FromInputValueAndSize = 0, FromInputSize = 1 };
 VQ_ENUM_KEYS(SignalSizeComputation, FromInputValueAndSize, FromInputSize)
+
+/// A function-call input of the root system, or a callable function, with the ports and callers that go with it.
+struct FcnCallPortGroup {
+  int grFcnCallInputPort = -1;
+  /// -2 for a callable function.
+  int compFcnCallInputPort = -1;
+  std::string functionName;
+  std::string functionFullPath;
+  struct Caller {
+    std::string name;
+    std::string fullPath;
+    VQ_KEYS(name, fullPath)
+  };
+  std::vector<Caller> callers;
+  std::vector<int> grDataInputPorts;
+  std::vector<int> compDataInputPorts;
+  std::vector<int> compLatchedDataInputPorts;
+  std::vector<int> portGroupsWithDataTransferConnection;
+  std::vector<int> grDataOutputPorts;
+  std::vector<int> compDataOutputPorts;
+  std::vector<int> srcPortGroups;
+  std::vector<int> muxedPortGroups;
+  int tid = -1;
+  int taskPriority = 0;
+  int schedulingPriority = 0;
+  double samplePeriod = -1;
+  double sampleOffset = 0;
+  bool isPeriodic = false;
+  bool isAsync = false;
+  bool hasEnableMethod = false;
+  bool hasDisableMethod = false;
+  bool needsAbsoluteTime = false;
+  bool hasTaskPriority = false;
+  VQ_KEYS(grFcnCallInputPort, compFcnCallInputPort, functionName, functionFullPath, callers, grDataInputPorts,
+          compDataInputPorts, compLatchedDataInputPorts, portGroupsWithDataTransferConnection, grDataOutputPorts,
+          compDataOutputPorts, srcPortGroups, muxedPortGroups, tid, taskPriority, schedulingPriority, samplePeriod,
+          sampleOffset, isPeriodic, isAsync, hasEnableMethod, hasDisableMethod, needsAbsoluteTime, hasTaskPriority)
+};
+
+/// A block that owns a state, and the blocks that read or write it, by full path.
+struct StateOwner {
+  std::string owner;
+  std::vector<std::string> accessors;
+  VQ_KEYS(owner, accessors)
+};

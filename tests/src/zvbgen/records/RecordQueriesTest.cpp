@@ -141,5 +141,17 @@ TEST(InputPortSignalSrc, ListsEachSourceWithItsOffsetAndRegion) {
                                                     "SignalRegion \\[[^,]+, [^,]+\\]\n"));
 }
 
+TEST(ExternalPortGroups, QuotesEachCallerWithEscapes) {
+  const TestBuild build(R"("settings": {"functionCallPortGroups": [{"compFcnCallInputPort": -2, "functionName": "f",
+    "callers": [{"name": "a\"b", "fullPath": "m/a"}, {"name": "", "fullPath": "m/c"}]}]})",
+                        Phase::Loaded);
+  RecordText records(build);
+  WriteExternalPortGroups(&records.info);
+  const std::string text = records.take();
+  EXPECT_THAT(text, testing::HasSubstr(R"(CallerNames ["a\"b", ""])"));
+  EXPECT_THAT(text, testing::HasSubstr(R"(CallerFullPaths ["m/a", "m/c"])"));
+  EXPECT_THAT(text, testing::HasSubstr("IsVequorFunction true\n"));
+}
+
 } // namespace
 } // namespace test
