@@ -25,10 +25,13 @@
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+#include "zvbgen/records/ArgumentDetails.h"
 
 namespace {
 
 using ZVBCG::ZVBCGTypeVQ;
+
+} // namespace
 
 bool subsystemOmitsCanonicalArgInfo(const VQBlock* subsystem) {
   if (!subsystem)
@@ -47,6 +50,8 @@ bool writeCanonicalArgDetails(const bdCompInfo* system) {
 bool writeCanonicalOutputArgDetails(const bdCompInfo* system) {
   return writeCanonicalArgDetails(system) || ZVBCGTest::getSubsystemReturnArgIdx(system) >= 0;
 }
+
+namespace {
 
 /// The nearest node around `node`, itself included, whose system is a reused function; else the top.
 const VqCallGraphNode* enclosingFunction(const VqCallGraphNode* node) {
@@ -90,6 +95,8 @@ bool isCustomConstRootInput(const VQCompBD* cbd, const VQBlock* source) {
   return argument && argument->isConst();
 }
 
+} // namespace
+
 /// The type of an argument, and with `system` how it is passed.
 void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const bdCompInfo* system,
                                const VQCompBD* cbd) {
@@ -131,6 +138,8 @@ void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, con
     writer->wrUnquotedParam("SrcIsPointerToArray", "yes");
   }
 }
+
+namespace {
 
 void writeSignalFields(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal) {
   writer->wrVector("SignalSrc", 1, signal.toSignalStr());

@@ -1,0 +1,18 @@
+// What the records of canonical arguments at the call and at the definition share.
+#pragma once
+
+#include "engine/Fwd.h"
+
+class BdWriteInfo;
+class VqeActSrc;
+class bdCompInfo;
+
+/// The system's functions let the signals, types and passing of its arguments be left out.
+bool subsystemOmitsCanonicalArgInfo(const VQBlock* subsystem);
+bool writeCanonicalArgDetails(const bdCompInfo* system);
+/// Also when the system returns one of its outputs by value.
+bool writeCanonicalOutputArgDetails(const bdCompInfo* system);
+
+/// The type of the argument that `source` passes and, with `system`, how the argument is passed.
+void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const bdCompInfo* system,
+                               const VQCompBD* cbd);
