@@ -1,0 +1,87 @@
+#include "VQCG/var_group_population/KindCreators.h"
+#include "VQCG/var_group_population/KindModules.h"
+#include "build/var_groups/Population.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/systems/CallGraph.h"
+#include "ir/Type.h"
+#include "ir/Var.h"
+#include "ir_context/VarContainer.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// Two integrators, one of which names its states, and a switch that watches three signals.
+constexpr std::string_view kStatesAndCrossings = R"(
+  "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [3]}]},
+    {"name": "a", "type": "Integrator", "inputs": ["u"], "continuousStates": 3,
+     "outputs": [{"type": "double", "dims": [3]}]},
+    {"name": "b", "type": "Integrator", "inputs": ["a"], "continuousStates": 3, "stateName": "pos",
+     "outputs": [{"type": "double", "dims": [3]}]},
+    {"name": "s", "type": "Abs", "inputs": ["b"], "outputs": [{"type": "double", "dims": [3]}],
+     "zeroCrossings": [{"name": "lo"}, {"name": "mid", "width": 4}, {"name": "hi"}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])";
+
+TEST(VarContainers, ModelWithoutStatesOrCrossingsRegistersNone) {
+  const TestBuild build(example("gain"), Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+  for (const ZVBCG::ZvbCgVarTypeEnum type : {ZVBCG::ZVB_CG_CSTATE_CGVAR, ZVBCG::ZVB_CG_ZCE_VAR, ZVBCG::ZVB_CG_NSZC_VAR})
+    EXPECT_EQ(population->getVarContainer(type), nullptr);
+}
+
+TEST(VarContainers, HoldOneRecordPerStatefulBlockAndOnePerCrossingSignal) {
+  const TestBuild build(kStatesAndCrossings, Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+
+  const ZVBCG::ZVBCGVarContainer* states = population->getVarContainer(ZVBCG::ZVB_CG_CSTATE_CGVAR);
+  ASSERT_NE(states, nullptr);
+  ASSERT_EQ(states->getSize(), 2u);
+  EXPECT_EQ(states->getIdentifier(build.block("a")), "a_CSTATE");
+  // A state name is the whole base name.
+  EXPECT_EQ(states->getIdentifier(build.block("b")), "pos");
+  const bdCompInfo* root = vqCGSysList(build.compiled()).back();
+  EXPECT_EQ(states->getStartIdx(root), 0u);
+  EXPECT_EQ(states->getEndIdx(root), 2u);
+
+  // A fixed-step model has no tolerances, and the top model no non-sampled crossing values.
+  EXPECT_EQ(population->getVarContainer(ZVBCG::ZVB_CG_CSTATE_ABSOLUTE_TOLERANCE_CGVAR), nullptr);
+  EXPECT_EQ(population->getVarContainer(ZVBCG::ZVB_CG_NSZC_VAR), nullptr);
+
+  const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(events->getSize(), 3u);
+  EXPECT_EQ(events->getIndex(build.block("s")), 0);
+  EXPECT_EQ(events->getIdentifier(0u), "s_lo_ZCE");
+  EXPECT_EQ(events->getIdentifier(1u), "s_mid_ZCE");
+  EXPECT_EQ(events->getIdentifier(2u), "s_hi_ZCE");
+}
+
+TEST(VarContainerRecords, AreGlobalsTypedByStatesAndSignalWidths) {
+  const TestBuild build(kStatesAndCrossings, Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+  CG::Scope* scope = population->getZvbCtx()->getVequorGlobalVarScope();
+
+  CG::Var* disabled = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_CSTATE_DISABLED_CGVAR, 0, scope);
+  ASSERT_NE(disabled, nullptr);
+  EXPECT_EQ(disabled->name(), "a_CSTATE");
+  EXPECT_EQ(ZVBCG::getVarInfo(disabled).varType, ZVBCG::ZVB_CG_CSTATE_DISABLED_CGVAR);
+  EXPECT_EQ(population->getVarContainer(ZVBCG::ZVB_CG_CSTATE_DISABLED_CGVAR)->getCGVar(0u), disabled);
+
+  // Width 1 is the state type itself, width 4 a vector of it.
+  ZVBCG::ZVBContext* context = population->getZvbCtx();
+  CG::Var* lo = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_ZCE_VAR, 0, scope);
+  EXPECT_EQ(lo->type(), context->getZCStateType());
+  CG::Var* mid = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_ZCE_VAR, 1, scope);
+  EXPECT_NE(mid->type(), context->getZCStateType());
+  EXPECT_EQ(ZVBCG::getVarInfo(mid).varType, ZVBCG::ZVB_CG_ZCE_VAR);
+}
+
+} // namespace
+} // namespace test
