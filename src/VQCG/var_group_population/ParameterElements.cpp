@@ -1,5 +1,6 @@
 // The parameter structure's elements: the variables of the parameters with a storage class of their own, the element
 // walk over every system, the nesting of the structures and the canonical parameters of system functions.
+#include "VQCG/var_group_kinds/CanonicalArgDefs.h"
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
@@ -47,6 +48,8 @@ void createGroupedModelArgumentMap(PopulateVarGroupsFcnIF& vgi, std::unordered_m
 /// The canonical parameters of every system function, which reuse the variables of grouped model arguments.
 void createCanonicalParamVars(PopulateVarGroupsFcnIF& vgi, std::unordered_map<std::string, CG::Var*>& map) {
   createGroupedModelArgumentMap(vgi, map);
+  // The family's extra record is the map itself.
+  CreateCanonicalArgDefVarsImpl<CanonicalArgDefParameters>(vgi, &map).createForAllSystems();
 }
 
 } // namespace
