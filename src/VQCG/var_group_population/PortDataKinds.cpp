@@ -1,4 +1,6 @@
 // The sizes of variable-size root ports, and the block outputs that are constant over the run, as var group elements.
+#include "VQCG/var_group_population/PortDataKinds.h"
+
 #include "VQCG/var_group_population/KindModules.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
@@ -39,6 +41,9 @@ bool isOutputSizeElement(const VQCompBD* cbd, int dataIdx) {
 CG::Var* createInputSizeVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
   const VQCompBD* cbd = vgi.getCompBD();
   const VQBlock* block = cbd->getExternalInportBlock(dataIdx);
+  // Only a port whose dimensions vary has sizes to hold, also when it lies outside the var group.
+  if (!rootInportHasVarDimsAndNotReduced(block))
+    return nullptr;
   const int recordIdx = block->getCompDWorkRecordIndex(0);
   CG::Type* type = ZVBCG::ZVBCGTypeVQ::getBlockDWorkType(block, 0, ZVBCG::IS_FLAT::Yes);
   const std::string& name = getCastedCGModel(vgi.getRootBD())->getExternalInput(dataIdx)->getIdentifier();
@@ -87,6 +92,20 @@ bool isInGroup(VarGroupEnum kind, const VQCompBD* cbd, int dataIdx) {
 CG::Var* createVar(VarGroupEnum kind, PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
   VQ_ASSERT(kind == tInputSize || kind == tOutputSize);
   return kind == tInputSize ? createInputSizeVar(vgi, dataIdx, scope) : createOutputSizeVar(vgi, dataIdx, scope);
+}
+
+bool hasSizeOutsideGroup(VarGroupEnum kind, const VQCompBD* cbd, int dataIdx) {
+  VQ_ASSERT(kind == tInputSize || kind == tOutputSize);
+  if (isInGroup(kind, cbd, dataIdx))
+    return false;
+  if (kind == tInputSize) {
+    const VQBlock* block = cbd->getExternalInportBlock(dataIdx);
+    VQ_ASSERT_MSG(block, "blk");
+    return rootInportHasVarDimsAndNotReduced(block);
+  }
+  const VQBlock* block = cbd->getExternalOutportBlock(dataIdx);
+  VQ_ASSERT_MSG(block, "blk");
+  return VqVarDimsUtil::InputHasVarDimsElement(block, 0);
 }
 
 } // namespace PortSizes

@@ -124,15 +124,18 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
     VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
     return nameFromArgSpec(*argSpec, isScalar, helper.isMappingArgConst(*client));
   }
-  if (!isCppClass || isGlobal || !(getMappingCPPFPC(cppClient) || !hasCppMapping(cppClient)))
+  // Without a C++ mapping, the class's own interface names the arguments when its step method takes the ports.
+  const auto* classSpec = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get());
+  const bool usesCppArgSpecs = getMappingCPPFPC(cppClient) ||
+                               (isCppClass && !hasCppMapping(cppClient) && classSpec && classSpec->hasIOArguments());
+  if (!isCppClass || isGlobal || !usesCppArgSpecs)
     return defaultName();
 
   const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
   if (!hasCppMapping(cppClient)) {
-    const auto* spec = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get());
-    const CodeSpecifications::ArgSpec* argSpec = spec ? spec->GetArgSpec(portType, helper.getDataIdx()) : nullptr;
+    const CodeSpecifications::ArgSpec* argSpec = classSpec->GetArgSpec(portType, helper.getDataIdx());
     VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
-    return nameFromArgSpec(*argSpec, isScalar, helper.isCppClassArgConst(*spec));
+    return nameFromArgSpec(*argSpec, isScalar, helper.isCppClassArgConst(*classSpec));
   }
   const CodeSpecifications::ArgSpec* argSpec = cppClient->GetArgSpec(portType, helper.getDataIdx());
   VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");

@@ -1,4 +1,5 @@
 #include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/PortDataKinds.h"
 #include "VQCG/var_group_population/RootIOVars.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
@@ -58,6 +59,20 @@ TEST(RootPortVariables, AreTypedByStorageAndRecordedAsTheRootVariablesOfTheirInd
   EXPECT_TRUE(VQCG::ExternalOutputs::isNeeded(build.compiled(), 0, y));
   EXPECT_TRUE(VQCG::ExternalInputs::isNeeded(build.compiled(), 0, u));
   EXPECT_FALSE(VQCG::ExternalInputs::isNeeded(build.compiled(), 1, v));
+}
+
+TEST(RootPortSizes, ExistOnlyForPortsWhoseDimensionsVary) {
+  const TestBuild build(kPorts, Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  CG::Scope* scope = population->getZvbCtx()->getVequorGlobalVarScope();
+  const VQCompBD* cbd = build.compiled();
+  for (const VQCG::VarGroupEnum kind : {VQCG::tInputSize, VQCG::tOutputSize}) {
+    for (int idx = 0; idx < 2; ++idx) {
+      EXPECT_FALSE(VQCG::PortSizes::isInGroup(kind, cbd, idx)) << kind << " " << idx;
+      EXPECT_FALSE(VQCG::PortSizes::hasSizeOutsideGroup(kind, cbd, idx)) << kind << " " << idx;
+      EXPECT_EQ(VQCG::PortSizes::createVar(kind, *population, idx, scope), nullptr) << kind << " " << idx;
+    }
+  }
 }
 
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
