@@ -49,6 +49,20 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(stream), {}};
 }
 
+/// The positions in a table that an index field names: the value itself, or, for a place in a var group written as
+/// [group, member] or [group, member, group, member], each group.
+std::vector<int> tablePositions(const std::string& value) {
+  if (!value.starts_with("["))
+    return {std::stoi(value)};
+  std::vector<int> groups;
+  std::istringstream items(value.substr(1));
+  std::string item;
+  for (int position = 0; std::getline(items, item, ','); ++position)
+    if (position % 2 == 0)
+      groups.push_back(std::stoi(item));
+  return groups;
+}
+
 void visit(const Record& record, const std::function<void(const Record&)>& check) {
   check(record);
   for (const Record& child : record.records)
@@ -69,6 +83,9 @@ private:
 
 TEST_P(Outputs, CountsMatchTheirRecords) {
   visit(build().records(), [](const Record& record) {
+    // A defaults record holds the value that records of its kind leave out, not a count of its own.
+    if (record.name.ends_with("Defaults"))
+      return;
     for (const auto& [count, kind] : kCountedRecords)
       if (record.has(count))
         EXPECT_EQ(record.integer(count), vq::count(record.children(kind))) << record.name << " " << count;
@@ -81,10 +98,9 @@ TEST_P(Outputs, IndicesPointIntoTheFile) {
     const int size = model.child(index.table).integer(index.count);
     visit(model, [&](const Record& record) {
       // A parameter record inside a block names the table's entry; the table names itself.
-      if (record.has(index.field) && record.name != "SampleTime") {
-        const int value = record.integer(index.field);
-        EXPECT_TRUE(value >= -1 && value < size) << record.name << " " << index.field << " " << value;
-      }
+      if (record.has(index.field) && record.name != "SampleTime")
+        for (const int value : tablePositions(record[index.field]))
+          EXPECT_TRUE(value >= -1 && value < size) << record.name << " " << index.field << " " << value;
     });
   }
   const int numSystems = model.integer("NumSystems");
@@ -115,7 +131,7 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
   const nlohmann::json descriptor = build().descriptor();
   const Record& model = build().records();
   const auto countOf = [&](const char* record, const char* count) {
-    return model.has(record) ? model.child(record).integer(count) : 0;
+    return model.children(record).empty() ? 0 : model.child(record).integer(count);
   };
   EXPECT_EQ(vq::count(descriptor.value("inports", nlohmann::json::array())),
             countOf("ExternalInputs", "NumExternalInputs"));
