@@ -1,0 +1,49 @@
+#include "VQCG/var_group_population/KindModules.h"
+#include "build/var_groups/Population.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "ir/Var.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// A delay whose state lives in the model's structure, and a block function with a pointer work vector.
+constexpr std::string_view kWorkVectors = R"(
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "last", "type": "UnitDelay", "inputs": ["u"], "parameters": {"InitialCondition": {"value": 0}},
+     "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "f", "type": "BFunction", "inputs": ["last"], "dworks": [{"name": "P", "width": 5, "origin": "PWork"}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])";
+
+TEST(DWorkElements, AreTheModelsStructureRecordsWithTheirOwnVariables) {
+  const TestBuild build(kWorkVectors, Phase::Populated);
+  const VQCompBD* cbd = build.compiled();
+  const auto population = host::makeVarGroupPopulation(build.model());
+  CG::Scope* scope = population->getZvbCtx()->getVequorGlobalVarScope();
+
+  const VQBlock* delay = build.block("last");
+  const int stateIdx = delay->getCompDWorkRecordIndex(0);
+  ASSERT_GE(stateIdx, 0);
+  ASSERT_LT(stateIdx, cbd->numGlobalDWorks);
+  EXPECT_TRUE(VQCG::DWorks::isInGroup(cbd, stateIdx));
+  EXPECT_EQ(VQCG::DWorks::pworkBlockPath(cbd, stateIdx), std::nullopt);
+
+  CG::Var* state = VQCG::DWorks::createVar(*population, stateIdx, scope);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(cbd->dworkMap.at(stateIdx).cgVar, state);
+  EXPECT_EQ(ZVBCG::getVarInfo(state).index, stateIdx);
+  EXPECT_EQ(ZVBCG::getVarInfo(state).varType, ZVBCG::ZVB_CG_DWORK_VAR);
+  EXPECT_TRUE(VQCG::DWorks::isNeeded(cbd, stateIdx, state, false));
+
+  // A pointer work vector names its block for the check of its group.
+  const VQBlock* function = build.block("f");
+  const int pworkIdx = function->getCompDWorkRecordIndex(0);
+  EXPECT_EQ(VQCG::DWorks::pworkBlockPath(cbd, pworkIdx), function->getFullPath());
+}
+
+} // namespace
+} // namespace test
