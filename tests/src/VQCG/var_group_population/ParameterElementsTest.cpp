@@ -1,0 +1,52 @@
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
+#include "ir/Var.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// A tunable gain of the parameter structure, and one exported with a storage class of its own.
+constexpr std::string_view kStorageClassParameters = R"(
+  "workspace": {"K": {"value": 2.0}, "Kx": {"value": 3.0, "storageClass": "ExportedGlobal"}},
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+    {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "Kx"}}},
+    {"name": "y", "type": "Outport", "inputs": ["b"]}])";
+
+const vqParam* tableParameterNamed(const VQCompBD* cbd, std::string_view name) {
+  for (const vqAggParamTableEl& element : cbd->getParamRefTable()->table)
+    if (gsp_name(element.paramLink) == name)
+      return element.paramLink;
+  return nullptr;
+}
+
+TEST(ParameterElements, ExportedParameterIsAGlobalOfItsOwnAndTheTunableOneJoinsTheParameterStructure) {
+  const TestBuild build(kStorageClassParameters, Phase::VarGroupsMade);
+  const VQCompBD* cbd = build.compiled();
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+
+  const vqParam* exported = tableParameterNamed(cbd, "Kx");
+  ASSERT_NE(exported, nullptr);
+  const CG::Var* exportedVar = gsp_cgVar(exported);
+  ASSERT_NE(exportedVar, nullptr);
+  EXPECT_EQ(exportedVar->scope(), context->getNonAutoSCVarScope());
+  EXPECT_EQ(ZVBCG::getVarInfo(exportedVar).varType, ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR);
+  EXPECT_EQ(context->GetVarGroupForCGVar(exportedVar), nullptr);
+
+  const vqParam* tunable = tableParameterNamed(cbd, "K");
+  ASSERT_NE(tunable, nullptr);
+  ASSERT_NE(gsp_cgVar(tunable), nullptr);
+  const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(gsp_cgVar(tunable));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getCategory(), VQCG::tParameters);
+}
+
+} // namespace
+} // namespace test
