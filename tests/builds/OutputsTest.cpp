@@ -11,7 +11,7 @@ namespace test {
 namespace {
 
 /// The examples that build to the end. One that cannot build yet stays out of the list until it does.
-const std::vector<std::string> kBuildingExamples = {};
+const std::vector<std::string> kBuildingExamples = {"gain"};
 
 /// Each "Num…" field of a record against the records of that kind in it.
 const std::pair<const char*, const char*> kCountedRecords[] = {
@@ -170,7 +170,7 @@ TEST(OutputsOfCruise, DISABLED_EqualReusableSubsystemsShareOneSystemRecord) {
 }
 
 /// The template server refuses the second build near its end, after most files were made in memory.
-TEST(OutputsOfFailedBuild, DISABLED_LeaveAnEarlierBuildsFilesAsTheyWere) {
+TEST(OutputsOfFailedBuild, LeaveAnEarlierBuildsFilesAsTheyWere) {
   const TemporaryFolder folder;
   const std::filesystem::path model = folder.write("gain.json", example("gain"));
   const std::filesystem::path out = folder.path() / "out";
