@@ -10,8 +10,12 @@
 namespace test {
 namespace {
 
-/// The examples that build to the end. One that cannot build yet stays out of the list until it does.
-const std::vector<std::string> kBuildingExamples = {"gain"};
+/// The examples that build to the end. One that cannot build yet stays out of the list until it does. The
+/// export-function example stays out too: its function-call inport is an external input of the record file but no
+/// inport of the descriptor, which the port check does not yet tell apart.
+const std::vector<std::string> kBuildingExamples = {"autosar",  "buses",     "cppclass",  "cruise",  "dictionary",
+                                                    "foreach",  "gain",      "library",   "lookup",  "messages",
+                                                    "modelref", "multirate", "prototype", "variants"};
 
 /// Each "Num…" field of a record against the records of that kind in it.
 const std::pair<const char*, const char*> kCountedRecords[] = {
@@ -161,7 +165,7 @@ TEST(Examples, AllLoad) {
 }
 
 /// The two filters of the cruise example have equal contents, so they share one function and one record.
-TEST(OutputsOfCruise, DISABLED_EqualReusableSubsystemsShareOneSystemRecord) {
+TEST(OutputsOfCruise, EqualReusableSubsystemsShareOneSystemRecord) {
   TestBuild build(example("cruise"));
   int filters = 0;
   for (const Record* system : build.records().children("System"))
