@@ -5,16 +5,15 @@
 #include "VQCG/var_group_population/CreateVQModelVarGroup.h"
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
+#include "VQCG/var_group_population/PortDataKinds.h"
 #include "VQCG/var_groups/VarGroupImpl.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/blocks/vqPort.h"
-#include "engine/connectivity/VarDims.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
@@ -539,26 +538,6 @@ void PopulateVarGroupsImpl::linkCanonicalDimensionVars() {
   }
 }
 
-namespace {
-
-bool isSizeKind(VarGroupEnum kind) {
-  return kind == tInputSize || kind == tOutputSize;
-}
-
-/// Whether the root port of a size kind has variable dimensions.
-bool rootPortHasVarDims(const VQCompBD* cbd, VarGroupEnum kind, int idx) {
-  if (kind == tInputSize) {
-    const VQBlock* inport = cbd->getExternalInportBlock(idx);
-    VQ_ASSERT_MSG(inport, "blk");
-    return rootInportHasVarDimsAndNotReduced(inport);
-  }
-  const VQBlock* outport = cbd->getExternalOutportBlock(idx);
-  VQ_ASSERT_MSG(outport, "blk");
-  return VqVarDimsUtil::InputHasVarDimsElement(outport, 0);
-}
-
-} // namespace
-
 void CreateVarGroupElements(VarGroupEnum kind, PopulateVarGroupsFcnIF& vgi, PopulateVarGroupsImpl& run) {
   ZVBCG::ZVBContext* context = vgi.getZvbCtx();
   const auto walk = [&](const CreateVQModelVarGroupWrapper& filter) {
@@ -574,9 +553,13 @@ void CreateVarGroupElements(VarGroupEnum kind, PopulateVarGroupsFcnIF& vgi, Popu
     const CreateVQModelVarGroup& creator = getKindCreator(kind);
     const int count =
         kind == tInput || kind == tInputSize ? cbd->getNumExternalInports() : cbd->getNumExternalOutports();
-    for (int idx = 0; idx < count; ++idx)
-      if (!creator.isGlobalVarGroupData(cbd, idx) && (!isSizeKind(kind) || rootPortHasVarDims(cbd, kind, idx)))
+    const bool isSizeKind = kind == tInputSize || kind == tOutputSize;
+    for (int idx = 0; idx < count; ++idx) {
+      const bool outsideGroup =
+          isSizeKind ? PortSizes::hasSizeOutsideGroup(kind, cbd, idx) : !creator.isGlobalVarGroupData(cbd, idx);
+      if (outsideGroup)
         creator.createElementVar(vgi, idx, context->getNonAutoSCVarScope());
+    }
     walk(KindSystemFilter(kind));
     VQ_VERIFY_MSG(!ZVBCG::isHierarchicalVarGroup(kind), "This should not be a hierarchical vargoup");
     return;
