@@ -4,6 +4,12 @@
 #include "engine/Fwd.h"
 
 class BdWriteInfo;
+namespace VQCG {
+class SignalBase;
+}
+namespace vqs::writer {
+class blockDiagram;
+}
 class VqeActSrc;
 class bdCompInfo;
 
@@ -16,3 +22,6 @@ bool writeCanonicalOutputArgDetails(const bdCompInfo* system);
 /// The type of the argument that `source` passes and, with `system`, how the argument is passed.
 void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const bdCompInfo* system,
                                const VQCompBD* cbd);
+
+/// "SignalSrc", the bus selection and "SignalOffset" of one signal.
+void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal);

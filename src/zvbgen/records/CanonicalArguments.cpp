@@ -141,14 +141,12 @@ void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, con
 
 namespace {
 
-void writeSignalFields(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal) {
-  writer->wrVector("SignalSrc", 1, signal.toSignalStr());
-  if (signal.getBusSelElIdx() != -1) {
-    writer->wrVector("BusSelElIdx", signal.getRegionLen(), signal.toBusSelElOffsetStr());
-    writer->wrVector("BusSelElCGTypeId", signal.getRegionLen(), signal.toBusSelElCGTypeIdStr());
-  }
-  if (signal.getStartIdx() > 0 || signal.getRegionLen() > 1)
-    writer->wrVector("SignalOffset", 1, signal.toOffsetStr());
+/// The signal fields that every canonical argument record leaves at these values unless it says otherwise.
+void writeSignalDefaults(vqs::writer::blockDiagram* writer) {
+  writer->wrVector("SignalSrc", 0, "[]");
+  writer->wrVector("SignalOffset", 1, "[0]");
+  writer->wrUnquotedParam("SymbolicSignalOffset", "-1");
+  writer->wrUnquotedParam("CGTypeIdx", "0");
 }
 
 } // namespace
@@ -166,16 +164,10 @@ void VQCG::WriteCanonicalDWorkDefaults(ZVBInfo* info) {
 
 void VQCG::WriteCanonicalOutputDefaults(ZVBInfo* info) {
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
-  const auto writeSignalDefaults = [&] {
-    writer->wrVector("SignalSrc", 0, "[]");
-    writer->wrVector("SignalOffset", 1, "[0]");
-    writer->wrUnquotedParam("SymbolicSignalOffset", "-1");
-    writer->wrUnquotedParam("CGTypeIdx", "0");
-  };
-  writer->wrElement("CanonicalOutputArgDefaults", writeSignalDefaults);
+  writer->wrElement("CanonicalOutputArgDefaults", [&] { writeSignalDefaults(writer); });
   writer->wrElement("CanonicalOutputArgDefDefaults", [&] {
     writer->wrStringParam("Identifier", "");
-    writeSignalDefaults();
+    writeSignalDefaults(writer);
     writer->wrUnquotedParam("StorageClass", "Auto");
     writer->wrUnquotedParam("PassByReturn", "no");
     writer->wrUnquotedParam("DeclareAsPointer", "yes");
@@ -186,20 +178,14 @@ void VQCG::WriteCanonicalOutputDefaults(ZVBInfo* info) {
 
 void VQCG::WriteCanonicalInputDefaults(ZVBInfo* info) {
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
-  const auto writeSignalDefaults = [&] {
-    writer->wrVector("SignalSrc", 0, "[]");
-    writer->wrVector("SignalOffset", 1, "[0]");
-    writer->wrUnquotedParam("SymbolicSignalOffset", "-1");
-    writer->wrUnquotedParam("CGTypeIdx", "0");
-  };
   writer->wrElement("CanonicalInputArgDefaults", [&] {
-    writeSignalDefaults();
+    writeSignalDefaults(writer);
     writer->wrUnquotedParam("SrcIsPointerToArray", "no");
     writer->wrUnquotedParam("DeclareAsPointer", "no");
   });
   writer->wrElement("CanonicalInputArgDefDefaults", [&] {
     writer->wrStringParam("Identifier", "");
-    writeSignalDefaults();
+    writeSignalDefaults(writer);
     writer->wrUnquotedParam("StorageClass", "Auto");
     writer->wrUnquotedParam("DeclareAsPointer", "no");
     writer->wrUnquotedParam("ConnectedToVequorFunction", "no");
@@ -218,7 +204,7 @@ void VQCG::WriteCanonicalInputs(BdWriteInfo* wrInfo, const VQBlock* subsystem, c
     writer->wrElement("CanonicalInputArg", [&] {
       if (!writesDetails)
         return;
-      writeSignalFields(writer, input.signal);
+      writeSingleSignal(writer, input.signal);
       writeCanonicalArgTypeInfo(wrInfo, *input.actSrc, system, cbd);
     });
 }
@@ -247,7 +233,7 @@ void VQCG::WriteCanonicalOutputs(BdWriteInfo* wrInfo, const VQBlock* subsystem, 
         }
       if (!signal)
         signal = std::make_unique<ScopedSignal>(port);
-      writeSignalFields(writer, *signal);
+      writeSingleSignal(writer, *signal);
       writeCanonicalArgTypeInfo(wrInfo, VqeActSrc(port), /*system=*/nullptr, cbd);
     });
   }

@@ -18,6 +18,7 @@
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
+#include "zvbgen/records/ArgumentDetails.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -62,17 +63,6 @@ void writeInputDimSizeFields(vqs::writer::blockDiagram* writer, const VQBlock* b
   }
 }
 
-/// "SignalSrc", the bus selection and "SignalOffset" of one signal.
-void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal) {
-  writer->wrVector("SignalSrc", 1, signal.toSignalStr());
-  if (signal.getBusSelElIdx() != -1) {
-    writer->wrVector("BusSelElIdx", signal.getRegionLen(), signal.toBusSelElOffsetStr());
-    writer->wrVector("BusSelElCGTypeId", signal.getRegionLen(), signal.toBusSelElCGTypeIdStr());
-  }
-  if (signal.getStartIdx() > 0 || signal.getRegionLen() > 1)
-    writer->wrVector("SignalOffset", 1, signal.toOffsetStr());
-}
-
 /// The canonical output of a referenced model's hidden subsystem that an output writes to.
 std::unique_ptr<VQCG::SignalBase> canonicalOutputOf(const VQCompBD* cbd, const VqeActSrc& region) {
   if (!IsModelRefCanOutputDrivingRootOutport(region.getOutputPort()->getBlock(), region.getOutputPort()->getIndex()))
@@ -84,6 +74,17 @@ std::unique_ptr<VQCG::SignalBase> canonicalOutputOf(const VQCompBD* cbd, const V
 }
 
 } // namespace
+
+/// "SignalSrc", the bus selection and "SignalOffset" of one signal.
+void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal) {
+  writer->wrVector("SignalSrc", 1, signal.toSignalStr());
+  if (signal.getBusSelElIdx() != -1) {
+    writer->wrVector("BusSelElIdx", signal.getRegionLen(), signal.toBusSelElOffsetStr());
+    writer->wrVector("BusSelElCGTypeId", signal.getRegionLen(), signal.toBusSelElCGTypeIdStr());
+  }
+  if (signal.getStartIdx() > 0 || signal.getRegionLen() > 1)
+    writer->wrVector("SignalOffset", 1, signal.toOffsetStr());
+}
 
 void VQCG::WriteInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
