@@ -1,5 +1,10 @@
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# A compiler cache can reuse precompiled headers only when they carry no time stamp.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Xclang -fno-pch-timestamp)
+endif()
+
 # Gives a target every source in the subfolders of `root`. In a unity build each folder is one translation unit.
 function(vq_add_layer target root)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${root}/*.cpp)
