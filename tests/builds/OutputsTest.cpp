@@ -10,12 +10,10 @@
 namespace test {
 namespace {
 
-/// The examples that build to the end. One that cannot build yet stays out of the list until it does. The
-/// export-function example stays out too: its function-call inport is an external input of the record file but no
-/// inport of the descriptor, which the port check does not yet tell apart.
-const std::vector<std::string> kBuildingExamples = {"autosar",  "buses",     "cppclass",  "cruise",  "dictionary",
-                                                    "foreach",  "gain",      "library",   "lookup",  "messages",
-                                                    "modelref", "multirate", "prototype", "variants"};
+/// The examples that build to the end. One that cannot build yet stays out of the list until it does.
+const std::vector<std::string> kBuildingExamples = {"autosar",   "buses",    "cppclass",  "cruise",    "dictionary",
+                                                    "exportfcn", "foreach",  "gain",      "library",   "lookup",
+                                                    "messages",  "modelref", "multirate", "prototype", "variants"};
 
 /// Each "Num…" field of a record against the records of that kind in it.
 const std::pair<const char*, const char*> kCountedRecords[] = {
@@ -137,8 +135,16 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
   const auto countOf = [&](const char* record, const char* count) {
     return model.children(record).empty() ? 0 : model.child(record).integer(count);
   };
+  // A root inport that emits function calls is an external input of the record file, but carries no data, so the
+  // descriptor leaves it out.
+  int functionCallInports = 0;
+  const nlohmann::json modelFile = nlohmann::json::parse(example(GetParam()));
+  for (const nlohmann::json& block : modelFile.at("blocks"))
+    if (block.value("type", "") == "Inport")
+      for (const nlohmann::json& output : block.value("outputs", nlohmann::json::array()))
+        functionCallInports += output.value("type", "") == "fcn_call";
   EXPECT_EQ(vq::count(descriptor.value("inports", nlohmann::json::array())),
-            countOf("ExternalInputs", "NumExternalInputs"));
+            countOf("ExternalInputs", "NumExternalInputs") - functionCallInports);
   EXPECT_EQ(vq::count(descriptor.value("outports", nlohmann::json::array())),
             countOf("ExternalOutputs", "NumExternalOutputs"));
 }
