@@ -50,9 +50,9 @@ constexpr BuildStep kBuildSteps[] = {
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},
 
-    // What the finishing steps add to the descriptor after it is saved stays in memory.
-    {Phase::Finished, "Save code descriptor", saveDescriptor},
+    // The finishing steps complete the descriptor, so it is saved after them.
     {Phase::Finished, "Run finishing steps", runFinishingSteps},
+    {Phase::Finished, "Save code descriptor", saveDescriptor},
     {Phase::Finished, "Write dump", writeDump},
     {Phase::Finished, "Destroy record run", destroyRecordRun},
     {Phase::Finished, "Tear down compile", tearDownCompile},
