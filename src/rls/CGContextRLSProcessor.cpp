@@ -11,6 +11,7 @@
 #include "rls/RLSProcessor.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/rls/RLSUtilities.h"
+#include "vqcg_impl/rls/UsingLibraryContextCode.h"
 
 namespace VQCG::rls {
 namespace {
@@ -41,26 +42,32 @@ SCM::Prototype buildFunctionPrototype(const VQRootBD* bd) {
   return prototype;
 }
 
+/// The store of the library that owns the context, named directly; null when it has none yet.
+const SCM::SharedCodeStore* findLibraryContextStore(const SubsystemBlock* block) {
+  return GetCachedCode(block->getGrBlockDiagram(), RLSUtilities::getCGContextOwnerBDName(block)).openStore();
+}
+
 } // namespace
 
 void CGContextRLSProcessor::handleAdditionalInstance(VqCallGraphNode&) {
   vq::throwError(Vequor::librarycodegen::SingleSSSupported(formatBlockerPath(fBlock)));
 }
 
-std::optional<BlockerInfo> CGContextRLSProcessor::findBlocker() {
-  return RLSFindBlockerInSubsystem(fBlock, {.isCodeContextBuild = true}).findBlocker();
-}
-
-std::string CGContextRLSProcessor::computeName() {
-  if (fUsingLibraryCode)
-    return nameFromRule(getLibraryFunctionName());
+void CGContextRLSProcessor::computeName() {
+  if (fUsingLibraryCode) {
+    fComputedRLSName = nameFromRule(getLibraryFunctionName());
+    return;
+  }
+  // The user's name is taken as it stands, spaces included.
   const std::string userName = fBlock->ZVBFcnNameBasedonOpts();
-  return userName.empty() ? nameFromRule(kDefaultNamingRule, fRootBD->getMaxZVBIdLen()) : nameFromRule(userName);
+  fComputedRLSName =
+      userName.empty() ? nameFromRule(kDefaultNamingRule, fRootBD->getMaxZVBIdLen()) : nameFromRule(userName);
 }
 
 void CGContextRLSProcessor::finalize() {
   checkReferencesInsideLibrary(fBlock);
-  checkUniqueAmongContexts();
+  checkUniqueFunctionName(fComputedRLSName);
+  checkUniqueChecksum();
   RLSProcessor::finalize();
   registerCodeGenerationContext();
 }
@@ -80,21 +87,25 @@ void CGContextRLSProcessor::checkReferencesInsideLibrary(const SubsystemBlock* s
   }
 }
 
-void CGContextRLSProcessor::checkUniqueAmongContexts() const {
-  const SCM::SharedCodeStore* store = GetCachedCode(fRootBD, RLSUtilities::getCGContextOwnerBDName(fBlock)).openStore();
+// A context is named after its harness, which may be built again: its own stored context is no conflict.
+
+void CGContextRLSProcessor::checkUniqueFunctionName(const std::string& name) const {
+  const SCM::SharedCodeStore* store = findLibraryContextStore(fBlock);
   if (!store)
     return;
+  const SCM::SCMCodeGenerationContext* other = store->findContextForSharedFunctionName(name);
+  if (other && other->name != fRootBD->getName())
+    vq::throwError(Vequor::librarycodegen::NonUniqueFunctionName(name));
+}
 
-  // A context is named after its harness, which may be built again.
-  using Context = SCM::SCMCodeGenerationContext;
-  const std::string& ownName = fRootBD->getName();
-  if (const Context* other = store->findContext(&Context::sharedFunctionName, fComputedRLSName);
-      other && other->name != ownName)
-    vq::throwError(Vequor::librarycodegen::NonUniqueFunctionName(fComputedRLSName));
-  if (const Context* other =
-          store->findContext(&Context::sharedFunctionChecksum, RLSUtilities::getSharedFunctionChecksum(fBlock));
-      other && other->name != ownName)
-    vq::throwError(Vequor::librarycodegen::NonUniqueChecksum(ownName, other->name));
+void CGContextRLSProcessor::checkUniqueChecksum() const {
+  const SCM::SharedCodeStore* store = findLibraryContextStore(fBlock);
+  if (!store)
+    return;
+  const SCM::SCMCodeGenerationContext* other =
+      store->findContextForChecksum(RLSUtilities::getSharedFunctionChecksum(fBlock));
+  if (other && other->name != fRootBD->getName())
+    vq::throwError(Vequor::librarycodegen::NonUniqueChecksum(fRootBD->getName(), other->name));
 }
 
 void CGContextRLSProcessor::registerCodeGenerationContext() const {
@@ -111,6 +122,7 @@ void CGContextRLSProcessor::registerCodeGenerationContext() const {
                                     .sharedFunctionName = fComputedRLSName,
                                     .prototype = buildFunctionPrototype(fRootBD)});
   store.finalize();
+  UsingLibraryContextCode::forgetEvaluations();
 }
 
 } // namespace VQCG::rls

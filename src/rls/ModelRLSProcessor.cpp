@@ -20,21 +20,23 @@ void ModelRLSProcessor::handleAdditionalInstance(VqCallGraphNode& node) {
   node.setAlreadyInReusableLibrary(true);
 }
 
-std::optional<BlockerInfo> ModelRLSProcessor::findBlocker() {
-  std::optional<BlockerInfo> blocker = RLSFindBlockerInSubsystem(fBlock, {.isCodeContextBuild = false}).findBlocker();
+void ModelRLSProcessor::afterBlockerSearch(std::optional<BlockerInfo>& blocker) {
   if (!blocker || blocker->reason != ReuseBlockerReason::BFunctionBlock)
-    return blocker;
+    return;
 
-  // A block function is no obstacle when the library has generated the code already.
+  // A block function is no obstacle when the library has generated the code already, whether or not this build may
+  // use that code.
   VQ_ASSERT_MSG(!fBlock->GetSubsystemCompInfo()->getSharedFcnChecksum(),
                 "fBlock->GetSubsystemCompInfo()->getSharedFcnChecksum() == nullptr");
   computeSharedFunctionChecksum(fBlock, fConfigSetChecksum);
-  const auto reason = UsingLibraryContextCode(fBlock).evaluate().reason;
-  if (!reason)
-    return RLSFindBlockerInSubsystem(fBlock, {.isCodeContextBuild = true}).findBlocker();
-  if (reason->kind == LibraryCodeReuseDiagnostic::Kind::CodeOutofDate)
+  const UsingLibraryContextCode::Result use = UsingLibraryContextCode(fBlock).evaluate();
+  if (use.context) {
+    fBlockerCalculator = std::make_unique<RLSFindBlockerInSubsystem>(
+        fBlock, BlockerSearchOptions{.recordLibraryInfo = true, .isCodeContextBuild = true});
+    blocker = fBlockerCalculator->findBlocker();
+  } else if (use.reason->kind == LibraryCodeReuseDiagnostic::Kind::CodeOutofDate) {
     vq::warn(Vequor::librarycodegen::ModelCannotReuseLibraryCodeBFcnOutofDate(formatBlockerPath(fBlock)));
-  return blocker;
+  }
 }
 
 void ModelRLSProcessor::reportBlocker(const BlockerInfo& blocker) {
@@ -48,9 +50,9 @@ void ModelRLSProcessor::reportBlocker(const BlockerInfo& blocker) {
   RLSUtilities::issueLibraryCodeReuseDiagnostic(fBlock, diagnostic, "Model Subsystem not RLS");
 }
 
-void ModelRLSProcessor::decideLibraryCodeUse() {
+bool ModelRLSProcessor::decideLibraryCodeUse() {
   fOnDiskName = lookupSharedFunctionOnDisk();
-  RLSProcessor::decideLibraryCodeUse();
+  return fUsingLibraryCode = evaluateLibraryCodeUse();
 }
 
 std::optional<std::string> ModelRLSProcessor::lookupSharedFunctionOnDisk() const {
@@ -75,20 +77,26 @@ void ModelRLSProcessor::checkReusedFunctionNameClash(const vqChecksumValue& chec
     vq::throwError(ZVB::codeGen::ZVBReusedFcnNameClash(namesake->blockQID, QIDServiceVQ::getQIDFullString(fBlock)));
 }
 
-std::string ModelRLSProcessor::computeName() {
-  if (fUsingLibraryCode)
-    return nameFromRule(getLibraryFunctionName());
+void ModelRLSProcessor::computeName() {
+  if (fUsingLibraryCode) {
+    fComputedRLSName = nameFromRule(getLibraryFunctionName());
+    return;
+  }
   if (fOnDiskName) {
+    // The lookup runs again with its checks, so that their warnings are given once more.
     const std::optional<std::string> onDisk = lookupSharedFunctionOnDisk();
-    VQ_ASSERT(onDisk);
-    return nameFromRule(*onDisk);
+    VQ_ASSERT_MSG(onDisk.has_value(), "onDisk");
+    fComputedRLSName = nameFromRule(*onDisk);
+    return;
   }
 
   std::string userName = fBlock->ZVBFcnNameBasedonOpts();
-  if (userName.empty())
-    return nameFromRule(kDefaultNamingRule);
+  if (userName.empty()) {
+    fComputedRLSName = nameFromRule(kDefaultNamingRule);
+    return;
+  }
   std::erase(userName, ' ');
-  return nameFromRule(userName);
+  fComputedRLSName = nameFromRule(userName);
 }
 
 void ModelRLSProcessor::finalize() {
@@ -105,7 +113,7 @@ void ModelRLSProcessor::checkActiveCodeContext() const {
     vq::throwError(Vequor::librarycodegen::NotUsingLibraryCode(fBlock->getName(), selected));
 
   // The selection is the user's, so it may name a context that the library does not have.
-  const auto* context = GetCachedCode(fBlock).openStore()->findContext(&SCM::SCMCodeGenerationContext::name, selected);
+  const auto* context = GetCachedCode(fBlock).openStore()->findContextForName(selected);
   if (!context || context->sharedFunctionChecksum != RLSUtilities::getSharedFunctionChecksum(fBlock))
     vq::throwError(Vequor::librarycodegen::IncorrectCtxSelected(selected, fBlock->getName()));
 }

@@ -110,8 +110,7 @@ void verifyRLSChecksum(const SubsystemBlock* block, const checksum::BdChecksumFl
     return;
 
   const SCM::SharedCodeStore* store = GetCachedCode(block).openStore();
-  if (store &&
-      !store->findContext(&SCM::SCMCodeGenerationContext::portInterfaceChecksum, computePortInterfaceChecksum(block)))
+  if (store && !store->findContextForPortInterface(computePortInterfaceChecksum(block)))
     reportAtLevel(
         bd->libraryCode.unmatchedInterface,
         vqsvCreateDiagnostic(Vequor::librarycodegen::InterfaceMismatchUpdateDiagram(formatBlockerPath(block))));

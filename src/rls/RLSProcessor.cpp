@@ -15,69 +15,88 @@
 #include "vqcg_impl/rls/UsingLibraryContextCode.h"
 
 namespace VQCG::rls {
-namespace {
 
-/// Adds the library's code to the build, or reports why it cannot be used.
-void reuseLibraryCode(const SubsystemBlock* block) {
-  if (const auto reason = UsingLibraryContextCode(block).evaluate().reason) {
-    RLSUtilities::issueLibraryCodeReuseDiagnostic(block, reason->createDiagnostic(), "No Matching Contexts");
+void LibraryCodeReuser::reuseLibraryCode() const {
+  // One evaluation serves both the decision and the reason.
+  UsingLibraryContextCode::Result result = UsingLibraryContextCode(fBlock).evaluate();
+  if (result.reason) {
+    RLSUtilities::issueLibraryCodeReuseDiagnostic(fBlock, result.reason->createDiagnostic(), "No Matching Contexts");
     return;
   }
-
-  const std::optional<std::filesystem::path> folder = GetCachedCode(block).getLibraryCodeFolder(/*mustExist=*/true);
+  const std::optional<std::filesystem::path> folder = GetCachedCode(fBlock).getLibraryCodeFolder(/*mustExist=*/true);
   VQ_ASSERT_MSG(folder.has_value(), "compiledLibrary");
-  RLSData& data = *block->getGrBlockDiagram()->getCGModel()->getRLSData();
-  data.preGeneratedLibraryPaths.insert(folder->string());
-  data.preGeneratedLibraryFiles.insert(RLSUtilities::getSourceComponentInfo(block).componentName);
-  data.libraryCodeFolderBySystem
-      [RLSUtilities::getReusableLibrarySubsystemCompInfo(block)->getChildCallGraph()->getSystemIdx()] =
-      folder->string();
+  addPreGeneratedLibrary(*folder);
+  recordSystemUsingLibraryCode(*folder);
 }
 
-} // namespace
+void LibraryCodeReuser::addPreGeneratedLibrary(const std::filesystem::path& folder) const {
+  RLSData& data = *fBlock->getGrBlockDiagram()->getCGModel()->getRLSData();
+  data.preGeneratedLibraryPaths.insert(folder.string());
+  data.preGeneratedLibraryFiles.insert(RLSUtilities::getSourceComponentInfo(fBlock).componentName);
+}
+
+void LibraryCodeReuser::recordSystemUsingLibraryCode(const std::filesystem::path& folder) const {
+  RLSData& data = *fBlock->getGrBlockDiagram()->getCGModel()->getRLSData();
+  data.libraryCodeFolderBySystem
+      [RLSUtilities::getReusableLibrarySubsystemCompInfo(fBlock)->getChildCallGraph()->getSystemIdx()] =
+      folder.string();
+}
 
 RLSProcessor::RLSProcessor(SubsystemBlock* block, const vqChecksumInfoValue& configSetChecksum,
                            bool isLibraryCodeAllowed)
     : fRootBD(block->getGrBlockDiagram()), fBlock(block), fConfigSetChecksum(configSetChecksum),
-      fLibraryCodeAllowed(isLibraryCodeAllowed) {}
+      fLibraryCodeAllowed(isLibraryCodeAllowed), fLibraryCodeReuser(block) {}
 
 void RLSProcessor::process() {
   bdCompInfo& system = *fBlock->GetSubsystemCompInfo();
-  if (VqCallGraphNode& node = *system.getChildCallGraph(); node.isFurtherInstance()) {
+  VqCallGraphNode& node = *system.getChildCallGraph();
+  createBlockerCalculator();
+
+  // Only the first instance of a function is settled; the others follow it.
+  if (node.isFurtherInstance()) {
     if (node.getFirstInstance()->getAlreadyInReusableLibrary())
       handleAdditionalInstance(node);
     return;
   }
 
-  const std::optional<BlockerInfo> blocker = findBlocker();
+  VQ_ASSERT_MSG(fBlockerCalculator != nullptr, "fBlockerCalculator");
+  std::optional<BlockerInfo> blocker = fBlockerCalculator->findBlocker();
+  afterBlockerSearch(blocker);
   if (!system.getSharedFcnChecksum())
     computeSharedFunctionChecksum(fBlock, fConfigSetChecksum);
-  if (!blocker) {
-    share();
+
+  if (blocker) {
+    system.getZvbCompInfo()->isReuseBlocked = true;
+    reportBlocker(*blocker);
+    RLSUtilities::restoreSubsystemState(fBlock);
     return;
   }
-  system.getZvbCompInfo()->isReuseBlocked = true;
-  reportBlocker(*blocker);
-  RLSUtilities::restoreSubsystemState(fBlock);
+
+  recordLibraryInfo();
+  const std::set<int>& sharedTypes = system.getZvbCompInfo()->importedSharedTypeIds;
+  fRootBD->getCGModel()->typesUsedBySharedEntities.insert(sharedTypes.begin(), sharedTypes.end());
+  decideLibraryCodeUse();
+  computeName();
+  VQ_ASSERT_MSG(!fComputedRLSName.empty(), "!fComputedRLSName.empty()");
+  publishName();
+  finalize();
+  if (!node.getAlreadyInReusableLibrary())
+    createSharedSourceFile();
 }
 
-void RLSProcessor::share() {
-  const VqCallGraphNode* node = gcg_SubsystemNode(fBlock);
-  CGModel& model = *fRootBD->getCGModel();
-  model.getRLSData()->libraryInfoBySystem[node->getSystemIdx()] = {RLSUtilities::getRLSReferencedComponentName(fBlock),
-                                                                   fBlock->getReferenceBlock()};
-  const std::set<int>& sharedTypes = fBlock->GetSubsystemCompInfo()->getZvbCompInfo()->importedSharedTypeIds;
-  model.typesUsedBySharedEntities.insert(sharedTypes.begin(), sharedTypes.end());
+void RLSProcessor::makeBlockerCalculator(BlockerSearchOptions options) {
+  VQ_ASSERT_MSG(fBlockerCalculator == nullptr, "nullptr == fBlockerCalculator");
+  fBlockerCalculator = std::make_unique<RLSFindBlockerInSubsystem>(fBlock, options);
+}
 
-  decideLibraryCodeUse();
-  fComputedRLSName = computeName();
-  VQ_ASSERT(!fComputedRLSName.empty());
+void RLSProcessor::recordLibraryInfo() const {
+  fRootBD->getCGModel()->getRLSData()->libraryInfoBySystem[gcg_SubsystemNode(fBlock)->getSystemIdx()] = {
+      RLSUtilities::getRLSReferencedComponentName(fBlock), fBlock->getReferenceBlock()};
+}
+
+void RLSProcessor::publishName() const {
   fBlock->setReusableLibraryChecksum(getChecksumString());
   fBlock->setReusableLibraryName(fComputedRLSName);
-
-  finalize();
-  if (!node->getAlreadyInReusableLibrary())
-    createSharedSourceFile();
 }
 
 void RLSProcessor::reportBlocker(const BlockerInfo& blocker) {
@@ -86,15 +105,15 @@ void RLSProcessor::reportBlocker(const BlockerInfo& blocker) {
   record.notReusedReason = getReuseBlockerString(blocker);
 }
 
-void RLSProcessor::decideLibraryCodeUse() {
-  fUsingLibraryCode = fLibraryCodeAllowed && UsingLibraryContextCode(fBlock).isUsingLibraryCode();
+bool RLSProcessor::evaluateLibraryCodeUse() const {
+  return fLibraryCodeAllowed && UsingLibraryContextCode(fBlock).isUsingLibraryCode();
 }
 
 void RLSProcessor::finalize() {
   if (reusesExistingCode())
     gcg_SubsystemNode(fBlock)->setAlreadyInReusableLibrary(true);
   if (fLibraryCodeAllowed)
-    reuseLibraryCode(fBlock);
+    fLibraryCodeReuser.reuseLibraryCode();
 }
 
 std::string RLSProcessor::getChecksumString() const {
@@ -102,6 +121,7 @@ std::string RLSProcessor::getChecksumString() const {
 }
 
 std::string RLSProcessor::getLibraryFunctionName() const {
+  VQ_ASSERT_MSG(UsingLibraryContextCode(fBlock).isUsingLibraryCode(), "UsingLibraryContextCode(fBlock)");
   const SCM::SharedCodeStore* store = GetCachedCode(fBlock).openStore();
   VQ_ASSERT_MSG(store != nullptr, "cachedCodeFolder");
   const SCM::SharedFunction* function = store->findFunction(RLSUtilities::getSharedFunctionChecksum(fBlock));

@@ -22,18 +22,61 @@ public:
         fIsCodeContextBuild(RLSUtilities::isCodeContext(fRootBD)),
         fReason(getSharedFunctionsReason(cbd)), fConfigSetChecksum{fRootBD->getConfigSetChecksum()} {}
 
-  void run() const {
+  void run() {
     fRLSData->isCodeGenContextBuild = fIsCodeContextBuild;
-    if (fIsCodeContextBuild && fReason != SharedFunctionsReason::Available)
-      reportSharedFunctionsUnavailable();
+    checkCodeContextBuild();
 
     // Nested systems come first, so a function's checksum can include those of the functions that it calls.
-    for (const bdCompInfo* system : vqCGSysList(fCompBD))
-      if (SubsystemBlock* block = system->getSubsystemBlock())
-        processSystem(block);
+    for (const bdCompInfo* system : vqCGSysList(fCompBD)) {
+      SubsystemBlock* block = system->getSubsystemBlock();
+      if (!block)
+        continue;
+      switch (classifySystem(block)) {
+      case RLSSystemKind::NotRLS: handleNotRLSSystem(block); continue;
+      case RLSSystemKind::CodeContextUnderTest: createCGContextProcessor(block); break;
+      case RLSSystemKind::CodeContextNotUnderTest: createModelProcessorWithoutLibraryCode(block); break;
+      case RLSSystemKind::ModelBuild: createModelProcessor(block); break;
+      }
+      VQ_ASSERT_MSG(fRLSProcessor != nullptr, "fRLSProcessor");
+      fRLSProcessor->process();
+    }
   }
 
 private:
+  enum class RLSSystemKind { NotRLS = 0, CodeContextUnderTest = 1, CodeContextNotUnderTest = 2, ModelBuild = 3 };
+
+  RLSSystemKind classifySystem(const SubsystemBlock* block) const {
+    if (block->isRemoved() || !block->IsReusableLibrarySS())
+      return RLSSystemKind::NotRLS;
+    if (!VQFEAT_LibraryBasedCodeGen.isOn() || !fIsCodeContextBuild)
+      return RLSSystemKind::ModelBuild;
+    return RLSUtilities::isCodeContextCUT(block) ? RLSSystemKind::CodeContextUnderTest
+                                                 : RLSSystemKind::CodeContextNotUnderTest;
+  }
+
+  // The new processor is made before the old one goes, so that one always belongs to the current system.
+  void createModelProcessor(SubsystemBlock* block) {
+    fRLSProcessor = std::make_unique<ModelRLSProcessor>(block, fConfigSetChecksum,
+                                                        /*isLibraryCodeAllowed=*/VQFEAT_LibraryBasedCodeGen.isOn());
+  }
+
+  void createModelProcessorWithoutLibraryCode(SubsystemBlock* block) {
+    fRLSProcessor = std::make_unique<ModelRLSProcessor>(block, fConfigSetChecksum, /*isLibraryCodeAllowed=*/false);
+  }
+
+  void createCGContextProcessor(SubsystemBlock* block) {
+    fRLSProcessor = std::make_unique<CGContextRLSProcessor>(
+        block, fConfigSetChecksum, /*isLibraryCodeAllowed=*/VQFEAT_AllowContextReuseForSIL.isOn());
+    // The index is that of the function's defining instance.
+    fRLSData->componentUnderTestSystemIndex =
+        RLSUtilities::getReusableLibrarySubsystemCompInfo(block)->getChildCallGraph()->getSystemIdx();
+  }
+
+  void checkCodeContextBuild() const {
+    if (fIsCodeContextBuild && fReason != SharedFunctionsReason::Available)
+      reportSharedFunctionsUnavailable();
+  }
+
   [[noreturn]] void reportSharedFunctionsUnavailable() const {
     const std::string& model = fRootBD->getName();
     switch (fReason) {
@@ -47,45 +90,28 @@ private:
     }
   }
 
-  void processSystem(SubsystemBlock* block) const {
-    if (block->isRemoved() || !block->IsReusableLibrarySS()) {
-      handleNotRLSSystem(block);
-      return;
-    }
-
-    const bool hasLibraryCode = VQFEAT_LibraryBasedCodeGen.isOn();
-    if (hasLibraryCode && RLSUtilities::isCodeContextCUT(block)) {
-      fRLSData->componentUnderTestSystemIndex =
-          RLSUtilities::getReusableLibrarySubsystemCompInfo(block)->getChildCallGraph()->getSystemIdx();
-      CGContextRLSProcessor(block, fConfigSetChecksum, /*isLibraryCodeAllowed=*/VQFEAT_AllowContextReuseForSIL.isOn())
-          .process();
-    } else {
-      ModelRLSProcessor(block, fConfigSetChecksum, /*isLibraryCodeAllowed=*/hasLibraryCode && !fIsCodeContextBuild)
-          .process();
-    }
-  }
-
   void handleNotRLSSystem(const SubsystemBlock* block) const {
-    if (const auto reason = whyNotShared(block))
-      block->GetSubsystemCompInfo()->getZvbCompInfo()->notReusedReason = reason->text();
-
+    storeNotRLSReason(block);
     if (RLSUtilities::isCodeContextCUT(block))
       vq::throwError(
           Vequor::librarycodegen::FunctionInterfaceCannotGenSharedFcn(fRootBD->getName(), formatBlockerPath(block)));
+    // A code-context build reports nothing about the other systems.
     if (!fIsCodeContextBuild)
       RLSUtilities::issueLibraryCodeReuseDiagnostic(
           block, vqsvCreateDiagnostic(Vequor::librarycodegen::ModelSSNotRLS(formatBlockerPath(block))),
           "Model SS not reusable");
   }
 
-  std::optional<resource_core::BaseMsgID> whyNotShared(const SubsystemBlock* block) const {
+  void storeNotRLSReason(const SubsystemBlock* block) const {
+    std::optional<resource_core::BaseMsgID> reason;
     if (fReason == SharedFunctionsReason::SharedConstantsOff)
-      return Vequor::reuseBlockers::GenerateSharedConstantsOff();
-    if (fReason == SharedFunctionsReason::SharedCodePlacementAuto)
-      return Vequor::reuseBlockers::SharedCodePlacementAuto();
-    if (!getFunctionFilePackagingSuitableForRLS(block))
-      return Vequor::reuseBlockers::FunctionFilePackaging();
-    return std::nullopt;
+      reason = Vequor::reuseBlockers::GenerateSharedConstantsOff();
+    else if (fReason == SharedFunctionsReason::SharedCodePlacementAuto)
+      reason = Vequor::reuseBlockers::SharedCodePlacementAuto();
+    else if (!getFunctionFilePackagingSuitableForRLS(block))
+      reason = Vequor::reuseBlockers::FunctionFilePackaging();
+    if (reason && !reason->text().empty())
+      block->GetSubsystemCompInfo()->getZvbCompInfo()->notReusedReason = reason->text();
   }
 
   VQCompBD* fCompBD;
@@ -94,13 +120,16 @@ private:
   bool fIsCodeContextBuild;
   SharedFunctionsReason fReason;
   vqChecksumInfoValue fConfigSetChecksum;
+  std::unique_ptr<RLSProcessor> fRLSProcessor;
 };
 
 } // namespace
 
 int processReusableLibrarySubsystems(VQCompBD* cbd) {
-  if (cbd->isCompiledForCodeGen())
-    RLSProcessorDriver(cbd).run();
+  if (!cbd->isCompiledForCodeGen())
+    return 0;
+  RLSProcessorDriver driver(cbd);
+  driver.run();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "rls/GetCachedCode.h"
 #include "rls/ReuseBlockers.h"
 #include "support/Assert.h"
+#include "support/BuildEnvironment.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/rls/RLSUtilities.h"
 
@@ -27,6 +28,11 @@ bool answersTrue(const std::string& function, const std::vector<std::string>& te
          krGetScalar(answer.get()) != 0;
 }
 
+/// Keyed also by the reusable-library mark, which a blocked subsystem loses.
+struct KeptEvaluations {
+  std::map<std::pair<const SubsystemBlock*, bool>, UsingLibraryContextCode::Result> results;
+};
+
 } // namespace
 
 vqsvDiagnosticImpl* LibraryCodeReuseDiagnostic::createDiagnostic() const {
@@ -34,6 +40,18 @@ vqsvDiagnosticImpl* LibraryCodeReuseDiagnostic::createDiagnostic() const {
 }
 
 UsingLibraryContextCode::Result UsingLibraryContextCode::evaluate() const {
+  auto& results = vq::buildService<KeptEvaluations>().results;
+  const std::pair key(fBlock, fBlock->getCompiledReusableLibrarySS());
+  if (const auto found = results.find(key); found != results.end())
+    return found->second;
+  return results[key] = evaluateAnew();
+}
+
+void UsingLibraryContextCode::forgetEvaluations() {
+  vq::buildService<KeptEvaluations>().results.clear();
+}
+
+UsingLibraryContextCode::Result UsingLibraryContextCode::evaluateAnew() const {
   const auto refuse = [](ReasonKind kind, resource_core::BaseMsgID message) {
     return Result{.reason = LibraryCodeReuseDiagnostic{kind, std::move(message)}};
   };
@@ -48,8 +66,8 @@ UsingLibraryContextCode::Result UsingLibraryContextCode::evaluate() const {
   if (!sharedUtilitiesMatch(code))
     return refuse(ReasonKind::SharedUtilsChecksumMismatch, Vequor::librarycodegen::SharedUtilsCSMismatch(path));
 
-  const SCM::SCMCodeGenerationContext* context = code.openStore()->findContext(
-      &SCM::SCMCodeGenerationContext::sharedFunctionChecksum, RLSUtilities::getSharedFunctionChecksum(fBlock));
+  const SCM::SCMCodeGenerationContext* context =
+      code.openStore()->findContextForChecksum(RLSUtilities::getSharedFunctionChecksum(fBlock));
   if (!context)
     return refuse(ReasonKind::NoMatchingContext,
                   Vequor::librarycodegen::NoMatchingContext(fBlock->getReferenceBlock(), path));

@@ -112,8 +112,10 @@ bool isBufferedBefore(const VQBlock* outport) {
 bool isFedByConstant(const vqGraph& graph, const VQBlock* inport) {
   if (!graph.GraphGetOwner() || inport->getBlockType() != VQ_INPORT_BLOCK)
     return false;
+  // A source without compiled rates runs at no constant rate.
   const VqeActSrcs sources = vqeGetActSrcs(graph.GraphGetOwner(), inport->getPortIndex());
-  return !sources.empty() && sources.front().getBlock()->getBlockRate()->kind() == RateKind::Constant;
+  const Rate* rate = sources.empty() ? nullptr : sources.front().getBlock()->getBlockRate();
+  return rate && rate->kind() == RateKind::Constant;
 }
 
 std::string makeHiddenBufferName(const VQBlock* port) {

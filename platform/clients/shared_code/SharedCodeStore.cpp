@@ -48,6 +48,7 @@ void SharedCodeStore::read(std::string_view text) {
     for (SharedFunction& function : json.at("functions").get<std::vector<SharedFunction>>())
       registerData(std::move(function));
     json.at("contexts").get_to(contexts_);
+    indexContexts();
     json.at("librarySubsystems").get_to(librarySubsystems_);
   } catch (const nlohmann::json::exception&) {
     refuseDamagedStore(file_);
@@ -85,6 +86,48 @@ void SharedCodeStore::registerData(SharedFunction function) {
 void SharedCodeStore::registerData(SCMCodeGenerationContext context) {
   const auto found = std::ranges::find(contexts_, context.identity, &SCMCodeGenerationContext::identity);
   (found == contexts_.end() ? contexts_.emplace_back() : *found) = std::move(context);
+  indexContexts();
+}
+
+void SharedCodeStore::indexContexts() {
+  contextsByName_.clear();
+  contextsBySharedFunctionName_.clear();
+  contextsByChecksum_.clear();
+  contextsByPortInterface_.clear();
+  for (std::size_t i = 0; i < contexts_.size(); ++i) {
+    const SCMCodeGenerationContext& context = contexts_[i];
+    contextsByName_.emplace(context.name, i);
+    contextsBySharedFunctionName_.emplace(context.sharedFunctionName, i);
+    contextsByChecksum_.emplace(context.sharedFunctionChecksum, i);
+    contextsByPortInterface_.emplace(context.portInterfaceChecksum, i);
+  }
+}
+
+namespace {
+
+template <class Key>
+const SCMCodeGenerationContext* findIn(const std::map<Key, std::size_t>& index, const Key& key,
+                                       const std::vector<SCMCodeGenerationContext>& contexts) {
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : &contexts[found->second];
+}
+
+} // namespace
+
+const SCMCodeGenerationContext* SharedCodeStore::findContextForName(const std::string& name) const {
+  return findIn(contextsByName_, name, contexts_);
+}
+
+const SCMCodeGenerationContext* SharedCodeStore::findContextForSharedFunctionName(const std::string& name) const {
+  return findIn(contextsBySharedFunctionName_, name, contexts_);
+}
+
+const SCMCodeGenerationContext* SharedCodeStore::findContextForChecksum(const vqChecksumValue& checksum) const {
+  return findIn(contextsByChecksum_, checksum, contexts_);
+}
+
+const SCMCodeGenerationContext* SharedCodeStore::findContextForPortInterface(const vqChecksumValue& checksum) const {
+  return findIn(contextsByPortInterface_, checksum, contexts_);
 }
 
 void SharedCodeStore::addCodeGenerationContext(const std::string& libraryBlockName,

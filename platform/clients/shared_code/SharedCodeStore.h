@@ -3,7 +3,6 @@
 
 #include "support/Checksum.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -60,12 +59,11 @@ public:
   std::vector<const SharedFunction*> findFunctionsOf(const std::string& libraryBlockPath) const;
 
   const std::vector<SCMCodeGenerationContext>& getContexts() const { return contexts_; }
-  /// The first context with that value in `field`.
-  template <class Value>
-  const SCMCodeGenerationContext* findContext(Value SCMCodeGenerationContext::*field, const Value& value) const {
-    const auto found = std::ranges::find(contexts_, value, field);
-    return found == contexts_.end() ? nullptr : &*found;
-  }
+  /// The first context, in the store's order, with that name, shared function name or checksum.
+  const SCMCodeGenerationContext* findContextForName(const std::string& name) const;
+  const SCMCodeGenerationContext* findContextForSharedFunctionName(const std::string& name) const;
+  const SCMCodeGenerationContext* findContextForChecksum(const vqChecksumValue& sharedFunctionChecksum) const;
+  const SCMCodeGenerationContext* findContextForPortInterface(const vqChecksumValue& portInterfaceChecksum) const;
   /// The identities of the contexts, by the name of their library block.
   const std::map<std::string, std::vector<std::string>>& getLibrarySubsystems() const { return librarySubsystems_; }
 
@@ -84,7 +82,13 @@ private:
   std::map<vqChecksumValue, std::size_t> functionsByIdentity_;
   std::map<std::string, std::size_t> functionsByName_;
   std::multimap<std::string, std::size_t> functionsByLibraryBlock_;
+  void indexContexts();
+
   std::vector<SCMCodeGenerationContext> contexts_;
+  std::map<std::string, std::size_t> contextsByName_;
+  std::map<std::string, std::size_t> contextsBySharedFunctionName_;
+  std::map<vqChecksumValue, std::size_t> contextsByChecksum_;
+  std::map<vqChecksumValue, std::size_t> contextsByPortInterface_;
   std::map<std::string, std::vector<std::string>> librarySubsystems_;
 };
 

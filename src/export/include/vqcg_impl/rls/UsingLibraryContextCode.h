@@ -37,10 +37,14 @@ public:
 
   explicit UsingLibraryContextCode(const SubsystemBlock* block) : fBlock(block) {}
 
+  /// The answer is kept for the build: the folders and stores it reads do not change while the build runs.
   Result evaluate() const;
   bool isUsingLibraryCode() const { return evaluate().context.has_value(); }
+  /// Forgets the kept answers, after a store has been given a new context.
+  static void forgetEvaluations();
 
 private:
+  Result evaluateAnew() const;
   std::optional<LibraryCodeReuseDiagnostic> checkFolders(const GetCachedCode& code) const;
   bool sharedUtilitiesMatch(const GetCachedCode& code) const;
   bool isContextCodeUpToDate(const GetCachedCode& code, const SCM::SCMCodeGenerationContext& context) const;

@@ -1,0 +1,122 @@
+#include "clients/shared_code/SharedCodeStore.h"
+#include "command/Command.h"
+#include "engine/systems/CallGraph.h"
+#include "support/TestBuild.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace test {
+namespace {
+
+/// A model with one reusable library subsystem "lib" from "filters/lowpass", whose contents are `contents` followed by
+/// its Outport "out", which reads `result`; `model` adds members to the model.
+std::string libraryModel(std::string_view contents, std::string_view result, std::string_view model = "") {
+  nlohmann::json json = nlohmann::json::parse(R"({
+    "name": "m",
+    "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"libraries": {"filters": "filters"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "lib", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": []},
+      {"name": "y", "type": "Outport", "inputs": ["lib"]}
+    ]})");
+  nlohmann::json& blocks = json["blocks"][1]["blocks"];
+  blocks.push_back({{"name", "in"}, {"type", "Inport"}});
+  for (const nlohmann::json& block : nlohmann::json::parse(fmt::format("[{}]", contents)))
+    blocks.push_back(block);
+  blocks.push_back({{"name", "out"}, {"type", "Outport"}, {"inputs", {std::string(result)}}});
+  if (!model.empty())
+    json.merge_patch(nlohmann::json::parse(fmt::format("{{{}}}", model)));
+  return json.dump();
+}
+
+const zvbCompInfo& recordOf(const SubsystemBlock* block) {
+  return *block->GetSubsystemCompInfo()->getZvbCompInfo();
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+/// Builds the model into `out` through the command, so that its shared code store stays on disk.
+void buildInto(const TemporaryFolder& folder, const std::filesystem::path& out, const std::string& model) {
+  const std::filesystem::path file = folder.write("model.json", model);
+  std::ostringstream console;
+  ASSERT_EQ(host::runCommand({"build", file.string(), "--out", out.string()}, console, console),
+            host::ExitStatus::Built)
+      << console.str();
+}
+
+TEST(ReusableLibrarySubsystems, ArePublishedOnceAndReusedByTheNextBuild) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, example("library"));
+  const std::filesystem::path store = out / "lvt" / "_shared" / SCM::kDataFileName;
+  const nlohmann::json stored = nlohmann::json::parse(readFile(store));
+
+  // Both instances share the one function, which the store keeps under the library block's path.
+  ASSERT_EQ(stored.at("functions").size(), 1u);
+  const nlohmann::json& function = stored["functions"][0];
+  EXPECT_EQ(function.at("libraryBlockPath"), "filters/lowpass");
+  const std::string name = function.at("name");
+  EXPECT_THAT(name, testing::StartsWith("lowpass"));
+
+  TestBuild again(example("library"), Phase::ParametersCollected, {.outputFolder = out});
+  for (const char* instance : {"left filter", "right filter"}) {
+    const SubsystemBlock* block = again.subsystem(instance);
+    EXPECT_EQ(block->getReusableLibraryName(), block == again.subsystem("left filter") ? name : "") << instance;
+    EXPECT_TRUE(gcg_SubsystemNode(block)->getFirstInstance()->getAlreadyInReusableLibrary()) << instance;
+  }
+  EXPECT_FALSE(recordOf(again.subsystem("left filter")).isReuseBlocked);
+  EXPECT_EQ(SCM::SharedCodeStore::open(store).getFunctions().size(), 1u);
+}
+
+TEST(ReusableLibrarySubsystems, WhoseStoredFunctionHasChangedAreReported) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const std::string gain = R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2}}})";
+  buildInto(folder, out, libraryModel(gain, "g"));
+
+  const std::string changed =
+      R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}})";
+  const auto refusal = refusalOf([&] {
+    TestBuild(libraryModel(changed, "g", R"("libraryCode": {"changedSubsystem": "Error"})"), Phase::ParametersCollected,
+              {.outputFolder = out});
+  });
+  EXPECT_EQ(refusal.id, "ZVB:codeGen:ZVBSubsystemChangedForSIL");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m:2"));
+}
+
+TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
+  const struct {
+    std::string contents, result, model;
+    resource_core::BaseMsgID reason;
+    std::string path;
+  } cases[] = {
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"]})", "g", R"("rates": [{"period": 0}])",
+       Vequor::reuseBlockers::UsesContTime(), "m/lib"},
+      {R"({"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["in"],
+           "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Outport", "inputs": ["a"]}]})",
+       "inner", "", Vequor::reuseBlockers::NestedSSNotRLS(), "m/lib/inner"},
+      {R"({"name": "ref", "type": "ModelReference", "inputs": ["in"]})", "ref", "", Vequor::reuseBlockers::BlockType(),
+       "m/lib/ref"},
+  };
+  for (const auto& [contents, result, model, reason, path] : cases) {
+    TestBuild build(libraryModel(contents, result, model), Phase::ParametersCollected);
+    const SubsystemBlock* block = build.subsystem("lib");
+    const zvbCompInfo& record = recordOf(block);
+    EXPECT_TRUE(record.isReuseBlocked) << path;
+    EXPECT_EQ(record.reuseBlockerPath, path) << path;
+    EXPECT_EQ(record.notReusedReason, reason.text()) << path;
+    // A blocked subsystem is no library subsystem any more, and has no name, but its checksum is computed.
+    EXPECT_FALSE(block->IsReusableLibrarySS()) << path;
+    EXPECT_EQ(block->getReusableLibraryName(), "") << path;
+    EXPECT_TRUE(block->GetSubsystemCompInfo()->getSharedFcnChecksum().has_value()) << path;
+  }
+}
+
+} // namespace
+} // namespace test
