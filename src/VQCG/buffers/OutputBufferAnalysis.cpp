@@ -47,14 +47,19 @@ bool SubsysBufInsertAnalysis::needToInsertBufferAtSSOPort(const VQBlock* outport
 }
 
 bool SubsysBufInsertAnalysis::checkBufRequirement(const VQBlock* outport) const {
+  // An Outport block that nothing feeds has nothing to copy.
   const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+  if (sources.empty())
+    return false;
   if (sources.size() > 1)
     return true;
 
-  const auto isReadInSameSystem = [outport](const VQBlock* reader) {
-    return reader != outport && !reader->asSubsystem() && gcg_BlockParentNode(reader) == gcg_BlockParentNode(outport);
+  // The signal is also read in the subsystem itself, so the output cannot be the memory of the signal.
+  const VqCallGraphNode* system = gcg_BlockParentNode(outport);
+  const auto isReadInSameSystem = [&](const VqeActDst& use) {
+    return use.getBlock() != outport && gcg_BlockParentNode(use.getBlock()) == system;
   };
-  return std::ranges::any_of(getDownstreamBlocks(sources.front().getBlock(), sources.front().getPort()),
+  return std::ranges::any_of(vqeGetActDsts(sources.front().getBlock(), sources.front().getPort()),
                              isReadInSameSystem) ||
          isBufReqForDemuxOrSelectorBlks(sources);
 }

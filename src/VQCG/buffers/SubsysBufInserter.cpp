@@ -49,10 +49,12 @@ vqsvDiagnosticImpl* SubsysBufInserter::InsertBuffersAtSubsysInports() {
 
     vqsvDiagnosticImpl* diag = nullptr;
     const BufferVerdict verdict = analysis_.validateInsertBufferAtInput(port, subsystem_, diag);
-    if (verdict.isValid)
+    if (verdict.isValid) {
       insertBufferBefore(subsystem_, port, verdict.isBusBuffer);
-    else if (diag)
+      analysis_.noteBufferAtInput(subsystem_, port);
+    } else if (diag) {
       return diag;
+    }
   }
   return nullptr;
 }

@@ -71,7 +71,7 @@ vqsvDiagnosticImpl* checkMemSecForCPP(const VQCompBD* cbd, const krArray* dataOb
 }
 
 bool VQCG::VqFcnUtils::isModelNameScopedVequorFcn(const vq::fcncall::CompVequorFunction* function) {
-  return !function->isElementOfCompositeFunction() && !function->getDefiningBlock() &&
+  return !function->isElementOfCompositeFunction() && !function->isDefinedInThisModel() &&
          function->getFunctionCompiledVisibility() != vq::fcncall::FunctionVisibility::Port &&
          function->isCalledInThisModel() && function->isCalledThroughModelName();
 }

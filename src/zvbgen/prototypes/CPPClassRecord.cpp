@@ -100,7 +100,7 @@ void zvbCPPClass::reserveClassNames(const krObject& object) const {
 }
 
 void zvbCPPClass::reserveArgumentNames(const krObject& object) const {
-  if (fStyle == CPPClassInterfaceStyleType::Void)
+  if (fStyle == CPPClassInterfaceStyleType::Void || !object.getProperty("ArgSpecData"))
     return;
   const auto arguments = object.readObjects("ArgSpecData");
   if (!arguments)

@@ -37,8 +37,12 @@ bool followsLibraryPrototype(const SubsystemBlock* block) {
   return controlsLibraryPrototype(block) && !isInLibrary(block);
 }
 
-std::optional<SCM::SCMCodeGenerationContext> findLibraryContext(const SubsystemBlock* block) {
-  return VQCG::rls::UsingLibraryContextCode(block).evaluate().context;
+/// The library prototype of a block, through the facade of the build that the block belongs to.
+const SCM::Prototype* libraryPrototypeOf(const SubsystemBlock* block) {
+  const ZVBContext* context = block->getGrBlockDiagram()->getZVBContext();
+  const auto* facade = context ? dynamic_cast<const VqFcnFpcFacadeImpl*>(context->getVqFcnFpcFacade()) : nullptr;
+  VQ_ASSERT(facade != nullptr);
+  return facade->findLibraryPrototype(block);
 }
 
 bool hasMappedStepArguments(const VQRootBD* bd) {
@@ -53,12 +57,12 @@ const std::string& argumentVarName(const VQCG::SystemFcns& system, bool isInput,
 }
 
 std::optional<VqFcnFpcSpec> specFromLibraryContext(const VQCG::SystemFcns& system, bool allowsReturnValue) {
-  const auto context = findLibraryContext(system.ownerBlock);
-  if (!context || context->getFPCInfoClass().arguments.empty())
+  const SCM::Prototype* prototype = libraryPrototypeOf(system.ownerBlock);
+  if (!prototype || prototype->arguments.empty())
     return std::nullopt;
 
   VqFcnFpcSpec spec{.argNames = {kInstanceArgument}};
-  for (const SCM::PrototypeArgument& argument : context->getFPCInfoClass().arguments) {
+  for (const SCM::PrototypeArgument& argument : prototype->arguments) {
     spec.argNames.push_back(argumentVarName(system, argument.kind == SCM::ArgumentKind::Input, argument.index));
     if (allowsReturnValue && argument.kind == SCM::ArgumentKind::ReturnedOutput)
       spec.returnArgIdx = argument.index;
@@ -89,8 +93,7 @@ std::optional<VqFcnFpcSpec> findLibrarySpec(const VQCG::SystemFcns& system, cons
 bool takesInstanceArgument(const SubsystemBlock* block) {
   if (!controlsLibraryPrototype(block))
     return false;
-  return isInLibrary(block) ? hasMappedStepArguments(block->getGrBlockDiagram())
-                            : findLibraryContext(block).has_value();
+  return isInLibrary(block) ? hasMappedStepArguments(block->getGrBlockDiagram()) : libraryPrototypeOf(block) != nullptr;
 }
 
 bool startsWithInstanceArgument(const CG::Fcn& fcn) {
@@ -121,14 +124,6 @@ FcnFpcInfo applySystemSpec(const CG::Fcn& fcn, const VQCG::SystemFcns& system, c
   VqFcnFpcFacadeImpl::remap(info.ioMap, /*numLeading=*/0, system, spec.argNames);
   info.returnArgIdx = spec.returnArgIdx;
   return info;
-}
-
-bool isPeriodicOutputFunction(const CG::Fcn& fcn, const VQCG::SystemFcns& system) {
-  for (int task = 0; task < system.getNumTasks(VQCG::OUTPUT_FCN); ++task)
-    if (!system.isInitResetTermTask(task) &&
-        system.getFcnFromIdx(system.getFcnIdxFromTaskIdx(VQCG::OUTPUT_FCN, task)) == &fcn)
-      return true;
-  return false;
 }
 
 } // namespace
@@ -221,6 +216,24 @@ std::optional<FcnFpcInfo> VqFcnFpcFacadeImpl::getModuleFcnFpcInfo(const CG::Fcn&
   if (!isPeriodicOutputFunction(fcn, *root))
     return std::nullopt;
   return getFpcInfo(root, fcn.numInputs() + fcn.numOutputs());
+}
+
+const SCM::Prototype* VqFcnFpcFacadeImpl::findLibraryPrototype(const SubsystemBlock* block) const {
+  auto [known, isNew] = fLibraryPrototypes.try_emplace(block);
+  if (isNew)
+    if (std::optional<SCM::SCMCodeGenerationContext> context =
+            VQCG::rls::UsingLibraryContextCode(block).evaluate().context)
+      known->second = context->getFPCInfoClass();
+  return known->second ? &*known->second : nullptr;
+}
+
+bool VqFcnFpcFacadeImpl::isPeriodicOutputFunction(const CG::Fcn& fcn, const VQCG::SystemFcns& system) const {
+  auto [functions, isNew] = fPeriodicOutputFcns.try_emplace(&system);
+  if (isNew)
+    for (int task = 0; task < system.getNumTasks(VQCG::OUTPUT_FCN); ++task)
+      if (!system.isInitResetTermTask(task))
+        functions->second.insert(system.getFcnFromIdx(system.getFcnIdxFromTaskIdx(VQCG::OUTPUT_FCN, task)));
+  return functions->second.contains(&fcn);
 }
 
 void VqFcnFpcFacadeImpl::remap(std::vector<int>& ioMap, int numLeading, const VQCG::SystemFcns& system,

@@ -62,7 +62,8 @@ VqFcnFpcFacadeImpl::VqFcnFpcFacadeImpl(ZVBContext& context)
 }
 
 bool VqFcnFpcFacadeImpl::isFpcEnabled(const VQRootBD* bd) {
-  if (!bd || bd->getCompBd()->forcesDefaultArchSpec() || VqFcnCallUtil::suppressArgumentControl(bd->getCompBd()))
+  if (!bd || !bd->getCompBd() || bd->getCompBd()->forcesDefaultArchSpec() ||
+      VqFcnCallUtil::suppressArgumentControl(bd->getCompBd()))
     return false;
   if (bd->getZVBAutosarCtrl())
     return VQFEAT_VqFcnFPCv2_autosar.isOn() && bd->getCompBd()->UsesAutosar();

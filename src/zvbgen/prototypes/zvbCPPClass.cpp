@@ -65,7 +65,7 @@ bool zvbCPPClass::readProperties(const krObject& object) {
     return false;
   if (!readTextInto(object, "ModelClassName", fClassName) || !readTextInto(object, "ClassNamespace", fNamespace))
     return false;
-  if (fStyle == CPPClassInterfaceStyleType::Void)
+  if (fStyle == CPPClassInterfaceStyleType::Void || !object.getProperty("ArgSpecData"))
     return true;
 
   const auto arguments = object.readObjects("ArgSpecData");

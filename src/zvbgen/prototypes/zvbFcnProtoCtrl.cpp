@@ -124,6 +124,9 @@ zvbFcnProtoCtrl::zvbFcnProtoCtrl(VQCompBD* cbd) : zvbStepArgumentsSpec(cbd) {
   fFunctionName = readAndClaimName(object, "FunctionName", /*isArgument=*/false);
   fInitFunctionName = readAndClaimName(object, "InitFunctionName", /*isArgument=*/false);
 
+  // A prototype without arguments leaves the root ports where they are.
+  if (!object.getProperty("ArgSpecData"))
+    return;
   const auto arguments = object.readObjects("ArgSpecData");
   if (!arguments)
     refuseUnreadablePrototype();

@@ -98,7 +98,8 @@ std::vector<std::string> getArgZVBIdentifiers(const VQCompBD* cbd, const CompVeq
     inOutOutputs.insert(output);
 
   const IdentifierScope scope(cbd->getRootBD(), ZVBCG_ENV_CODE);
-  for (const auto& [name, position] : function.getArgIndexMap()) {
+  // By the position in the prototype: the output that the function returns has none.
+  for (const auto& [name, position] : function.getCompArgs().names) {
     const ArgumentPlace place = parseIndexText(indexTexts.at(static_cast<std::size_t>(position)));
     std::string& identifier = identifiers.at(static_cast<std::size_t>(position));
     if (mapped) {

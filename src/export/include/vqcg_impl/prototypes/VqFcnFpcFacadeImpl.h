@@ -1,8 +1,11 @@
 // Prototype control of callable functions and subsystems: the order, types and passing of their arguments.
 #pragma once
 
+#include "clients/shared_code/SharedCodeStore.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "ir_context/modules/VqFcnFpcFacade.h"
+
+#include <set>
 
 namespace CG {
 class TypeFactory;
@@ -78,12 +81,21 @@ public:
   static CG::Type* createCgType(const VqFcnCallCompArgInfo& argument, const VQRootBD* bd);
   static std::vector<ArgPassBy> isCgTPassByPtr(const std::vector<CG::Type*>& types);
 
+  /// The prototype with which the library of a reusable library subsystem generated its code, when the model can use
+  /// that code; asked of the shared code once per block and build.
+  const SCM::Prototype* findLibraryPrototype(const SubsystemBlock* block) const;
+
 private:
   std::optional<FcnFpcInfo> getCallableFcnFpcInfo(const CG::Fcn& fcn, Function& function);
   std::optional<FcnFpcInfo> getModuleFcnFpcInfo(const CG::Fcn& fcn, const ZVBCGModule& module);
 
+  /// Whether the IR function is the output function of a periodic task of the system.
+  bool isPeriodicOutputFunction(const CG::Fcn& fcn, const VQCG::SystemFcns& system) const;
+
   const VQRootBD* fRootBD;
   ZVBContext& fContext;
+  mutable std::map<const SubsystemBlock*, std::optional<SCM::Prototype>> fLibraryPrototypes;
+  mutable std::map<const VQCG::SystemFcns*, std::set<const CG::Fcn*>> fPeriodicOutputFcns;
 };
 
 /// The function's spec, when a model that is no AUTOSAR component gives it one with a function name; else null.

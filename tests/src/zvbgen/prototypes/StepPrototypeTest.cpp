@@ -1,0 +1,128 @@
+#include "engine/functions/zvbArchSpec.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+std::string argument(std::string_view category, std::string_view objectType, int port, std::string_view name,
+                     std::string_view qualifier = "none", int position = 0) {
+  return fmt::format(R"({{"class": "ZVB.ArgSpec", "ArgName": "{}", "Qualifier": "{}", "Category": "{}",
+                         "VQObjectType": "{}", "PortNum": {}, "Position": {}}})",
+                     name, qualifier, category, objectType, port, position);
+}
+
+/// The control example with a prototype object in place of its code mapping.
+std::string withPrototype(std::string_view example_, const std::vector<std::string>& arguments,
+                          std::string_view more = "") {
+  return example(example_, fmt::format(R"("codeMapping": null, "settings": {{"stepPrototype": {{
+      "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "control", "InitFunctionName": "control_init",
+      "ArgSpecData": [{}]{}}}}})",
+                                       fmt::join(arguments, ", "), more));
+}
+
+std::string controlPrototype(std::string_view commandName = "command") {
+  return withPrototype("prototype",
+                       {argument("Value", "Outport", 0, commandName), argument("Pointer", "Inport", 0, "setpoint", ""),
+                        argument("Value", "Inport", 1, "measured"),
+                        argument("Pointer", "Inport", 1, "measuredAgain", "const")});
+}
+
+/// The model's checksum, as the code descriptor has it.
+nlohmann::json checksumOf(std::string_view model) {
+  return TestBuild(model).descriptor()["checksum"];
+}
+
+TEST(StepPrototype, AnswersEachPortFromItsFirstArgument) {
+  const TestBuild build(controlPrototype(), Phase::Compiled);
+  const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(build.compiled()->archSpec.get());
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ(spec->IdentityString(), "C model function prototype control feature");
+  EXPECT_EQ(spec->getFunctionName(), "control");
+  EXPECT_EQ(spec->getInitFunctionName(), "control_init");
+
+  // The first argument is the output, by value: the step function returns it.
+  EXPECT_TRUE(spec->passOutByReturnValue());
+  EXPECT_FALSE(spec->isOutputPointer(0));
+  EXPECT_EQ(spec->getOutputArgName(0), "command");
+  // An empty qualifier counts as const; only "none" does not.
+  EXPECT_TRUE(spec->isInputPointer(0));
+  EXPECT_TRUE(spec->isInputConst(0));
+  // The second argument for input 1 is never looked at.
+  EXPECT_FALSE(spec->isInputPointer(1));
+  EXPECT_FALSE(spec->isInputConst(1));
+  EXPECT_EQ(spec->getInputArgName(1), "measured");
+  EXPECT_EQ(spec->GetArgSpec(CodeSpecifications::ArgObjectType::Outport, 1), nullptr);
+  EXPECT_FALSE(spec->allowCanonicalInputsAccessedByCAPI());
+}
+
+TEST(StepPrototype, ReturnsNothingUnlessTheFirstArgumentIsAnOutputByValue) {
+  const TestBuild build(withPrototype("prototype", {argument("Value", "Inport", 0, "setpoint"),
+                                                    argument("Value", "Outport", 0, "command")}),
+                        Phase::Compiled);
+  EXPECT_FALSE(build.compiled()->archSpec->passOutByReturnValue());
+}
+
+TEST(StepPrototype, IsWrittenToTheRecordFileAndEntersTheModelChecksum) {
+  TestBuild build(controlPrototype());
+  const std::vector<const Record*> records = build.records().descendants("ZVBFcnClass");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ((*records[0])["FunctionName"], "control");
+  EXPECT_EQ((*records[0])["InitFunctionName"], "control_init");
+  EXPECT_EQ((*records[0])["NumArgSpecData"], "4");
+  EXPECT_EQ(records[0]->children("ArgSpecData").size(), 4u);
+
+  const nlohmann::json checksum = build.descriptor()["checksum"];
+  EXPECT_EQ(checksumOf(controlPrototype()), checksum);
+  EXPECT_NE(checksumOf(controlPrototype("result")), checksum);
+}
+
+TEST(StepPrototype, OfExportedFunctionsNamesOnlyTheInitializeFunction) {
+  const auto exported = [](std::string_view init, std::string_view step) {
+    return example("exportfcn", fmt::format(R"("settings": {{"stepPrototype": {{"class": "ZVB.ModelSpecificCPrototype",
+        "FunctionName": "{}", "InitFunctionName": "{}", "ArgSpecData": null}}}})",
+                                            step, init));
+  };
+  TestBuild named(exported("start_up", "step"));
+  EXPECT_TRUE(named.records().descendants("ZVBFcnClass").empty());
+  EXPECT_NE(named.output(".zvb").find("ExportFcnCustomInitFcnName start_up\n"), std::string::npos);
+  // The step function has no part in such a model, so it leaves the checksum alone.
+  const nlohmann::json checksum = named.descriptor()["checksum"];
+  EXPECT_EQ(checksumOf(exported("start_up", "tick")), checksum);
+  EXPECT_NE(checksumOf(exported("boot", "step")), checksum);
+
+  const TestBuild unnamed(exported("", "step"));
+  EXPECT_EQ(unnamed.output(".zvb").find("ExportFcnCustomInitFcnName"), std::string::npos);
+}
+
+TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
+  const struct {
+    std::string model;
+    std::string refusal;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {withPrototype("prototype", {}, R"(, "validate": {"init": "no arguments given"})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlValidateError",
+       {"prototype", "no arguments given"}},
+      {withPrototype("prototype", {}, R"(, "validate": {"postprop": "late"})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlValidateError",
+       {"prototype", "late"}},
+      {withPrototype("prototype", {}, R"(, "validate": {"finalvalidation": "last"})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlValidateError",
+       {"prototype", "last"}},
+      {withPrototype("prototype", {R"({"class": "ZVB.ArgSpec", "ArgName": "u", "Qualifier": "none",
+         "Category": "Value", "VQObjectType": "Inport", "PortNum": "first", "Position": 0})"}),
+       "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
+       {}},
+  };
+  for (const auto& [model, refusal, arguments] : cases) {
+    const Refusal found = refusalOf(model);
+    EXPECT_EQ(found.id, refusal) << model;
+    EXPECT_EQ(found.arguments, arguments) << model;
+  }
+}
+
+} // namespace
+} // namespace test
