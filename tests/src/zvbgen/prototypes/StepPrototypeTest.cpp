@@ -1,18 +1,9 @@
 #include "engine/functions/zvbArchSpec.h"
-#include "support/TestBuild.h"
+#include "support/PrototypeObjects.h"
 #include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
-
-#include <fmt/format.h>
 
 namespace test {
 namespace {
-
-std::string argument(std::string_view category, std::string_view objectType, int port, std::string_view name,
-                     std::string_view qualifier = "none", int position = 0) {
-  return fmt::format(R"({{"class": "ZVB.ArgSpec", "ArgName": "{}", "Qualifier": "{}", "Category": "{}",
-                         "VQObjectType": "{}", "PortNum": {}, "Position": {}}})",
-                     name, qualifier, category, objectType, port, position);
-}
 
 /// The control example with a prototype object in place of its code mapping.
 std::string withPrototype(std::string_view example_, const std::vector<std::string>& arguments,
@@ -28,11 +19,6 @@ std::string controlPrototype(std::string_view commandName = "command") {
                        {argument("Value", "Outport", 0, commandName), argument("Pointer", "Inport", 0, "setpoint", ""),
                         argument("Value", "Inport", 1, "measured"),
                         argument("Pointer", "Inport", 1, "measuredAgain", "const")});
-}
-
-/// The model's checksum, as the code descriptor has it.
-nlohmann::json checksumOf(std::string_view model) {
-  return TestBuild(model).descriptor()["checksum"];
 }
 
 TEST(StepPrototype, AnswersEachPortFromItsFirstArgument) {

@@ -1,0 +1,130 @@
+#include "support/PrototypeObjects.h"
+#include "vqcg_impl/prototypes/zvbCPPClass.h"
+
+namespace test {
+namespace {
+
+/// The class example with a class interface of its own; `more` adds members to the interface, `settings` to the
+/// model's settings, `model` to the model.
+std::string withClass(std::string_view className, const std::vector<std::string>& arguments, std::string_view more = "",
+                      std::string_view settings = "", std::string_view model = "") {
+  return example("cppclass", fmt::format(R"("settings": {{"classInterface": {{"class": "ZVB.{}",
+      "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "control",
+      "ArgSpecData": [{}]{}}}{}}}{})",
+                                         className, fmt::join(arguments, ", "), more, settings, model));
+}
+
+const zvbCPPClass& classOf(const TestBuild& build) {
+  const auto* spec = dynamic_cast<const zvbCPPClass*>(build.compiled()->archSpec.get());
+  EXPECT_NE(spec, nullptr);
+  return *spec;
+}
+
+const std::vector<std::string> kArguments = {argument("Value", "Outport", 0, "command", "none", "Command"),
+                                             argument("Pointer", "Inport", 0, "setpoint", "none", "Setpoint"),
+                                             argument("Reference", "Inport", 1, "measured")};
+
+TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
+  TestBuild build(withClass("ModelCPPArgsClass", kArguments));
+  const zvbCPPClass& spec = classOf(build);
+  EXPECT_EQ(spec.getStyle(), CPPClassInterfaceStyleType::IOArguments);
+  EXPECT_EQ(spec.IdentityString(), "C++ encapsulation interface feature");
+  EXPECT_EQ(spec.getClassName(), "Controller");
+  EXPECT_EQ(spec.getNamespace(), "control");
+  EXPECT_TRUE(spec.passOutByReturnValue());
+  EXPECT_TRUE(spec.isInputPointer(0));
+  EXPECT_TRUE(spec.isInputRef(1));
+  EXPECT_FALSE(spec.isInputRef(0));
+  EXPECT_FALSE(spec.allowCanonicalInputsAccessedByCAPI());
+
+  const std::vector<const Record*> records = build.records().descendants("ZVBFcnCPPClass");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ((*records[0])["ModelClassName"], "Controller");
+  EXPECT_EQ((*records[0])["NumArgSpecData"], "3");
+}
+
+TEST(ClassInterface, OfTheDefaultKindReturnsNothingAndLeavesItsArgumentsOutOfTheChecksum) {
+  const std::string model = withClass("ModelCPPDefaultClass", kArguments);
+  const TestBuild build(model, Phase::Compiled);
+  EXPECT_EQ(classOf(build).getStyle(), CPPClassInterfaceStyleType::Default);
+  EXPECT_FALSE(classOf(build).passOutByReturnValue());
+  EXPECT_TRUE(classOf(build).allowCanonicalInputsAccessedByCAPI());
+
+  const std::vector<std::string> renamed = {argument("Value", "Outport", 0, "result")};
+  EXPECT_EQ(checksumOf(model), checksumOf(withClass("ModelCPPDefaultClass", renamed)));
+  EXPECT_NE(checksumOf(withClass("ModelCPPArgsClass", kArguments)),
+            checksumOf(withClass("ModelCPPArgsClass", renamed)));
+}
+
+TEST(ClassInterface, SkipsOnlyAnInputThatSharesItsNameWithTheOutputBesideIt) {
+  const std::vector<std::string> arguments = {
+      argument("Pointer", "Outport", 0, "x"), argument("Pointer", "Inport", 0, "x"),
+      argument("Pointer", "Inport", 1, "x"), argument("Pointer", "Inport", 1, "y"),
+      argument("Pointer", "Outport", 1, "y")};
+  for (const int flag : {1, 2}) {
+    const TestBuild build(withClass("ModelCPPArgsClass", arguments, "", "",
+                                    fmt::format(R"(, "features": {{"ReuseReusableIOInFPC": {}}})", flag)),
+                          Phase::Compiled);
+    std::vector<bool> skipped;
+    for (std::size_t index = 0; index < arguments.size(); ++index)
+      skipped.push_back(classOf(build).shouldSkipArgSpec(index));
+    // An input between two inputs is never skipped, whatever it is called.
+    const std::vector<bool> expected =
+        flag == 1 ? std::vector<bool>{false, true, false, true, false} : std::vector<bool>(5, false);
+    EXPECT_EQ(skipped, expected) << flag;
+  }
+}
+
+TEST(ClassInterface, RefusesWhatCannotBeAClass) {
+  const struct {
+    std::string model;
+    std::string refusal;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {withClass("ModelCPPArgsClass", kArguments, R"(, "validate": {"init": "no step"})"),
+       "Vequor:Engine:ZVBCGCPPClassGenValidateError",
+       {"cppclass", "no step"}},
+      {withClass("ModelCPPArgsClass", kArguments, R"(, "validate": {"finalvalidation": "too late"})"),
+       "Vequor:Engine:ZVBCGCPPClassGenValidateError",
+       {"cppclass", "too late"}},
+      {withClass("ModelCPPVoidClass", {}, "", R"(, "modelReferenceTarget": "Code")"),
+       "Vequor:Engine:ZVBCGCPPClassMdlRefVoidStyleNotSupported",
+       {"cppclass"}},
+      {example("cppclass", R"("settings": {"classInterface": {"class": "ZVB.ModelCPrototype"}})"),
+       "Vequor:Engine:ZVBCGEmptyCPPEncapConfigurationError",
+       {"cppclass"}},
+      {withClass("ModelCPPArgsClass",
+                 {R"({"class": "ZVB.ArgSpec", "ArgName": "u", "Category": "Value", "VQObjectType": "Inport",
+                     "PortNum": 0, "Position": 0})"}),
+       "Vequor:Engine:ZVBCGFcnProtoCtlArgDataForCPPClass",
+       {}},
+      {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataIO": "Nowhere"})"),
+       "Vequor:Engine:InvalidMemSecForSystemDefaults",
+       {"Nowhere", "MemSecDataIO", "cppclass", "Vequor"}},
+  };
+  for (const auto& [model, refusal, arguments] : cases) {
+    const Refusal found = refusalOf(model);
+    EXPECT_EQ(found.id, refusal) << model;
+    EXPECT_EQ(found.arguments, arguments) << model;
+  }
+}
+
+TEST(ClassInterface, RefusesACallThroughTheNameOfAnotherModel) {
+  const auto calling = [](std::string_view facts) {
+    return example("cppclass", fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "scale", "inputs": ["u"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["call"]}}],
+      "callableFunctions": {{"scale": {{{}}}}})",
+                                           facts));
+  };
+  const Refusal refusal = refusalOf(calling(R"("calledThroughModelName": true)"));
+  EXPECT_EQ(refusal.id, "Vequor:FcnCall:CPPClassNotAllowedForFunctionCallsDefinedOutsideModel");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"cppclass", "cppclass/call", "scale"}));
+  // A function reached through a port of the model is no such call.
+  EXPECT_EQ(refusalOf(calling(R"("calledThroughModelName": true, "visibility": "Port")")).id, "");
+  EXPECT_EQ(refusalOf(calling(R"("calledThroughModelName": false)")).id, "");
+}
+
+} // namespace
+} // namespace test
