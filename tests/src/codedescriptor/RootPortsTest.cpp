@@ -1,0 +1,112 @@
+// How the descriptor holds the root inports and outports, and the index lists that it hands to the template side.
+
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+/// The value that a template function of the descriptor returns, as written.
+std::string templateValue(const TestBuild& build, std::string_view function) {
+  const std::string& text = build.output(".pgt");
+  const std::size_t header = text.find(fmt::format("%function {}() void\n", function));
+  if (header == std::string::npos)
+    return "<none>";
+  const std::string assign = "%assign tmpIdx = ";
+  const std::size_t start = text.find(assign, header) + assign.size();
+  return text.substr(start, text.find("\n%return", start) - start);
+}
+
+json portNamed(const json& ports, std::string_view name) {
+  for (const json& port : ports)
+    if (port["graphicalName"] == name)
+      return port;
+  return nullptr;
+}
+
+TEST(RootInports, FunctionCallInportsHaveNoEntryAndTheMapPairsBlockIndexWithPosition) {
+  TestBuild build(R"("blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "a", "type": "Inport"},
+      {"name": "b", "type": "Inport"},
+      {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}
+    ])");
+  const json inports = build.descriptor()["inports"];
+  ASSERT_EQ(inports.size(), 2u);
+  EXPECT_EQ(inports[0]["graphicalName"], "a");
+  EXPECT_EQ(inports[1]["graphicalName"], "b");
+  EXPECT_EQ(inports[0]["implementation"]["kind"], "StructExpression");
+  EXPECT_EQ(inports[0]["implementation"]["baseRegion"]["owner"], "m");
+  EXPECT_EQ(inports[0]["implementation"]["baseRegion"]["declarationFile"], "m.h");
+  EXPECT_EQ(inports[0]["implementation"]["baseRegion"]["definitionFile"], "m.c");
+  EXPECT_EQ(templateValue(build, "FcnGetRootInportsMapFromIRInfo"), "Matrix(2,2)[[1, 0]; [2, 1]; ]");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
+}
+
+TEST(RootInports, OnlyFunctionCallInportsGiveEmptyListsWithoutAMatrix) {
+  TestBuild build(R"("blocks": [{"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}]}])");
+  EXPECT_FALSE(build.descriptor().contains("inports"));
+  EXPECT_EQ(templateValue(build, "FcnGetRootInportsMapFromIRInfo"), "[]");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
+}
+
+TEST(RootInports, CustomInportsWithoutAccessFunctionsAreUnsetByBlockIndexAndStillMapped) {
+  // A function-call inport first, then sixteen inports of a custom storage class that nothing describes.
+  json blocks = json::array({{{"name", "tick"}, {"type", "Inport"}, {"outputs", {{{"type", "fcn_call"}}}}}});
+  for (int i = 0; i < 16; ++i)
+    blocks.push_back(
+        {{"name", fmt::format("u{}", i)}, {"type", "Inport"}, {"outputs", {{{"storageClass", "Custom"}}}}});
+  for (int i = 0; i < 16; ++i)
+    blocks.push_back({{"name", fmt::format("y{}", i)}, {"type", "Outport"}, {"inputs", {fmt::format("u{}", i)}}});
+  TestBuild build(json{{"name", "m"}, {"blocks", blocks}}.dump());
+
+  // The list breaks its line before its fifteenth entry, the map before its fifth, tenth and fifteenth pair.
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"),
+            "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, ...\n15, 16]");
+  EXPECT_EQ(templateValue(build, "FcnGetRootInportsMapFromIRInfo"),
+            "Matrix(16,2)[[1, 0]; [2, 1]; [3, 2]; [4, 3]; ...\n[5, 4]; [6, 5]; [7, 6]; [8, 7]; [9, 8]; ...\n"
+            "[10, 9]; [11, 10]; [12, 11]; [13, 12]; [14, 13]; ...\n[15, 14]; [16, 15]; ]");
+  // An unset inport keeps the variable that it was first described by.
+  EXPECT_EQ(build.descriptor()["inports"][0]["implementation"]["kind"], "Variable");
+}
+
+TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
+  TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
+      {"block": "setpoint", "accessMode": "ExplicitReceive", "port": "SP", "element": "value"},
+      {"block": "command", "accessMode": "IsUpdated", "port": "CP", "element": "c", "portIndex": 0}]})"));
+  const json descriptor = build.descriptor();
+
+  const json setpoint = portNamed(descriptor["inports"], "setpoint")["implementation"];
+  EXPECT_EQ(setpoint["kind"], "AutosarExpression");
+  EXPECT_EQ(setpoint["ioCategory"], 2);
+  EXPECT_EQ(setpoint["port"], "SP");
+  EXPECT_EQ(setpoint["dataElement"], "value");
+  EXPECT_EQ(setpoint.value("interface", ""), "");
+
+  // A status names the port whose data it reports on, counted from 1.
+  const json command = portNamed(descriptor["outports"], "command")["implementation"];
+  EXPECT_EQ(command["ioCategory"], 8);
+  EXPECT_EQ(command["interface"], "1");
+  EXPECT_EQ(command["port"], "CP");
+
+  // The measured inport is not mapped: it keeps its first variable, and neither list has it.
+  EXPECT_EQ(portNamed(descriptor["inports"], "measured")["implementation"]["kind"], "Variable");
+  EXPECT_EQ(templateValue(build, "FcnGetRootInportsMapFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
+}
+
+TEST(RootPorts, AnErrorStatusNamesOnlyItsPort) {
+  TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
+      {"block": "command", "accessMode": "ErrorStatus", "port": "CP", "element": "c", "portIndex": 1}]})"));
+  const json command = portNamed(build.descriptor()["outports"], "command")["implementation"];
+  EXPECT_EQ(command["interface"], "2");
+  EXPECT_FALSE(command.contains("port"));
+  EXPECT_FALSE(command.contains("dataElement"));
+}
+
+} // namespace
+} // namespace test
