@@ -41,6 +41,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
     {Phase::VarGroupsMade, "Align parameters", alignParameters},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
+    {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
 
     // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},

@@ -37,6 +37,8 @@ void makeVarGroups(Build& build);
 /// Pads the parameters to the alignments of their variables.
 void alignParameters(Build& build);
 void nameModuleFunctions(Build& build);
+/// The arguments, names and calls of the message services.
+void buildMessageCalls(Build& build);
 
 void makeDataInterfaceRecords(Build& build);
 /// The model's parameter objects, then `initializeCodegenInfo`.

@@ -1,0 +1,138 @@
+#include "clients/services/MessageServices.h"
+#include "ir/Facade.h"
+#include "ir/Printer.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/message/CompMsgServiceCG.h"
+
+namespace test {
+namespace {
+
+/// A Send block whose messages go to `destination`; `members` adds to the model.
+std::string senderModel(std::string_view destination, std::string_view members) {
+  return fmt::format(R"({{
+    "name": "m" {},
+    "types": [{{"name": "Service", "kind": "Bus",
+                "elements": [{{"name": "host", "type": "pointer"}}, {{"name": "fcn", "type": "pointer"}}]}}],
+    "blocks": [
+      {{"name": "level", "type": "Inport"}},
+      {{"name": "send", "type": "Send", "inputs": ["level"], "outputs": [{{"message": true}}]}},
+      {}
+    ]}})",
+                     members, destination);
+}
+
+/// The outbox is a root Outport, so the messages leave the model through the service in its work vector.
+std::string acrossModels(std::string_view kind, std::string_view settings = "") {
+  return senderModel(
+      fmt::format(R"({{"name": "outbox", "type": "Outport", "inputs": ["send"],
+                      "dworks": [{{"name": "Service", "type": "Service"}}]}}],
+      "services": [{{"name": "{}", "provider": {{"block": "outbox", "side": "Input", "index": 0}},
+                    "requester": {{"block": "send", "side": "Output", "index": 0}}, "dwork": 0}})",
+                  kind),
+      fmt::format(R"(, "features": {{"ServiceFunctions": 1}}, "settings": {{"embeddedTarget": true {}}})", settings));
+}
+
+/// The lines of the model's step function in the printed IR.
+std::vector<std::string> stepFunction(std::string_view model) {
+  TestBuild build(model, Phase::Finished, {.writeDump = true});
+  std::istringstream dump(build.output(".dump.txt"));
+  const std::string opening = build.model()->getName() + "() {";
+  std::vector<std::string> lines;
+  int depth = 0;
+  for (std::string line; std::getline(dump, line);) {
+    const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    if (depth == 0 && text == opening) {
+      depth = 1;
+      continue;
+    }
+    if (depth == 0)
+      continue;
+    depth += text.ends_with('{') ? 1 : text == "}" ? -1 : 0;
+    if (depth == 0)
+      break;
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+const vqmsg::CompMsgService& onlyService() {
+  return dynamic_cast<const vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().front());
+}
+
+TEST(MessageServices, InsideTheModelCallTheFunctionThatServesThePort) {
+  const std::vector<std::string> lines = stepFunction(example("messages"));
+  EXPECT_THAT(lines, testing::IsSupersetOf({"send_out0_status = messages_queue_in0_SendData(&send_out0_data);",
+                                            "receive_in0_status = messages_queue_out0_RecvData(&receive_in0_data);"}));
+}
+
+TEST(MessageServices, HaveArgumentsInTheFormOfTheModelsLanguage) {
+  const struct {
+    std::string members;
+    std::map<std::string, int> names;
+    int numOutputs;
+  } cases[] = {
+      // Across models the data goes with its length.
+      {"", {{"host", 0}, {"data", 1}, {"length", 2}, {"status", 3}}, 0},
+      // A class takes no host, and returns the status.
+      {R"(, "cppClass": true)", {{"data", 0}, {"length", 1}, {"status", 2}}, 1},
+      // AUTOSAR knows the length by itself.
+      {R"(, "autosar": true)", {{"host", 0}, {"data", 1}, {"status", 2}}, 0},
+  };
+  for (const auto& [members, names, numOutputs] : cases) {
+    TestBuild build(acrossModels("SendData", members), Phase::VarGroupsMade);
+    const VqFcnCallCompArgs& args = onlyService().getCompArgs();
+    EXPECT_EQ(args.names, names) << members;
+    EXPECT_EQ(static_cast<int>(args.outputs.size()), numOutputs) << members;
+    EXPECT_EQ(args.inputs.at(names.at("data")).passBy, ArgPassBy::ReadPointer) << members;
+  }
+}
+
+TEST(MessageServices, AcrossModelsCallTheProviderThroughItsFunctionPointer) {
+  EXPECT_EQ(
+      stepFunction(acrossModels("SendData")),
+      (std::vector<std::string>{"real_T send_out0_data;", "int32_T send_out0_status;", "real_T* payload;",
+                                "int_T length;", "written(send_out0_status);", "if (outbox_Service.fcn != null) {",
+                                "SendData(outbox_Service, outbox_Service.host, &send_out0_data, sizeof(real_T) * 1, "
+                                "&send_out0_status); {StructMemberFcnCallExprTag}",
+                                "}"}));
+}
+
+TEST(MessageServices, ThatOnlyNotifyPassNeitherDataNorStatus) {
+  EXPECT_THAT(stepFunction(acrossModels("NotifyAvail")),
+              testing::Contains("NotifyAvail(outbox_Service, outbox_Service.host); {StructMemberFcnCallExprTag}"));
+  // A class has no arguments to pass, and so no call.
+  EXPECT_THAT(stepFunction(acrossModels("NotifyAvail", R"(, "cppClass": true)")), testing::IsEmpty());
+}
+
+TEST(MessageServices, WriteTheirStatusToAVariableOfAnotherTypeAfterTheCall) {
+  TestBuild build(acrossModels("SendData"), Phase::Finished);
+  auto& service = const_cast<vqmsg::CompMsgService&>(onlyService());
+  CG::Ctx* ctx = build.model()->getZVBContext()->GetCGIRContext();
+  CG::Fcn* fcn = CG::FcnBuilder(ctx->globalScope(), "probe").create();
+  CG::CoreConstructionFacade facade(fcn);
+  CG::Var* data = facade.localV(facade.types().doubleType(), "data");
+  CG::Var* status = facade.localV(facade.types().doubleType(), "outcome");
+
+  const CG::Region* region =
+      vqmsg::getCoder(&service)->callCGFcn(&facade, *service.requester, {facade.varExpr(data)}, status);
+  ASSERT_NE(region, nullptr);
+  // The provider writes a 32-bit status into a variable that is set before the call, even when the guard skips it.
+  const std::string text = CG::toString(region);
+  const std::size_t set = text.find("status_int32 = 1;");
+  const std::size_t call = text.find("SendData(");
+  const std::size_t copy = text.find("outcome = status_int32;");
+  EXPECT_NE(set, std::string::npos) << text;
+  EXPECT_LT(set, call) << text;
+  EXPECT_LT(call, copy) << text;
+  EXPECT_NE(copy, std::string::npos) << text;
+}
+
+TEST(MessageServices, OfAutosarRootPortsAreTagged) {
+  EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
+              testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));
+}
+
+} // namespace
+} // namespace test
