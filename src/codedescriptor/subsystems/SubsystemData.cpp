@@ -52,16 +52,23 @@ void ZVBSubsystemInterfaceBuilder::collectSubsystemData() {
     for (const auto& record : m_context->getCGModel()->getRecords(list.table)) {
       if (!record || !record->getDataInterface())
         continue;
+      const auto holders = m_dataStoreSubsystems.find(record->getBlock());
+      if (holders == m_dataStoreSubsystems.end())
+        continue;
       const ZVB_CORE::DataInterfacePtr entry = ZVB_CORE::share(record->getDataInterface());
       const CG::Var* var = applyReusableIOReplacer(record->getFlatVar());
+      // Only work vectors are passed to functions as arguments of their own.
+      const auto dworkArguments =
+          list.table == VQCG::RecordTable::DWork ? m_dworkArguments.find(var) : m_dworkArguments.end();
 
-      for (const VQBlock* subsystem : m_dataStoreSubsystems[record->getBlock()]) {
+      for (const VQBlock* subsystem : holders->second) {
         ZVB_CORE::SubsystemInterface* interface = findInterface(subsystem);
         if (!interface)
           continue;
         (interface->*list.getList)().push_back(entry);
         linkDataInterfaceToFunctions(var, subsystem, entry);
-        setActualArguments(m_dworkArguments[var], entry, "protoIt != aPrototypeToFcnInterfaceMap.end()");
+        if (dworkArguments != m_dworkArguments.end())
+          setActualArguments(dworkArguments->second, entry, "protoIt != aPrototypeToFcnInterfaceMap.end()");
       }
     }
   }
@@ -114,7 +121,8 @@ void ZVBSubsystemInterfaceBuilder::collectSubsystemParameters() {
 
       const vqParam* rtp = used.parameter->getParameter();
       VQ_ASSERT(rtp);
-      setActualArguments(m_parameterArguments[rtp], entry, "protoIt != fPrototypeToFunctionInterfaceMap.end()");
+      if (const auto arguments = m_parameterArguments.find(rtp); arguments != m_parameterArguments.end())
+        setActualArguments(arguments->second, entry, "protoIt != fPrototypeToFunctionInterfaceMap.end()");
     }
   }
 }
@@ -147,11 +155,14 @@ void ZVBSubsystemInterfaceBuilder::recordFunctionDataAccess(const CG::Var* var, 
 
 void ZVBSubsystemInterfaceBuilder::linkDataInterfaceToFunctions(const CG::Var* var, const VQBlock* subsystem,
                                                                 const ZVB_CORE::DataInterfacePtr& entry) {
+  ZVB_CORE::SubsystemInterface* interface = findInterface(subsystem);
+  if (!interface)
+    return;
   for (const auto& [function, isWritten, isRead] : getInterfaceMaps().getFcnsForModelVar(var, subsystem))
     if (!getInterfaceMaps().isBoundToLocalVarGroup(function, var))
       addDirectAccessForFunction(subsystem, function, {entry, isWritten, isRead});
   if (entry->getTiming())
-    findInterface(subsystem)->getTimingInterfaces().insert(entry->getTiming());
+    interface->getTimingInterfaces().insert(entry->getTiming());
 }
 
 void ZVBSubsystemInterfaceBuilder::addDirectAccessForFunction(const VQBlock* subsystem, const CG::Fcn* function,
@@ -160,9 +171,10 @@ void ZVBSubsystemInterfaceBuilder::addDirectAccessForFunction(const VQBlock* sub
   if (found == m_functionKeys.end())
     return;
   const FunctionKey& key = found->second;
-  const auto& prototypes = m_prototypesByFunction[VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem)];
-  const coder::types::FunctionPrototype* prototype =
-      prototypes.empty() ? nullptr : prototypes.at(key.functionIndex).get();
+  const auto prototypes = m_prototypesByFunction.find(VQCG::GetSubsystemZVBFcnConstForSSBlock(subsystem));
+  if (prototypes == m_prototypesByFunction.end() || prototypes->second.empty())
+    return;
+  const coder::types::FunctionPrototype* prototype = prototypes->second.at(key.functionIndex).get();
   if (!prototype || m_functionDataAccesses[key].contains(access) ||
       !findFunctionList(*findInterface(subsystem), key.kind))
     return;

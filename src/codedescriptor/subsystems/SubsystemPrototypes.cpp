@@ -195,10 +195,14 @@ void ZVBSubsystemInterfaceBuilder::remapModelReferenceCanonicalArguments(const C
     if (isNew)
       moveArgumentToGlobalScope(ioVar, *m_context);
 
-    const auto accesses = getInterfaceMaps().getFcnsForModelVar(ioVar, subsystem);
-    const auto own = std::ranges::find(accesses, &function, &VQCG::SubsystemInterfaceMaps::FunctionAccess::function);
-    if (own != accesses.end())
-      getInterfaceMaps().addToModelVarToFunctionMap(replacement->second, subsystem, *own);
+    // The moved variable may be this one, whose list the registration below adds to.
+    std::vector<VQCG::SubsystemInterfaceMaps::FunctionAccess> own;
+    std::ranges::copy_if(getInterfaceMaps().getFcnsForModelVar(ioVar, subsystem), std::back_inserter(own),
+                         [&](const auto& access) { return access.function == &function; });
+    const CG::Var* newVar = replacement->second;
+    VQ_ASSERT(own.empty() || newVar);
+    for (const VQCG::SubsystemInterfaceMaps::FunctionAccess& access : own)
+      getInterfaceMaps().addToModelVarToFunctionMap(newVar, subsystem, access);
   }
 }
 

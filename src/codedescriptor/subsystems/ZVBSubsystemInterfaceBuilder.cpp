@@ -152,8 +152,10 @@ ZVB_CORE::SubsystemInterface* ZVBSubsystemInterfaceBuilder::findInterface(const 
 }
 
 ZVB_CORE::TimingInterfacePtr ZVBSubsystemInterfaceBuilder::getBlockTimingInterface(const VQBlock* block) const {
-  return vqcomp::GetTimingInterface(block->getBlockRate(), *m_compBD, *m_interfaceContext,
-                                    ZVBCG::isModelTimingInherited(*m_context, *m_compBD));
+  const Rate* rate = block->getBlockRate();
+  return rate ? vqcomp::GetTimingInterface(rate, *m_compBD, *m_interfaceContext,
+                                           ZVBCG::isModelTimingInherited(*m_context, *m_compBD))
+              : nullptr;
 }
 
 const CG::Var* ZVBSubsystemInterfaceBuilder::getModelVarForBlockOutput(const VQBlock* block, int port) const {

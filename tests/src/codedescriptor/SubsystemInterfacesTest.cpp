@@ -1,0 +1,151 @@
+// The interfaces that the code descriptor gives subsystems with functions of their own, read back from the saved
+// descriptor.
+
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kInterfacesOn =
+    R"("features": {"ZVBCGCodeInfoSubsystemInterface": 1}, "hooks": {"SerializeSkippedSubsystemInterfaceReason": 1})";
+
+/// A model with the subsystem interfaces on.
+std::string withInterfaces(std::string_view members) {
+  return fmt::format("{}, {}", kInterfacesOn, members);
+}
+
+const json& findSubsystem(const json& descriptor, std::string_view blockPath) {
+  for (const json& subsystem : descriptor.at("subsystems"))
+    if (subsystem.at("blockPath") == blockPath)
+      return subsystem;
+  throw std::runtime_error(fmt::format("no interface for {}", blockPath));
+}
+
+std::vector<std::string> namesOf(const json& entries) {
+  std::vector<std::string> names;
+  for (const json& entry : entries)
+    names.push_back(entry.contains("ref") ? entry.at("ref").get<std::string>()
+                                          : entry.at("graphicalName").get<std::string>());
+  return names;
+}
+
+std::vector<std::string> listOf(const json& object, std::string_view key) {
+  return object.contains(key) ? namesOf(object.at(key)) : std::vector<std::string>();
+}
+
+// A grounded input has no data, so the inports after it move up; an input fed by a part of a wider signal is an
+// element of it; one fed by two regions is a collection of both. An inlined sibling gets no interface.
+TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
+  const TestBuild build(withInterfaces(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "wide", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "ctl", "type": "SubSystem", "code": "function",
+       "inputs": [null, "a", {"block": "wide", "start": 1, "width": 2}, {"sources": ["a", "b"]}],
+       "blocks": [
+         {"name": "grounded", "type": "Inport"},
+         {"name": "whole", "type": "Inport"},
+         {"name": "part", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "pair", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "g", "type": "Gain", "inputs": ["whole"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+       ]},
+      {"name": "inl", "type": "SubSystem", "code": "inline", "inputs": ["a"], "blocks": [
+         {"name": "u", "type": "Inport"},
+         {"name": "v", "type": "Outport", "inputs": ["u"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]},
+      {"name": "out2", "type": "Outport", "inputs": ["inl"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  EXPECT_EQ(descriptor.at("skippedSubsystems"), json::parse(R"([{"path": "m/inl", "reason": 11}])"));
+
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_EQ(listOf(ctl, "inports"), (std::vector<std::string>{"whole", "part", "pair"}));
+  EXPECT_EQ(listOf(ctl, "outports"), std::vector<std::string>{"y"});
+  EXPECT_FALSE(ctl.contains("silUnsupportedPorts"));
+
+  const json& part = ctl.at("inports").at(1);
+  EXPECT_EQ(part.at("implementation").at("kind"), "ArrayExpression");
+  EXPECT_EQ(part.at("implementation").at("offset"), 1);
+
+  // A port of several regions has no single type.
+  const json& pair = ctl.at("inports").at(2);
+  EXPECT_FALSE(pair.contains("type"));
+  EXPECT_EQ(pair.at("implementation").at("kind"), "TypedCollection");
+  EXPECT_EQ(pair.at("implementation").at("collectionType"), 2);
+  EXPECT_EQ(pair.at("implementation").at("regionInfo"),
+            json::parse(R"([{"start": 0, "width": 1}, {"start": 0, "width": 1}])"));
+
+  const json& output = ctl.at("outputFunctions").at(0);
+  EXPECT_EQ(output.at("timing").at("ref"), "Timing 0");
+  EXPECT_EQ(listOf(output, "directReads"), (std::vector<std::string>{"DataInterface whole", "DataInterface pair"}));
+  // The ports' accesses come first; the output of the gain, which the model's data hold, is added at the end.
+  EXPECT_THAT(listOf(output, "directWrites"), testing::ElementsAre("DataInterface y", "DataInterface g"));
+}
+
+// A reusable function takes the ports as arguments: the caller passes the port data.
+TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
+  const TestBuild build(example("cruise"));
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "cruise/target filter");
+  const json& step = filter.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0].at("ioType"), 0);
+  EXPECT_EQ(arguments[1].at("ioType"), 2);
+  EXPECT_EQ(listOf(step, "actualArgs"), (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
+  EXPECT_EQ(step.at("prototype").at("declarationFile"), "cruise.h");
+  EXPECT_EQ(step.at("prototype").at("definitionFile"), "cruise.c");
+}
+
+// A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
+// use it, once. Start and SystemInitialize share the initialize list, and each function keeps its own accesses.
+TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
+  const TestBuild build(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "type": "double", "width": 1}],
+       "parameters": {"InitialValue": {"value": 1}}},
+      {"name": "outer", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "write", "type": "DataStoreWrite", "inputs": ["x"], "outputs": [], "dataStore": {"memory": "store"}},
+        {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["x"], "system": {"methods": {"start": true}},
+         "blocks": [
+           {"name": "w", "type": "Inport"},
+           {"name": "read", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+           {"name": "again", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+           {"name": "sum", "type": "Sum", "inputs": ["w", "read", "again"]},
+           {"name": "last", "type": "UnitDelay", "inputs": ["sum"], "parameters": {"InitialCondition": {"value": 0}},
+            "dworks": [{"name": "DSTATE", "state": true}]},
+           {"name": "o", "type": "Outport", "inputs": ["last"]}
+        ]},
+        {"name": "p", "type": "Outport", "inputs": ["inner"]}
+      ]},
+      {"name": "y", "type": "Outport", "inputs": ["outer"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& inner = findSubsystem(descriptor, "m/outer/inner");
+  const json& outer = findSubsystem(descriptor, "m/outer");
+  EXPECT_THAT(listOf(inner, "dworks"), testing::UnorderedElementsAre("DSTATE", "DSM"));
+  EXPECT_THAT(listOf(outer, "dworks"), testing::UnorderedElementsAre("DataInterface DSTATE", "DataInterface DSM"));
+  // The store has its own entry, so it is not one of the data stores that a subsystem lists.
+  EXPECT_FALSE(inner.contains("dataStores"));
+
+  const json& initialize = inner.at("initializeFunctions");
+  ASSERT_EQ(initialize.size(), 2u);
+  EXPECT_EQ(initialize[1].at("timing").at("ref"), "Timing Constant");
+  EXPECT_EQ(initialize[0].at("prototype").at("name"), "m_inner_Start");
+  EXPECT_FALSE(initialize[0].contains("directWrites"));
+  EXPECT_EQ(initialize[1].at("prototype").at("name"), "m_inner_Init");
+  EXPECT_EQ(listOf(initialize[1], "directWrites"), std::vector<std::string>{"DataInterface DSTATE"});
+  EXPECT_THAT(listOf(inner.at("outputFunctions").at(0), "directReads"),
+              testing::UnorderedElementsAre("DataInterface w", "DataInterface DSTATE", "DataInterface DSM"));
+}
+
+} // namespace
+} // namespace test
