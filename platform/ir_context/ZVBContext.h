@@ -178,6 +178,15 @@ public:
   /// Pairs of a canonical input and the canonical output that shares its storage.
   const VarPairs& getLocalReusableVarMap() const { return localReusableVars_; }
   void addToLocalReusableVarMap(CG::Var* input, CG::Var* output) { localReusableVars_.emplace_back(input, output); }
+  /// By variable of a root port, the name of the buffer whose storage it shares. Only kind 0, root I/O, has such
+  /// buffers, and only once the IR has made one; null before.
+  using ReuseBufferMap = std::unordered_map<const CG::Var*, std::string>;
+  const ReuseBufferMap* getReuseBufferMap(int kind) const {
+    return kind == 0 && rootIOReuseBuffers_ ? &*rootIOReuseBuffers_ : nullptr;
+  }
+  void setRootIOReuseBuffer(const CG::Var* var, std::string name) {
+    (rootIOReuseBuffers_ ? *rootIOReuseBuffers_ : rootIOReuseBuffers_.emplace())[var] = std::move(name);
+  }
 
   void addDataConnector(const CG::Var* var, std::unique_ptr<DataConnector> connector);
   DataConnector* getDataConnector(const CG::Var* var) const;
@@ -249,6 +258,7 @@ private:
   std::unordered_map<const VQBlock*, RootPortVars> rootPortVars_;
   VarPairs rootOutportFeeders_;
   VarPairs localReusableVars_;
+  std::optional<ReuseBufferMap> rootIOReuseBuffers_;
   std::unordered_map<const CG::Var*, vq::Owned<DataConnector>> dataConnectors_;
   std::unordered_map<const CG::Var*, CG::Fcn*> blkPrmVarToFcn_;
   mutable std::unordered_map<const VQBlock*, ZVBBlock*> blocks_;

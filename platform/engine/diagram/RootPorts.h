@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class VQBlock;
+
 /// A root port of the compiled model. Where a drawn port carries a bus, each of its elements may be a port of its own.
 struct RootPortExpansion {
   /// The drawn port that it stands for.
@@ -60,6 +62,16 @@ struct FcnCallPortGroup {
           compDataInputPorts, compLatchedDataInputPorts, portGroupsWithDataTransferConnection, grDataOutputPorts,
           compDataOutputPorts, srcPortGroups, muxedPortGroups, tid, taskPriority, schedulingPriority, samplePeriod,
           sampleOffset, isPeriodic, isAsync, hasEnableMethod, hasDisableMethod, needsAbsoluteTime, hasTaskPriority)
+};
+
+/// A partition of the model that runs when its event comes, not at a rate.
+struct AperiodicPartition {
+  std::string name;
+  /// The block that stands for the partition.
+  VQBlock* block = nullptr;
+  /// The index of its event among the events of the program that runs the model.
+  int runtimeEventIndex = -1;
+  VQ_KEYS(name, block, runtimeEventIndex)
 };
 
 /// A block that owns a state, and the blocks that read or write it, by full path.

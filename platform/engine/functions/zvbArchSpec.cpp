@@ -1,6 +1,7 @@
 #include "engine/functions/zvbArchSpec.h"
 
 #include "clients/mappings/VqCoderMappingClient.h"
+#include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "numeric/Environment.h"
@@ -48,4 +49,8 @@ void defineClassInterfaceFunctions(VQRootBD* bd) {
     bd->setZVBCPPFcnClass(std::move(object));
     return krArrays();
   });
+}
+
+int zvbAutosar::getPRPortVarIdx(const VQBlock* port) const {
+  return port->getAutosarPortVariableIndex();
 }

@@ -65,6 +65,9 @@ public:
   vqsvDiagnosticImpl* FinalValidation() override { return ValidateModel(fBd, "finalvalidation"); }
   void AddToMdlStructuralChecksum(vqChecksumInfoRec* checksum) const override;
   std::string_view IdentityString() const override { return "AUTOSAR"; }
+
+  /// The variable of a root port among those of its provide-require port; -1 for none.
+  int getPRPortVarIdx(const VQBlock* port) const;
 };
 
 /// Defines the function, called by name, that gives a model without a class interface the default one.

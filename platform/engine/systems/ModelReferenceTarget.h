@@ -3,6 +3,8 @@
 
 #include "engine/Fwd.h"
 
+#include <set>
+
 /// What the build of a referenced model leaves for the builds of its parents.
 struct ModelReferenceCompileInformation {
   enum class OnCollision { Refuse = 0, KeepOld = 1, Replace = 2 };
@@ -17,6 +19,8 @@ struct ModelReferenceCompileInformation {
   /// The model's parameters that are test points, and the identifiers of such parameters of its blocks.
   std::vector<std::string> modelTestPoints;
   std::vector<std::string> blockTestPoints;
+  /// The root inputs, from 0, that a function of the model reads straight from its argument.
+  std::set<int> inportsConnectedToVequorFunction;
   VQ_KEYS(hasExplicitPartitions, modelTestPoints, blockTestPoints)
 };
 

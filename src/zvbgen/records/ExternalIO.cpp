@@ -8,17 +8,27 @@
 #include "cgmodel/packaging/FilePackagingManager.h"
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "clients/services/MessageServices.h"
+#include "common/Features.h"
+#include "engine/blocks/RootInportFcGenBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/layout/StructPadder.h"
+#include "engine/rates/CompileService.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/ModelReferenceTarget.h"
 #include "engine/types/DataTypeTable.h"
+#include "engine/types/SignalHierarchy.h"
+#include "ir/Tags.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/CoderDITag.h"
+#include "ir_context/ReusableIOSMap.h"
+#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "numeric/DataObject.h"
@@ -143,6 +153,53 @@ void recordHeaderCondition(const ZVBInfo* info, const ZVB_CORE::CoderDI* storage
       storage->getHeaderFile(), condition, storage->getDataScope() != ZVB_CORE::DataScope::Exported);
 }
 
+/// Whether any function of the IR reads or writes data for the model.
+bool usesAccessFunctions(const ZVBInfo* info) {
+  return info->bd->getZVBContext()->GetCGIRContext()->categoryIsRegistered<CG::AccessFunctionFcnTag>();
+}
+
+/// Whether an AUTOSAR access function takes the place of the variable.
+bool hasAutosarAccess(const CG::Var* var) {
+  return var && var->ctx()->categoryIsRegistered<ZVBCG::AutosarAccessFcnReplaceTag>() &&
+         var->hasTag<ZVBCG::AutosarAccessFcnReplaceTag>();
+}
+
+/// The variable of a provide-require port that a root port is; none outside an AUTOSAR component.
+std::optional<int> autosarPortVariable(const ZVBInfo* info, const VQBlock* port) {
+  const auto* autosar = dynamic_cast<const zvbAutosar*>(info->cbd->archSpec.get());
+  const int index = autosar ? autosar->getPRPortVarIdx(port) : -1;
+  return index >= 0 ? std::optional(index) : std::nullopt;
+}
+
+/// The name of the buffer whose storage the root port's variable shares, if it has one.
+const std::string* reuseBufferOf(const ZVBInfo* info, const CG::Var* var) {
+  const ZVBCG::ZVBContext::ReuseBufferMap* buffers = info->bd->getZVBContext()->getReuseBufferMap(0);
+  if (!buffers || !var)
+    return nullptr;
+  const auto buffer = buffers->find(var);
+  return buffer == buffers->end() ? nullptr : &buffer->second;
+}
+
+/// The root inport that the user drew for input `index`.
+const VQBlock* drawnRootInport(const ZVBInfo* info, int index) {
+  const vqGraph* root = info->cbd->getCompRoot();
+  return index < root->getNumDataInputPorts() ? root->getInportBlock(index) : info->cbd->getExternalInportBlock(index);
+}
+
+bool feedsDerivativePort(const VQCompBD* cbd, int index) {
+  const std::vector<int>& feeds = cbd->getRootInputsFeedingDerivatives();
+  if (feeds.empty())
+    return false;
+  VQ_ASSERT_MSG(index < vq::count(feeds), "index < feedsDerivPort.size()");
+  return feeds[static_cast<std::size_t>(index)] != 0;
+}
+
+/// With the file loading hook on, root inputs are loaded from a data file; a value of 1 also loads buses leaf by leaf.
+bool loadsInputsFromDataFile(const ZVBInfo* info, bool leafByLeaf) {
+  const int hook = VQHOOK_KRFFileLoading.value();
+  return (leafByLeaf ? hook == 1 : hook != 0) && BDConfigForCodeVariants(info->cbd);
+}
+
 void writeInputDefaults(const ZVBInfo* info) {
   vqs::writer::blockDiagram* writer = writerOf(info);
   const VQRootBD* bd = info->bd;
@@ -165,7 +222,8 @@ void writeInputDefaults(const ZVBInfo* info) {
     writer->wrUnquotedParam("TestPoint", "no");
     writer->wrStringParam("StorageTypeQualifier", "");
     writer->wrVector("InitialValue", 0, "[]");
-    writer->wrUnquotedParam("UseAccessFunctions", "0");
+    if (usesAccessFunctions(info))
+      writer->wrUnquotedParam("UseAccessFunctions", "0");
     writeTyped(info, "DesignMin", -std::numeric_limits<double>::infinity());
     writeTyped(info, "DesignMax", std::numeric_limits<double>::infinity());
     if (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation) {
@@ -182,7 +240,9 @@ void writeInputDefaults(const ZVBInfo* info) {
     writer->wrUnquotedParam("Padding", "0");
     writer->wrUnquotedParam("Alignment", "-1");
     writer->wrUnquotedParam("ContextTID", "0");
-    writer->wrIntegerParam("SysNum", 0);
+    const bdCompInfo* hidden =
+        bd->getMdlRefTgtType() == MdlRefTgtType::Simulation ? ModelrefGetHiddenSubsystemCompInfo(info->cbd) : nullptr;
+    writer->wrIntegerParam("SysNum", hidden ? hidden->getSystemNumber() : 0);
     if (info->cbd->archSpec.get())
       writer->wrUnquotedParam("IsCustomConst", "no");
     writer->wrStringParam("VariantCondition", "");
@@ -231,9 +291,85 @@ ssZVBStorageType writeInputStorage(const ZVBInfo* info, const VQCG::ExternalInpu
   return ssZVBStorageType::Auto;
 }
 
-void writeInputReuseAndFeedThrough(const ZVBInfo* info, const VQBlock* inport) {
-  writerOf(info)->wrUnquotedParam("DirectFeedThrough",
-                                  vqs::writer::BoolToString::YesNo(inport->getOutputPort(0)->isRootInportDirectFeed()));
+/// The buffer that a root input shares its storage with, its position among the step function's arguments, and
+/// whether its value reaches the outputs within a step.
+void writeInputReuseAndFeedThrough(const ZVBInfo* info, const PrototypeContext& prototype, const VQBlock* inport,
+                                   const CG::Var* var, int index, const std::string& identifier) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const auto feedsThrough = [&](bool always) {
+    writer->wrUnquotedParam("DirectFeedThrough", vqs::writer::BoolToString::YesNo(
+                                                     always || inport->getOutputPort(0)->isRootInportDirectFeed()));
+  };
+  const std::string* buffer = reuseBufferOf(info, var);
+  if (!buffer)
+    return feedsThrough(false);
+
+  const auto sharesBuffer = [&] {
+    writer->wrStringParam("ReuseBufferName", *buffer);
+    feedsThrough(true);
+  };
+  if (info->bd->isModelReferenceTarget())
+    return sharesBuffer();
+  if (prototype.fpcFlag) {
+    const bool isArgument = prototype.archSpec->getInputArgName(index) == *buffer;
+    if (!isArgument)
+      writer->wrStringParam("ReuseBufferName", *buffer);
+    if (*buffer != identifier)
+      writer->wrIntegerParam("FPCPortIdx", index);
+    return feedsThrough(!isArgument);
+  }
+  if (prototype.cFlag || prototype.cppFlag) {
+    const CodeSpecifications::ArgSpec* spec =
+        prototype.cFlag ? prototype.cMappingClient->GetArgSpec(ArgObjectType::Inport, index)
+                        : prototype.cppMappingClient->GetArgSpec(ArgObjectType::Inport, index);
+    if (!spec || spec->argName != *buffer)
+      return sharesBuffer();
+    return feedsThrough(false);
+  }
+  sharesBuffer();
+}
+
+/// Whether the IR removed the input's variable because another one holds its data.
+void writeInputElimination(const ZVBInfo* info, const VQBlock* inport) {
+  const ZVBCG::ZVBContext* context = info->bd->getZVBContext();
+  const CG::Var* symbol = context->getVarForRootInport(inport);
+  if (!symbol)
+    return;
+  const bool isEliminated = context->getRemovedVarsByReusableIOS().contains(symbol);
+  writerOf(info)->wrUnquotedParam("IsEliminated", isEliminated ? "true" : "false");
+}
+
+/// For a referenced model: whether the parent may reuse the buffer of the input, unless a function reads it.
+void writeModelRefInputFlags(const ZVBInfo* info, const VQBlock* inport) {
+  // A root port that the compile made stands for the one that the user drew.
+  const VQBlock* origin = inport->getGrOriginalBlock() ? inport->getGrOriginalBlock() : inport;
+  if (origin->getBlockType() != VQ_INPORT_BLOCK)
+    return;
+  VQ_ASSERT_MSG(info->bd->isModelReferenceTarget(), "aBd->isModelReferenceTarget()");
+  if (VQCG::IsModelRefInportConnectedToVequorFunction(origin)) {
+    info->cbd->modelReferenceInfo.inportsConnectedToVequorFunction.insert(origin->getPortIndex());
+    return;
+  }
+  const vqPort* port = origin->getOutputPort(0);
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  if (!port->isNotReusable())
+    writer->wrUnquotedParam("NotReusable", "no");
+  if (!port->isGlobal())
+    writer->wrUnquotedParam("GlobalInZVB", "no");
+}
+
+/// The header of a custom storage class is included under the condition of the port that needs it.
+void writeInputVariantCondition(const ZVBInfo* info, const VQBlock* inport, ssZVBStorageType storageClass,
+                                const ZVB_CORE::CoderDI* storage) {
+  const krArray* object = storage ? storage->getDataObject().get() : nullptr;
+  const std::string condition = getVariantCondition(inport);
+  if (!condition.empty()) {
+    writerOf(info)->wrStringParam("VariantCondition", condition);
+    if (storageClass == ssZVBStorageType::Custom && object && vqGetDataObjectFromKrArray(object)->getIsStruct())
+      writerOf(info)->wrStringParam("HasStructCSCElement", GetHasElementField(object, info->cbd));
+  }
+  if (storageClass == ssZVBStorageType::Custom && object)
+    recordHeaderCondition(info, storage, condition);
 }
 
 void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, const VQCG::ExternalInput& input,
@@ -293,41 +429,54 @@ void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, 
   WriteMangledName(const_cast<ZVBInfo*>(info), inport, "SigLabel", 0, true);
 
   const ssZVBStorageType storageClass = writeInputStorage(info, input, port, var, storage);
-  writeInputReuseAndFeedThrough(info, inport);
+  writeInputElimination(info, inport);
+  writeInputReuseAndFeedThrough(info, prototype, inport, var, index, identifier);
+  if (bd->isModelReferenceTarget() || (!prototype.cFlag && !prototype.fpcFlag))
+    if (const std::optional<int> portVariable =
+            hasAutosarAccess(var) ? autosarPortVariable(info, inport) : std::nullopt)
+      writer->wrIntegerParam("AutosarPRPortVarIdx", *portVariable);
   if (port->isTestPoint())
     writer->wrUnquotedParam("TestPoint", "yes");
-  writer->wrIntegerParam("OriginalPortIndex", index);
+  writer->wrIntegerParam("OriginalPortIndex", info->cbd->getRootInportExpansion(index).originalPortIndex);
+  if (info->exportedIdFlag)
+    writer->wrIntegerParam("ExportedId", static_cast<int>(drawnRootInport(info, index)->getGrUserData()));
   writeDesignRange(info, port->getDesignMin(), port->getDesignMax());
+  if (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation && info->cbd->stoService().isVariableStep() &&
+      feedsDerivativePort(info->cbd, index))
+    writer->wrUnquotedParam("FeedsDerivPort", "1");
+  if (bd->isModelReferenceTarget())
+    writeModelRefInputFlags(info, inport);
+  if (inport->getAsyncTaskSpecification())
+    if (const RootInportFcGenBlock* generator = RootInportFcGenBlock::findFor(inport)) {
+      generator->writeTaskNamesForZVBFile(writer);
+      writer->wrUnquotedParam("FunctionCallInitiator", "yes");
+    }
   if (inport->isConnectedToInitializeSubsystem())
     writer->wrUnquotedParam("ConnectedToInitializeSubsystem", "yes");
 
   const krArray* object = storage ? storage->getDataObject().get() : nullptr;
   if (storageClass != ssZVBStorageType::Auto && object) {
+    VQ_ASSERT_MSG(isExportedStorageClass(storageClass), "IS_ZVB_EXPORTED_STORAGE_CLASS(opSC)");
     writer->wrUnquotedParam("HasObject", "1");
     vqsWriteObject(writer, object);
   }
   if (input.padding > 0)
     writer->wrIntegerParam("Padding", input.padding);
-
-  const std::string condition = getVariantCondition(inport);
-  if (!condition.empty()) {
-    writer->wrStringParam("VariantCondition", condition);
-    if (storageClass == ssZVBStorageType::Custom && object && vqGetDataObjectFromKrArray(object)->getIsStruct())
-      writer->wrStringParam("HasStructCSCElement", GetHasElementField(object, info->cbd));
-  }
-  if (storageClass == ssZVBStorageType::Custom && object)
-    recordHeaderCondition(info, storage, condition);
+  writeInputVariantCondition(info, inport, storageClass, storage);
   if (isBlockInactive(inport))
     writer->wrUnquotedParam("Inactive", "1");
   WriteAccessFunctionInfo(info, var);
-  writer->wrUnquotedParam("IsMessage", OneZero(port->isMessage()));
-  if (port->isMessage() && !VQMessagesCompiler::isUsingMsgService())
+  const bool transportsMessages = port->isMessage() || inport->isTransportMessages();
+  writer->wrUnquotedParam("IsMessage", OneZero(transportsMessages));
+  if (transportsMessages && !VQMessagesCompiler::isUsingMsgService())
     writeMessageQueue(info, inport);
   if (!VQ::VCService::getInstance().getNetSVCE(inport))
     writer->wrIntegerParam("isActiveDuringCodegen", 0);
   if (storage && storage->isStorageClassSpecified() && storage->isNewStorageClass() &&
       !storage->isMarkedAsModelDefault())
     writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "1");
+  if (loadsInputsFromDataFile(info, /*leafByLeaf=*/true))
+    WriteKRFFileLoadingBusInfo(bd, writer, inport, identifier);
 }
 
 void writeOutputDefaults(const ZVBInfo* info) {
@@ -364,7 +513,8 @@ void writeOutputDefaults(const ZVBInfo* info) {
     writer->wrStringParam("StorageTypeQualifier", "");
     if (BDConfigForCodeVariants(info->cbd))
       writer->wrIntegerParam("LocalCGVCEIdx", -1);
-    writer->wrUnquotedParam("UseAccessFunctions", "0");
+    if (usesAccessFunctions(info))
+      writer->wrUnquotedParam("UseAccessFunctions", "0");
     writer->wrUnquotedParam("IsMessage", OneZero(false));
     writer->wrIntegerParam("isActiveDuringCodegen", 1);
     writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "0");
@@ -511,6 +661,36 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
     writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "1");
 }
 
+/// For a referenced model: the root ports that carry virtual buses, and the bus types of the compiled ports.
+void writeModelRefPortBusRecords(const ZVBInfo* info, const std::vector<VQBlock*>& ports, bool isInput) {
+  VQ_ASSERT_MSG(info->bd->isModelReferenceTarget(), "(bd->isModelReferenceTarget())");
+  VQ_ASSERT_MSG(info->cbd->getRootBD()->isModelReferenceTarget(), "(cbd->getRootBd()->isModelReferenceTarget())");
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const std::string_view side = isInput ? "Inports" : "Outports";
+  std::vector<int> virtualBuses;
+  for (int i = 0; i < vq::count(ports); ++i)
+    if (isInput ? mdlref::isInportVirtualBus(ports[i]) : mdlref::isOutportVirtualBus(ports[i]))
+      virtualBuses.push_back(i);
+  if (!virtualBuses.empty())
+    writer->wrIntegerVector(fmt::format("VirtualBusExpanded{}", side), virtualBuses);
+
+  int numBusTypes = 0;
+  for (int i = 0; i < vq::count(ports); ++i) {
+    const vqPort* port = isInput ? ports[i]->getOutputPort(0) : ports[i]->getInputPort(0);
+    const std::string& busType =
+        VqSigHierInfo::of(info->bd->getDataTypeTable(), port->getDataType())->getBusObjectName();
+    if (busType.empty())
+      continue;
+    writer->wrElement(fmt::format("OriginalPortBusTypes{}", side), [&] {
+      writer->wrIntegerParam("Port", i);
+      writer->wrStringParam("BusType", busType);
+    });
+    ++numBusTypes;
+  }
+  if (numBusTypes > 0)
+    writer->wrIntegerParam(fmt::format("NumOriginalPortBusTypes{}", side), numBusTypes);
+}
+
 std::vector<const VQBlock*> rootOutports(const VQCompBD* cbd) {
   std::vector<const VQBlock*> outports;
   for (int i = 0; i < cbd->getNumExternalOutports(); ++i)
@@ -522,18 +702,38 @@ std::vector<const VQBlock*> rootOutports(const VQCompBD* cbd) {
 
 void WriteExternalInputs(ZVBInfo* info) {
   vqs::writer::blockDiagram* writer = writerOf(info);
-  const std::span<VQCG::ExternalInput> inputs = info->bd->getCGModel()->getExternalInputs();
+  const VQRootBD* bd = info->bd;
+  const std::span<VQCG::ExternalInput> inputs = bd->getCGModel()->getExternalInputs();
   std::vector<const VQBlock*> inports;
   for (const VQCG::ExternalInput& input : inputs)
     inports.push_back(input.getBlock());
+
+  // Generated code reads its inputs from its caller, whatever the simulation loads.
+  if (bd->hasInputDataSpecification() && !info->cbd->compileSupportsAcceleration())
+    vqsvReportAsWarning(
+        vqsvCreateDiagnostic(Vequor::Engine::ZVBGenMdlInputDataSpec(vq::toUtf16(bd->getDisplayName()))));
 
   writer->wrElement("ExternalInputs", [&] {
     writeInputDefaults(info);
     writer->wrIntegerParam("NumExternalInputs", vq::count(inputs));
     writer->wrIntegerParam("StructAlignment", structAlignmentOf(info, inports, /*isInput=*/true));
+    writer->wrIntegerParam("NumAperiodicPartitions", vq::count(info->cbd->getAperiodicPartitions()));
+    if (loadsInputsFromDataFile(info, /*leafByLeaf=*/false))
+      WriteKRFFileVariables(info->cbd->getKRFFileVariableNames(), vq::count(inputs), writer, info->cbd->getCompRoot(),
+                            info->cbd);
     const PrototypeContext prototype(info);
     for (int i = 0; i < vq::count(inputs); ++i)
       writer->wrElement("ExternalInput", [&] { writeExternalInput(info, prototype, inputs[i], i); });
+    if (bd->isModelReferenceTarget())
+      writeModelRefPortBusRecords(info, info->cbd->getCompRoot()->inportBlocks(), /*isInput=*/true);
+    else if (bd->getRapidAcceleratorIsActive())
+      for (const AperiodicPartition& partition : info->cbd->getAperiodicPartitions())
+        writer->wrElement("AperiodicPartitions", [&] {
+          writer->wrStringParam("Name", partition.name);
+          WriteMangledName(info, partition.block, "BlockName", -1, false);
+          writeGrSrc(info, partition.block);
+          writer->wrIntegerParam("RuntimeEventIndex", partition.runtimeEventIndex);
+        });
   });
 }
 

@@ -1,0 +1,109 @@
+#include "ir/Var.h"
+#include "ir_context/ReusableIOSMap.h"
+#include "ir_context/VarTags.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "support/WrittenRecords.h"
+#include "vqcg_impl/records/ExternalIO.h"
+
+namespace test {
+namespace {
+
+const Record& input(TestBuild& build, int index) {
+  return build.records().child("ExternalInputs").child("ExternalInput", static_cast<std::size_t>(index));
+}
+
+TEST(ExternalInputs, ListThePartitionsOfARapidSimulationAndWarnOfLoadedInputs) {
+  TestBuild build(R"("settings": {"rapidAccelerator": true, "inputData": true,
+      "aperiodicPartitions": [{"name": "burst", "block": "u", "runtimeEventIndex": 3}],
+      "rootInportExpansions": [{"originalPortIndex": 0, "compiledPortIndex": 0},
+                               {"originalPortIndex": 0, "compiledPortIndex": 1}]},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  EXPECT_THAT(build.warnings(), testing::Contains("Vequor:Engine:ZVBGenMdlInputDataSpec"));
+  const Record& inputs = build.records().child("ExternalInputs");
+  EXPECT_EQ(inputs.integer("NumAperiodicPartitions"), 1);
+  const Record& partition = inputs.child("AperiodicPartitions");
+  EXPECT_EQ(partition["Name"], "burst");
+  EXPECT_EQ(partition["BlockName"], "<Root>/u");
+  EXPECT_EQ(partition.integer("RuntimeEventIndex"), 3);
+  // Both compiled inputs stand for the first drawn port, and each says whether it feeds through.
+  EXPECT_EQ(input(build, 1).integer("OriginalPortIndex"), 0);
+  EXPECT_EQ(input(build, 1)["DirectFeedThrough"], "no");
+  EXPECT_EQ(input(build, 0)["DirectFeedThrough"], "yes");
+}
+
+TEST(ExternalInputs, OfAReferencedModelTellTheParentWhatItMayReuse) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation", "inputsFeedDerivatives": [0, 1]},
+    "tasking": {"variableStep": true},
+    "types": [{"name": "Wheel", "kind": "Bus", "hasObject": true, "elements": [{"name": "speed", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"virtualBus": true, "notReusable": true}]},
+      {"name": "w", "type": "Inport", "outputs": [{"type": "Wheel", "global": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  const Record& inputs = build.records().child("ExternalInputs");
+  EXPECT_EQ(inputs.child("ExternalInputDefaults")["FeedsDerivPort"], "0");
+  EXPECT_FALSE(input(build, 0).has("FeedsDerivPort"));
+  EXPECT_EQ(input(build, 1)["FeedsDerivPort"], "1");
+  EXPECT_FALSE(input(build, 0).has("NotReusable"));
+  EXPECT_EQ(input(build, 0)["GlobalInZVB"], "no");
+  EXPECT_EQ(input(build, 1)["NotReusable"], "no");
+  EXPECT_FALSE(input(build, 1).has("GlobalInZVB"));
+  EXPECT_EQ(inputs["VirtualBusExpandedInports"], "[0]");
+  EXPECT_EQ(inputs.child("OriginalPortBusTypesInports").integer("Port"), 1);
+  EXPECT_EQ(inputs.child("OriginalPortBusTypesInports")["BusType"], "Wheel");
+  EXPECT_EQ(inputs.integer("NumOriginalPortBusTypesInports"), 1);
+  EXPECT_FALSE(inputs.has("AperiodicPartitions"));
+}
+
+TEST(ExternalInputs, NameTheBufferThatAnInputSharesAndWhetherItWasEliminated) {
+  const TestBuild build(R"("settings": {"autosar": true}, "recordFile": {"exportedIdFlag": true}, "blocks": [
+      {"name": "u", "type": "Inport", "userData": 7.9, "autosarPortVariable": 2},
+      {"name": "v", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::Var* shared = context->getFlattenedVarForRootInport(build.block("u"));
+  CG::Var* removed = context->getVarForRootInport(build.block("v"));
+  ASSERT_TRUE(shared && removed);
+  context->setRootIOReuseBuffer(shared, "rtb_shared");
+  shared->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
+  context->getReusableIOSMapRef().addReplacer(removed, shared);
+
+  const Record inputs = writtenRecords(build, [](ZVBInfo& info) {
+                          info.exportedIdFlag = true;
+                          WriteExternalInputs(&info);
+                        }).child("ExternalInputs");
+  const Record& u = inputs.child("ExternalInput", 0);
+  const Record& v = inputs.child("ExternalInput", 1);
+  EXPECT_EQ(u["ReuseBufferName"], "rtb_shared");
+  EXPECT_EQ(u["DirectFeedThrough"], "yes");
+  EXPECT_EQ(u["IsEliminated"], "false");
+  EXPECT_EQ(v["IsEliminated"], "true");
+  EXPECT_EQ(u["AutosarPRPortVarIdx"], "2");
+  EXPECT_FALSE(v.has("AutosarPRPortVarIdx"));
+  EXPECT_EQ(u["ExportedId"], "7");
+  EXPECT_EQ(v["ExportedId"], "0");
+}
+
+TEST(ExternalInputs, OfAFunctionCallNameTheirTasksAndLoadFromADataFile) {
+  TestBuild build(R"("settings": {"exportFunctions": true, "embeddedTarget": true, "codeVariants": true,
+                                   "dataFileVariables": ["tickData"]},
+    "hooks": {"KRFFileLoading": 1},
+    "blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}], "taskSpecification": "level"},
+      {"name": "gen", "type": "RootInportFunctionCallGenerator", "inputs": ["tick"], "outputs": [{"type": "fcn_call"}]},
+      {"name": "level", "type": "Inport"},
+      {"name": "on tick", "type": "SubSystem", "code": "function", "inputs": ["level", "gen"], "blocks": [
+        {"name": "reading", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+        {"name": "twice", "type": "Gain", "inputs": ["reading"]}, {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+      {"name": "total", "type": "Outport", "inputs": ["on tick"]}])");
+  const Record& inputs = build.records().child("ExternalInputs");
+  EXPECT_EQ(inputs["KRFFileVariable"], "[tickData]");
+  const Record& tick = inputs.find("ExternalInput", "BlockName", "<Root>/tick");
+  EXPECT_EQ(tick["FunctionCallInitiator"], "yes");
+  EXPECT_FALSE(inputs.find("ExternalInput", "BlockName", "<Root>/level").has("FunctionCallInitiator"));
+}
+
+} // namespace
+} // namespace test
