@@ -1,0 +1,161 @@
+#include "engine/functions/FunctionCatalog.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/prototypes/VequorFunctionHelper.h"
+#include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+using ZVBCG::VqFcnFpcFacadeImpl;
+
+/// A model that defines the function f, with the arguments that `arguments` lists, and calls it once.
+std::string definingF(std::string_view arguments, std::string_view more = "", int numInputs = 2) {
+  std::vector<std::string> inputs;
+  for (int i = 0; i < numInputs; ++i)
+    inputs.push_back(fmt::format(R"("in{}")", i));
+  std::vector<std::string> inports;
+  for (int i = 0; i < numInputs; ++i)
+    inports.push_back(fmt::format(R"({{"name": "in{}", "type": "Inport"}})", i));
+  return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}}{}, "blocks": [
+    {},
+    {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [{}]}},
+    {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": [{}]}},
+    {{"name": "out", "type": "Outport", "inputs": ["call"]}}]}})",
+                     more, fmt::join(inports, ", "), arguments, fmt::join(inputs, ", "));
+}
+
+/// f(a, b) adds its inputs into y.
+const std::string kSum = R"(
+  {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
+  {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+  {"name": "y", "type": "ArgOut", "inputs": ["s"]})";
+
+struct Prototype {
+  std::string text;
+  std::vector<std::string> argNames;
+  int returnArgIdx;
+  std::vector<ArgPassBy> passBy;
+};
+
+/// The prototype that the build settled on for f, as the engine was told it.
+Prototype prototypeOfF(const TestBuild& build) {
+  vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+  const ZVBCG::VqFcnFpcFacade* facade = build.model()->getZVBContext()->getVqFcnFpcFacade();
+  EXPECT_TRUE(facade->isVqFcnFpcCached(function));
+  EXPECT_TRUE(facade->isVqFcnFpcCached("f"));
+  Prototype prototype{facade->toString(function), function->getArgNames(), function->getReturnArgIdx(), {}};
+  for (const std::string& name : function->getArgNames()) {
+    const VqFcnCallCompArgs& arguments = function->getCompArgs();
+    const auto inputs = function->getVQArginNames();
+    const auto input = std::ranges::find(inputs, name);
+    prototype.passBy.push_back(
+        input != inputs.end()
+            ? arguments.inputs[input - inputs.begin()].passBy
+            : arguments.outputs[function->getArgIndexMap().at(name) - static_cast<int>(inputs.size())].passBy);
+  }
+  return prototype;
+}
+
+TEST(CallablePrototype, ByDefaultReturnsTheOnlyScalarOutputAndTakesReadOnlyInputs) {
+  const TestBuild build(definingF(kSum), Phase::Compiled);
+  const Prototype prototype = prototypeOfF(build);
+  EXPECT_EQ(prototype.text, "y = f(a,b)");
+  EXPECT_EQ(prototype.argNames, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(prototype.returnArgIdx, 0);
+  EXPECT_EQ(prototype.passBy, (std::vector<ArgPassBy>{ArgPassBy::ConstValue, ArgPassBy::ConstValue}));
+  EXPECT_TRUE(vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f")->hasSynthesizedPrototype);
+}
+
+TEST(CallablePrototype, ByDefaultReturnsNothingOfTwoScalarOutputsOrOfAnInOutArgument) {
+  const std::string twoOutputs = R"(
+    {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
+    {"name": "y", "type": "ArgOut", "inputs": ["a"]}, {"name": "z", "type": "ArgOut", "inputs": ["b"]})";
+  const Prototype prototype = prototypeOfF(TestBuild(definingF(twoOutputs), Phase::Compiled));
+  EXPECT_EQ(prototype.text, "f(a,b,*y,*z)");
+  EXPECT_EQ(prototype.returnArgIdx, -1);
+  EXPECT_EQ(prototype.passBy, (std::vector<ArgPassBy>{ArgPassBy::ConstValue, ArgPassBy::ConstValue,
+                                                      ArgPassBy::WrittenPointer, ArgPassBy::WrittenPointer}));
+
+  const std::string inOut = R"(
+    {"name": "u", "type": "ArgIn"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "v", "type": "ArgOut", "argumentName": "u", "inputs": ["g"]})";
+  const TestBuild build(definingF(inOut, "", 1), Phase::Compiled);
+  vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+  EXPECT_FALSE(build.model()->getZVBContext()->getVqFcnFpcFacade()->isVqFcnFpcCached(function));
+  EXPECT_EQ(function->getReturnArgIdx(), -1);
+}
+
+TEST(CallablePrototype, UnderTheTestHookReversesTheArgumentsAndVariesTheirPassing) {
+  const Prototype prototype =
+      prototypeOfF(TestBuild(definingF(kSum, R"(, "hooks": {"TestVQFcnFPCForKVT": 1})"), Phase::Compiled));
+  // The only output is listed, so it cannot also be returned.
+  EXPECT_EQ(prototype.text, "f(*y,b,const *a)");
+  EXPECT_EQ(prototype.returnArgIdx, -1);
+  EXPECT_EQ(prototype.passBy,
+            (std::vector<ArgPassBy>{ArgPassBy::WrittenPointer, ArgPassBy::ConstValue, ArgPassBy::ReadPointer}));
+}
+
+TEST(CallablePrototype, UnderTheTestHookListsAnInOutArgumentOnce) {
+  // Outputs a, u and c, of which u is also the input: u is met as an input before it is met as an output.
+  const std::string arguments = R"(
+    {"name": "u", "type": "ArgIn"},
+    {"name": "a", "type": "ArgOut", "inputs": ["u"]},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "v", "type": "ArgOut", "argumentName": "u", "inputs": ["g"]},
+    {"name": "c", "type": "ArgOut", "inputs": ["u"]})";
+  const TestBuild build(definingF(arguments, R"(, "hooks": {"TestVQFcnFPCForKVT": 1})", 1), Phase::Compiled);
+  EXPECT_EQ(prototypeOfF(build).argNames, (std::vector<std::string>{"c", "u", "a"}));
+  EXPECT_EQ(prototypeOfF(build).returnArgIdx, -1);
+}
+
+TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefinedHere) {
+  const auto mapped = [](std::string_view firstType) {
+    return definingF(kSum, fmt::format(R"(, "codeMapping": {{"functions": [{{"block": "f", "prototype": {{
+        "name": "add", "arguments": [{{"name": "b"}}, {{"name": "a", "type": {}}}],
+        "returns": {{"name": "1:y"}}}}}}]}})",
+                                       firstType));
+  };
+  const TestBuild build(mapped(R"({"kind": "Pointer", "base": {"kind": "Numeric", "isConst": true}})"),
+                        Phase::Compiled);
+  const Prototype prototype = prototypeOfF(build);
+  EXPECT_EQ(prototype.text, "y = f(b,const *a)");
+  EXPECT_EQ(prototype.returnArgIdx, 0);
+
+  const Refusal refusal = refusalOf(mapped(R"({"kind": "Pointer", "base": {"kind": "Pointer",
+                                                  "base": {"kind": "Void"}}})"),
+                                    Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:VqFcnFpcUnsupportedVoidPtr");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"a", "m/f"}));
+}
+
+TEST(CallablePrototype, MapsCanonicalPositionsAfterAnInstanceArgumentInOrder) {
+  const TestBuild build(definingF(kSum), Phase::Compiled);
+  const vq::fcncall::CompVequorFunction& function = *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+  // The instance, then a, b and y in canonical order, then one more that the prototype does not name; y is returned.
+  std::vector<int> ioMap(5, -1);
+  VqFcnFpcFacadeImpl::remap(ioMap, /*numLeading=*/1, function, {"b", "a"});
+  EXPECT_EQ(ioMap, (std::vector<int>{0, 2, 1, 3, -1}));
+
+  std::vector<int> withoutInstance(3, -1);
+  VqFcnFpcFacadeImpl::remap(withoutInstance, /*numLeading=*/0, function, {"b", "a"});
+  EXPECT_EQ(withoutInstance, (std::vector<int>{1, 0, -1}));
+}
+
+TEST(CallableFunctionHelper, AnswersForTheFunctionBehindIt) {
+  const TestBuild build(definingF(kSum), Phase::Compiled);
+  const vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+  const VQCG::VequorFunctionHelper helper(function);
+  EXPECT_TRUE(helper.isDefinedInThisModel());
+  EXPECT_TRUE(helper.isCalledInThisModel());
+  EXPECT_EQ(helper.getCodeName(), "f");
+  EXPECT_EQ(helper.getFullPath(), "m/f");
+  // Only a function behind a port of the model can run at the constant rate.
+  EXPECT_FALSE(helper.isConstantRateFunction());
+}
+
+} // namespace
+} // namespace test
