@@ -116,9 +116,9 @@ const VQBlock* findGroundTakenByAddress(const SubsystemBlock* subsystem) {
       if (const VQBlock* ground = findGroundTakenByAddress(block->asSubsystem()))
         return ground;
     } else if (block->getBlockType() == VQ_GROUND_BLOCK) {
-      const vqPort* output = block->getOutputPort(0);
-      if (block->getGrBlockDiagram()->isMultiWordType(output->getDataType()) || output->isComplex())
-        return block;
+      for (const vqPort* output : block->outputPorts())
+        if (block->getGrBlockDiagram()->isMultiWordType(output->getDataType()) || output->isComplex())
+          return block;
     }
   }
   return nullptr;

@@ -1,3 +1,5 @@
+#include "cgmodel/CGModel.h"
+#include "cgmodel/RLSData.h"
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
 #include "engine/systems/CallGraph.h"
@@ -88,6 +90,78 @@ TEST(ReusableLibrarySubsystems, WhoseStoredFunctionHasChangedAreReported) {
   });
   EXPECT_EQ(refusal.id, "ZVB:codeGen:ZVBSubsystemChangedForSIL");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m:2"));
+}
+
+/// The library example, with the library's file in the output folder and its block known to have contexts.
+std::string linkedModel(std::string_view libraryFolder = ".") {
+  nlohmann::json model = nlohmann::json::parse(example("library"));
+  model["libraryCode"]["libraries"]["filters"] = libraryFolder;
+  for (nlohmann::json& block : model["blocks"])
+    if (block["type"] == "SubSystem")
+      block["libraryLink"] = {{"hasCodeContexts", true}};
+  return model.dump();
+}
+
+/// A harness that generates the code of the library block that `linkedModel` uses.
+std::string harnessModel(std::string_view libraryFolder = ".") {
+  nlohmann::json model = nlohmann::json::parse(linkedModel(libraryFolder));
+  model["name"] = "lowpass_harness";
+  nlohmann::json component = model["blocks"][2];
+  component["name"] = "cut";
+  model["blocks"] = {model["blocks"][0], component, {{"name", "y"}, {"type", "Outport"}, {"inputs", {"cut"}}}};
+  model["libraryCode"]["harness"] = {{"libraryBlock", "filters/lowpass"}, {"componentUnderTest", "cut"}};
+  return model.dump();
+}
+
+TEST(ReusableLibrarySubsystems, UseTheCodeThatTheirLibraryHasGenerated) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  const std::filesystem::path libraryFolder = out / "lvt" / "filters" / "v1";
+  const nlohmann::json stored = nlohmann::json::parse(readFile(libraryFolder / SCM::kDataFileName));
+  ASSERT_EQ(stored.at("contexts").size(), 1u);
+  const nlohmann::json& context = stored["contexts"][0];
+  EXPECT_EQ(context.at("identity"), "cut_lowpass_harness");
+  EXPECT_EQ(context.at("name"), "lowpass_harness");
+  EXPECT_EQ(stored.at("librarySubsystems").at("cut"), nlohmann::json::array({"cut_lowpass_harness"}));
+
+  TestBuild build(linkedModel(), Phase::ParametersCollected, {.outputFolder = out});
+  const SubsystemBlock* left = build.subsystem("left filter");
+  EXPECT_EQ(left->getReusableLibraryName(), context.at("sharedFunctionName"));
+  EXPECT_TRUE(gcg_SubsystemNode(left)->getAlreadyInReusableLibrary());
+  const VQCG::RLSData& data = *build.model()->getCGModel()->getRLSData();
+  EXPECT_THAT(data.preGeneratedLibraryFiles, testing::ElementsAre("filters"));
+  ASSERT_EQ(data.libraryCodeFolderBySystem.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(data.libraryCodeFolderBySystem.begin()->second), libraryFolder);
+  EXPECT_THAT(build.warnings(), testing::IsEmpty());
+}
+
+TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
+  const struct {
+    std::string harnessFolder, modelFolder;
+    bool changesGain;
+    std::string warning;
+  } cases[] = {
+      {"", ".", false, "Vequor:librarycodegen:NoCachedFolder"},
+      // The library's code lies below the library's folder, and the model's below the output folder.
+      {"filters", "filters", false, "Vequor:librarycodegen:ModelLibraryCodeFolderMismatch"},
+      {".", ".", true, "Vequor:librarycodegen:NoMatchingContext"},
+  };
+  for (const auto& [harnessFolder, modelFolder, changesGain, warning] : cases) {
+    const TemporaryFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    if (!harnessFolder.empty())
+      buildInto(folder, out, harnessModel(harnessFolder));
+    nlohmann::json model = nlohmann::json::parse(linkedModel(modelFolder));
+    // Both instances change alike, so that they stay one function.
+    for (const int instance : {2, 3})
+      if (changesGain)
+        model["blocks"][instance]["blocks"][3]["parameters"]["Gain"]["value"] = 0.5;
+    TestBuild build(model.dump(), Phase::ParametersCollected, {.outputFolder = out});
+    EXPECT_THAT(build.warnings(), testing::Contains(warning)) << warning;
+    EXPECT_FALSE(gcg_SubsystemNode(build.subsystem("left filter"))->getAlreadyInReusableLibrary()) << warning;
+    EXPECT_EQ(recordOf(build.subsystem("left filter")).libraryCodeReuseReason, "No Matching Contexts") << warning;
+  }
 }
 
 TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
