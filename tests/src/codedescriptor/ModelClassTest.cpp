@@ -1,0 +1,103 @@
+// The model class of C++ class code in the descriptor: its type and methods, the model object, and the function
+// interfaces of its entry points.
+
+#include "support/PrototypeObjects.h"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+json classTypeOf(const json& descriptor) {
+  for (const json& type : descriptor["types"])
+    if (type["kind"] == "Class")
+      return type;
+  return nullptr;
+}
+
+std::vector<std::string> namesOf(const json& entries) {
+  std::vector<std::string> names;
+  for (const json& entry : entries)
+    names.push_back(entry.value("name", ""));
+  return names;
+}
+
+std::string cppClass(std::string_view patch) {
+  return example("cppclass", patch);
+}
+
+TEST(ModelClass, AnArgumentsClassGivesTheStepMethodItsArgumentsAndBindsThemToThePorts) {
+  const std::string arguments = fmt::format(
+      R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+          "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [{}, {}, {}]}}}})",
+      argument("Value", "Outport", 0, "command"), argument("Pointer", "Inport", 0, "setpoint"),
+      argument("Reference", "Inport", 1, "measured", "const &"));
+  TestBuild build(cppClass(arguments));
+  const json descriptor = build.descriptor();
+
+  const json type = classTypeOf(descriptor);
+  EXPECT_EQ(type["identifier"], "control::Controller");
+  EXPECT_THAT(namesOf(type["methods"]), testing::ElementsAre("step", "initialize", "terminate", "control::Controller"));
+
+  // The outport passed by value is the result; the other two are the arguments, in their order.
+  ASSERT_EQ(descriptor["outputFunctions"].size(), 1u);
+  const json& step = descriptor["outputFunctions"][0];
+  EXPECT_THAT(namesOf(step["prototype"]["arguments"]), testing::ElementsAre("setpoint", "measured"));
+  EXPECT_EQ(step["prototype"]["return"]["name"], "command");
+  EXPECT_EQ(step["prototype"]["declarationFile"], "cppclass.h");
+  EXPECT_EQ(step["prototype"]["definitionFile"], "cppclass.cpp");
+  EXPECT_EQ(step["actualArgs"],
+            json::parse(R"([{"ref": "DataInterface setpoint"}, {"ref": "DataInterface measured"}])"));
+  EXPECT_EQ(step["actualReturn"]["ref"], "DataInterface command");
+  EXPECT_EQ(step["owner"]["ref"], descriptor["modelData"]["implementation"]["id"]);
+  EXPECT_EQ(descriptor["modelData"]["graphicalName"], "cppclass_Object");
+
+  // The constructor belongs to no object, and runs outside every task.
+  EXPECT_EQ(descriptor["constructor"]["prototype"]["name"], "control::Controller");
+  EXPECT_FALSE(descriptor["constructor"].contains("owner"));
+  EXPECT_EQ(descriptor["constructor"]["timing"]["ref"], "Timing OneShot");
+}
+
+TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
+  TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "classNamespace": "ns",
+      "inports": {"method": "Method", "visibility": "public"},
+      "outports": {"method": "Method", "visibility": "public"}})"));
+  const json descriptor = build.descriptor();
+  EXPECT_THAT(
+      namesOf(classTypeOf(descriptor)["methods"]),
+      testing::ElementsAre("step", "setsetpoint", "setmeasured", "getcommand", "initialize", "terminate", "ns::Ctl"));
+  EXPECT_EQ(descriptor["inports"][1]["implementation"]["kind"], "ClassMethodExpression");
+  EXPECT_EQ(descriptor["inports"][1]["implementation"]["setMethod"], "setmeasured");
+  EXPECT_EQ(descriptor["outports"][0]["implementation"]["getMethod"], "getcommand");
+}
+
+TEST(ModelClass, EntryPointsDependOnTheKindOfBuild) {
+  const struct {
+    std::string_view settings;
+    std::vector<std::string> entryPoints;
+    std::string_view modelObject;
+  } cases[] = {
+      {R"({})", {"constructor", "initializeFunctions", "terminateFunctions", "outputFunctions"}, "cppclass_Object"},
+      {R"({"exportFunctions": true})", {"constructor", "initializeFunctions", "terminateFunctions"}, "cppclass_Object"},
+      {R"({"modelReferenceTarget": "Code"})", {"constructor"}, "ModelMDLOBJ"},
+  };
+  for (const auto& [settings, entryPoints, modelObject] : cases) {
+    const json descriptor = TestBuild(cppClass(fmt::format(R"("settings": {})", settings))).descriptor();
+    std::vector<std::string> present;
+    for (const char* key : {"constructor", "initializeFunctions", "terminateFunctions", "outputFunctions"})
+      if (descriptor.contains(key))
+        present.push_back(key);
+    EXPECT_EQ(present, entryPoints) << settings;
+    EXPECT_EQ(descriptor["modelData"]["graphicalName"], modelObject) << settings;
+  }
+}
+
+TEST(ModelClass, CCodeHasNoModelClass) {
+  const json descriptor = TestBuild(example("gain")).descriptor();
+  EXPECT_EQ(classTypeOf(descriptor), nullptr);
+  for (const char* key : {"constructor", "initializeFunctions", "outputFunctions", "modelData"})
+    EXPECT_FALSE(descriptor.contains(key)) << key;
+}
+
+} // namespace
+} // namespace test

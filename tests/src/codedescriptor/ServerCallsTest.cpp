@@ -1,0 +1,57 @@
+// The server call points of AUTOSAR client blocks, as the numeric environment describes their operations.
+
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+/// Two client blocks of one operation; each has a status output besides its result.
+std::string clients(std::string_view operationAnswer) {
+  return fmt::format(R"(
+    "settings": {{"autosar": true, "embeddedTarget": true}},
+    "environment": {{"functions": {{
+      "arblk.findAUTOSARClientBlks": [{{"outputs": [["m/c1", "m/c2"]]}}],
+      "bfun_autosar_clientop_blk_cpp": [{}]
+    }}}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "c1", "type": "FunctionCaller", "inputs": ["u"], "outputs": [{{}}, {{"type": "uint8"}}]}},
+      {{"name": "c2", "type": "FunctionCaller", "inputs": ["u"], "outputs": [{{}}, {{"type": "uint8"}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["c1"]}},
+      {{"name": "z", "type": "Outport", "inputs": ["c2"]}}
+    ])",
+                     operationAnswer);
+}
+
+TEST(ServerCalls, ClientsOfOneOperationShareItsPrototype) {
+  TestBuild build(clients(R"({"outputs": ["Calc", "ifc/Calc", "on", "Add", ["x"], ["sum"], ["sum", "x"]]})"));
+  const json calls = build.descriptor()["serverCallPoints"];
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0]["kind"], "AutosarClientCall");
+  EXPECT_EQ(calls[0]["qid"], "m:2");
+  EXPECT_EQ(calls[1]["qid"], "m:3");
+  EXPECT_EQ(calls[0]["portName"], "Calc");
+  EXPECT_EQ(calls[0]["interfacePath"], "ifc/Calc");
+
+  // The status output is no argument; the arguments stand in the order that the environment gives.
+  const json& prototype = calls[0]["prototype"];
+  EXPECT_EQ(prototype["name"], "Add");
+  ASSERT_EQ(prototype["arguments"].size(), 2u);
+  EXPECT_EQ(prototype["arguments"][0]["name"], "sum");
+  EXPECT_EQ(prototype["arguments"][0]["ioType"], 1);
+  EXPECT_EQ(prototype["arguments"][1]["name"], "x");
+  EXPECT_EQ(prototype["arguments"][1]["ioType"], 0);
+  EXPECT_EQ(calls[1]["prototype"]["ref"], prototype["id"]);
+}
+
+TEST(ServerCalls, AClientWhoseOperationTheEnvironmentCannotDescribeLeavesItsSlotEmpty) {
+  TestBuild build(clients(R"({"error": "no such operation"})"));
+  EXPECT_EQ(build.descriptor()["serverCallPoints"], json::parse("[null, null]"));
+}
+
+} // namespace
+} // namespace test
