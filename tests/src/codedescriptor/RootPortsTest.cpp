@@ -1,6 +1,6 @@
 // How the descriptor holds the root inports and outports, and the index lists that it hands to the template side.
 
-#include "support/TestBuild.h"
+#include "support/DescriptorQueries.h"
 
 #include <fmt/format.h>
 
@@ -8,24 +8,6 @@ namespace test {
 namespace {
 
 using nlohmann::json;
-
-/// The value that a template function of the descriptor returns, as written.
-std::string templateValue(const TestBuild& build, std::string_view function) {
-  const std::string& text = build.output(".pgt");
-  const std::size_t header = text.find(fmt::format("%function {}() void\n", function));
-  if (header == std::string::npos)
-    return "<none>";
-  const std::string assign = "%assign tmpIdx = ";
-  const std::size_t start = text.find(assign, header) + assign.size();
-  return text.substr(start, text.find("\n%return", start) - start);
-}
-
-json portNamed(const json& ports, std::string_view name) {
-  for (const json& port : ports)
-    if (port["graphicalName"] == name)
-      return port;
-  return nullptr;
-}
 
 TEST(RootInports, FunctionCallInportsHaveNoEntryAndTheMapPairsBlockIndexWithPosition) {
   TestBuild build(R"("blocks": [
@@ -80,7 +62,7 @@ TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
       {"block": "command", "accessMode": "IsUpdated", "port": "CP", "element": "c", "portIndex": 0}]})"));
   const json descriptor = build.descriptor();
 
-  const json setpoint = portNamed(descriptor["inports"], "setpoint")["implementation"];
+  const json setpoint = entryNamed(descriptor["inports"], "setpoint")["implementation"];
   EXPECT_EQ(setpoint["kind"], "AutosarExpression");
   EXPECT_EQ(setpoint["ioCategory"], 2);
   EXPECT_EQ(setpoint["port"], "SP");
@@ -88,13 +70,13 @@ TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
   EXPECT_EQ(setpoint.value("interface", ""), "");
 
   // A status names the port whose data it reports on, counted from 1.
-  const json command = portNamed(descriptor["outports"], "command")["implementation"];
+  const json command = entryNamed(descriptor["outports"], "command")["implementation"];
   EXPECT_EQ(command["ioCategory"], 8);
   EXPECT_EQ(command["interface"], "1");
   EXPECT_EQ(command["port"], "CP");
 
   // The measured inport is not mapped: it keeps its first variable, and neither list has it.
-  EXPECT_EQ(portNamed(descriptor["inports"], "measured")["implementation"]["kind"], "Variable");
+  EXPECT_EQ(entryNamed(descriptor["inports"], "measured")["implementation"]["kind"], "Variable");
   EXPECT_EQ(templateValue(build, "FcnGetRootInportsMapFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
 }
@@ -102,7 +84,7 @@ TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
 TEST(RootPorts, AnErrorStatusNamesOnlyItsPort) {
   TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
       {"block": "command", "accessMode": "ErrorStatus", "port": "CP", "element": "c", "portIndex": 1}]})"));
-  const json command = portNamed(build.descriptor()["outports"], "command")["implementation"];
+  const json command = entryNamed(build.descriptor()["outports"], "command")["implementation"];
   EXPECT_EQ(command["interface"], "2");
   EXPECT_FALSE(command.contains("port"));
   EXPECT_FALSE(command.contains("dataElement"));

@@ -1,0 +1,135 @@
+// The descriptor's entries of data stores and parameters, the ranges of root ports, and the imported macro values.
+
+#include "support/DescriptorQueries.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+TEST(DataStores, OnlyStoresSeenOutsideTheirBlockHaveEntriesWithTheirKindsAndAccesses) {
+  // A local automatic store, a shared one written at the fast rate and read at the slow one, a global one, and an
+  // exported one.
+  TestBuild build(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "local", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1}]},
+      {"name": "shared", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
+      {"name": "global", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "globalDataStore": true}]},
+      {"name": "exported", "type": "DataStoreMemory",
+       "dworks": [{"name": "DSM", "width": 1, "storageClass": "ExportedGlobal"}]},
+      {"name": "w1", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "shared"}},
+      {"name": "r1", "type": "DataStoreRead", "dataStore": {"memory": "shared"}, "rate": 1},
+      {"name": "w2", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "exported"}},
+      {"name": "w3", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "global"}},
+      {"name": "w4", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "local"}},
+      {"name": "y", "type": "Outport", "inputs": ["r1"], "rate": 1}
+    ])");
+  const json stores = build.descriptor()["dataStores"];
+  ASSERT_EQ(stores.size(), 3u);
+  EXPECT_EQ(entryNamed(stores, "local"), nullptr);
+
+  const json shared = entryNamed(stores, "shared");
+  EXPECT_EQ(shared["kind"], "ReadWriteDataInterface");
+  EXPECT_EQ(shared["dataStoreKind"], 3);
+  EXPECT_EQ(shared["qid"], "m:3");
+  EXPECT_EQ(shared["sharingInfo"], "m.shared");
+  EXPECT_EQ(shared["readers"], json::parse(R"([{"ref": "Timing 1"}])"));
+  EXPECT_EQ(shared["writers"], json::parse(R"([{"ref": "Timing 0"}])"));
+
+  // A global store has no QID of its own.
+  const json global = entryNamed(stores, "global");
+  EXPECT_EQ(global["dataStoreKind"], 5);
+  EXPECT_FALSE(global.contains("qid"));
+  EXPECT_FALSE(global.contains("readers"));
+
+  // The exported store is its own variable, and the template side need not look at it.
+  const json exported = entryNamed(stores, "exported")["implementation"];
+  EXPECT_EQ(entryNamed(stores, "exported")["dataStoreKind"], 2);
+  EXPECT_EQ(exported["kind"], "Variable");
+  EXPECT_EQ(exported["specifier"], "extern");
+  EXPECT_EQ(exported["declarationFile"], "m.h");
+  EXPECT_EQ(exported["definitionFile"], "m.c");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(2,2)[[1, 0]; [2, 1]; ]");
+}
+
+TEST(DataStores, AModelWithoutStoresListsNone) {
+  TestBuild build(example("gain"));
+  EXPECT_FALSE(build.descriptor().contains("dataStores"));
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "[]");
+}
+
+TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
+  TestBuild build(R"(
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "L": {"value": 3}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
+      {"name": "c", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}
+    ])");
+  const json parameters = build.descriptor()["parameters"];
+  ASSERT_EQ(parameters.size(), 3u);
+
+  // An automatic workspace variable is a member of the parameter structure, defined with the model's data.
+  const json automatic = entryNamed(parameters, "L");
+  EXPECT_FALSE(automatic.contains("qid"));
+  EXPECT_EQ(automatic["implementation"]["kind"], "StructExpression");
+  EXPECT_EQ(automatic["implementation"]["baseRegion"]["definitionFile"], "m_data.c");
+
+  // A block's own value is named after its dialog parameter, under the block.
+  EXPECT_EQ(entryNamed(parameters, "Dialog:Gain")["qid"], "m:4");
+
+  // An exported variable belongs to the whole model.
+  const json exported = entryNamed(parameters, "K");
+  EXPECT_EQ(exported["qid"], "m#var:K");
+  EXPECT_EQ(exported["implementation"]["kind"], "Variable");
+  EXPECT_EQ(exported["implementation"]["owner"], "m");
+  EXPECT_EQ(exported["implementation"]["definitionFile"], "m.c");
+
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
+  EXPECT_THAT(build.output(".pgt"), testing::HasSubstr("%function FcnGetModelArgParamIdxFromIRInfo() Output\n"
+                                                       "prmIdxMap = containers.Map;\n%endfunction\n\n"));
+}
+
+TEST(RootPortRanges, BoundsThatTheSignalStatesAreKeptAndMissingOnesStayEmpty) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"min": 0}]},
+      {"name": "v", "type": "Inport", "outputs": [{"min": -1.5, "max": 10}]},
+      {"name": "w", "type": "Inport"},
+      {"name": "s", "type": "Sum", "inputs": ["u", "v", "w"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}
+    ])");
+  const json inports = build.descriptor()["inports"];
+  EXPECT_EQ(inports[0]["range"], json::parse(R"({"min": "0"})"));
+  EXPECT_EQ(inports[1]["range"], json::parse(R"({"min": "-1.5", "max": "10"})"));
+  EXPECT_FALSE(inports[2].contains("range"));
+}
+
+TEST(ImportedMacroValues, OnlyVariantControlsOfDimensionsAreListed) {
+  const auto defsOf = [](std::string_view flag) {
+    return TestBuild(fmt::format(R"(
+      "workspace": {{"N": {{"value": 3, "type": "int32", "dimensionVariantControl": {}}}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "N"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}
+      ])",
+                                 flag))
+        .descriptor()
+        .value("symbolicDimensionDefs", json());
+  };
+  const json defs = defsOf("true");
+  ASSERT_EQ(defs["values"].size(), 1u);
+  EXPECT_EQ(defs["values"][0]["Name"], "N");
+  EXPECT_EQ(defs["values"][0]["Value"]["class"], "int32");
+  EXPECT_EQ(defs["values"][0]["Value"]["values"], json::parse("[3.0]"));
+  EXPECT_TRUE(defsOf("false").is_null());
+}
+
+} // namespace
+} // namespace test
