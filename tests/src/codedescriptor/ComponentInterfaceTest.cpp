@@ -26,7 +26,7 @@ std::string twoRates(std::string_view extra) {
   return std::string(extra) + std::string(kTwoRates);
 }
 
-std::vector<std::string> namesOf(const json& entries, std::string_view key) {
+std::vector<std::string> valuesOf(const json& entries, std::string_view key) {
   std::vector<std::string> names;
   for (const json& entry : entries)
     names.push_back(entry.value(std::string(key), ""));
@@ -72,7 +72,7 @@ TEST(ComponentInterface, EachRateHasItsTimingInCreationOrderAndTheModelIsNotInhe
 TEST(ComponentInterface, AnInheritedModelWithOnlyPeriodicRatesHasOnlyTheInheritedTiming) {
   TestBuild build(twoRates(R"("settings": {"sampleTimeConstraint": "SampleTimeIndependent"},)"));
   const json timings = build.descriptor()["timings"];
-  EXPECT_THAT(namesOf(timings, "mode"), testing::ElementsAre("Inherited", "Constant"));
+  EXPECT_THAT(valuesOf(timings, "mode"), testing::ElementsAre("Inherited", "Constant"));
   EXPECT_THAT(templateFunction(build, "FcnGetIsInheritedSampleTime"), testing::HasSubstr("%assign tmpIdx = 1\n"));
 }
 
@@ -91,7 +91,7 @@ TEST(ComponentInterface, TheSimulationStructureIsLeftOutOfTheTypesButStillCounte
   const json descriptor = build.descriptor();
   EXPECT_EQ(descriptor["numTypes"], 3);
   // A complex type without a name of its own is named after its base type.
-  EXPECT_THAT(namesOf(descriptor["types"], "identifier"), testing::ElementsAre("real_T", "creal_T"));
+  EXPECT_THAT(valuesOf(descriptor["types"], "identifier"), testing::ElementsAre("real_T", "creal_T"));
   EXPECT_EQ(descriptor["typeIds"].size(), 2u);
   EXPECT_EQ(descriptor["code"]["numTypes"], 3);
 }
@@ -111,7 +111,7 @@ TEST(ComponentInterface, TimeValuesOfTheTimingServiceFollowTheOtherInternalDataI
     ])");
   const json descriptor = build.descriptor();
   const json& items = descriptor["internalData"];
-  EXPECT_THAT(namesOf(items, "graphicalName"), testing::ElementsAre("rt", "Time0", "TimeTick0", "DeltaTime1"));
+  EXPECT_THAT(valuesOf(items, "graphicalName"), testing::ElementsAre("rt", "Time0", "TimeTick0", "DeltaTime1"));
   std::vector<std::string> reads;
   for (const json& item : items)
     reads.push_back(item["implementation"].value("readExpression", ""));

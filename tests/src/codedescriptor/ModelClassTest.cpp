@@ -15,7 +15,7 @@ json classTypeOf(const json& descriptor) {
   return nullptr;
 }
 
-std::vector<std::string> namesOf(const json& entries) {
+std::vector<std::string> memberNamesOf(const json& entries) {
   std::vector<std::string> names;
   for (const json& entry : entries)
     names.push_back(entry.value("name", ""));
@@ -37,12 +37,12 @@ TEST(ModelClass, AnArgumentsClassGivesTheStepMethodItsArgumentsAndBindsThemToThe
 
   const json type = classTypeOf(descriptor);
   EXPECT_EQ(type["identifier"], "control::Controller");
-  EXPECT_THAT(namesOf(type["methods"]), testing::ElementsAre("step", "initialize", "terminate", "control::Controller"));
+  EXPECT_THAT(memberNamesOf(type["methods"]), testing::ElementsAre("step", "initialize", "terminate", "control::Controller"));
 
   // The outport passed by value is the result; the other two are the arguments, in their order.
   ASSERT_EQ(descriptor["outputFunctions"].size(), 1u);
   const json& step = descriptor["outputFunctions"][0];
-  EXPECT_THAT(namesOf(step["prototype"]["arguments"]), testing::ElementsAre("setpoint", "measured"));
+  EXPECT_THAT(memberNamesOf(step["prototype"]["arguments"]), testing::ElementsAre("setpoint", "measured"));
   EXPECT_EQ(step["prototype"]["return"]["name"], "command");
   EXPECT_EQ(step["prototype"]["declarationFile"], "cppclass.h");
   EXPECT_EQ(step["prototype"]["definitionFile"], "cppclass.cpp");
@@ -64,7 +64,7 @@ TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
       "outports": {"method": "Method", "visibility": "public"}})"));
   const json descriptor = build.descriptor();
   EXPECT_THAT(
-      namesOf(classTypeOf(descriptor)["methods"]),
+      memberNamesOf(classTypeOf(descriptor)["methods"]),
       testing::ElementsAre("step", "setsetpoint", "setmeasured", "getcommand", "initialize", "terminate", "ns::Ctl"));
   EXPECT_EQ(descriptor["inports"][1]["implementation"]["kind"], "ClassMethodExpression");
   EXPECT_EQ(descriptor["inports"][1]["implementation"]["setMethod"], "setmeasured");
