@@ -37,7 +37,8 @@ TEST(ModelClass, AnArgumentsClassGivesTheStepMethodItsArgumentsAndBindsThemToThe
 
   const json type = classTypeOf(descriptor);
   EXPECT_EQ(type["identifier"], "control::Controller");
-  EXPECT_THAT(memberNamesOf(type["methods"]), testing::ElementsAre("step", "initialize", "terminate", "control::Controller"));
+  EXPECT_THAT(memberNamesOf(type["methods"]),
+              testing::ElementsAre("step", "initialize", "terminate", "control::Controller"));
 
   // The outport passed by value is the result; the other two are the arguments, in their order.
   ASSERT_EQ(descriptor["outputFunctions"].size(), 1u);
