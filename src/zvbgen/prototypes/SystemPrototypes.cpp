@@ -97,10 +97,9 @@ bool takesInstanceArgument(const SubsystemBlock* block) {
 }
 
 bool startsWithInstanceArgument(const CG::Fcn& fcn) {
-  if (fcn.numInputs() == 0)
-    return false;
-  const ZvbCgVarTypeEnum kind = getVarInfo(fcn.inputVar(0)).varType;
-  return kind == ZVB_CG_BLKSTRUCT_VAR || kind == ZVB_CG_BLKSTRUCT_ARG_VAR;
+  // A variable that the IR library made on its own has no kind, so it is no instance.
+  const VarInfo* first = fcn.numInputs() == 0 ? nullptr : findVarInfo(fcn.inputVar(0));
+  return first && (first->varType == ZVB_CG_BLKSTRUCT_VAR || first->varType == ZVB_CG_BLKSTRUCT_ARG_VAR);
 }
 
 /// The leading arguments stay, the named ones go where `names` has them, and those from `total` to `end` follow.

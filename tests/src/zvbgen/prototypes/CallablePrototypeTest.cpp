@@ -1,5 +1,11 @@
 #include "engine/functions/FunctionCatalog.h"
+#include "ir/Fcn.h"
+#include "ir/Tags.h"
+#include "ir/TypeFactory.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "ir_context/modules/SystemFcns.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/prototypes/VequorFunctionHelper.h"
 #include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
@@ -143,6 +149,71 @@ TEST(CallablePrototype, MapsCanonicalPositionsAfterAnInstanceArgumentInOrder) {
   std::vector<int> withoutInstance(3, -1);
   VqFcnFpcFacadeImpl::remap(withoutInstance, /*numLeading=*/0, function, {"b", "a"});
   EXPECT_EQ(withoutInstance, (std::vector<int>{1, 0, -1}));
+}
+
+VqFcnFpcFacadeImpl& facadeOf(const TestBuild& build) {
+  return dynamic_cast<VqFcnFpcFacadeImpl&>(*build.model()->getZVBContext()->getVqFcnFpcFacade());
+}
+
+TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
+  const TestBuild build(definingF(kSum), Phase::Compiled);
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  ZVBCG::ZVBCGModule* module = context.getModules().back();
+  CG::TypeFactory types(context.GetCGIRContext());
+
+  const auto declare = [&](bool withInstance) {
+    CG::FcnBuilder builder(module->getModuleScope(), "f", CG::FcnKind::External);
+    if (withInstance)
+      ZVBCG::zvbCreateVarTag(builder.createInput(types.pointerType(types.doubleType()), "self"),
+                             ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
+    builder.createInput(types.doubleType(), "a");
+    builder.createInput(types.doubleType(), "b");
+    builder.createOutput(types.doubleType(), "y");
+    CG::Fcn* fcn = builder.create();
+    fcn->getOrCreateTag<CG::TagVqFcnFpcCompatible>()->id = "f";
+    return fcn;
+  };
+
+  // y is returned, so it has no position in the prototype.
+  const std::optional<ZVBCG::FcnFpcInfo> plain = facadeOf(build).getNonSystemFcnFpcInfo(*declare(false), module);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->ioMap, (std::vector<int>{0, 1, -1}));
+  EXPECT_EQ(plain->returnArgIdx, 0);
+  ASSERT_EQ(plain->types.size(), 2u);
+  EXPECT_TRUE(plain->types[0]->isReadOnly());
+
+  const std::optional<ZVBCG::FcnFpcInfo> method = facadeOf(build).getNonSystemFcnFpcInfo(*declare(true), module);
+  ASSERT_TRUE(method.has_value());
+  EXPECT_EQ(method->ioMap, (std::vector<int>{0, 1, 2, -1}));
+  ASSERT_EQ(method->types.size(), 3u);
+  EXPECT_EQ(method->types[0], nullptr);
+}
+
+TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true}, "hooks": {"TestSubsysFcnFPC": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u", "v"], "blocks": [
+        {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+        {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+        {"name": "c", "type": "Outport", "inputs": ["s"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}]})",
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns* system = nullptr;
+  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
+    if (module->getRootFcnConst()->ownerBlock == build.block("f"))
+      system = module->getRootFcnConst();
+  ASSERT_NE(system, nullptr);
+  ASSERT_EQ(system->getInputArgVars().size(), 2u);
+
+  // Canonically a, b, c; the prototype is c, b, a, and a system with inputs returns nothing.
+  const std::optional<VqFcnFpcFacadeImpl::SystemFpcInfo> info = facadeOf(build).getFpcInfo(system, 3);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->ioMap, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(info->returnArgIdx, -1);
+  const ZVBCG::VqFcnFpcSpec* spec =
+      VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext());
+  EXPECT_EQ(VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext()), spec);
 }
 
 TEST(CallableFunctionHelper, AnswersForTheFunctionBehindIt) {

@@ -1,0 +1,84 @@
+#include "ir/TypeFactory.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
+
+namespace test {
+namespace {
+
+using EmbeddedTypeSystem::Type;
+using EmbeddedTypeSystem::TypeKind;
+using ZVBCG::VqFcnFpcFacadeImpl;
+
+std::shared_ptr<Type> embedded(TypeKind kind, std::shared_ptr<Type> base = nullptr,
+                               std::vector<std::uint16_t> dims = {}) {
+  return std::make_shared<Type>(Type{.kind = kind, .base = std::move(base), .dims = std::move(dims)});
+}
+
+class ArgumentTypes : public testing::Test {
+protected:
+  ArgumentTypes()
+      : build_(R"("blocks": [])", Phase::Prepared), types_(build_.model()->getZVBContext()->GetCGIRContext()) {}
+
+  TestBuild build_;
+  CG::TypeFactory types_;
+};
+
+TEST_F(ArgumentTypes, OfAnAutosarRunnableArePointersOnlyWhereTheRunnableAsksForThem) {
+  const std::shared_ptr<Type> scalar = embedded(TypeKind::Numeric);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(scalar.get(), types_), nullptr);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(embedded(TypeKind::Matrix, scalar, {3}).get(), types_),
+            nullptr);
+
+  // An array of one element is passed as a pointer to that element.
+  const CG::Type* single =
+      VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(embedded(TypeKind::Matrix, scalar, {1}).get(), types_);
+  ASSERT_NE(single, nullptr);
+  ASSERT_EQ(single->kind(), CG::TypeKind::Pointer);
+  EXPECT_EQ(CG::PointerType::cast(single)->base()->kind(), CG::TypeKind::Double);
+
+  const CG::Type* pointer =
+      VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(embedded(TypeKind::Pointer, scalar).get(), types_);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->kind(), CG::TypeKind::Pointer);
+}
+
+TEST_F(ArgumentTypes, KeepTheirQualifiers) {
+  Type qualified{.kind = TypeKind::Numeric, .isConst = true, .isVolatile = true};
+  const CG::Type* type = VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(&qualified, types_);
+  EXPECT_TRUE(type->isReadOnly());
+  EXPECT_TRUE(type->isVolatile());
+}
+
+TEST_F(ArgumentTypes, MadeReadOnlyAreSoAtEveryLevelAndDecideThePassing) {
+  CG::Type* pointerToPointer = types_.pointerType(types_.pointerType(types_.doubleType()));
+  CG::Type* readOnly = VqFcnFpcFacadeImpl::makeReadOnly(pointerToPointer);
+  for (const CG::Type* level = readOnly; level;
+       level = level->kind() == CG::TypeKind::Pointer ? CG::PointerType::cast(level)->base() : nullptr)
+    EXPECT_TRUE(level->isReadOnly());
+
+  // Of a matrix only the elements become read-only.
+  CG::Type* matrix = VqFcnFpcFacadeImpl::makeReadOnly(types_.matrixType(types_.doubleType(), {3}));
+  EXPECT_FALSE(matrix->isReadOnly());
+
+  CG::Type* doubleType = types_.doubleType();
+  const std::vector<CG::Type*> arguments = {
+      nullptr,
+      doubleType,
+      VqFcnFpcFacadeImpl::makeReadOnly(doubleType),
+      types_.pointerType(doubleType),
+      types_.pointerType(types_.voidType()),
+      types_.pointerType(VqFcnFpcFacadeImpl::makeReadOnly(doubleType)),
+      readOnly,
+      matrix,
+      types_.matrixType(doubleType, {1}),
+  };
+  using enum ArgPassBy;
+  EXPECT_EQ(VqFcnFpcFacadeImpl::isCgTPassByPtr(arguments),
+            (std::vector<ArgPassBy>{Value, Value, ConstValue, WrittenPointer, VoidPointer, PointerToConst, ReadPointer,
+                                    PointerToConst, ElementPointer}));
+  EXPECT_TRUE(VqFcnFpcFacadeImpl::isCgTPassByPtr({}).empty());
+}
+
+} // namespace
+} // namespace test
