@@ -15,6 +15,7 @@
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/AggParamTable.h"
 #include "support/Assert.h"
 #include "support/OutputFiles.h"
 
@@ -215,6 +216,9 @@ ModelParameterPtr CGModel::getModelParameter(int index) const {
 }
 
 void CGModel::linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface) {
+  // The model parameter of the element may have been made before the descriptor described it.
+  if (const ModelParameterPtr parameter = getModelParameter(element->index))
+    parameter->setDataInterface(dataInterface);
   parameterInterfaces_[element] = std::move(dataInterface);
 }
 

@@ -107,7 +107,10 @@ void ZVBSubsystemInterfaceBuilder::collectSubsystemParameters() {
       continue;
 
     for (const SubsystemParameter& used : parameters) {
+      // A parameter that the descriptor left out has no entry to show.
       ZVB_CORE::DataInterfacePtr entry = ZVB_CORE::share(used.parameter->getDataInterface());
+      if (!entry)
+        continue;
       const CG::Var* var = used.var;
       if (const auto replacement = m_replacementVars.find(var); replacement != m_replacementVars.end()) {
         var = replacement->second;

@@ -136,7 +136,8 @@ void ZVBSubsystemInterfaceBuilder::addDataStoreAccessorSubsystems(const VQBlock*
 
 void ZVBSubsystemInterfaceBuilder::addParameterToSubsystems(const VQBlock* block, const CG::Var* var,
                                                             const std::shared_ptr<VQCG::ModelParameter>& parameter) {
-  if (!var || !parameter || !parameter->getDataInterface())
+  // The descriptor may describe the parameter only later; one whose value the code does not keep has no place.
+  if (!var || !parameter || !parameter->getValue())
     return;
   for (const VQBlock* holder = block; holder; holder = holder->getParent())
     m_parametersBySubsystem[holder].push_back({parameter, var});

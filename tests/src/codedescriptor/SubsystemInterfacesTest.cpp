@@ -83,9 +83,11 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
 
   const json& output = ctl.at("outputFunctions").at(0);
   EXPECT_EQ(output.at("timing").at("ref"), "Timing 0");
-  EXPECT_EQ(listOf(output, "directReads"), (std::vector<std::string>{"DataInterface whole", "DataInterface pair"}));
-  // The ports' accesses come first; the output of the gain, which the model's data hold, is added at the end.
+  // The ports' accesses come first; the gain's output and its parameter, which the model's data hold, at the end.
+  EXPECT_THAT(listOf(output, "directReads"),
+              testing::ElementsAre("DataInterface whole", "DataInterface pair", "DataInterface Dialog:Gain"));
   EXPECT_THAT(listOf(output, "directWrites"), testing::ElementsAre("DataInterface y", "DataInterface g"));
+  EXPECT_EQ(listOf(ctl, "parameters"), std::vector<std::string>{"DataInterface Dialog:Gain"});
 }
 
 // A reusable function takes the ports as arguments: the caller passes the port data.
@@ -101,6 +103,10 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   EXPECT_EQ(listOf(step, "actualArgs"), (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
   EXPECT_EQ(step.at("prototype").at("declarationFile"), "cruise.h");
   EXPECT_EQ(step.at("prototype").at("definitionFile"), "cruise.c");
+
+  // A parameter belongs to the subsystems around its block.
+  EXPECT_EQ(listOf(findSubsystem(descriptor, "cruise/controller"), "parameters"),
+            std::vector<std::string>{"DataInterface Kp"});
 }
 
 // A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
@@ -144,7 +150,37 @@ TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
   EXPECT_EQ(initialize[1].at("prototype").at("name"), "m_inner_Init");
   EXPECT_EQ(listOf(initialize[1], "directWrites"), std::vector<std::string>{"DataInterface DSTATE"});
   EXPECT_THAT(listOf(inner.at("outputFunctions").at(0), "directReads"),
-              testing::UnorderedElementsAre("DataInterface w", "DataInterface DSTATE", "DataInterface DSM"));
+              testing::UnorderedElementsAre("DataInterface w", "DataInterface DSTATE", "DataInterface DSM",
+                                            "DataInterface Dialog:InitialCondition"));
+}
+
+// The shared code of a library subsystem has no model around it: a port's data live in what the caller passes.
+TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
+  const TestBuild build(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"libraries": {"filters": "filters"},
+                    "harness": {"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}},
+    "blocks": [
+      {"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": [
+         {"name": "raw", "type": "Inport"},
+         {"name": "half", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "smooth", "type": "Outport", "inputs": ["half"]}
+      ]},
+      {"name": "u", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "m/filter");
+  const json& step = filter.at("outputFunctions").at(0);
+  const std::string function = step.at("prototype").at("name");
+  EXPECT_EQ(listOf(step, "actualArgs"), (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
+
+  // The output argument is a pointer, so the data that it passes are the variable it points to.
+  const json& smooth = filter.at("outports").at(0).at("implementation");
+  EXPECT_EQ(smooth.at("kind"), "PointerVariable");
+  EXPECT_EQ(smooth.at("identifier"), function + "_ptr_rty_smooth");
+  EXPECT_EQ(smooth.at("targetVariable").at("identifier"), function + "_rty_smooth");
 }
 
 } // namespace
