@@ -36,6 +36,9 @@ struct ZVBBlockTag : CG::GenericTagCategory<ZVBBlockTag> {
 /// On a variable that is logged to a data file: its type with its dimensions.
 struct KrfFileLoggingPreprocessingFunctionTag : CG::GenericTagCategory<KrfFileLoggingPreprocessingFunctionTag> {
   CG::Type* highType = nullptr;
+  /// The function that turns the variable into what the file holds.
+  std::string fcnName;
+  const std::string& getFcnName() const { return fcnName; }
 };
 
 /// The block that a variant if belongs to; null for one that belongs to none.

@@ -8,6 +8,7 @@
 #include "engine/blocks/ChartFunction.h"
 #include "engine/blocks/DWork.h"
 #include "engine/blocks/DataStoreFacts.h"
+#include "engine/blocks/ICAttributes.h"
 #include "engine/blocks/OwnRecord.h"
 #include "engine/blocks/ReferencedModel.h"
 #include "engine/blocks/ZeroCrossings.h"

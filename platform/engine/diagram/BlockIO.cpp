@@ -117,7 +117,17 @@ vqBlockIOBuffer* BlockIOTable::find(const vqPort* output) {
   return output->getBufferIndex() < 0 ? nullptr : &buffers.at(output->getBufferIndex());
 }
 
+/// The parent of a referenced model reads the model's outputs after its step, so their sources keep their buffers.
+void keepRootOutputSourcesOfReferencedModel(const VQCompBD* cbd) {
+  if (!cbd->getRootBD()->isModelReferenceTarget())
+    return;
+  for (int i = 0; i < cbd->getNumExternalOutports(); ++i)
+    for (const VqeActSrc& source : vqeGetActSrcs(cbd->getExternalOutportBlock(i), 0))
+      source.getOutputPort()->setNotReusable(true);
+}
+
 void assignBlockIOBuffers(VQCompBD* cbd) {
+  keepRootOutputSourcesOfReferencedModel(cbd);
   const OutputsBySystem outputs = sortOutputs(cbd);
   BlockIOTable& table = cbd->blockIO;
   table = {};

@@ -9,10 +9,13 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "clients/services/MessageServices.h"
 #include "common/Features.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/RootInportFcGenBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/connectivity/Execution.h"
+#include "engine/connectivity/VarDims.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/zvbArchSpec.h"
@@ -28,6 +31,7 @@
 #include "ir/Var.h"
 #include "ir_context/CoderDITag.h"
 #include "ir_context/ReusableIOSMap.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
@@ -44,6 +48,7 @@
 #include "vqcg_impl/systems/VariantConditions.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/writer/TypedValues.h"
+#include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
 #include <fmt/format.h>
@@ -479,6 +484,13 @@ void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, 
     WriteKRFFileLoadingBusInfo(bd, writer, inport, identifier);
 }
 
+/// A simulation target, and a code target whose compile says so, tell the parent which outputs change only at steps.
+bool tracksOutputContinuity(const ZVBInfo* info) {
+  const MdlRefTgtType target = info->bd->getMdlRefTgtType();
+  return target == MdlRefTgtType::Simulation ||
+         (target == MdlRefTgtType::Code && info->bd->getCompBd()->tracksOutputContinuity());
+}
+
 void writeOutputDefaults(const ZVBInfo* info) {
   vqs::writer::blockDiagram* writer = writerOf(info);
   const VQRootBD* bd = info->bd;
@@ -505,8 +517,16 @@ void writeOutputDefaults(const ZVBInfo* info) {
     }
     if (bd->isModelReferenceTarget()) {
       writer->wrUnquotedParam("OkToMerge", "no");
+      if (bd->getConsistentOutportInitialization()) {
+        WriteICAttributes(VQICAttribs::FINAL_NONE, info->writeInfo);
+        writer->wrUnquotedParam("BlkIOUpdatedInAnotherExecContext", "no");
+      }
       writer->wrUnquotedParam("NotReusable", "yes");
       writer->wrUnquotedParam("GlobalInZVB", "yes");
+    }
+    if (tracksOutputContinuity(info)) {
+      writer->wrUnquotedParam("NonContinuous", "0");
+      writer->wrUnquotedParam("FedByBlockWithModesNoZCs", "0");
     }
     writer->wrUnquotedParam("Padding", "0");
     writer->wrUnquotedParam("Alignment", "-1");
@@ -551,17 +571,202 @@ struct OutputContext {
   std::int64_t& offset;
 };
 
-void writeOutputReuseBuffer(const ZVBInfo* info, const PrototypeContext& prototype, int index,
-                            const std::string& identifier) {
-  if (!prototype.fpcFlag && !prototype.cppFlag && !prototype.cFlag)
+/// For a referenced model: the root ports that carry virtual buses, and the bus types of the compiled ports.
+void writeModelRefPortBusRecords(const ZVBInfo* info, const std::vector<VQBlock*>& ports, bool isInput) {
+  VQ_ASSERT_MSG(info->bd->isModelReferenceTarget(), "(bd->isModelReferenceTarget())");
+  VQ_ASSERT_MSG(info->cbd->getRootBD()->isModelReferenceTarget(), "(cbd->getRootBd()->isModelReferenceTarget())");
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const std::string_view side = isInput ? "Inports" : "Outports";
+  std::vector<int> virtualBuses;
+  for (int i = 0; i < vq::count(ports); ++i)
+    if (isInput ? mdlref::isInportVirtualBus(ports[i]) : mdlref::isOutportVirtualBus(ports[i]))
+      virtualBuses.push_back(i);
+  if (!virtualBuses.empty())
+    writer->wrIntegerVector(fmt::format("VirtualBusExpanded{}", side), virtualBuses);
+
+  int numBusTypes = 0;
+  for (int i = 0; i < vq::count(ports); ++i) {
+    const vqPort* port = isInput ? ports[i]->getOutputPort(0) : ports[i]->getInputPort(0);
+    const std::string& busType =
+        VqSigHierInfo::of(info->bd->getDataTypeTable(), port->getDataType())->getBusObjectName();
+    if (busType.empty())
+      continue;
+    writer->wrElement(fmt::format("OriginalPortBusTypes{}", side), [&] {
+      writer->wrIntegerParam("Port", i);
+      writer->wrStringParam("BusType", busType);
+    });
+    ++numBusTypes;
+  }
+  if (numBusTypes > 0)
+    writer->wrIntegerParam(fmt::format("NumOriginalPortBusTypes{}", side), numBusTypes);
+}
+
+/// The buffer that the output shares, unless it is the argument itself, and the output's place among the arguments.
+void writeReuseBufferForPrototypeArg(int index, const std::string& identifier, const std::string& argName,
+                                     const ZVBCG::ZVBContext::ReuseBufferMap* reuseMap, const CG::Var* var,
+                                     vqs::writer::blockDiagram* writer) {
+  if (!reuseMap || !var)
     return;
-  // This model keeps no reuse buffers of its root ports, so only the argument's position is left to write.
-  const std::string argument = prototype.fpcFlag ? prototype.archSpec->getOutputArgName(index) : [&] {
-    const CodeSpecifications::ArgSpec* spec = prototype.mappingArgSpec(ArgObjectType::Outport, index);
-    return spec ? spec->argName : std::string();
-  }();
-  if (!argument.empty() && argument != identifier)
-    writerOf(info)->wrIntegerParam("FPCPortIdx", index);
+  const auto buffer = reuseMap->find(var);
+  if (buffer == reuseMap->end())
+    return;
+  if (argName != buffer->second)
+    writer->wrStringParam("ReuseBufferName", buffer->second);
+  if (buffer->second != identifier)
+    writer->wrIntegerParam("FPCPortIdx", index);
+}
+
+void writeOutputReuseBuffer(const ZVBInfo* info, const PrototypeContext& prototype, int index, const CG::Var* var,
+                            const std::string& identifier) {
+  const ZVBCG::ZVBContext::ReuseBufferMap* reuseMap = info->bd->getZVBContext()->getReuseBufferMap(0);
+  std::string argName;
+  if (prototype.fpcFlag) {
+    argName = prototype.archSpec->getOutputArgName(index);
+  } else if (prototype.cppFlag || prototype.cFlag) {
+    const CodeSpecifications::ArgSpec* spec =
+        prototype.cppFlag ? prototype.cppMappingClient->GetArgSpec(ArgObjectType::Outport, index)
+                          : prototype.cMappingClient->GetArgSpec(ArgObjectType::Outport, index);
+    argName = spec ? spec->argName : std::string();
+  } else {
+    return;
+  }
+  writeReuseBufferForPrototypeArg(index, identifier, argName, reuseMap, var, writerOf(info));
+}
+
+/// Where an AUTOSAR access function reads the output: its buffer, its port variable, and the variable's own name.
+void writeOutputAutosarFields(const ZVBInfo* info, const VQBlock* outport, const CG::Var* var) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const std::string* buffer = reuseBufferOf(info, var);
+  if (buffer)
+    writer->wrStringParam("ReuseBufferName", *buffer);
+  if (const std::optional<int> portVariable = autosarPortVariable(info, outport))
+    writer->wrIntegerParam("AutosarPRPortVarIdx", *portVariable);
+  if (!buffer)
+    return;
+  WriteMangledName(const_cast<ZVBInfo*>(info), outport, "BlockName", -1, false);
+  writeGrSrc(info, outport);
+  writer->wrStringParam("Identifier", var->name());
+  writer->wrStringParam("StorageTypeQualifier", "");
+}
+
+/// Where the sizes of a variable-size output live: a member of a var group, a work vector, or, for a referenced
+/// model, the canonical work vector and the rules by which the sizes follow the inputs.
+void writeOutputVarDims(const ZVBInfo* info, const VQBlock* outport, int index) {
+  VQ_ASSERT_MSG(IS_ROOT_OUTPORT_BLOCK(outport), "IS_ROOT_OUTPORT_BLOCK(outport)");
+  if (DtIsDynamicMatrixType(info->bd->getDataTypeTable(), outport->getInputPort(0)->getDataType()))
+    return;
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  if (info->bd->isModelReferenceTarget()) {
+    writer->wrIntegerParam("CanonicalDimSizeDWorkIdx", getCanDWorkIdxForRootOutPort(outport));
+    VqVarDimsWriter::writeVarDimsOutputSetDimsRules(const_cast<ZVBInfo*>(info), index);
+    return;
+  }
+  writer->wrUnquotedParam("HasVarDims", "1");
+  if (RootOutportIsVirtualInZVB(outport))
+    return;
+  const ZVBCG::ZVBContext* context = info->bd->getZVBContext();
+  const CG::Var* output = context->getRootOutputVar(index);
+  const CG::Var* sizes = output ? ZVBCG::getCGVarDimSizeVar(output) : nullptr;
+  const int group = sizes ? context->GetVarGroupIdxForCGVar(sizes) : -1;
+  const int member = sizes ? context->GetVarGroupMemberIdxForCGVar(sizes) : -1;
+  if (group >= 0) {
+    VQ_ASSERT_MSG(member >= 0, "varGroupMemberIdx >= 0");
+    writer->wrVector("SizeVarGroupIdx", 2, fmt::format("[{},{}]", group, member));
+    return;
+  }
+  VQ_ASSERT_MSG(group == -1, "varGroupIdx == -1");
+  VQ_ASSERT_MSG(member == -1, "varGroupMemberIdx == -1");
+  if (const int dwork = getDWMapIdxForBlockInput(outport, 0); dwork != -1)
+    writer->wrIntegerParam("DimSizeDWork", dwork);
+}
+
+/// The one source of a root output of a referenced model.
+const VqeActSrc& onlySourceOf(const VQBlock* outport, VqeActSrcs sources) {
+  VQ_ASSERT_MSG(sources.size() == 1, "srcPoint != nullptr && srcPoint->getNext() == nullptr");
+  VQ_ASSERT_MSG(!sources.front().hasBusSelection(), "!srcPoint->hasBusSelection()");
+  (void)outport;
+  return sources.front();
+}
+
+/// For a referenced model: what the parent learns of the block that computes the output.
+void writeModelRefOutputSource(const ZVBInfo* info, const VQBlock* outport, const ZVB_CORE::CoderDI* storage) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VQRootBD* bd = info->bd;
+  const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+  if (bd->getConsistentOutportInitialization()) {
+    const VQICAttribs& attributes = outport->getCachedICAttributes();
+    VQ_ASSERT_MSG(attributes.isFinal, "OutportBlockUtil::GetCachedICAttributes(oBlk)->isFinal()");
+    if (attributes != VQICAttribs::FINAL_NONE)
+      WriteICAttributes(attributes, info->writeInfo);
+    if (!sources.empty() && PreCompIsBlkIOUpdatedInAnotherExecContext(sources.front(), outport))
+      writer->wrUnquotedParam("BlkIOUpdatedInAnotherExecContext", "yes");
+  }
+  const VqeActSrc& source = onlySourceOf(outport, sources);
+  const vqPort* output = source.getOutputPort();
+  if ((storage && storage->specifiedStorageClass() == ssZVBStorageType::ModelDefault) || output->isTestPoint())
+    writer->wrUnquotedParam("TestPoint", "yes");
+  writeDesignRange(info, source.getDesignMin(), source.getDesignMax());
+  switch (outport->getOkToMergeAnswer()) {
+  case 0: VQ_REPORT("Should not get here."); break;
+  case 1: writer->wrUnquotedParam("OkToMerge", "yes"); break;
+  case 3: writer->wrUnquotedParam("OkToMerge", "conditional"); break;
+  default: break;
+  }
+  if (bd->getMdlRefTgtType() == MdlRefTgtType::Simulation && output->isDiscreteValued())
+    writer->wrUnquotedParam("DiscreteValuedOutput", "yes");
+}
+
+/// For a referenced model: whether the parent may reuse the output's buffer, and how it is aligned.
+void writeModelRefOutputFlags(const ZVBInfo* info, const VQBlock* outport) {
+  vqs::writer::blockDiagram* writer = writerOf(info);
+  const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+  VQ_ASSERT_MSG(!sources.empty(), "srcPoint != nullptr");
+  VQ_ASSERT_MSG(sources.size() == 1, "(srcPoint->getNext() == nullptr)");
+  VQ_ASSERT_MSG(!sources.front().hasBusSelection(), "!srcPoint->hasBusSelection()");
+  const vqPort* output = sources.front().getOutputPort();
+  const bool used = VQCG::BlockOutputIsUsedInVequorFunction(output->getBlock(), output->getIndex());
+  if (outport->getInputPort(0)->isMessage()) {
+    writer->wrUnquotedParam("NotReusable", "yes");
+    if (!output->isGlobal() && !used)
+      writer->wrUnquotedParam("GlobalInZVB", "no");
+  } else if (output->isNotReusable()) {
+    if (!output->isGlobal() && !used)
+      writer->wrUnquotedParam("GlobalInZVB", "no");
+  } else if (!used) {
+    VQ_REPORT("We don't support reusable Model block outputs yet.");
+    writer->wrUnquotedParam("NotReusable", "no");
+    if (!output->isGlobal())
+      writer->wrUnquotedParam("GlobalInZVB", "no");
+  }
+  if (output->getCompAlignment() > 0)
+    writer->wrIntegerParam("Alignment", output->getCompAlignment());
+}
+
+/// Whether the output changes only at steps, and whether blocks with modes but no zero crossings feed it.
+void writeOutputContinuity(const ZVBInfo* info, int index) {
+  if (!tracksOutputContinuity(info))
+    return;
+  const VQCompBD* cbd = info->cbd;
+  if (cbd->stoService().isVariableStep()) {
+    const std::vector<int>& counts = cbd->getRootOutputNonContinuities();
+    if (!counts.empty()) {
+      VQ_ASSERT_MSG(index < vq::count(counts), "nonCont != nullptr");
+      if (counts[static_cast<std::size_t>(index)] > 0)
+        writerOf(info)->wrUnquotedParam("NonContinuous", "1");
+    }
+  }
+  const std::vector<int>& fedByModes = cbd->getRootOutputsFedByModesWithoutZCs();
+  if (std::ranges::find(fedByModes, index) != fedByModes.end())
+    writerOf(info)->wrUnquotedParam("FedByBlockWithModesNoZCs", "1");
+}
+
+/// The name under which a run saves the output, when every output has one.
+void writeOutputSaveName(const ZVBInfo* info, int index, int numOutputs) {
+  if (!info->bd->getSaveOutput())
+    return;
+  const std::vector<std::string>& names = info->bd->getOutputSaveNames();
+  if (vq::count(names) == numOutputs)
+    writerOf(info)->wrStringParam("OutputSaveNameOnPort", names[static_cast<std::size_t>(index)]);
 }
 
 void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, const std::vector<const VQBlock*>& outports,
@@ -597,6 +802,7 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
                      : port->getZVBSignalIdentifier();
     writer->wrStringParam("Identifier", identifier);
     if (storageClass != ssZVBStorageType::Auto) {
+      VQ_ASSERT_MSG(!object || isExportedStorageClass(storageClass), "IS_ZVB_EXPORTED_STORAGE_CLASS(objSC)");
       writer->wrStringParam("StorageClass", SigZVBStorageIdToStorageName(storageClass));
       if (object) {
         writer->wrUnquotedParam("HasObject", "1");
@@ -612,6 +818,8 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
   const int typeIndex = portType ? bd->getZVBTypeContext()->getCGIndexForCGType(portType) : 0;
   if (typeIndex != 0)
     writer->wrIntegerParam("CGTypeIdx", typeIndex);
+  if (const auto* logging = var ? var->getTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>() : nullptr)
+    writer->wrStringParam("PreprocessingFcnPtr", logging->getFcnName());
   if (bd->unitsAllowed())
     writer->wrIntegerParam("UnitIdx", static_cast<int>(port->getCompUnitId()));
   if (var) {
@@ -621,18 +829,28 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
       writer->wrIntegerParam("Alignment", var->alignment());
     if (const int group = irContext->GetVarGroupIdxForCGVar(var); group >= 0)
       writer->wrVector("VarGroupIdx", 2, fmt::format("[{},{}]", group, irContext->GetVarGroupMemberIdxForCGVar(var)));
+    if (hasAutosarAccess(var))
+      writeOutputAutosarFields(info, outport, var);
   }
+  if (VqVarDimsUtil::InputHasVarDimsElement(outport, 0))
+    writeOutputVarDims(info, outport, index);
   if (bd->getMdlRefTgtType() != MdlRefTgtType::Simulation)
-    writeOutputReuseBuffer(info, context.prototype, index, identifier);
+    writeOutputReuseBuffer(info, context.prototype, index, var, identifier);
   if (!ExtOutRequiresGlobalAccess(bd, outport) || !var || irContext->GetVarGroupIdxForCGVar(var) < 0)
     writer->wrUnquotedParam("RequiresGlobalAccess", "no");
   if (port->isFrameBased())
     writer->wrUnquotedParam("FrameData", "yes");
-  if (!isModelRef)
+  if (!isModelRef) {
     writeDesignRange(info, port->getDesignMin(), port->getDesignMax());
+  } else {
+    writeModelRefOutputSource(info, outport, storage);
+    writeModelRefOutputFlags(info, outport);
+  }
+  writeOutputContinuity(info, index);
 
   if (info->cbd->compileSupportsAcceleration()) {
-    // The accelerator lays the outputs out itself.
+    if (const int pad = outport->getRootOutportYVectPadding(); pad > 0)
+      writer->wrIntegerParam("Padding", pad);
   } else if (context.padder.isPaddingEnabled() && index + 1 < vq::count(outports)) {
     context.offset += outputBytes(info, outport);
     if (const int pad = paddingBefore(info, context.padder, outports[index + 1], context.offset); pad > 0) {
@@ -651,7 +869,8 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
   if (storageClass == ssZVBStorageType::Custom && object)
     recordHeaderCondition(info, storage,
                           conditionIndex == -1 ? std::string() : info->variantConditionTexts.at(conditionIndex));
-  writer->wrIntegerParam("OriginalPortIndex", index);
+  writer->wrIntegerParam("OriginalPortIndex", info->cbd->getRootOutportExpansion(index).originalPortIndex);
+  writeOutputSaveName(info, index, vq::count(outports));
   WriteAccessFunctionInfo(info, var);
   writer->wrUnquotedParam("IsMessage", OneZero(port->isMessage()));
   if (!VQ::VCService::getInstance().getNetSVCE(outport))
@@ -659,36 +878,6 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
   if (storage && storage->isStorageClassSpecified() && storage->isNewStorageClass() &&
       !storage->isMarkedAsModelDefault())
     writer->wrUnquotedParam("IsSpecifiedAsNewStorageClass", "1");
-}
-
-/// For a referenced model: the root ports that carry virtual buses, and the bus types of the compiled ports.
-void writeModelRefPortBusRecords(const ZVBInfo* info, const std::vector<VQBlock*>& ports, bool isInput) {
-  VQ_ASSERT_MSG(info->bd->isModelReferenceTarget(), "(bd->isModelReferenceTarget())");
-  VQ_ASSERT_MSG(info->cbd->getRootBD()->isModelReferenceTarget(), "(cbd->getRootBd()->isModelReferenceTarget())");
-  vqs::writer::blockDiagram* writer = writerOf(info);
-  const std::string_view side = isInput ? "Inports" : "Outports";
-  std::vector<int> virtualBuses;
-  for (int i = 0; i < vq::count(ports); ++i)
-    if (isInput ? mdlref::isInportVirtualBus(ports[i]) : mdlref::isOutportVirtualBus(ports[i]))
-      virtualBuses.push_back(i);
-  if (!virtualBuses.empty())
-    writer->wrIntegerVector(fmt::format("VirtualBusExpanded{}", side), virtualBuses);
-
-  int numBusTypes = 0;
-  for (int i = 0; i < vq::count(ports); ++i) {
-    const vqPort* port = isInput ? ports[i]->getOutputPort(0) : ports[i]->getInputPort(0);
-    const std::string& busType =
-        VqSigHierInfo::of(info->bd->getDataTypeTable(), port->getDataType())->getBusObjectName();
-    if (busType.empty())
-      continue;
-    writer->wrElement(fmt::format("OriginalPortBusTypes{}", side), [&] {
-      writer->wrIntegerParam("Port", i);
-      writer->wrStringParam("BusType", busType);
-    });
-    ++numBusTypes;
-  }
-  if (numBusTypes > 0)
-    writer->wrIntegerParam(fmt::format("NumOriginalPortBusTypes{}", side), numBusTypes);
 }
 
 std::vector<const VQBlock*> rootOutports(const VQCompBD* cbd) {
@@ -761,6 +950,17 @@ void WriteExternalOutputs(ZVBInfo* info) {
       writer->wrElement("ExternalOutput", [&] { writeExternalOutput(info, context, outports, i); });
     if (BDConfigForCodeVariants(info->cbd))
       writer->wrIntegerParam("SystemCGVCEIdx", conditionIndices.at(numOutputs));
+    if (info->bd->isModelReferenceTarget())
+      writeModelRefPortBusRecords(info, info->cbd->getCompRoot()->outportBlocks(), /*isInput=*/false);
+  });
+}
+
+void WriteICAttributes(const VQICAttribs& attributes, BdWriteInfo* writeInfo) {
+  vqs::writer::blockDiagram* writer = writeInfo->getWriter();
+  writer->wrElement("ICAttributes", [&] {
+    writer->wrUnquotedParam("Start", vqs::writer::BoolToString::YesNo(attributes.start));
+    writer->wrUnquotedParam("FirstInitialize", vqs::writer::BoolToString::YesNo(attributes.firstInitialize));
+    writer->wrUnquotedParam("Disable", vqs::writer::BoolToString::YesNo(attributes.disable));
   });
 }
 

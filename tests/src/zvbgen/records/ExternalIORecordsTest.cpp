@@ -105,5 +105,80 @@ TEST(ExternalInputs, OfAFunctionCallNameTheirTasksAndLoadFromADataFile) {
   EXPECT_FALSE(inputs.find("ExternalInput", "BlockName", "<Root>/level").has("FunctionCallInitiator"));
 }
 
+TEST(ExternalOutputs, OfAReferencedModelDescribeTheirSourcesToTheParent) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation", "outputNonContinuities": [0, 2],
+      "outputsFedByModesWithoutZeroCrossings": [0]},
+    "tasking": {"variableStep": true},
+    "types": [{"name": "Wheel", "kind": "Bus", "hasObject": true, "elements": [{"name": "speed", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "w", "type": "Inport", "outputs": [{"type": "Wheel"}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"],
+       "outputs": [{"discreteValued": true, "testPoint": true, "alignment": 8, "min": -2}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"], "okToMerge": 1,
+       "initialConditionAttributes": {"start": true, "disable": true}},
+      {"name": "bus", "type": "Outport", "inputs": ["w"], "okToMerge": 3}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& defaults = outputs.child("ExternalOutputDefaults");
+  EXPECT_EQ(defaults.child("ICAttributes")["Start"], "no");
+  EXPECT_EQ(defaults["BlkIOUpdatedInAnotherExecContext"], "no");
+  EXPECT_EQ(defaults["NonContinuous"], "0");
+  EXPECT_EQ(defaults["FedByBlockWithModesNoZCs"], "0");
+
+  const Record& y = outputs.child("ExternalOutput", 0);
+  const Record& bus = outputs.child("ExternalOutput", 1);
+  EXPECT_EQ(y.child("ICAttributes")["Start"], "yes");
+  EXPECT_EQ(y.child("ICAttributes")["FirstInitialize"], "no");
+  EXPECT_EQ(y.child("ICAttributes")["Disable"], "yes");
+  EXPECT_TRUE(bus.children("ICAttributes").empty());
+  EXPECT_EQ(y["OkToMerge"], "yes");
+  EXPECT_EQ(bus["OkToMerge"], "conditional");
+  EXPECT_EQ(y["TestPoint"], "yes");
+  EXPECT_EQ(y["DiscreteValuedOutput"], "yes");
+  EXPECT_TRUE(y.has("DesignMin"));
+  EXPECT_FALSE(y.has("DesignMax"));
+  EXPECT_EQ(y["GlobalInZVB"], "no");
+  EXPECT_EQ(y.integer("Alignment"), 8);
+  EXPECT_FALSE(y.has("NonContinuous"));
+  EXPECT_EQ(bus["NonContinuous"], "1");
+  EXPECT_EQ(y["FedByBlockWithModesNoZCs"], "1");
+  EXPECT_FALSE(bus.has("FedByBlockWithModesNoZCs"));
+  EXPECT_FALSE(y.has("BlockName"));
+  EXPECT_EQ(outputs.child("OriginalPortBusTypesOutports").integer("Port"), 1);
+  EXPECT_EQ(outputs.integer("NumOriginalPortBusTypesOutports"), 1);
+}
+
+TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
+  const TestBuild build(R"("settings": {"autosar": true, "saveOutput": true, "outputSaveNames": ["first", "second"],
+      "rootOutportExpansions": [{"originalPortIndex": 0, "compiledPortIndex": 0},
+                                {"originalPortIndex": 0, "compiledPortIndex": 1}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"], "autosarPortVariable": 1},
+      {"name": "z", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::Var* shared = context->getFlattenedVarForRootOutport(build.block("y"));
+  ASSERT_TRUE(shared);
+  context->setRootIOReuseBuffer(shared, "rtb_y");
+  shared->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
+  shared->getOrCreateTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>()->fcnName = "log_y";
+
+  const Record outputs =
+      writtenRecords(build, [](ZVBInfo& info) { WriteExternalOutputs(&info); }).child("ExternalOutputs");
+  const Record& y = outputs.child("ExternalOutput", 0);
+  const Record& z = outputs.child("ExternalOutput", 1);
+  EXPECT_EQ(y["ReuseBufferName"], "rtb_y");
+  EXPECT_EQ(y["AutosarPRPortVarIdx"], "1");
+  EXPECT_EQ(y["PreprocessingFcnPtr"], "log_y");
+  // The access fields name the block and the variable again.
+  for (const std::string_view name : {"BlockName", "Identifier"})
+    EXPECT_EQ(std::ranges::count_if(y.fields, [&](const auto& field) { return field.first == name; }), 2) << name;
+  EXPECT_EQ(y["OutputSaveNameOnPort"], "first");
+  EXPECT_EQ(z["OutputSaveNameOnPort"], "second");
+  EXPECT_EQ(z.integer("OriginalPortIndex"), 0);
+  EXPECT_FALSE(z.has("ReuseBufferName"));
+}
+
 } // namespace
 } // namespace test

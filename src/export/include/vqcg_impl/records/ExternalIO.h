@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct VQICAttribs;
+
 namespace VQTypeSys {
 class DataTypeTable;
 }
@@ -17,6 +19,8 @@ class blockDiagram;
 
 void WriteExternalInputs(ZVBInfo* info);
 void WriteExternalOutputs(ZVBInfo* info);
+/// "ICAttributes": when a root output of a referenced model takes its initial value.
+void WriteICAttributes(const VQICAttribs& attributes, BdWriteInfo* writeInfo);
 /// Both records with nothing but the index of each port, for the reduced record file.
 void WriteMinimalExternalIO(ZVBInfo* zvbInfo);
 void WriteExternalPortGroups(ZVBInfo* info);
