@@ -80,7 +80,11 @@ const std::vector<std::string>& TestBuild::expectAssertions() {
 }
 
 std::string example(std::string_view name, std::string_view patch) {
-  nlohmann::json json = nlohmann::json::parse(vq::readFile(fmt::format("{}/{}.json", VQ_EXAMPLES_DIR, name)).value());
+  return patched(vq::readFile(fmt::format("{}/{}.json", VQ_EXAMPLES_DIR, name)).value(), patch);
+}
+
+std::string patched(std::string_view model, std::string_view patch) {
+  nlohmann::json json = nlohmann::json::parse(model);
   json.merge_patch(nlohmann::json::parse(fmt::format("{{{}}}", patch)));
   return json.dump();
 }

@@ -51,6 +51,8 @@ private:
 
 /// The text of `examples/<name>.json`, with `patch` (the members of a JSON merge patch) applied.
 std::string example(std::string_view name, std::string_view patch = "");
+/// `model`, a whole model file, with `patch` applied as above.
+std::string patched(std::string_view model, std::string_view patch);
 
 /// The message of a diagnostic, or of the one that refuses a model or that `step` throws.
 struct Refusal {

@@ -1,0 +1,146 @@
+#include "vqcg_impl/coder_groups/AutosarGroups.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
+#include "cgmodel/coder_groups/MemorySection.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// A classic component whose mapping puts a signal into per-instance memory, a parameter into constant memory and both
+// into the address method M1, which a runnable names too.
+std::string classicComponent(std::string_view patch = "") {
+  return patched(example("autosar", R"(
+    "autosarMapping": {
+      "componentName": "ctl",
+      "defaultInternalData": "PrivateGlobal",
+      "signals": [{"block": "error", "mappedTo": "ArTypedPerInstanceMemory",
+                   "properties": [{"name": "SwAddrMethod", "value": "M1"}, {"name": "IsConst", "value": "true"},
+                                  {"name": "IsVolatile", "value": "true"}]},
+                  {"block": "accumulate", "mappedTo": "StaticMemory",
+                   "properties": [{"name": "Qualifier", "value": "near far"}]}],
+      "states": [{"block": "integral", "mappedTo": "StaticMemory"}],
+      "parameters": {"Ki": {"mappedTo": "ConstantMemory",
+                            "properties": [{"name": "IsConst", "value": "true"}, {"name": "IsVolatile", "value": "false"},
+                                           {"name": "SwAddrMethod", "value": "M1"}]}},
+      "runnables": [{"symbol": "ctl_step", "task": 0, "swAddrMethod": "CODE", "internalDataSwAddrMethod": "M1"}]
+    })"),
+                 patch);
+}
+
+const VQCG::CoderDataGroup* groupOf(const TestBuild& build, std::string_view name) {
+  return build.model()->getCGModel()->getCoderGroupManager()->getCoderDataGroup(name);
+}
+
+TEST(ClassicAutosarGroups, AreNamedByKindAddressMethodFlagsAndQualifier) {
+  const TestBuild build(classicComponent(), Phase::Compiled);
+
+  for (const std::string_view fixed : {"_PIM", "_ARID_DEF", "_VAR", "_ARPIP", "_ARSP", "_ARCP", "_ARPP"})
+    EXPECT_NE(groupOf(build, fixed), nullptr) << fixed;
+  EXPECT_EQ(groupOf(build, "_CTypedPIM"), nullptr);
+
+  const VQCG::CoderDataGroup* signal = groupOf(build, "_PIM_M1_CV");
+  ASSERT_NE(signal, nullptr);
+  EXPECT_EQ(signal->memorySection, "M1");
+  EXPECT_FALSE(signal->isMemorySectionLegacy);
+  EXPECT_TRUE(signal->isMemorySectionConst);
+  EXPECT_TRUE(signal->isMemorySectionVolatile);
+  EXPECT_EQ(signal->structureReferenceNameRule, "$N_PIM_M1_CV_ref$M");
+  EXPECT_EQ(signal->headerFileRule, "Rte_Type.h");
+
+  const VQCG::CoderDataGroup* qualified = groupOf(build, "_VAR_near_far");
+  ASSERT_NE(qualified, nullptr);
+  EXPECT_EQ(qualified->memorySectionQualifier, "near far");
+  EXPECT_EQ(qualified->structureReferenceNameRule, "$N_Static_ref$M");
+
+  const VQCG::CoderDataGroup* parameter = groupOf(build, "_ARCPTFM1");
+  ASSERT_NE(parameter, nullptr);
+  EXPECT_EQ(parameter->dataInit, VQCG::DataInit::Static);
+  EXPECT_EQ(parameter->dataInstantiation, VQCG::DataInstantiation::Shared);
+  EXPECT_EQ(parameter->memorySection, "M1");
+
+  const VQCG::CoderDataGroup* defaults = groupOf(build, "_ARID_DEF");
+  EXPECT_EQ(defaults->identification, "PrivateGlobal Variables for Internal Data");
+  EXPECT_EQ(defaults->asStructure, VQCG::AsStructure::None);
+  EXPECT_EQ(defaults->headerFileRule, "$R_private.h");
+  EXPECT_EQ(defaults->dataScope, "File");
+
+  // The mapping information knows which groups the registration made.
+  const VQCG::CoderGroupMappingInfo& mappings = *build.compiled()->getCoderGroupMappingInfo();
+  EXPECT_TRUE(mappings.getIsInternalSynthesizedGroup("_PIM_M1_CV"));
+  EXPECT_TRUE(mappings.getIsInternalSynthesizedGroup("_ARCPTFM1"));
+}
+
+TEST(ClassicAutosarGroups, MakeOneMemorySectionForEachAddressMethod) {
+  const TestBuild build(classicComponent(), Phase::Compiled);
+  const auto& sections = build.model()->getCGModel()->getMemorySections();
+  ASSERT_TRUE(sections.contains("M1"));
+  ASSERT_TRUE(sections.contains("CODE"));
+  EXPECT_EQ(sections.size(), 2U);
+
+  const VQCG::MemorySection& m1 = *sections.at("M1");
+  EXPECT_EQ(m1.preStatement, "#define ctl_START_SEC_M1\n#include \"ctl_MemMap.h\"");
+  EXPECT_EQ(m1.postStatement, "#define ctl_STOP_SEC_M1\n#include \"ctl_MemMap.h\"");
+  // The signal's group asked for it first.
+  EXPECT_EQ(m1.comment, "/* SwAddrMethod M1 for Internal Data */");
+  EXPECT_FALSE(m1.statementPerVar);
+  EXPECT_EQ(sections.at("CODE")->comment, "/* SwAddrMethod CODE for Runnable */");
+}
+
+TEST(ClassicAutosarGroups, OfAReferencedSubcomponentTakeNoPortParameters) {
+  // A subcomponent's mapping may still name port parameters, but the component's ports are not its own.
+  const TestBuild build(classicComponent(R"(
+    "settings": {"modelReferenceTarget": "Code"},
+    "autosarMapping": {"isSubComponent": true,
+                       "parameters": {"Ki": {"mappedTo": "PortParameter"}}})"),
+                        Phase::Compiled);
+  EXPECT_EQ(groupOf(build, "_ARPP"), nullptr);
+  const VQCG::CoderDataGroup* pim = groupOf(build, "_PIM");
+  ASSERT_NE(pim, nullptr);
+  EXPECT_EQ(pim->asStructure, VQCG::AsStructure::Standalone);
+  EXPECT_EQ(pim->headerFileRule, "");
+}
+
+TEST(ClassicAutosarGroups, RefuseNamesThatWouldChangeTheMemoryMappingCode) {
+  struct Case {
+    std::string_view patch;
+    std::string_view name;
+  };
+  for (const Case& c : {Case{R"("autosarMapping": {"componentName": "ctl\"x"})", "ctl\"x"},
+                        Case{R"("autosarMapping": {"componentName": "ctl*/"})", "ctl*/"},
+                        Case{R"("autosarMapping": {"runnables": [{"symbol": "ctl_step", "task": 0,
+                                                                     "swAddrMethod": "CODE\n#x"}]})",
+                             "CODE\n#x"}}) {
+    const Refusal refusal = refusalOf(classicComponent(c.patch), Phase::Compiled);
+    EXPECT_EQ(refusal.id, "ZVB:autosar:InvalidMemoryMappingName") << c.patch;
+    EXPECT_THAT(refusal.arguments, testing::Contains(std::string(c.name))) << c.patch;
+  }
+}
+
+TEST(ClassicAutosarGroups, WithoutAnAddressMethodOrComponentHaveNoMemoryMappingStatements) {
+  EXPECT_EQ(VQCG::getMemorySectionSettingForSwAddrMethods("", "M1").pre, "");
+  EXPECT_EQ(VQCG::getMemorySectionSettingForSwAddrMethods("ctl", "").post, "");
+}
+
+TEST(AdaptiveAutosarGroups, PutPersistentDataStoresIntoThePersistencyGroup) {
+  const TestBuild build(R"(
+    "settings": {"adaptiveAutosar": true, "embeddedTarget": true, "cppClass": true},
+    "blocks": [
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "other", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE", "state": true}]}],
+    "autosarMapping": {"dataStores": [{"block": "store", "mappedTo": "Persistency"}]})",
+                        Phase::Compiled);
+  const VQCG::CoderDataGroup* group = groupOf(build, "_ARCPP_PERSIST");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->identification, "Adaptive autosar persistency group");
+  EXPECT_EQ(group->dataInit, VQCG::DataInit::None);
+
+  const VQCG::CoderGroupMappingInfo& mappings = *build.compiled()->getCoderGroupMappingInfo();
+  EXPECT_EQ(mappings.getDSMCoderGroupName(build.block("store")), "_ARCPP_PERSIST");
+  EXPECT_EQ(mappings.getDSMCoderGroupName(build.block("other")), "");
+}
+
+} // namespace
+} // namespace test
