@@ -293,12 +293,17 @@ void createCoderDataGroupsForFBT(const VQRootBD* bd) {
   using namespace VQCG;
   if (!getCastedCGModel(bd))
     return;
+  // These groups are added without a look for earlier ones: a second run leaves those as they are.
+  const auto add = [&](const char* name, AsStructure asStructure, DataInstantiation instantiation, DataInit init) {
+    auto group = std::make_unique<CoderDataGroup_Impl>(bd, name, SynthesizedReason::NamedByGenerator);
+    group->asStructure = asStructure;
+    group->dataInstantiation = instantiation;
+    group->dataInit = init;
+    groupManagerOf(bd).addCoderDataGroup(std::move(group));
+  };
   const bool isInSelf = (VQHOOK_CoderDataGroupTesting.value() & kTestGroupsInSelf) != 0;
   for (const char* name : {"_myDW", "_myBIO", "_myZCE"})
-    ensureDynamicGroup(bd, name).asStructure = isInSelf ? AsStructure::InSelf : AsStructure::InParent;
-
-  CoderDataGroup& parameters = addSynthesizedGroup(bd, "_myP", SynthesizedReason::NamedByGenerator);
-  parameters.asStructure = AsStructure::Standalone;
-  parameters.dataInstantiation = DataInstantiation::Shared;
-  parameters.dataInit = DataInit::Static;
+    add(name, isInSelf ? AsStructure::InSelf : AsStructure::InParent, DataInstantiation::PerInstance,
+        DataInit::Dynamic);
+  add("_myP", AsStructure::Standalone, DataInstantiation::Shared, DataInit::Static);
 }

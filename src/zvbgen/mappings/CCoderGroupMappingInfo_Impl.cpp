@@ -74,7 +74,9 @@ std::string NoFilter::getSynthesizedDefaultName(ModelElementType category) const
     group = getSynthesizedRootOutportGroup(fBd);
   else if (category == ModelElementType::ModelData)
     group = getSynthesizedSelfGroup(fBd);
-  return group ? group->getName() : "";
+  if (!group)
+    return {};
+  return category == ModelElementType::ModelData ? group->userProvidedName : group->getName();
 }
 
 std::string NoFilter::getDefaultGroupNameFromMapping(ModelElementType category) const {
@@ -114,11 +116,19 @@ NoFilter::getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(Mode
 }
 
 DefaultMappingData NoFilter::computeDefaultPropertiesForCoderDI(ModelElementType category) const {
-  DefaultMappingData data = NoFilter::getDefaultGroupPropertiesFromDictionaryModelMapping(category);
+  // The client and the flag are asked afresh, since they may have changed since this object was made.
+  DefaultMappingData data;
+  const VqCoderMappingClient* client = VqCoderMappingClient::getValidCMappingClient();
+  if (client && VQFEAT_DriveCoderGroupBackendFromDictionary.isOn()) {
+    const ElementMapping& mapping = client->getModelLevelSettings(category);
+    data = {mapping.mappedTo, "", mapping.storageClass, mapping.memorySection, mapping.properties};
+  }
   if (!data.groupUuid.value_or("").empty()) {
     const StorageClassInfoIF* storageClasses = storageClassInfoOf(fBd);
-    if (!isIgnoreCSC(fBd) || !storageClasses || !storageClasses->isCustomStorageClass(*data.groupUuid))
+    if (!isIgnoreCSC(fBd) || !storageClasses || !storageClasses->isCustomStorageClass(*data.groupUuid)) {
+      data.groupName = client->getGroupNameFromUuid(*data.groupUuid);
       return data;
+    }
     data = {};
   }
   if (!fBd->isZDXTarget() && VQFEAT_DriveCoderGroupBackendFromDictionary.value() != 0)

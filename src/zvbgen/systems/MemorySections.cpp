@@ -128,19 +128,21 @@ void writeCheckedDefault(const VQRootBD* bd, vqs::writer::blockDiagram& writer, 
   writer.wrStringParam(field, value);
 }
 
+/// The default that the memory-section mapping gives the field's category.
 std::string defaultDataSection(const VQRootBD* bd, std::string_view field) {
-  constexpr std::pair<std::string_view, ModelElementType> kCategories[] = {
-      {"MemSecDataInputs", ModelElementType::Inputs},         {"MemSecDataOutputs", ModelElementType::Outputs},
-      {"MemSecDataConstants", ModelElementType::Constants},   {"MemSecDataInternal", ModelElementType::Internal},
-      {"MemSecDataParameters", ModelElementType::Parameters},
+  using Mapping = VQCG::MemorySectionsMappingInfo;
+  constexpr std::pair<std::string_view, std::string (Mapping::*)() const> kCategories[] = {
+      {"MemSecDataInputs", &Mapping::getDefaultRootInputsMemorySectionsName},
+      {"MemSecDataOutputs", &Mapping::getDefaultRootOutputsMemorySectionsName},
+      {"MemSecDataConstants", &Mapping::getDefaultConstantsMemorySectionsName},
+      {"MemSecDataInternal", &Mapping::getDefaultInternalDataMemorySectionsName},
+      {"MemSecDataParameters", &Mapping::getDefaultParameterMemorySectionsName},
   };
-  const VQCG::MemorySectionsMappingInfo* mapping = bd->getCompBd()->getMemorySectionsMappingInfo();
-  const auto category = std::ranges::find(kCategories, field, &std::pair<std::string_view, ModelElementType>::first);
+  const Mapping* mapping = bd->getCompBd()->getMemorySectionsMappingInfo();
+  const auto* category = std::ranges::find(kCategories, field, &std::ranges::range_value_t<decltype(kCategories)>::first);
   if (!mapping || category == std::end(kCategories))
     return std::string(kDefaultSection);
-  const std::optional<std::string> uuid = mapping->getDefaultMemorySectionUuid(category->second);
-  const VQCG::MemorySection* section = uuid ? bd->getCGModel()->getMemorySection(*uuid) : nullptr;
-  return section ? section->name : std::string(kDefaultSection);
+  return (mapping->*category->second)();
 }
 
 } // namespace
