@@ -4,6 +4,7 @@
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
 #include "cgmodel/coder_groups/MemorySection.h"
+#include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
 
 namespace test {
@@ -31,7 +32,7 @@ std::string classicComponent(std::string_view patch = "") {
 }
 
 const VQCG::CoderDataGroup* groupOf(const TestBuild& build, std::string_view name) {
-  return build.model()->getCGModel()->getCoderGroupManager()->getCoderDataGroup(name);
+  return groupsOf(build).getCoderDataGroup(name);
 }
 
 TEST(ClassicAutosarGroups, AreNamedByKindAddressMethodFlagsAndQualifier) {

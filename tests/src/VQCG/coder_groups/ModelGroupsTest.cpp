@@ -1,16 +1,13 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/AccessFunctions.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
 
 namespace test {
 namespace {
 
 using VQCG::CoderGroupImplementation;
-
-const VQCG::CoderGroupManager& groupsOf(const TestBuild& build) {
-  return *build.model()->getCGModel()->getCoderGroupManager();
-}
 
 // Definitions in no particular order, one of them twice, one with two variants, and two that stand for legacy classes.
 constexpr std::string_view kDefinitions = R"(
