@@ -162,6 +162,9 @@ void createDataTypeCoderGroup(const VQCompBD* cbd, std::string_view dataTypeName
 }
 
 void createAllDataTypeCoderGroups(const VQCompBD* cbd) {
+  // Without the feature no element is placed by its data type, so the groups would stay empty.
+  if (!VQFEAT_GroupModelDataByDataTypeOrSize.isOn())
+    return;
   const std::pair<VarGroupEnum, int> tables[] = {{tBlockIO, vq::count(cbd->blockIO.buffers)},
                                                  {tInput, cbd->getNumExternalInports()},
                                                  {tDWork, vq::count(cbd->dworkMap)}};

@@ -139,7 +139,8 @@ std::string defaultDataSection(const VQRootBD* bd, std::string_view field) {
       {"MemSecDataParameters", &Mapping::getDefaultParameterMemorySectionsName},
   };
   const Mapping* mapping = bd->getCompBd()->getMemorySectionsMappingInfo();
-  const auto* category = std::ranges::find(kCategories, field, &std::ranges::range_value_t<decltype(kCategories)>::first);
+  const auto* category =
+      std::ranges::find(kCategories, field, &std::ranges::range_value_t<decltype(kCategories)>::first);
   if (!mapping || category == std::end(kCategories))
     return std::string(kDefaultSection);
   return (mapping->*category->second)();

@@ -31,10 +31,6 @@ std::string classicComponent(std::string_view patch = "") {
                  patch);
 }
 
-const VQCG::CoderDataGroup* groupOf(const TestBuild& build, std::string_view name) {
-  return groupsOf(build).getCoderDataGroup(name);
-}
-
 TEST(ClassicAutosarGroups, AreNamedByKindAddressMethodFlagsAndQualifier) {
   const TestBuild build(classicComponent(), Phase::Compiled);
 

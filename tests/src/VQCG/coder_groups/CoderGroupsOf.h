@@ -16,4 +16,9 @@ inline const VQCG::CoderGroupMappingInfo& mappingsOf(const TestBuild& build) {
   return *build.compiled()->getCoderGroupMappingInfo();
 }
 
+/// By name, of the model-based implementation.
+inline const VQCG::CoderDataGroup* groupOf(const TestBuild& build, std::string_view name) {
+  return groupsOf(build).getCoderDataGroup(name);
+}
+
 } // namespace test

@@ -59,10 +59,10 @@ TEST(DefaultGroupChecks, RefuseTheFirstDefaultGroupThatDoesNotSuitItsCategory) {
 }
 
 TEST(DefaultGroupChecks, NameTheGroupAndTheModel) {
-  EXPECT_EQ(refusalOf(withDefaults(R"({"name": "g", "dataInit": "Static"})", R"("GroupInternal": "g")"),
-                      Phase::Compiled)
-                .arguments,
-            (std::vector<std::string>{"m", "g"}));
+  EXPECT_EQ(
+      refusalOf(withDefaults(R"({"name": "g", "dataInit": "Static"})", R"("GroupInternal": "g")"), Phase::Compiled)
+          .arguments,
+      (std::vector<std::string>{"m", "g"}));
   EXPECT_EQ(refusalOf(withDefaults(R"({"name": "g", "accessMethod": "calls"})", R"("GroupRootOutputs": "g")",
                                    R"(, "multiInstance": true, "rootIOPassing": "PartOfModelData")"),
                       Phase::Compiled)

@@ -81,9 +81,9 @@ TEST(DictionaryCoderGroups, AreASingleAndAMultiInstanceGroupForEachStorageClass)
 
 TEST(DictionaryCoderGroups, OfAZDXTargetKeepTheirOwnSelfTypeNames) {
   const TestBuild build(patched(kDictionaryModel, R"("settings": {"zdxTarget": true})"), Phase::Compiled);
-  EXPECT_EQ(groupsOf(build).getCoderDataGroup("Signals", CoderGroupImplementation::MultiInstance)
-                ->selfStructureTypeNameRule,
-            "own_T$M");
+  EXPECT_EQ(
+      groupsOf(build).getCoderDataGroup("Signals", CoderGroupImplementation::MultiInstance)->selfStructureTypeNameRule,
+      "own_T$M");
 }
 
 TEST(DictionaryCoderGroups, ThatCannotBeMadeRefuseTheModel) {
@@ -95,17 +95,20 @@ TEST(DictionaryCoderGroups, ThatCannotBeMadeRefuseTheModel) {
   const Case cases[] = {
       {R"([{"name": "A"}, {"name": "A", "uuid": "second"}])", "Vequor:Data:CoderGroupNameNotUnique", {"m", "A"}},
       {R"([{"name": "A", "implementations": {"Any": {"scope": "Imported", "headerFile": "$N.h"}}}])",
-       "Vequor:Data:StorageClassDefaultHeaderWithImportedDataScope", {"A", "m"}},
+       "Vequor:Data:StorageClassDefaultHeaderWithImportedDataScope",
+       {"A", "m"}},
       {R"([{"name": "A", "implementations": {"Any": {"scope": "Exported", "headerFile": "fixed.h"}}}])",
-       "Vequor:Data:StorageClassLimitHeaderWithExportedDataScope", {"A", "m"}},
+       "Vequor:Data:StorageClassLimitHeaderWithExportedDataScope",
+       {"A", "m"}},
       {R"([{"name": "A", "implementations": {"ComponentSingleInstance": {}}}])",
-       "Vequor:Data:CoderGroupWithNoImplementation", {"A", "ComponentMultiInstance"}},
+       "Vequor:Data:CoderGroupWithNoImplementation",
+       {"A", "ComponentMultiInstance"}},
   };
   for (const Case& c : cases) {
-    const Refusal refusal = refusalOf(
-        patched(kDictionaryModel, R"("codeMapping": null, "dictionary": {"storageClasses": )" +
-                                      std::string(c.storageClasses) + "}"),
-        Phase::Compiled);
+    const Refusal refusal =
+        refusalOf(patched(kDictionaryModel, R"("codeMapping": null, "dictionary": {"storageClasses": )" +
+                                                std::string(c.storageClasses) + "}"),
+                  Phase::Compiled);
     EXPECT_EQ(refusal.id, c.id) << c.storageClasses;
     EXPECT_EQ(refusal.arguments, c.arguments) << c.storageClasses;
   }
@@ -257,9 +260,8 @@ TEST(LegacyDictionaryGroups, StandForTheLegacyClassOfACategorysDefault) {
 }
 
 TEST(LegacyDictionaryGroups, ThatTheModelDefinesAlreadyRefuseTheModel) {
-  const Refusal refusal =
-      refusalOf(patched(kLegacyDefault, R"("coderGroups": {"groups": [{"name": "LegacyCSC_Internal"}]})"),
-                Phase::Compiled);
+  const Refusal refusal = refusalOf(
+      patched(kLegacyDefault, R"("coderGroups": {"groups": [{"name": "LegacyCSC_Internal"}]})"), Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupNameNotUnique");
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"m", "LegacyCSC_Internal"}));
 }

@@ -40,8 +40,9 @@ TEST(DictionaryMemorySections, AreEnteredUnderTheirUUIDsWithTheModelsName) {
 }
 
 TEST(PackageMemorySections, AreEnteredWhenTheDictionaryHasNoLegacyOnes) {
-  const TestBuild build(R"("settings": {"memorySectionPackage": "Vequor"}, "blocks": [{"name": "u", "type": "Inport"}])",
-                        Phase::Compiled);
+  const TestBuild build(
+      R"("settings": {"memorySectionPackage": "Vequor"}, "blocks": [{"name": "u", "type": "Inport"}])",
+      Phase::Compiled);
   const auto& sections = sectionsOf(build);
   ASSERT_TRUE(sections.contains("Vequor:MemVolatile"));
   const auto& section = dynamic_cast<const VQCG::LegacyMemorySection&>(*sections.at("Vequor:MemVolatile"));
@@ -81,8 +82,9 @@ TEST(MemorySectionMappings, AnswerFromTheMappingsLegacySectionOrElseTheConfigura
     "dictionary": {"memorySections": [{"name": "MS_G", "isLegacy": true, "className": "MS_G"}]},
     "blocks": [{"name": "u", "type": "Inport"}]})";
   {
-    const TestBuild build(patched(kModel, R"("codeMapping": {"defaults": {"GlobalParameters": {"memorySection": "MS_G"}}})"),
-                          Phase::Compiled);
+    const TestBuild build(
+        patched(kModel, R"("codeMapping": {"defaults": {"GlobalParameters": {"memorySection": "MS_G"}}})"),
+        Phase::Compiled);
     const VQCG::MemorySectionsMappingInfo& sections = *build.compiled()->getMemorySectionsMappingInfo();
     EXPECT_EQ(sections.getDefaultParameterMemorySectionsName(), "MS_G");
     EXPECT_EQ(sections.getDefaultRootInputsMemorySectionsName(), "MemVolatile");

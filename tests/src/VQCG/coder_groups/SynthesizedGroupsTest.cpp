@@ -1,0 +1,277 @@
+#include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+
+#include "cgmodel/coder_groups/AccessFunctions.h"
+#include "cgmodel/coder_groups/ChildCoderGroups.h"
+#include "src/VQCG/coder_groups/CoderGroupsOf.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/CoderDataGroup_Impl.h"
+#include "vqcg_impl/coder_groups/InternalDataGroups.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+using SelfCategory = coder::descriptor::ModelSelfCategoryEnum;
+
+constexpr std::string_view kPassThrough =
+    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
+/// A model that only passes its input through, with `members` besides.
+std::string passThrough(std::string_view members) {
+  return fmt::format(R"({{"name": "m", {}, {}}})", members, kPassThrough);
+}
+
+TEST(RateTransitionGroup, IsMadeForFunctionsOfRateTransitionsWithAnAccessMethod) {
+  struct Case {
+    std::string_view settings;
+    std::string_view features;
+    bool hasAccessMethod;
+    std::string_view headerFile;
+  };
+  for (const Case& c :
+       {Case{R"("rateTransitionCode": "Function")", "{}", true, "$N_rtb.h"},
+        Case{R"("rateTransitionCode": "Function", "filePackaging": "Compact")", "{}", true, "$N.h"},
+        Case{R"("rateTransitionCode": "Inline")", R"({"UseDataTransferGroup": 1})", false, "$N_rtb.h"}}) {
+    const TestBuild build(passThrough(fmt::format(R"("settings": {{"embeddedTarget": true, {}}}, "features": {})",
+                                                  c.settings, c.features)),
+                          Phase::Compiled);
+    const VQCG::CoderDataGroup* group = groupOf(build, "_RTB");
+    ASSERT_NE(group, nullptr) << c.settings;
+    EXPECT_TRUE(group->getIsDataTransferGroup());
+    EXPECT_EQ(group->identification, "States of rate transition blocks");
+    EXPECT_EQ(group->structureReferenceNameRule, "$N_RTB_ref$M");
+    EXPECT_EQ(group->structureArgumentNameRule, "$R_RTB_arg$M");
+    EXPECT_EQ(group->dataScope, "Exported");
+    EXPECT_EQ(group->headerFileRule, c.headerFile);
+    EXPECT_FALSE(group->isOpaque);
+    EXPECT_EQ(group->getAccessMethod() != nullptr, c.hasAccessMethod) << c.settings;
+    EXPECT_EQ(vqcomp::getDataTransferGroupName(build.compiled()), "_RTB");
+  }
+
+  const TestBuild inlined(passThrough(R"("settings": {"embeddedTarget": true})"), Phase::Compiled);
+  EXPECT_EQ(groupOf(inlined, "_RTB"), nullptr);
+  EXPECT_EQ(vqcomp::getDataTransferGroupName(inlined.compiled()), "");
+}
+
+TEST(RateTransitionGroup, IsNotMadeWhenTheMappingNamesADataTransferGroup) {
+  const TestBuild build(passThrough(R"("settings": {"embeddedTarget": true, "rateTransitionCode": "Function"},
+    "coderGroups": {"groups": [{"name": "transfers"}], "defaults": {"GroupDataTransfer": "transfers"}})"),
+                        Phase::Compiled);
+  EXPECT_EQ(groupOf(build, "_RTB"), nullptr);
+  EXPECT_EQ(vqcomp::getDataTransferGroupName(build.compiled()), "transfers");
+  // The mapping's data-transfer group is a group of that kind itself.
+  EXPECT_TRUE(groupOf(build, "transfers")->getIsDataTransferGroup());
+}
+
+TEST(DeferredRateTransitionGroups, AreNumberedInKeyOrderAfterTheDataTransferGroup) {
+  const std::string model = passThrough(R"("settings": {"embeddedTarget": true, "rateTransitionCode": "Function",
+      "deferredRateTransitions": {"C": "third", "A": "first", "B": "second"}},
+    "features": {"DeferredDataTransfers": 3})");
+  const TestBuild build(model, Phase::Compiled);
+  for (const auto& [key, number, source] : {std::tuple{"A", 1, "first"}, {"B", 2, "second"}, {"C", 3, "third"}}) {
+    const VQCG::CoderDataGroup* group = groupOf(build, std::string("_deferredRTB") + key);
+    ASSERT_NE(group, nullptr) << key;
+    EXPECT_EQ(group->structureReferenceNameRule, fmt::format("$N_RTB{}_ref$M", number));
+    EXPECT_EQ(group->structureArgumentNameRule, fmt::format("$R_RTB{}_arg$M", number));
+    EXPECT_EQ(group->asStructure, VQCG::AsStructure::InSelf);
+    EXPECT_EQ(group->identification, fmt::format("Rate transition data, deferred from '{}'", source));
+  }
+  // Bit 0 of the feature makes the data-transfer groups opaque.
+  EXPECT_TRUE(groupOf(build, "_RTB")->isOpaque);
+
+  const TestBuild withoutBit(patched(model, R"("features": {"DeferredDataTransfers": 1})"), Phase::Compiled);
+  EXPECT_EQ(groupOf(withoutBit, "_deferredRTBA"), nullptr);
+}
+
+TEST(AccessFunctionGroups, AreMadeForEachKindOfReference) {
+  const TestBuild build(passThrough(R"("features": {"ModelElementUseRefAccessFunction": 1})"), Phase::Compiled);
+  for (const std::string_view name : {"_AFREFI", "_AFREFO", "_AFSCAL"}) {
+    const VQCG::CoderDataGroup* group = groupOf(build, name);
+    ASSERT_NE(group, nullptr) << name;
+    EXPECT_TRUE(group->getIsDataTransferGroup());
+    EXPECT_EQ(group->asStructure, VQCG::AsStructure::Standalone);
+    EXPECT_EQ(group->dataInit, VQCG::DataInit::None);
+    EXPECT_EQ(group->dataScope, "Imported");
+    EXPECT_EQ(group->headerFileRule, "$N_rte.h");
+    EXPECT_EQ(group->definitionFileRule, "$N_rte.c");
+    EXPECT_EQ(group->identification, "Access Function state for " + std::string(name));
+    ASSERT_NE(group->getAccessMethod(), nullptr);
+    EXPECT_EQ(group->getAccessMethod()->headerFileNamingRule, "$N_rte.h");
+    EXPECT_EQ(group->getAccessMethod()->accessFunctionScope, "Imported");
+  }
+  EXPECT_EQ(groupOf(build, "_AFREFO")->getAccessMethod()->getFunctionNamingRule, "Read_$N$F$M");
+
+  const TestBuild exported(
+      passThrough(R"("features": {"ModelElementUseRefAccessFunction": 1, "SupportExportedDataAccess": 1})"),
+      Phase::Compiled);
+  EXPECT_EQ(groupOf(exported, "_AFSCAL")->dataScope, "Exported");
+}
+
+TEST(AccessFunctionGroups, CanBeMadeOfAnExistingGroup) {
+  const TestBuild build(passThrough(R"("coderGroups": {"groups": [{"name": "mine"}]})"), Phase::Compiled);
+  auto* group = const_cast<VQCG::CoderDataGroup*>(groupOf(build, "mine"));
+  createSynthesizedAccessFunctionCoderDataGroups(build.model(), "Explicit", group);
+  EXPECT_EQ(group->getAccessMethod()->name, "AccessMethodFor_AFREFO");
+  EXPECT_EQ(group->identification, "Access Function state for mine");
+}
+
+TEST(TestingHookGroups, AreMadeForEachTaskAndForTheFourKindsOfData) {
+  const TestBuild build(passThrough(R"("hooks": {"CoderDataGroupTesting": 161})"), Phase::Compiled);
+  EXPECT_EQ(groupOf(build, "_Task0")->dataInit, VQCG::DataInit::Dynamic);
+  const VQCG::CoderDataGroup* crossTasks = groupOf(build, "_CrossTasks");
+  EXPECT_EQ(crossTasks->memorySection, "Volatile");
+  EXPECT_TRUE(crossTasks->isMemorySectionLegacy);
+  EXPECT_EQ(groupOf(build, "_myBIO")->asStructure, VQCG::AsStructure::InSelf);
+  const VQCG::CoderDataGroup* parameters = groupOf(build, "_myP");
+  EXPECT_EQ(parameters->asStructure, VQCG::AsStructure::Standalone);
+  EXPECT_EQ(parameters->dataInstantiation, VQCG::DataInstantiation::Shared);
+  EXPECT_EQ(parameters->dataInit, VQCG::DataInit::Static);
+
+  // A second run finds the groups of the data there already and leaves them as they are.
+  auto* dworks = const_cast<VQCG::CoderDataGroup*>(groupOf(build, "_myDW"));
+  dworks->asStructure = VQCG::AsStructure::None;
+  createCoderDataGroupsForFBT(build.model());
+  EXPECT_EQ(groupOf(build, "_myDW")->asStructure, VQCG::AsStructure::None);
+}
+
+TEST(DeepLearningGroup, NeedsATargetThatOnlyGeneratesCodeOrHasAMainProgram) {
+  const TestBuild build(passThrough(R"("settings": {"embeddedTarget": true, "cppClass": true})"), Phase::Compiled);
+  createCoderDataGroupForDeepLearning(build.model());
+  const VQCG::CoderDataGroup* group = groupOf(build, "_DeepLearning");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->identification, "Deep learning network");
+  EXPECT_EQ(group->structureInstanceNameRule, "$R_DL_data$M");
+  EXPECT_EQ(group->structureReferenceNameRule, "$N_DL_ref$M");
+
+  for (const auto& [embedded, key] : {std::pair{true, "ZVB:codeGen:DeepLearningRequiresSampleKVTMain"},
+                                      std::pair{false, "ZVB:codeGen:DeepLearningRequiresCodegenOnly"}}) {
+    const TestBuild program(passThrough(fmt::format(R"("settings": {{"embeddedTarget": {}, "cppClass": true,
+        "generateCodeOnly": false, "sampleMain": false}})",
+                                                    embedded)),
+                            Phase::Compiled);
+    const Refusal refusal = refusalOf([&] { createCoderDataGroupForDeepLearning(program.model()); });
+    EXPECT_EQ(refusal.id, key);
+    EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"m"}));
+    EXPECT_EQ(groupOf(program, "_DeepLearning"), nullptr);
+  }
+}
+
+TEST(InstanceParameterGroup, IsInTheSelfStructureOfAnAcceleratedCompile) {
+  for (const auto& [settings, inSelf] : {std::pair{"{}", false}, std::pair{R"({"acceleration": true})", true}}) {
+    const TestBuild build(passThrough(fmt::format(R"("settings": {})", settings)), Phase::Compiled);
+    const VQCG::CoderDataGroup& group = *VQCG::getInstPGroup(build.compiled());
+    EXPECT_EQ(&group, VQCG::getInstPGroup(build.compiled()));
+    EXPECT_EQ(group.getName(), VQCG::getInstPGroupName());
+    EXPECT_EQ(group.dataInit, VQCG::DataInit::Static);
+    EXPECT_EQ(group.asStructure, inSelf ? VQCG::AsStructure::InSelf : VQCG::AsStructure::InParent);
+    EXPECT_EQ(group.structureReferenceNameRule, inSelf ? "$N_InstP_init$M" : "$N_InstP_ref$M");
+    EXPECT_EQ(group.structureArgumentNameRule, "$R_InstP_arg$M");
+  }
+}
+
+TEST(SharedDataStoreGroup, IsAStandaloneSharedStructure) {
+  const TestBuild build(passThrough(R"("settings": {})"), Phase::Compiled);
+  const VQCG::CoderDataGroup& group = *VQCG::getClassDSMGroup(build.model());
+  EXPECT_EQ(&group, VQCG::getClassDSMGroup(build.model()));
+  EXPECT_EQ(group.dataInstantiation, VQCG::DataInstantiation::Shared);
+  EXPECT_EQ(group.asStructure, VQCG::AsStructure::Standalone);
+  EXPECT_EQ(group.structureReferenceNameRule, "$N_SharedDSM_ref$M");
+  EXPECT_TRUE(VQCG::isInternalSynthesizedGroupName(group.getName()));
+  EXPECT_FALSE(VQCG::isInternalSynthesizedGroupName("_RTB"));
+}
+
+TEST(RootPortGroups, EncapsulateTheRootPortsOfAMultiInstanceModelReference) {
+  const std::string model = passThrough(R"("settings": {"modelReferenceTarget": "Code"},
+                                           "features": {"EncapsulatedRootIOForMdlRef": 1})");
+  const TestBuild build(model, Phase::Compiled);
+  const VQCG::CoderDataGroup* inputs = VQCG::getSynthesizedRootInportGroup(build.model());
+  const VQCG::CoderDataGroup* outputs = VQCG::getSynthesizedRootOutportGroup(build.model());
+  ASSERT_TRUE(inputs && outputs);
+  EXPECT_EQ(inputs->asStructure, VQCG::AsStructure::InSelf);
+  EXPECT_EQ(inputs->structureReferenceNameRule, "$R_U_ref$M");
+  EXPECT_EQ(outputs->structureArgumentNameRule, "$R_Y$M");
+  EXPECT_EQ(outputs->identification, "external outport data");
+  // The groups become the defaults of their categories.
+  EXPECT_EQ(mappingsOf(build).getDefaultRootInputsCoderGroupName(), inputs->getName());
+  EXPECT_EQ(mappingsOf(build).getRootOutputCoderGroupName(build.block("y")), outputs->getName());
+
+  const TestBuild single(patched(model, R"("settings": {"instancesAllowed": 1})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::getSynthesizedRootInportGroup(single.model()), nullptr);
+}
+
+TEST(RootPortGroups, OfAModelReferenceCannotShareOneStructure) {
+  const TestBuild build(passThrough(R"("settings": {"modelReferenceTarget": "Code"},
+    "coderGroups": {"groups": [{"name": "io"}], "defaults": {"GroupRootInputs": "io", "GroupRootOutputs": "io"}})"),
+                        Phase::Compiled);
+  const Refusal refusal =
+      refusalOf([&] { VQCG::checkCoderGroupsWithZVBModelRefRootIO(build.model(), build.compiled()); });
+  EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupSharedByModelRefRootIO");
+}
+
+TEST(DataTypeGroups, AreOnePerDataTypeOfTheModelsData) {
+  const TestBuild build(passThrough(R"("features": {"GroupModelDataByDataTypeOrSize": 1})"), Phase::Compiled);
+  const VQCG::CoderDataGroup* group = groupOf(build, "_doubleStruct");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->identification, "data type double");
+  EXPECT_EQ(group->structureTypeNameRule, "$R_DT_$G_$N_$M");
+  EXPECT_EQ(VQCG::getDataTypeCoderGroupName(build.compiled(), VQCG::tOutput, 0), "_doubleStruct");
+  EXPECT_EQ(VQCG::getDataTypeCoderGroupName(build.compiled(), VQCG::tParameters, 0), "");
+
+  const TestBuild off(passThrough(R"("settings": {})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::getDataTypeCoderGroupName(off.compiled(), VQCG::tOutput, 0), "");
+}
+
+TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
+  struct Case {
+    std::string_view members;
+    std::optional<SelfCategory> category;
+  };
+  for (const Case& c :
+       {Case{R"("settings": {})", std::nullopt},
+        Case{R"("settings": {"pluggableInterface": true})", SelfCategory::PluggableInterface},
+        Case{R"("settings": {"pluggableInterface": true}, "features": {"PluggableInterface": 0})", std::nullopt},
+        Case{R"("settings": {"cppClass": true}, "coderGroups": {"groups": [{"name": "g"}]})",
+             SelfCategory::ClassWithCoderGroups},
+        Case{R"("settings": {"cppClass": true, "customClassInterface": "Mine"})",
+             SelfCategory::ClassWithCustomInterface},
+        Case{R"("hooks": {"IgnoreICMConstraints": 1})", SelfCategory::ForcedForTesting}}) {
+    const TestBuild build(passThrough(c.members), Phase::Compiled);
+    const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
+    ASSERT_EQ(self != nullptr, c.category.has_value()) << c.members;
+    if (!self)
+      continue;
+    EXPECT_EQ(self->getModelSelfCategory(), *c.category) << c.members;
+    EXPECT_TRUE(self->isSelfGroup());
+    EXPECT_EQ(self->identification, "model data");
+    EXPECT_EQ(self->selfStructureTypeNameRule, "RT_MODEL_$R_T$M");
+    EXPECT_EQ(self->structureReferenceNameRule, "$N_self_ref$M");
+    EXPECT_EQ(mappingsOf(build).getDefaultModelDataCoderGroupName(), self->userProvidedName);
+  }
+}
+
+TEST(SelfGroup, OfAReferencedModelDecidesTheParentsCategory) {
+  struct Case {
+    SelfCategory child;
+    bool isInstantiated;
+    std::optional<SelfCategory> parent;
+  };
+  for (const Case& c :
+       {Case{SelfCategory::ClassWithServices, false, SelfCategory::ClassWithServices},
+        Case{SelfCategory::MultiInstancePrototypeControl, true, SelfCategory::ChildWithPrototypeControl},
+        Case{SelfCategory::MultiInstanceFunction, true, SelfCategory::ChildWithMultiInstanceFunction},
+        Case{SelfCategory::MultiInstanceFunction, false, std::nullopt},
+        Case{SelfCategory::PluggableInterface, true, std::nullopt}}) {
+    const TestBuild build(passThrough(R"("settings": {})"), Phase::Compiled);
+    const VQCG::ChildCoderDataGroup child{
+        .name = "_self", .selfCategory = c.child, .isModelSelfInstantiated = c.isInstantiated};
+    VQCG::synthesizeMF0SelfGroup(&child, build.compiled());
+    const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
+    ASSERT_EQ(self != nullptr, c.parent.has_value()) << static_cast<int>(c.child);
+    if (self)
+      EXPECT_EQ(self->getModelSelfCategory(), *c.parent);
+  }
+}
+
+} // namespace
+} // namespace test
