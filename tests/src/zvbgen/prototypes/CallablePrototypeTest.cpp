@@ -11,6 +11,7 @@
 #include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace test {
 namespace {
@@ -149,6 +150,37 @@ TEST(CallablePrototype, MapsCanonicalPositionsAfterAnInstanceArgumentInOrder) {
   std::vector<int> withoutInstance(3, -1);
   VqFcnFpcFacadeImpl::remap(withoutInstance, /*numLeading=*/0, function, {"b", "a"});
   EXPECT_EQ(withoutInstance, (std::vector<int>{1, 0, -1}));
+}
+
+/// The AUTOSAR example, with f defined and called and linked to a runnable whose arguments `arguments` lists.
+std::string autosarDefiningF(std::string_view arguments, std::string_view more = "") {
+  nlohmann::json model = nlohmann::json::parse(example("autosar"));
+  const nlohmann::json defining = nlohmann::json::parse(definingF(kSum));
+  for (const nlohmann::json& block : defining["blocks"])
+    if (block["name"] != "out")
+      model["blocks"].push_back(block);
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "fOut", "type": "Outport", "inputs": ["call"]})"));
+  model["callableFunctions"] = nlohmann::json::parse(fmt::format(
+      R"({{"f": {{"linkedToRunnable": true, "runnable": {{"name": "Run_f", "arguments": [{}]}}}}}})", arguments));
+  model.merge_patch(nlohmann::json::parse(fmt::format("{{{}}}", more)));
+  return model.dump();
+}
+
+TEST(CallablePrototype, OfAnAutosarFunctionIsItsRunnableWhenTheRunnableMatchesIt) {
+  constexpr std::string_view kNumeric = R"("type": {"kind": "Numeric"})";
+  const std::string matching =
+      fmt::format(R"({{"name": "a", {0}}}, {{"name": "b", {0}}}, {{"name": "y", {0}}})", kNumeric);
+  const Prototype prototype = prototypeOfF(TestBuild(autosarDefiningF(matching), Phase::Compiled));
+  EXPECT_EQ(prototype.argNames, (std::vector<std::string>{"a", "b", "y"}));
+  // Scalars keep the default passing, unless the testing hook names their position.
+  EXPECT_EQ(prototype.passBy, (std::vector<ArgPassBy>(3, ArgPassBy::Value)));
+  const Prototype hooked = prototypeOfF(
+      TestBuild(autosarDefiningF(matching, R"("hooks": {"TestScalarPassByPointerForAutosar": 2})"), Phase::Compiled));
+  EXPECT_EQ(hooked.passBy, (std::vector<ArgPassBy>{ArgPassBy::Value, ArgPassBy::PointerToConst, ArgPassBy::Value}));
+
+  const Refusal refusal = refusalOf(autosarDefiningF(R"({"name": "b"}, {"name": "a"}, {"name": "y"})"));
+  EXPECT_EQ(refusal.id, "ZVB:autosar:blkRunnableBfunFPCNotSupported");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"f", "autosar/f"}));
 }
 
 VqFcnFpcFacadeImpl& facadeOf(const TestBuild& build) {
