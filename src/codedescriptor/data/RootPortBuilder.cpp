@@ -16,10 +16,11 @@
 namespace ZVBCG {
 namespace {
 
-/// Code without dimension symbols sees the sizes that the symbols have in the compiled model.
-void replaceSymbolicDims(coder::types::Type& type, const vqPort& port, const VQCompBD& compBD) {
+/// Code without dimension symbols sees the sizes that the compiled model gives the port.
+void setCompiledDims(coder::types::Type& type, const vqPort& port, const VQCompBD& compBD) {
+  const std::int64_t width = port.getCompDimsWidth();
   auto* matrixType = dynamic_cast<coder::types::Matrix*>(&type);
-  if (port.getSymbolicDimsId() <= 0 || !matrixType || compBD.useDimensionSymbolInCoder())
+  if (width == -2 || width == -1 || width == 0 || !matrixType || compBD.useDimensionSymbolInCoder())
     return;
   VQ_ASSERT_MSG(matrixType->getNumDimensions() == port.getDims().dims.size(),
                 port.isInput() ? "matrixType->getNumDimensions() == nDims"
@@ -98,7 +99,7 @@ DataInterfaceFields RootPortBuilder::describeRootPort(const VQBlock* block) cons
       {cg_var_create(scope, unflatCGType, block->getName()), cg_var_create(scope, flatCGType, block->getName())});
 
   fields.type = interfaceContext_.getCoderType(unflatCGType);
-  replaceSymbolicDims(*fields.type, *signal, compBD_);
+  setCompiledDims(*fields.type, *signal, compBD_);
   if (signal->isFrameBased())
     fields.type = interfaceContext_.getFrameTypeFromType(fields.type);
   return fields;

@@ -76,6 +76,37 @@ TEST(ComponentInterface, AnInheritedModelWithOnlyPeriodicRatesHasOnlyTheInherite
   EXPECT_THAT(templateFunction(build, "FcnGetIsInheritedSampleTime"), testing::HasSubstr("%assign tmpIdx = 1\n"));
 }
 
+constexpr std::string_view kUnionAndEvent = R"(
+  "rates": [{"period": 0.01, "priority": 40}, {"period": 0.1}, {"kind": "Union", "members": [0, 1]},
+            {"kind": "PowerUpEvent"}],
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "rate": 2, "parameters": {"Gain": {"value": 2}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"], "rate": 1}
+  ])";
+
+TEST(ComponentInterface, AUnionRateHasATimingForEachMemberAndAnEventRateItsOwnKind) {
+  const json timings = TestBuild(kUnionAndEvent).descriptor()["timings"];
+  EXPECT_THAT(valuesOf(timings, "mode"), testing::ElementsAre("Periodic", "Periodic", "Union", "Initialize", "Constant"));
+  EXPECT_EQ(timings[0]["priority"], 40);
+  // Without a priority of its own a rate has none, and a union runs in no task of its own.
+  EXPECT_FALSE(timings[1].contains("priority"));
+  EXPECT_FALSE(timings[2].contains("taskNumber"));
+  const json& members = timings[2]["unionElements"];
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0]["taskIdentifier"], 0);
+  EXPECT_EQ(members[0]["priority"], 40);
+  EXPECT_EQ(members[1]["taskIdentifier"], 1);
+  EXPECT_EQ(members[1]["period"], 0.1);
+}
+
+TEST(ComponentInterface, AnInheritedModelKeepsTheTimingsOfItsEventRates) {
+  const json timings =
+      TestBuild(R"("settings": {"sampleTimeConstraint": "SampleTimeIndependent"},)" + std::string(kUnionAndEvent))
+          .descriptor()["timings"];
+  EXPECT_THAT(valuesOf(timings, "mode"), testing::ElementsAre("Inherited", "Initialize", "Constant"));
+}
+
 TEST(ComponentInterface, TheSimulationStructureIsLeftOutOfTheTypesButStillCounted) {
   // Real, complex and integer ports; the integer type stands for the simulation structure.
   TestBuild build(R"(
@@ -167,6 +198,15 @@ TEST_F(SavedDescriptor, TheLoadFunctionNamesTheDataFileBelowTheRootBuildFolder) 
 
   save("/elsewhere", "./b");
   EXPECT_EQ(loadLine("b/m.pgt"), "codeIRInfoStruct = load('./b/m.krf');");
+}
+
+TEST_F(SavedDescriptor, SavingAgainWithoutChangesWritesTheSameFiles) {
+  save("/w", "/w/b");
+  const std::string first = *vq::outputFiles().find("b/m.krf");
+  const std::string firstTemplate = *vq::outputFiles().find("b/m.pgt");
+  save("/w", "/w/b");
+  EXPECT_EQ(*vq::outputFiles().find("b/m.krf"), first);
+  EXPECT_EQ(*vq::outputFiles().find("b/m.pgt"), firstTemplate);
 }
 
 TEST_F(SavedDescriptor, AFolderOnlyNamedLikeTheRootBuildFolderIsAnInternalError) {
