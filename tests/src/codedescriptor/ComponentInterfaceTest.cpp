@@ -87,7 +87,8 @@ constexpr std::string_view kUnionAndEvent = R"(
 
 TEST(ComponentInterface, AUnionRateHasATimingForEachMemberAndAnEventRateItsOwnKind) {
   const json timings = TestBuild(kUnionAndEvent).descriptor()["timings"];
-  EXPECT_THAT(valuesOf(timings, "mode"), testing::ElementsAre("Periodic", "Periodic", "Union", "Initialize", "Constant"));
+  EXPECT_THAT(valuesOf(timings, "mode"),
+              testing::ElementsAre("Periodic", "Periodic", "Union", "Initialize", "Constant"));
   EXPECT_EQ(timings[0]["priority"], 40);
   // Without a priority of its own a rate has none, and a union runs in no task of its own.
   EXPECT_FALSE(timings[1].contains("priority"));
