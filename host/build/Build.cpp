@@ -24,6 +24,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Prepared, "Register listeners", registerListeners},
 
     {Phase::Compiled, "Compile", fireCompileEvents},
+    {Phase::Compiled, "Resolve simulation access functions", resolveSimulationAccessFunctions},
 
     {Phase::ParametersCollected, "Build parameter table", buildParameterTable},
     {Phase::ParametersCollected, "Describe parameters", describeParameters},

@@ -4,6 +4,7 @@
 #include "build/Build.h"
 
 #include <iosfwd>
+#include <vector>
 
 namespace host {
 
@@ -15,6 +16,12 @@ void createIRContext(Build& build);
 void registerListeners(Build& build);
 
 void fireCompileEvents(Build& build);
+/// The addresses of the functions through which a simulation reaches the root outputs.
+struct SimulationAccessFunctions {
+  std::vector<void*> outputs;
+};
+/// Only while the feature `SimUsingAccessFcns` is on, which the command line alone can switch.
+void resolveSimulationAccessFunctions(Build& build);
 
 void buildParameterTable(Build& build);
 void describeParameters(Build& build);

@@ -1,0 +1,164 @@
+#include "build/Steps.h"
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "common/Features.h"
+#include "engine/connectivity/Connectivity.h"
+#include "support/TestBuild.h"
+#include "vq_access_functions/AccessFunctionCoderGroupMappings.h"
+#include "vqcg_impl/vq_access_functions/AccessFunctionSpecsValidator.h"
+#include "vqcg_impl/vq_access_functions/AccessPointIdentifierNaming.h"
+#include "vqcg_impl/vq_access_functions/SimulationAccessFunctions.h"
+
+#include <dlfcn.h>
+
+namespace test {
+namespace {
+
+/// The messages example, whose root ports are reached through access functions of the given mode: an interface, or
+/// a mode that no interface stands for.
+std::string accessedThrough(std::string_view mode) {
+  nlohmann::json model = nlohmann::json::parse(example("messages"));
+  nlohmann::json& method = model["dictionary"]["storageClasses"][0]["accessMethod"];
+  if (mode == "Implicit" || mode == "Explicit") {
+    method["accessInterface"] = mode;
+  } else {
+    method["accessInterface"] = "None";
+    method["accessMode"] = mode;
+  }
+  return model.dump();
+}
+
+TEST(AccessFunctionSpecs, RefuseAccessModesThatTheElementCannotHave) {
+  const auto asDataTransfer = [](const VQRootBD* bd, const VQBlock* block) {
+    return std::make_unique<AccessFunctionSpecsValidatorForDataTransfer>(bd, block);
+  };
+  const auto asItIs = [](const VQRootBD* bd, const VQBlock* block) {
+    return AFSpecsValidatorFactory::CreateValidator(bd, block, /*distinguishDataTransfers=*/true);
+  };
+  const struct {
+    std::string_view mode;
+    std::function<std::unique_ptr<AccessFunctionSpecsValidator>(const VQRootBD*, const VQBlock*)> validator;
+    std::optional<ZVB_CORE::IOAccessMode> refused;
+  } cases[] = {
+      // Data that moves between rates is only ever reached through a pointer.
+      {"Explicit", asDataTransfer, ZVB_CORE::IOAccessMode::PointerPass},
+      {"Value", asDataTransfer, ZVB_CORE::IOAccessMode::Value},
+      {"Implicit", asDataTransfer, std::nullopt},
+      // A root port can be read by value, through a pointer, or have the pointer passed, but not be a reference.
+      {"Explicit", asItIs, std::nullopt},
+      {"Value", asItIs, std::nullopt},
+      {"Reference", asItIs, ZVB_CORE::IOAccessMode::Reference},
+      // Functions without access are not checked at all.
+      {"None", asDataTransfer, std::nullopt},
+  };
+  for (const auto& [mode, validator, refused] : cases) {
+    TestBuild build(accessedThrough(mode), Phase::Compiled);
+    const VQBlock* level = build.block("level");
+    const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(level, 0);
+    const Refusal refusal = refusalOf(validator(build.model(), level)->validate(di));
+    if (!refused) {
+      EXPECT_NE(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode;
+      continue;
+    }
+    EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("level", ZVB_CORE::accessMode2String(*refused))) << mode;
+  }
+}
+
+TEST(AccessFunctionSpecs, WithoutANamingRuleAreRefusedButWithoutAFileRuleAreNot) {
+  const NamingRuleValidator naming("", "Function", 31, 1, "level", ZVB_CORE::AccessFcnContext::Set);
+  const Refusal refusal = refusalOf(naming.validate());
+  EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:EmptyNamingRule");
+  EXPECT_THAT(refusal.arguments,
+              testing::ElementsAre("level", ZVB_CORE::accessContext2String(ZVB_CORE::AccessFcnContext::Set)));
+  EXPECT_EQ(FileNameValidator("", "Header File", 31, 1).validate(), nullptr);
+}
+
+TEST(AccessFunctionCoderGroups, AreOfImportedScopeUnlessExportedDataAccessIsSupported) {
+  TestBuild build("", Phase::Loaded);
+  EXPECT_FALSE(AccessFunctionCoderGroupMappings("_RTB").isImportedScope());
+  EXPECT_TRUE(AccessFunctionCoderGroupMappings("_AFREFI").isImportedScope());
+  VQFEAT_SupportExportedDataAccess.setValue(1);
+  EXPECT_FALSE(AccessFunctionCoderGroupMappings("_AFREFI").isImportedScope());
+  VQFEAT_SupportExportedDataAccess.setValue(0);
+
+  EXPECT_THAT(getAccessFunctionCoderGroupKeys(0), testing::IsEmpty());
+  EXPECT_THAT(getAccessFunctionCoderGroupKeys(2), testing::ElementsAre("_AFREFI", "_AFREFO", "_AFSCAL"));
+}
+
+TEST(AccessPointNames, StayWhatTheyWereFirstForAContextAndGranularity) {
+  TestBuild build(example("messages"), Phase::Named);
+  const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(build.block("level"), 0);
+  const ZVBCG::AccessPointIdentifierNaming naming("level", build.compiled());
+  using enum ZVB_CORE::AccessFcnContext;
+  const std::string get =
+      naming.createFunctionIdentifierName(Get, ZVB_CORE::AccessFcnGranularity::Whole, "level", "get_$N", di);
+  EXPECT_EQ(get, "get_level");
+  EXPECT_EQ(naming.createFunctionIdentifierName(Get, ZVB_CORE::AccessFcnGranularity::Whole, "other", "read_$N", di),
+            get);
+  EXPECT_EQ(naming.createFunctionIdentifierName(Set, ZVB_CORE::AccessFcnGranularity::Whole, "level", "put_$N", di),
+            "put_level");
+  EXPECT_EQ(naming.createFileIdentifierName("", "level", ZVB_CORE::FileType::Header, nullptr), "");
+}
+
+TEST(AccessPointFileNames, NameTheModelOnceAndTakeTheirExtensionOnce) {
+  TestBuild build(example("messages"), Phase::Named);
+  std::string rule = "$R$N_access";
+  const std::string header =
+      ZVBCG::getFileNameFromNamingRule(rule, "level", "level", ZVB_CORE::FileType::Header, build.compiled(), nullptr);
+  EXPECT_EQ(rule, "$N_access");
+  EXPECT_EQ(header, "messages_access.h");
+  std::string withExtension = "$N.h";
+  EXPECT_EQ(
+      ZVBCG::getFileNameFromNamingRule(withExtension, "x", "x", ZVB_CORE::FileType::Header, build.compiled(), nullptr),
+      "messages.h");
+}
+
+/// The hidden buffers of the compiled model, by name, with the block that feeds each.
+std::map<std::string, std::string> hiddenBuffers(const TestBuild& build) {
+  std::map<std::string, std::string> buffers;
+  for (const VQBlock* block : build.compiled()->allBlocks())
+    if (block->getBlockType() == VQ_SIGNAL_CONVERSION_BLOCK && block->getName().starts_with("Access_")) {
+      const VqeActSrcs sources = vqeGetActSrcs(block, 0);
+      buffers[block->getName()] = sources.empty() ? "" : sources.front().getBlock()->getName();
+    }
+  return buffers;
+}
+
+TEST(HiddenBuffers, StandNextToTheRootPortsThatAccessFunctionsServe) {
+  const TestBuild build(example("messages"), Phase::Compiled);
+  EXPECT_THAT(hiddenBuffers(build), testing::IsSupersetOf(std::map<std::string, std::string>{
+                                        {"Access_level", "level"},
+                                        {"Access_alarm", "alarm"},
+                                        {"Access_doubled", "double"},
+                                        {"Access_last alarm", "receive"},
+                                    }));
+  EXPECT_THAT(hiddenBuffers(TestBuild(example("gain"), Phase::Compiled)), testing::IsEmpty());
+}
+
+/// A library that every Linux system has, and two of its functions.
+constexpr const char* kLibrary = "libm.so.6";
+
+void* addressOf(const char* symbol) {
+  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* address = dlsym(library, symbol);
+  dlclose(library);
+  return address;
+}
+
+TEST(SimulationAccessFunctions, AreFoundByNameInTheLibrariesThatTheModelNames) {
+  // The last item has no partner, and is left out.
+  const std::string model = fmt::format(
+      R"("settings": {{"outputAccessFunctions": " cos , {0} ,sin,{0}, tan "}},
+         "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+      kLibrary);
+  TestBuild build(model, Phase::Compiled, {.switches = {.features = {{"SimUsingAccessFcns", 1}}}});
+  EXPECT_THAT(build.get<host::SimulationAccessFunctions>().outputs,
+              testing::ElementsAre(addressOf("cos"), addressOf("sin")));
+
+  // Without the feature the settings are not even read.
+  TestBuild without(model, Phase::Compiled);
+  EXPECT_EQ(gbd_OutputAccessFcns(without.model()), "");
+}
+
+} // namespace
+} // namespace test
