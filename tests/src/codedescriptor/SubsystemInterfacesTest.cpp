@@ -183,5 +183,29 @@ TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   EXPECT_EQ(smooth.at("targetVariable").at("identifier"), function + "_rty_smooth");
 }
 
+// Data that the interface cannot address, such as a signal of a custom storage class, are copied to each port that
+// they feed, in port order, under the key of the output that holds them.
+TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
+  const TestBuild build(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "Custom"}],
+       "parameters": {"Gain": {"value": 2}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre", "u", "pre"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "plain", "type": "Inport"},
+        {"name": "again", "type": "Inport"},
+        {"name": "sum", "type": "Sum", "inputs": ["x", "plain", "again"]},
+        {"name": "y", "type": "Outport", "inputs": ["sum"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:2_0": [
+    {"subsystemQID": "m:3", "destinationKind": 0, "index": 1, "elementIndex": -1},
+    {"subsystemQID": "m:3", "destinationKind": 0, "index": 3, "elementIndex": -1}]})"));
+  EXPECT_FALSE(descriptor.contains("parameterCopyMap"));
+}
+
 } // namespace
 } // namespace test
