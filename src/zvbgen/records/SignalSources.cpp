@@ -12,6 +12,13 @@
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/ForEach.h"
 #include "engine/systems/ModelReferenceTarget.h"
+#include "ir/Var.h"
+#include "ir_context/VarTags.h"
+#include "ir_context/types/ZVBTypeContext.h"
+#include "support/PlatformFeatures.h"
+#include "symbolic/SymbolicDims.h"
+#include "vqcg_impl/ports/VQCGPortUtils.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 #include "support/Assert.h"
 #include "support/Sizes.h"
 #include "vqcg_impl/signals/SourceSignal.h"
@@ -73,6 +80,36 @@ std::unique_ptr<VQCG::SignalBase> canonicalOutputOf(const VQCompBD* cbd, const V
   return std::make_unique<VQCG::CanonicalOutput>(hidden, region.getOutputPort(), *found, /*addRegionLen=*/false);
 }
 
+/// A bus element that middleware types carry is reached through field accessors when its source's variable is one of a
+/// service.
+bool useStructFieldAccessors(const VQBlock* block, int port) {
+  const VqeActSrcs sources = vqeGetActSrcs(block, port);
+  if (sources.empty())
+    return false;
+  const vqPort* output = sources.front().getOutputPort();
+  const int buffer = output->getBufferIndex();
+  const BlockIOTable& table = output->getBlock()->getCompBd()->blockIO;
+  const CG::Var* var = buffer < 0 ? nullptr : table.buffers.at(static_cast<std::size_t>(buffer)).cgVar;
+  return var && var->hasTag<VQCG::ServiceVarTag>();
+}
+
+/// The start of an output's region as an IR type whose dimensions are that start, when it is symbolic.
+void writeSymbolicSignalOffset(vqs::writer::blockDiagram* writer, const VQBlock* block, int port) {
+  const VQCG::CompOutputPort compPort(block, port, gcg_BlockParentNode(block)->getCompInfo());
+  const VQCG::CompOutputPortSymbolicDims symbolic(block, port, compPort);
+  const VQRootBD* root = block->getCompBd()->getRootBD();
+  const int zeroOffset = root->getSymbolicDimsTable()->registerSymbolicDims(0);
+  if (!symbolic.hasSymbolicDimensions() || symbolic.getStartIndex() == zeroOffset)
+    return;
+  VQ_ASSERT_MSG(block->getOutputPort(port)->getCompDimsWidth() == compPort.getRegionLen(),
+                "aBlock->getCompOutputPortWidth(aOutputPortIdx) == compOutPort.getRegionLen()");
+  const vqPort* output = block->getOutputPort(port);
+  CG::Type* type = ZVBCGTypeVQ::createCGTypeFromVQTypeAndSymbolicDims(
+      root, output->getDataType(), symbolic.getStartIndex(), output->isComplex(), ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::No);
+  VQ_ASSERT_MSG(type != nullptr, "cgType != nullptr");
+  writer->wrIntegerParam("SymbolicSignalOffset", root->getZVBTypeContext()->getCGIndexForCGType(type));
+}
+
 } // namespace
 
 /// "SignalSrc", the bus selection and "SignalOffset" of one signal.
@@ -95,6 +132,8 @@ void VQCG::WriteInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, in
   if (sources.isBusSelElOffsetPresent()) {
     writer->wrVector("BusSelElIdx", count, sources.toBusSelElOffsetStr());
     writer->wrVector("BusSelElCGTypeId", count, sources.toBusSelElCGTypeIdStr());
+    if (VQFEAT_VQCGDDSStructTypes.value() == 1)
+      writer->wrIntegerParam("UseStructFieldAccessors", useStructFieldAccessors(block, port) ? 1 : 0);
   }
   if (const std::string offset = sources.toOffsetStr(); offset != kWholeSignal)
     writer->wrVector("SignalOffset", count, offset);
@@ -108,6 +147,8 @@ void VQCG::WriteOutputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, i
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
   const OutputPortSignal signal(block, port);
   writeSingleSignal(writer, signal);
+  if ((signal.getStartIdx() > 0 || signal.getRegionLen() > 1) && block->getCompBd()->useDimensionSymbolInCoder())
+    writeSymbolicSignalOffset(writer, block, port);
 }
 
 void VQCG::WriteMdlRefInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
