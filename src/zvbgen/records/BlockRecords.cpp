@@ -110,15 +110,28 @@ void rollBlockInputs(ZVBInfo* info, const VQBlock* block, int numInputs, int wid
     writeRollRegions(info, rollInputs(info, block, numInputs, width), width);
 }
 
-/// "yes" for a frame-based port.
+/// The function-call subsystem that an output or input signal calls, as its call-graph index and its port: the pair
+/// that the engine gives the signal when its query answers 3.
+void writeSystemToCall(const ZVBInfo* info, const vqPort* port) {
+  const std::vector<int>& called = port->getSystemToCall();
+  if (called.size() == 2)
+    getRecordWriter(info)->wrIntegerVector("SystemToCall", called[0], called[1]);
+}
+
+/// "yes" for a frame-based port; "mixed" for a bus some of whose elements are frame based.
 void writeFrameData(const ZVBInfo* info, const vqPort* port) {
-  if (port->isFrameBased())
+  if (port->isComposite()) {
+    if (port->hasFrameElements())
+      getRecordWriter(info)->wrUnquotedParam("FrameData", "mixed");
+  } else if (port->isFrameBased()) {
     getRecordWriter(info)->wrUnquotedParam("FrameData", "yes");
+  }
 }
 
 void writeCommonInputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
   const vqPort* input = block->getInputPort(port);
+  writeSystemToCall(info, input);
 
   if (const int typeIdx = VQCG::getBlockInputTypeIdx(block, port, VQCG::HighOrLowLevelType::High); typeIdx != -1) {
     writer->wrIntegerParam("CGTypeIdx", typeIdx);
@@ -168,6 +181,8 @@ void writeCommonInputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
 
   if (info->recordFeedThrough && !input->isDirectFeedThrough())
     writer->wrUnquotedParam("DirectFeedThrough", "no");
+  if (const int destination = input->getBufferDstPort(); destination != -1)
+    writer->wrIntegerParam("BufferDstPort", destination);
   if (std::ranges::any_of(sources, [](const VqeActSrc& source) {
         return zvbgen::records::isImplicitSelector(source.getOutputPort()->getBlock());
       }))
@@ -189,17 +204,36 @@ std::string_view controlPortKind(const VQBlock* portBlock, const vqPort* input) 
   VQ_UNREACHABLE("a control input");
 }
 
-/// The rate of the elements of a control input, as a vector of runs.
-std::string controlPortRates(const VQBlock* subsystem, int port, int width) {
+/// The task of each element of a control input: those that its port block lists, else the input's own for all.
+std::vector<int> controlPortTids(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
+  if (portBlock && !portBlock->getElementTids().empty()) {
+    VQ_ASSERT_MSG(vq::count(portBlock->getElementTids()) == width, "pWidth == portBlk->getNumTids()");
+    return portBlock->getElementTids();
+  }
   const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
-  const int tid = rate ? rate->tid() : CONSTANT_TID;
-  const std::string run = width > 1 ? fmt::format("@{}", width) : "";
-  if (rate && rate->kind() == RateKind::Reference)
-    return "[triggered" + run + "]";
-  if (tid >= 0)
-    return fmt::format("[{}{}]", tid, run);
-  VQ_ASSERT_MSG(tid == CONSTANT_TID, "Invalid TID");
-  return "[constant" + run + "]";
+  return std::vector<int>(static_cast<std::size_t>(std::max(width, 1)), rate ? rate->tid() : CONSTANT_TID);
+}
+
+/// The rate of the elements of a control input, as a vector of runs of equal tasks.
+std::string controlPortRates(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
+  const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
+  const bool isTriggered = rate && rate->kind() == RateKind::Reference;
+  const std::vector<int> tids = controlPortTids(subsystem, port, portBlock, width);
+  std::vector<std::string> runs;
+  for (auto run = tids.begin(); run != tids.end();) {
+    const auto end = std::find_if(run, tids.end(), [&](int tid) { return tid != *run; });
+    const std::string count = end - run > 1 ? fmt::format("@{}", end - run) : "";
+    if (isTriggered && *run == rate->tid()) {
+      runs.push_back("triggered" + count);
+    } else if (*run >= 0) {
+      runs.push_back(fmt::format("{}{}", *run, count));
+    } else {
+      VQ_ASSERT_MSG(*run == CONSTANT_TID, "Invalid TID");
+      runs.push_back("constant" + count);
+    }
+    run = end;
+  }
+  return fmt::format("[{}]", fmt::join(runs, ", "));
 }
 
 } // namespace
@@ -351,7 +385,8 @@ void WriteOutputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
   writer->wrElement("DataOutputPort", [&] {
     VQCG::WriteOutputPortSignalSrc(info->writeInfo, block, port);
     const InternalBlockTypeEnum type = block->getBlockType();
-    if (type != VQ_OPAQUE_BLOCK && type != VQ_SUBSYSTEM_BLOCK && VqVarDimsUtil::OutputHasVarDimsElement(block, port)) {
+    if (type != VQ_OPAQUE_BLOCK && type != VQ_SUBSYSTEM_BLOCK && ZVBCGTest::bKeepZVBBlockRecord(block) &&
+        VqVarDimsUtil::OutputHasVarDimsElement(block, port)) {
       if (isBlockOutputDimSizeCanInput(block, port))
         writer->wrIntegerParam("CanonicalDimSizeDWorkIdx", getCanDWorkIdxForBlockOutput(block, port));
       else
@@ -364,6 +399,7 @@ void WriteOutputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
         container != typeIdx)
       writer->wrIntegerParam("ContainerCGTypeIdx", container);
     writeFrameData(info, block->getOutputPort(port));
+    writeSystemToCall(info, block->getOutputPort(port));
   });
 }
 
@@ -379,6 +415,7 @@ void WriteControlInputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
   const vqPort* input = block->getInputPort(port);
   const VQBlock* portBlock = block->asSubsystem()->getCtrlPortBlkGivenInputPortIndex(port);
   writer->wrStringParam("Type", controlPortKind(portBlock, input));
-  writer->wrVector("SignalSrcTID", input->getCompDimsWidth(), controlPortRates(block, port, widthOf(input)));
+  writer->wrVector("SignalSrcTID", elementCount(input->getCompDimsWidth()),
+                   controlPortRates(block, port, portBlock, widthOf(input)));
   writeCommonInputPortInfo(info, block, port);
 }

@@ -15,16 +15,16 @@
 #include "ir/Var.h"
 #include "ir_context/VarTags.h"
 #include "ir_context/types/ZVBTypeContext.h"
+#include "support/Assert.h"
 #include "support/PlatformFeatures.h"
+#include "support/Sizes.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/ports/VQCGPortUtils.h"
-#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
-#include "support/Assert.h"
-#include "support/Sizes.h"
 #include "vqcg_impl/signals/SourceSignal.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 #include "zvbgen/records/ArgumentDetails.h"
 
 #include <fmt/format.h>
@@ -104,8 +104,9 @@ void writeSymbolicSignalOffset(vqs::writer::blockDiagram* writer, const VQBlock*
   VQ_ASSERT_MSG(block->getOutputPort(port)->getCompDimsWidth() == compPort.getRegionLen(),
                 "aBlock->getCompOutputPortWidth(aOutputPortIdx) == compOutPort.getRegionLen()");
   const vqPort* output = block->getOutputPort(port);
-  CG::Type* type = ZVBCGTypeVQ::createCGTypeFromVQTypeAndSymbolicDims(
-      root, output->getDataType(), symbolic.getStartIndex(), output->isComplex(), ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::No);
+  CG::Type* type =
+      ZVBCGTypeVQ::createCGTypeFromVQTypeAndSymbolicDims(root, output->getDataType(), symbolic.getStartIndex(),
+                                                         output->isComplex(), ZVBCG::IsVarDims::No, ZVBCG::IS_FLAT::No);
   VQ_ASSERT_MSG(type != nullptr, "cgType != nullptr");
   writer->wrIntegerParam("SymbolicSignalOffset", root->getZVBTypeContext()->getCGIndexForCGType(type));
 }
