@@ -23,6 +23,11 @@
 
 namespace {
 
+/// The setting of utility-function generation under which the shared utilities need no check.
+constexpr int kUtilitiesInSharedLocation = 1;
+/// The kind of compile that evaluates the data-type replacements of the model.
+constexpr int kCompileWithDataTypeReplacement = 3;
+
 class zvbDefaultArchSpec final : public zvbArchSpec {
 public:
   using zvbArchSpec::zvbArchSpec;
@@ -47,22 +52,36 @@ private:
   zvbAutosar autosar_;
 };
 
-std::unique_ptr<zvbArchSpec> makeArchSpec(VQCompBD* cbd) {
+std::unique_ptr<zvbArchSpec> chooseArchSpec(VQCompBD* cbd, const VqCoderMappingClient& cMappings,
+                                            const VqCppMappingClient& cppMappings) {
   if (cbd->forcesDefaultArchSpec())
     return std::make_unique<zvbDefaultArchSpec>(cbd);
 
-  const bool hasCMapping = VqCoderMappingClient::getInstance()->doesCMappingExist();
+  const bool hasCMapping = cMappings.doesCMappingExist();
   if (zvbArchSpec::UsesZVBFcnProtoCtrl(cbd) && !hasCMapping)
     return std::make_unique<zvbFcnProtoCtrl>(cbd);
   if (cbd->UsesAutosar())
     return std::make_unique<zvbAutosar>(cbd);
   if (cbd->UsesAdaptiveAutosar())
     return std::make_unique<zvbAdaptiveAutosar>(cbd);
-  if (zvbArchSpec::UsesCPPClassForZVB(cbd->getRootBD()) && !VqCppMappingClient::getInstance()->isActive())
+  if (zvbArchSpec::UsesCPPClassForZVB(cbd->getRootBD()) && !cppMappings.isActive())
     return std::make_unique<zvbCPPClass>(cbd);
   if (cbd->getCompIsExportFcnDiagram() && zvbArchSpec::UsesZVBFcnProtoCtrlOrig(cbd) && !hasCMapping)
     return std::make_unique<zvbFcnProtoCtrl>(cbd);
   return std::make_unique<zvbDefaultArchSpec>(cbd);
+}
+
+/// A failure becomes the diagnostic that it carries; one that yields none goes on as it was thrown.
+std::unique_ptr<zvbArchSpec> makeArchSpec(VQCompBD* cbd) {
+  const VqCoderMappingClient& cMappings = *VqCoderMappingClient::getInstance();
+  const VqCppMappingClient& cppMappings = *VqCppMappingClient::getInstance();
+  try {
+    return chooseArchSpec(cbd, cMappings, cppMappings);
+  } catch (...) {
+    if (vqsvDiagnosticImpl* diagnostic = vqsvCreateDiagnosticFromCatchClause())
+      vqsvThrowIExceptionFromDiagnostic(diagnostic);
+    throw;
+  }
 }
 
 bool hasGroupedTestPointParameter(const VQCompBD* cbd) {
@@ -75,8 +94,8 @@ bool hasGroupedTestPointParameter(const VQCompBD* cbd) {
 /// Compares the settings of a top model with those that the shared utilities were generated with.
 void checkSharedUtilities(const VQCompBD* cbd) {
   const VQRootBD* root = cbd->getRootBD();
-  if (!cbd->isCompiledForCodeGen() || !root->placesCodeInSharedLocation() || root->isModelReferenceTarget() ||
-      cbd->getUpdateDiagramOnly())
+  if (!cbd->isCompiledForCodeGen() || root->getUtilityFuncGeneration() == kUtilitiesInSharedLocation ||
+      root->isModelReferenceTarget() || cbd->getUpdateDiagramOnly() || cbd->getZvbGenSharedUtilities() == 0)
     return;
   const krArrays inputs{krCreateString("saveAndcheckSharedUtilsDuringCompile"), krCreateString("binfo"),
                         krCreateString(root->getDisplayName()), krCreateString("NONE")};
@@ -137,7 +156,9 @@ void CodeGenPostEvalAllBlocksImpl(const VQCompBD* cbd) {
 }
 
 void VQCGPostEvalParamsInitImpl(VQCompBD* cbd) {
-  cbd->getRootBD()->getZVBContext()->setIsGeneratingToSharedLocation(cbd->ComputeIsGeneratingToSharedLocation());
+  const bool isShared = cbd->ComputeIsGeneratingToSharedLocation();
+  cbd->getRootBD()->getZVBContext()->setIsGeneratingToSharedLocation(isShared);
+  cbd->setZvbGenSharedUtilities(isShared ? 1 : 0);
   if (hasGroupedTestPointParameter(cbd))
     cbd->setHasGroupedTestPointParameter(true);
 
@@ -149,10 +170,12 @@ void VQCGPostEvalParamsInitImpl(VQCompBD* cbd) {
     cbd->archSpec.reset();
     cbd->archSpec = makeArchSpec(cbd);
   });
+  if (cbd->getCompileKind() == kCompileWithDataTypeReplacement)
+    vqprmeng::vqConfigSetEvalDataTypeReplacement(cbd->getRootBD());
 }
 
 void CodeGenPostInactiveVariantsRemovalImpl(VQCompBD* cbd) {
-  if (cbd->getRootBD()->getZVBContext()->isGeneratingToSharedLocation())
+  if (cbd->getZvbGenSharedUtilities() != 0)
     return;
   for (VQBlock* block : cbd->allBlocks())
     if (SubsystemBlock* subsystem = block->asSubsystem(); subsystem && subsystem->IsReusableLibrarySS())

@@ -42,10 +42,11 @@ ListenerRegistration registerListener(const SignalsManager& manager,
   if (!signal)
     signal = std::make_unique<Signal>();
 
-  // Calling the slot locks the objects that it tracks.
+  // The connection tracks nothing, so a listener whose objects have gone stays connected and refuses each call.
   const auto instrumented = [slot, group](auto&&... arguments) {
     const ScopedEventInstrument scope(Traits::kTypeName, Traits::kName, group);
-    slot(std::forward<decltype(arguments)>(arguments)...);
+    const auto lockedObjects = slot.lock();
+    slot.slot_function()(std::forward<decltype(arguments)>(arguments)...);
   };
   return {manager, meta::eventKey<Event>(), static_cast<Signal&>(*signal).connect(group, instrumented),
           [](const boost::signals2::signal_base& base) { return static_cast<const Signal&>(base).empty(); }};

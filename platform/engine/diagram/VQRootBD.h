@@ -97,3 +97,10 @@ public:
 
 /// The model is compiled to be simulated, not for code of its own.
 bool IsBdInSimMode(const VQRootBD* root);
+
+namespace vqprmeng {
+/// Has the parameters of the model evaluated with its data-type replacements.
+inline void vqConfigSetEvalDataTypeReplacement(VQRootBD* root) {
+  root->setEvaluatesDataTypeReplacement(true);
+}
+} // namespace vqprmeng

@@ -37,10 +37,11 @@ int moduleDataSystemIdx(const VqCallGraphNode* node) {
 /// The code exists when any of its instances does.
 VQ::VCSymbolicExprId moduleVariantCondition(const VqCallGraphNode* node) {
   VQ::VCService& service = VQ::VCService::getInstance();
-  const VariantCodegenMgr& variants = *getVariantCodegenMgr(node->getCompBD());
+  const VariantCodegenMgr* variants = getVariantCodegenMgr(node->getCompBD());
+  VQ_ASSERT_MSG(variants != nullptr, "VariantCodegenMgrObj != nullptr");
   VQ::VCSymbolicExprId condition = service.getIdFALSE();
   for (const VqCallGraphNode* instance : node->getFirstInstance()->getAllInstances())
-    condition = service.OR(condition, variants.getNetInlineVariantSymbolicExpr(instance->getSubsystemBlock()));
+    condition = service.OR(condition, variants->getNetInlineVariantSymbolicExpr(instance->getSubsystemBlock()));
   return service.parseC(
       vqcomp::InlineVariantUtils::fixVariantConditionForSystemConst(node->getCompBD(), service.printCExpr(condition)));
 }

@@ -75,9 +75,16 @@ private:
     if (numPartitions_ <= 0)
       addTask(listedRate, rate, tid01eq, std::nullopt);
     else if (summary_.numRates == 1 || !solver_.tid01Eq() || rate->tid() != 0)
-      for (const int partition : partitions_.getPartitionsInTID(rate->tid()))
-        addTask(listedRate, rate, tid01eq, partition);
+      addPartitionTasks(listedRate, rate, tid01eq);
     previousTid_ = rate->tid();
+  }
+
+  /// One task for each partition that runs at the rate.
+  void addPartitionTasks(const Rate* listedRate, const Rate* rate, bool tid01eq) {
+    const std::vector<int> partitions = partitions_.getPartitionsInTID(rate->tid());
+    VQ_ASSERT_MSG(!partitions.empty(), "!pidVec.empty()");
+    for (const int partition : partitions)
+      addTask(listedRate, rate, tid01eq, partition);
   }
 
   void addTask(const Rate* listedRate, const Rate* rate, bool tid01eq, std::optional<int> partition) {

@@ -1,0 +1,120 @@
+#include "engine/events/CompileEvents.h"
+#include "engine/functions/zvbArchSpec.h"
+#include "identifiers/NameSpace.h"
+#include "ir_context/ZVBContext.h"
+#include "support/CompileStats.h"
+#include "support/Switch.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
+#include "vqcg_impl/prototypes/zvbCPPClass.h"
+#include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kStepPrototype = R"("settings": {"embeddedTarget": true,
+    "stepPrototype": {"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step",
+                      "InitFunctionName": "init", "ArgSpecData": []}})";
+
+TEST(ArchitectureObject, TheFirstRowThatAppliesChoosesIt) {
+  const struct {
+    std::string model;
+    std::string expected;
+  } cases[] = {
+      {example("gain"), "default"},
+      {example("cppclass"), "class"},
+      {example("cppclass", R"("settings": {"defaultArchitecture": true})"), "default"},
+      {example("autosar"), "autosar"},
+      {example("gain", kStepPrototype), "prototype"},
+      // The mapping of the model's functions overrides the prototype of its settings.
+      {example("prototype"), "default"},
+  };
+  for (const auto& [model, expected] : cases) {
+    const TestBuild build(model, Phase::Compiled);
+    const zvbArchSpec* spec = build.compiled()->archSpec.get();
+    ASSERT_NE(spec, nullptr);
+    const std::string kind = dynamic_cast<const zvbCPPClass*>(spec)       ? "class"
+                             : dynamic_cast<const zvbFcnProtoCtrl*>(spec) ? "prototype"
+                             : dynamic_cast<const zvbAutosar*>(spec)      ? "autosar"
+                                                                          : "default";
+    EXPECT_EQ(kind, expected) << model;
+    if (kind == "default") {
+      EXPECT_EQ(spec->IdentityString(), "current configuration");
+      EXPECT_TRUE(spec->allowCanonicalInputsAccessedByCAPI());
+    }
+  }
+}
+
+TEST(ArchitectureObject, AFailedConstructionLeavesNoObjectAndItsDiagnostic) {
+  TestBuild build(example("cppclass", R"("settings": {"classInterface":
+      {"class": "ZVB.ModelCPPDefaultClass", "validate": {"init": "the step method has no name"}}})"),
+                  Phase::Prepared);
+  const Refusal refusal = refusalOf([&] { build.runThrough(Phase::Compiled); });
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGCPPClassGenValidateError");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("cppclass", "the step method has no name"));
+  EXPECT_EQ(build.compiled()->archSpec.get(), nullptr);
+
+  const auto& stages = vq::compileStages();
+  const auto stage = std::ranges::find(stages, "Cache Software architecture objects", &vq::CompileStage::name);
+  ASSERT_NE(stage, stages.end());
+  EXPECT_FALSE(stage->isOpen);
+}
+
+TEST(ArchitectureObject, TheSharedLocationIsNotedForLaterPhases) {
+  const struct {
+    std::string_view settings;
+    int shared;
+    bool evaluatesReplacements;
+  } cases[] = {
+      {R"("settings": {})", 0, false},
+      {R"("settings": {"sharedCodePlacement": true})", 1, false},
+      {R"("settings": {"compileKind": 3})", 0, true},
+  };
+  for (const auto& [settings, shared, evaluatesReplacements] : cases) {
+    const TestBuild build(example("gain", settings), Phase::Compiled);
+    EXPECT_EQ(build.compiled()->getZvbGenSharedUtilities(), shared) << settings;
+    EXPECT_EQ(build.model()->getZVBContext()->isGeneratingToSharedLocation(), shared == 1) << settings;
+    EXPECT_EQ(build.model()->evaluatesDataTypeReplacement(), evaluatesReplacements) << settings;
+  }
+}
+
+TEST(SetUpForCodeGeneration, ASimulationCompileGetsItsIdentifiersButNoModules) {
+  TestBuild simulation(example("gain", R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
+  // The block indices of a simulation compile complain of blocks that emit no IR; that is not this test's affair.
+  simulation.expectAssertions();
+  const ZVBCG::ZVBContext& context = *simulation.model()->getZVBContext();
+  EXPECT_NE(context.getNameSpace()->getGlobalVariableNames(), nullptr);
+  EXPECT_TRUE(context.getModules().empty());
+
+  const TestBuild build(example("gain"), Phase::Compiled);
+  EXPECT_EQ(build.model()->getZVBContext()->getModules().size(), 1u);
+}
+
+TEST(SetUpForCodeGeneration, IdentifiersThatExistAlreadyStay) {
+  TestBuild build(example("gain"), Phase::Compiled);
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  const ZVBCG::GlobalVariableNamesBase* names = context.getNameSpace()->getGlobalVariableNames();
+  context.setModules({});
+
+  bool ok = false;
+  fireCompileEvent<VQCGImplEvent::VQCOMP_SETUP_FOR_CODEGEN>(build.compiled(), build.compiled(), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(context.getNameSpace()->getGlobalVariableNames(), names);
+}
+
+TEST(SetUpForCodeGeneration, AContextThatCannotTakeTheServicesStopsTheBuild) {
+  TestBuild build(example("gain", R"("settings": {"runtimeServices": {"timingService": "Interface"}})"),
+                  Phase::Compiled);
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  context.setModules({});
+  context.setRuntimeEnvironmentManager(nullptr);
+
+  bool ok = false;
+  EXPECT_THROW(fireCompileEvent<VQCGImplEvent::VQCOMP_SETUP_FOR_CODEGEN>(build.compiled(), build.compiled(), ok),
+               vq::InternalError);
+  EXPECT_FALSE(ok);
+  build.expectAssertions();
+}
+
+} // namespace
+} // namespace test
