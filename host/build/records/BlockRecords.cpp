@@ -30,6 +30,13 @@ bool hasRollRegions(const VQBlock* block) {
   }
 }
 
+bool hasMassMatrix(const VQBlock* block) {
+  for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork)
+    if (block->getCompDWorkOrigin(dwork) == DWorkOrigin::MassMatrix)
+      return true;
+  return false;
+}
+
 class BlockRecordWriter {
 public:
   explicit BlockRecordWriter(ZVBInfo& info) : info_(info), wrInfo_(*info.writeInfo), writer_(*wrInfo_.getWriter()) {}
@@ -48,6 +55,11 @@ public:
       VQCG::WriteCanonicalOutputs(&wrInfo_, block, info_.cbd);
     }
     vq::throwIfError(BlockZVB(block, &wrInfo_));
+    // The loops of the For Each subsystems around a Model block or a block with a mass matrix size its data.
+    if (block->getBlockType() == VQ_MODELREF_BLOCK)
+      VQImplicitIterSSWriter::WriteModelRefParentForEachSSInfo(&info_, block);
+    else if (hasMassMatrix(block))
+      VQImplicitIterSSWriter::WriteMassMatrixBlkParentForEachSSInfo(&info_, block);
     writeWorkVectors(block);
     writeParameters(block);
     if (compiled)

@@ -19,6 +19,7 @@
 #include "ir_context/types/ZVBTypeContext.h"
 #include "records/NumberText.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+#include "vqcg_impl/records/WorkVectors.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
@@ -97,7 +98,11 @@ void writeBlockOutputs(Writer& writer, const BlockIOTable& table) {
   });
 }
 
-void writeWorkVectors(Writer& writer, const std::vector<vqDWorkMap>& table) {
+void writeWorkVectors(Writer& writer, const VQCompBD& compiled) {
+  const std::vector<vqDWorkMap>& table = compiled.dworkMap;
+  // The templates lose the storage of work vectors that the IR keeps elsewhere; the library says which.
+  for (int record = 0; record < vq::count(table); ++record)
+    VQCG::FcnSetOptimizedAwayInPGT(&compiled, record);
   writer.wrElement("DWorks", [&] {
     writer.wrIntegerParam("NumDWorks", vq::count(table));
     for (const vqDWorkMap& entry : table) {
@@ -171,7 +176,7 @@ void writeModelRecords(ZVBInfo& info) {
   writeSampleTimes(writer, compiled.stoService().rootTsTable());
   writeModelParameters(writer, compiled.getParamRefTable());
   writeBlockOutputs(writer, compiled.blockIO);
-  writeWorkVectors(writer, compiled.dworkMap);
+  writeWorkVectors(writer, compiled);
   writeVarGroups(writer, *root.getZVBContext());
   writeCoderDataGroups(writer, VQCG::getCastedCGModel(&root));
 }

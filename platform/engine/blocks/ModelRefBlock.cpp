@@ -3,6 +3,7 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/vqParam.h"
+#include "numeric/Array.h"
 #include "support/BuildEnvironment.h"
 #include "support/Diagnostics.h"
 
@@ -127,3 +128,13 @@ vqsvDiagnosticImpl* ModelRefSetupSubsysDWorkForCPPEncap(const VQBlock* block) {
 }
 
 } // namespace mdlref
+
+std::shared_ptr<krArray> VQCompBD::getInfoStructForModel(const VQBlock* modelBlock, bool) const {
+  const ReferencedModel& model = modelBlock->getReferencedModel();
+  krArrayPtr modelInterface = krCreateStructMatrix(1, 1, {"HasDWork", "ModelIsLinearlyImplicit"});
+  modelInterface->setField(0, "HasDWork", krCreateDoubleScalar(model.hasDWork ? 1 : 0));
+  modelInterface->setField(0, "ModelIsLinearlyImplicit", krCreateLogicalScalar(model.isLinearlyImplicit));
+  krArrayPtr info = krCreateStructMatrix(1, 1, {"modelInterface"});
+  info->setField(0, "modelInterface", std::move(modelInterface));
+  return info;
+}

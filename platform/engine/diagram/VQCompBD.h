@@ -35,6 +35,9 @@ public:
   std::vector<VQBlock*> allBlocks() const;
 
   SharedCompLinkBDData* getSharedCompLinkBDData() const;
+  /// What the build of the model that a Model block references says of it, as a structure of the numeric
+  /// environment: its field "modelInterface" holds "HasDWork" (a double) and "ModelIsLinearlyImplicit" (a logical).
+  std::shared_ptr<krArray> getInfoStructForModel(const VQBlock* modelBlock, bool forCodeGen) const;
   /// Null until the aggregate parameter table has been built.
   vqAggParamTable* getParamRefTable() const;
 

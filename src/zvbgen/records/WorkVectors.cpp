@@ -12,6 +12,7 @@
 #include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
 #include "ir_context/ZVBContext.h"
+#include "numeric/Array.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
@@ -38,11 +39,14 @@ bool keepsStorageInPGT(const VQBlock* block, int dworkIdx) {
     return true;
 
   // A referenced model that keeps work vectors of its own reads all of them through the instance data.
-  const ReferencedModel& model = block->getReferencedModel();
-  if (model.hasDWork || VQCG::isDWorkMdlRefBlkOutputDimSize(block, dworkIdx))
+  const krArrayPtr info = block->getCompBd()->getInfoStructForModel(block, /*forCodeGen=*/true);
+  const krArray* modelInterface = info->getField(0, "modelInterface").get();
+  const double hasDWork = krGetScalar(modelInterface->getField(0, "HasDWork").get());
+  if (hasDWork != 0 || VQCG::isDWorkMdlRefBlkOutputDimSize(block, dworkIdx))
     return true;
+  const bool isLinearlyImplicit = krGetScalar(modelInterface->getField(0, "ModelIsLinearlyImplicit").get()) != 0;
   const DWorkOrigin origin = block->getCompDWorkOrigin(dworkIdx);
-  if ((model.isLinearlyImplicit && origin == DWorkOrigin::MassMatrix) || origin == DWorkOrigin::PWork)
+  if ((isLinearlyImplicit && origin == DWorkOrigin::MassMatrix) || origin == DWorkOrigin::PWork)
     return true;
   return VQCG::isDWorkMdlRefInitStatus(block, dworkIdx);
 }

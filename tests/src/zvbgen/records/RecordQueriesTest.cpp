@@ -1,3 +1,4 @@
+#include "cgmodel/CGModel.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
@@ -151,6 +152,32 @@ TEST(ExternalPortGroups, QuotesEachCallerWithEscapes) {
   EXPECT_THAT(text, testing::HasSubstr(R"(CallerNames ["a\"b", ""])"));
   EXPECT_THAT(text, testing::HasSubstr(R"(CallerFullPaths ["m/a", "m/c"])"));
   EXPECT_THAT(text, testing::HasSubstr("IsVequorFunction true\n"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(FcnSetOptimizedAwayInPGT, KeepsTheWorkVectorsThatAReferencedModelStillReads) {
+  const struct {
+    std::string hasDWork;
+    std::set<std::string> optimized;
+  } cases[] = {
+      {"false", {"D"}},
+      {"true", {}},
+  };
+  for (const auto& [hasDWork, optimized] : cases) {
+    TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"hasDWork": )" +
+                    hasDWork + R"(}, "dworks": [{"name": "PW", "origin": "PWork"}, {"name": "D", "origin": "DWork"}]},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])");
+    std::set<std::string> names;
+    for (const int record : build.model()->getCGModel()->dworksOptimizedInPGT)
+      names.insert(build.compiled()->dworkMap.at(record).record().name);
+    EXPECT_EQ(names, optimized) << hasDWork;
+  }
 }
 
 } // namespace

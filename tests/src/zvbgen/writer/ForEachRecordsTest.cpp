@@ -55,6 +55,17 @@ TEST(ForEachRecords, MassMatrixSizesComeFromEachLevelsCoreSubsystem) {
   EXPECT_EQ(written["ForEachSSMassMatrixPrSize"], "[0, 0]");
 }
 
+TEST(ForEachRecords, ABlockWithAMassMatrixGetsTheLoopsInItsRecord) {
+  std::string model = nestedForEach("3");
+  const std::string_view gain = R"("name": "gain", "type": "Gain",)";
+  model.insert(model.find(gain) + gain.size(), R"( "dworks": [{"name": "MM", "origin": "MassMatrix"}],)");
+  TestBuild build(model);
+  const Record& block = build.records().find("Block", "Name", "<S2>/gain");
+  EXPECT_EQ(block["ForEachSSLoopBnds"], "[4, 3]");
+  EXPECT_EQ(block["ForEachSSMassMatrixPrSize"], "[0, 0]");
+  EXPECT_FALSE(build.records().find("Block", "Name", "<Root>/top").has("ForEachSSLoopBnds"));
+}
+
 TEST(ForEachRecords, DiagramFlagsSayWhySeveralInstancesCannotRun) {
   TestBuild plain(nestedForEach("3"), Phase::Loaded);
   const Record supported =
