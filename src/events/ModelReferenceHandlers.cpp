@@ -54,7 +54,7 @@ void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::Abst
   using enum ModelReferenceCompileInformation::OnCollision;
   const VQRootBD* root = cbd->getRootBD();
 
-  const bool takesDefaultGroup = cbd->isCompiledForCodeGen() && root->getZVBAutosarCtrl();
+  const bool takesDefaultGroup = !IsBdInSimMode(root) && root->getZVBAutosarCtrl();
   for (const vqid::AbstractParameter* parameter : parameters) {
     if (!parameter->isArgument)
       continue;

@@ -1,0 +1,85 @@
+#include "engine/blocks/vqPort.h"
+#include "engine/connectivity/Connectivity.h"
+#include "support/TestBuild.h"
+#include "symbolic/SymbolicDims.h"
+#include "vqcg_impl/ports/VQCGPortUtils.h"
+
+namespace test {
+namespace {
+
+// d's output lies at element 9 of the outer concatenation, after the nested one (a, b) and c.
+constexpr std::string_view kNestedLayout = R"("settings": {"symbolicDimensions": true}, "blocks": [
+    {"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "b", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "c", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "u", "type": "Inport"},
+    {"name": "d", "type": "Gain", "inputs": ["u"]},
+    {"name": "inner", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [5]}]},
+    {"name": "outer", "type": "Concatenate", "memoryLayout": true, "inputs": ["inner", "c", "d"],
+     "outputs": [{"dims": [10]}]},
+    {"name": "y", "type": "Outport", "inputs": ["outer"]}])";
+
+class PortViews : public testing::Test {
+protected:
+  PortViews() : build_(kNestedLayout, Phase::Compiled), symbols_(*build_.model()->getSymbolicDimsTable()) {
+    symbols_.defineSymbol("A", 2);
+    symbols_.defineSymbol("B", 3);
+    symbols_.defineSymbol("C", 4);
+    give("a", "A");
+    give("b", "B");
+    give("c", "C");
+    build_.block("inner")->getOutputPort(0)->setSymbolicDimsId(idOf("A + B"));
+    build_.block("outer")->getInputPort(0)->setSymbolicDimsId(idOf("A + B"));
+  }
+
+  int idOf(const std::string& size) { return *symbols_.registerSymbolicDims({size}); }
+
+  /// The source's output, and the input that it feeds.
+  void give(std::string_view source, const std::string& symbol) {
+    const VQBlock* block = build_.block(source);
+    block->getOutputPort(0)->setSymbolicDimsId(idOf(symbol));
+    for (const VqeActDst& use : vqeGetActDsts(block, 0))
+      use.getInputPort()->setSymbolicDimsId(idOf(symbol));
+  }
+
+  TestBuild build_;
+  VQTypeSys::SymbolicDimsTable& symbols_;
+};
+
+TEST_F(PortViews, AnOutputLaidOutInAConcatenationIsOwnedByIt) {
+  const VQCG::CompOutputPort view(build_.block("d"), 0, build_.compiled()->getRootCompInfo());
+  EXPECT_EQ(view.getOwnerBlock(), build_.block("outer"));
+  EXPECT_EQ(view.getOwnerPortIndex(), 0);
+  EXPECT_EQ(view.getStartEl(), 9);
+  EXPECT_EQ(view.getRegionLen(), 1);
+  EXPECT_EQ(view.getBusSelElIdx(), -1);
+  EXPECT_FALSE(view.isCanonicalOutput());
+}
+
+TEST_F(PortViews, TheStartCountsEachElementBeforeItOnceInSymbols) {
+  build_.block("d")->getOutputPort(0)->setSymbolicDimsId(idOf("1"));
+  const VQCG::CompOutputPort view(build_.block("d"), 0, build_.compiled()->getRootCompInfo());
+  const VQCG::CompOutputPortSymbolicDims dims(build_.block("d"), 0, view);
+  ASSERT_TRUE(dims.hasSymbolicDimensions());
+  EXPECT_EQ(dims.getStartIndex(), idOf("A + B + C"));
+  EXPECT_EQ(dims.getEndIndex(), idOf("A + B + C"));
+
+  const VQCG::CompOutputPort second(build_.block("b"), 0, build_.compiled()->getRootCompInfo());
+  EXPECT_EQ(second.getStartEl(), 2);
+  const VQCG::CompOutputPortSymbolicDims inside(build_.block("b"), 0, second);
+  EXPECT_EQ(inside.getStartIndex(), idOf("A"));
+  EXPECT_EQ(inside.getEndIndex(), idOf("A + B - 1"));
+}
+
+TEST_F(PortViews, WithoutSymbolsInCodeThereAreNone) {
+  const TestBuild plain(std::string(kNestedLayout).replace(kNestedLayout.find("true"), 4, "false"), Phase::Compiled);
+  const VQCG::CompOutputPort view(plain.block("b"), 0, plain.compiled()->getRootCompInfo());
+  const VQCG::CompOutputPortSymbolicDims dims(plain.block("b"), 0, view);
+  EXPECT_FALSE(dims.hasSymbolicDimensions());
+  for (const int id : {0, -1, -2})
+    EXPECT_FALSE(dims.isSymbolicDimension(id));
+  EXPECT_TRUE(dims.isSymbolicDimension(7));
+}
+
+} // namespace
+} // namespace test

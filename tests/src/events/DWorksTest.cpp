@@ -1,0 +1,106 @@
+#include "engine/blocks/DWork.h"
+#include "support/Switch.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+struct Placed {
+  std::string name;
+  int recordIndex;
+  std::int64_t offset;
+
+  bool operator==(const Placed&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Placed& placed) {
+    return out << placed.name << "@" << placed.recordIndex << "+" << placed.offset;
+  }
+};
+
+/// The work vectors of the model's blocks in the order of their records.
+std::vector<Placed> placedDWorks(const TestBuild& build, std::initializer_list<std::string_view> blocks) {
+  std::vector<Placed> placed;
+  for (const std::string_view path : blocks) {
+    const VQBlock* block = build.block(path);
+    for (int i = 0; i < block->getCompNumDWork(); ++i) {
+      const vqDWorkRec& dwork = block->getCompDWork(i);
+      placed.push_back({dwork.name, dwork.recordIndex, dwork.vectorOffset});
+    }
+  }
+  std::ranges::sort(placed, {}, [](const Placed& p) { return std::pair(p.recordIndex, p.name); });
+  return placed;
+}
+
+// Scratch vectors stay in the structure, where they can share their storage.
+constexpr std::string_view kGlobalScratch = R"("localBlockOutputs": false)";
+
+TEST(DWorkLayout, LargerTypesComeFirstAndEachStartsWhereItsTypeCanStart) {
+  const TestBuild build(R"("blocks": [
+    {"name": "p", "type": "Memory", "dworks": [{"name": "flag", "type": "uint8"}, {"name": "value", "type": "double"},
+                                               {"name": "twice", "type": "double", "complex": true}]},
+    {"name": "q", "type": "Memory", "dworks": [{"name": "count", "type": "int32", "width": 3}]}])",
+                        Phase::Compiled);
+  EXPECT_THAT(placedDWorks(build, {"p", "q"}), testing::ElementsAre(Placed{"twice", 0, 0}, Placed{"value", 1, 16},
+                                                                    Placed{"count", 2, 24}, Placed{"flag", 3, 36}));
+}
+
+TEST(DWorkLayout, ScratchVectorsOfOneClassShareTheStorageOfTheWidest) {
+  const TestBuild build(std::string(R"("settings": {)") + std::string(kGlobalScratch) + R"(}, "blocks": [
+    {"name": "a", "type": "Memory", "dworks": [{"name": "narrow", "usage": "Scratch", "width": 4}]},
+    {"name": "b", "type": "Memory", "dworks": [{"name": "wide", "usage": "Scratch", "width": 6}]},
+    {"name": "c", "type": "Memory", "dworks": [{"name": "single", "usage": "Scratch"}]},
+    {"name": "d", "type": "Memory", "dworks": [{"name": "state", "state": true}]}])",
+                        Phase::Compiled);
+  const VQBlock* narrow = build.block("a");
+  const VQBlock* wide = build.block("b");
+  EXPECT_EQ(narrow->getCompDWork(0).vectorOffset, wide->getCompDWork(0).vectorOffset);
+  EXPECT_EQ(narrow->getCompDWork(0).recordIndex, wide->getCompDWork(0).recordIndex);
+  // A vector of width 1 is of another class; a state never shares.
+  EXPECT_NE(build.block("c")->getCompDWork(0).vectorOffset, wide->getCompDWork(0).vectorOffset);
+  EXPECT_EQ(build.compiled()->dworkMap.size(), 3u);
+}
+
+TEST(DWorkLayout, WorkVectorsThatCannotBeLaidOutAreRefused) {
+  const struct {
+    std::string_view dwork;
+    std::string_view id;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {R"({"type": "boolean", "complex": true})", "Vequor:DataType:InvDWorkBooleanComplexDwork", {"0", "m/b"}},
+      {R"({"type": "uint8", "complex": true, "bitFieldWidth": 3})",
+       "Vequor:BFunctions:DWorkWithPaddingHasConstraints",
+       {"m/b"}},
+      {R"({"type": "int8", "bitFieldWidth": 3})", "Vequor:BFunctions:DWorkWithPaddingHasConstraints", {"m/b"}},
+  };
+  for (const auto& [dwork, id, arguments] : cases) {
+    const Refusal refusal = refusalOf(
+        R"("blocks": [{"name": "b", "type": "Memory", "dworks": [)" + std::string(dwork) + "]}]", Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << dwork;
+    EXPECT_EQ(refusal.arguments, arguments) << dwork;
+  }
+}
+
+TEST(DWorkLayout, AQueueTooLargeToAddressIsRefusedWhateverItsSizeIsModulo32Bits) {
+  // 2^29 doubles are 2^32 bytes, which 32-bit arithmetic would take for none.
+  const Refusal refusal = refusalOf(R"("blocks": [{"name": "queue", "type": "vqMsgMgr",
+      "dworks": [{"name": "Q", "type": "double", "width": 536870912}]}])",
+                                    Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Message:CannotAllocQueue");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("2147483647"));
+}
+
+TEST(DWorkValidation, AReusableStorageClassServesOneStateOnly) {
+  const std::string state = R"({"name": "DSTATE", "state": true, "identifier": "shared", "storageClass": "Custom",
+      "signalObject": {"class": "Vequor.Signal", "reusable": true}})";
+  const std::string model = R"("settings": {"embeddedTarget": true}, "features": {"ReuseInputOutputState": 1},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "first", "type": "UnitDelay", "inputs": ["u"], "dworks": [)" +
+                            state + R"(]},
+      {"name": "second", "type": "UnitDelay", "inputs": ["first"], "dworks": [)" +
+                            state + R"(]}])";
+  const Refusal refusal = refusalOf(model, Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGReusableCSCCannotBeUsedByMultipleStates");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/second", "m/first"));
+}
+
+} // namespace
+} // namespace test
