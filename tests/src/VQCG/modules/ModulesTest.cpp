@@ -1,0 +1,121 @@
+#include "engine/events/CompileEvents.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/modules/Tasks.h"
+
+namespace test {
+namespace {
+
+/// A filter whose inlined child scales what it smooths.
+std::string filter(std::string_view name, std::string_view code = "reusable") {
+  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "last", "type": "UnitDelay", "inputs": ["sum"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "sum", "type": "Sum", "inputs": ["in", "last"]}},
+      {{"name": "scale", "type": "SubSystem", "code": "inline", "inputs": ["sum"], "blocks": [
+        {{"name": "x", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["x"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["scale"]}}]}})",
+                     name, code);
+}
+
+std::string sharedFilters() {
+  return R"("blocks": [{"name": "u", "type": "Inport"}, )" + filter("r1") + ", " + filter("r2") + ", " +
+         filter("r3") + ", " + filter("f", "function") + R"(,
+    {"name": "cheap", "type": "SubSystem", "code": "auto", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y1", "type": "Outport", "inputs": ["r1"]}, {"name": "y2", "type": "Outport", "inputs": ["r2"]},
+    {"name": "y3", "type": "Outport", "inputs": ["r3"]}, {"name": "y4", "type": "Outport", "inputs": ["f"]},
+    {"name": "y5", "type": "Outport", "inputs": ["cheap"]}])";
+}
+
+const VqCallGraphNode* nodeOf(const TestBuild& build, std::string_view path) {
+  return build.subsystem(path)->GetSubsystemCompInfo()->getChildCallGraph();
+}
+
+TEST(CodeReuse, EqualSystemsShareOneFunctionAndIndicesAreDense) {
+  const TestBuild build(sharedFilters(), Phase::Compiled);
+  const VqCallGraphNode* first = nodeOf(build, "r1");
+  EXPECT_EQ(first->getZVBSystemCode(), ZVBSYS_REUSED_FCN);
+  EXPECT_EQ(nodeOf(build, "f")->getZVBSystemCode(), ZVBSYS_NONREUSED_FCN);
+  EXPECT_EQ(nodeOf(build, "cheap")->getZVBSystemCode(), ZVBSYS_INLINED);
+  for (const std::string_view copy : {"r2", "r3"}) {
+    EXPECT_TRUE(nodeOf(build, copy)->isFurtherInstance()) << copy;
+    EXPECT_EQ(nodeOf(build, copy)->getFirstInstance(), first) << copy;
+    EXPECT_EQ(nodeOf(build, copy)->getSystemIdx(), first->getSystemIdx()) << copy;
+  }
+  // The inlined child of each copy is the child of the first copy; the one inside another function is not.
+  EXPECT_EQ(nodeOf(build, "r3/scale")->getFirstInstance(), nodeOf(build, "r1/scale"));
+  EXPECT_FALSE(nodeOf(build, "f/scale")->isFurtherInstance());
+  EXPECT_NE(nodeOf(build, "f/scale")->getSystemIdx(), nodeOf(build, "r1/scale")->getSystemIdx());
+
+  // r1/scale, r1, f/scale, f, cheap and the model.
+  std::set<int> indices;
+  for (const bdCompInfo* system : vqCGSysList(build.compiled()))
+    if (const int index = system->getChildCallGraph()->getSystemIdx(); index >= 0)
+      indices.insert(index);
+  EXPECT_THAT(indices, testing::ElementsAre(0, 1, 2, 3, 4, 5));
+  EXPECT_EQ(build.compiled()->getCallGraph()->getRootNode()->getSystemIdx(), 5);
+}
+
+TEST(CodeReuse, OnlyFunctionsThatTakeArgumentsKeepTheirCanonicalIO) {
+  const TestBuild build(sharedFilters(), Phase::Compiled);
+  const auto inputsOf = [&](std::string_view path) {
+    return build.subsystem(path)->GetSubsystemCompInfo()->getCanonicalIO()->inputs.size();
+  };
+  EXPECT_EQ(inputsOf("r1"), 1u);
+  EXPECT_EQ(inputsOf("f"), 0u);
+  EXPECT_EQ(inputsOf("cheap"), 0u);
+  EXPECT_EQ(inputsOf("r1/scale"), 0u);
+}
+
+TEST(Modules, OneForEachModuleRootWithTheModelLast) {
+  const TestBuild build(sharedFilters(), Phase::Compiled);
+  const std::vector<ZVBCG::ZVBCGModule*>& modules = build.model()->getZVBContext()->getModules();
+  ASSERT_EQ(modules.size(), 3u);
+
+  const ZVBCG::ZVBCGModule& model = *modules.back();
+  EXPECT_EQ(model.getModuleIdx(), 2);
+  EXPECT_EQ(model.getSystemIdx(), 5);
+  EXPECT_TRUE(model.parentModules.empty());
+  EXPECT_FALSE(model.getDescription().isReusableFcn);
+
+  for (const ZVBCG::ZVBCGModule* module : {modules[0], modules[1]})
+    EXPECT_THAT(module->parentModules, testing::ElementsAre(&model));
+  const auto reusable = std::ranges::find_if(modules, [](const auto* m) { return m->getDescription().isReusableFcn; });
+  ASSERT_NE(reusable, modules.end());
+  EXPECT_EQ((*reusable)->getNumInstances(), 3);
+  EXPECT_EQ((*reusable)->getDescription().ownerName, "r1");
+}
+
+TEST(Modules, EverySystemHasItsFunctionsWhereLaterPassesLookForThem) {
+  const TestBuild build(sharedFilters(), Phase::Compiled);
+  const ZVBCG::SystemFcnsTable& table = *build.model()->getZVBContext()->getSystemFcnsTable();
+  const VqCallGraphNode* root = build.compiled()->getCallGraph()->getRootNode();
+  ASSERT_NE(table.find(root), nullptr);
+  EXPECT_EQ(table.find(root), build.model()->getZVBContext()->getModules().back()->getRootFcnConst());
+
+  for (const std::string_view path : {"r1", "f"}) {
+    EXPECT_NE(table.find(build.subsystem(path)), nullptr) << path;
+    EXPECT_NE(table.find(nodeOf(build, path)), nullptr) << path;
+  }
+  // The copies share the functions of the first; an inlined system has only its inlined set.
+  EXPECT_EQ(table.find(build.subsystem("r2")), nullptr);
+  EXPECT_NE(table.find(build.subsystem("cheap")), nullptr);
+  EXPECT_EQ(table.find(nodeOf(build, "cheap")), nullptr);
+}
+
+TEST(Modules, ASecondCreationStopsTheBuild) {
+  TestBuild build(example("gain"), Phase::Compiled);
+  bool ok = false;
+  EXPECT_THROW(fireCompileEvent<VQCGImplEvent::VQCOMP_SETUP_FOR_CODEGEN>(build.compiled(), build.compiled(), ok),
+               vq::InternalError);
+  build.expectAssertions();
+}
+
+} // namespace
+} // namespace test
