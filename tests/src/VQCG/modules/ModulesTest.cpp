@@ -23,8 +23,8 @@ std::string filter(std::string_view name, std::string_view code = "reusable") {
 }
 
 std::string sharedFilters() {
-  return R"("blocks": [{"name": "u", "type": "Inport"}, )" + filter("r1") + ", " + filter("r2") + ", " +
-         filter("r3") + ", " + filter("f", "function") + R"(,
+  return R"("blocks": [{"name": "u", "type": "Inport"}, )" + filter("r1") + ", " + filter("r2") + ", " + filter("r3") +
+         ", " + filter("f", "function") + R"(,
     {"name": "cheap", "type": "SubSystem", "code": "auto", "inputs": ["u"], "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
       {"name": "out", "type": "Outport", "inputs": ["k"]}]},

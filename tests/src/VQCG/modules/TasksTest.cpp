@@ -1,0 +1,94 @@
+#include "vqcg_impl/modules/Tasks.h"
+
+#include "ir/Fcn.h"
+#include "ir/Printer.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+std::vector<int> taskIndicesOf(const VQCG::TaskInfoSummary& summary) {
+  std::vector<int> indices;
+  for (const VQCG::TaskInfo& task : summary.tasks)
+    indices.push_back(task.getTaskIdx());
+  return indices;
+}
+
+constexpr std::string_view kMultiTasking = R"("tasking": {"multiTasking": true})";
+
+TEST(Tasks, RatesShareATaskUnlessEachPeriodicRateHasItsOwn) {
+  const TestBuild single(example("multirate"), Phase::Compiled);
+  const VQCG::TaskInfoSummary shared = VQCG::generateTaskInfo(single.compiled(), nullptr);
+  EXPECT_EQ(shared.numRates, 2);
+  EXPECT_EQ(shared.numTasks, 1);
+  EXPECT_THAT(taskIndicesOf(shared), testing::ElementsAre(0, 0));
+  EXPECT_FALSE(shared.multiTaskFlag);
+
+  const TestBuild grouped(example("multirate", kMultiTasking), Phase::Compiled);
+  const VQCG::TaskInfoSummary own = VQCG::generateTaskInfo(grouped.compiled(), nullptr);
+  EXPECT_EQ(own.numTasks, 2);
+  EXPECT_THAT(taskIndicesOf(own), testing::ElementsAre(0, 1));
+  EXPECT_TRUE(own.multiTaskFlag);
+  EXPECT_TRUE(own.multiTaskFcnFlag);
+  EXPECT_EQ(own.tasks[1].getPeriod(), 0.1);
+}
+
+// A function whose blocks run at both rates of the model.
+constexpr std::string_view kTwoRateFunction = R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "fast", "type": "Gain", "inputs": ["in"]},
+      {"name": "slow", "type": "UnitDelay", "inputs": ["in"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y1", "type": "Outport", "inputs": ["fast"]},
+      {"name": "y2", "type": "Outport", "inputs": ["slow"], "rate": 1}]},
+    {"name": "a", "type": "Outport", "inputs": [{"block": "both", "port": 0}]},
+    {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}], "rate": 1}])";
+
+std::vector<std::string> outputNamesOf(const TestBuild& build, std::string_view subsystem) {
+  const VQCG::SystemFcns* fcns = build.model()->getZVBContext()->getSystemFcnsTable()->find(
+      build.subsystem(subsystem)->GetSubsystemCompInfo()->getChildCallGraph());
+  std::vector<std::string> names;
+  for (const VQCG::FcnSetEntry& entry : fcns->getEntries())
+    if (entry.kind == VQCG::OUTPUT_FCN)
+      names.push_back(entry.name);
+  return names;
+}
+
+TEST(Tasks, AFunctionThatRunsInTwoTasksNamesEachAfterItsTask) {
+  const TestBuild grouped(std::string(kTwoRateFunction) + ", " + std::string(kMultiTasking), Phase::VarGroupsMade);
+  const std::vector<std::string> names = outputNamesOf(grouped, "both");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_THAT(names[0], testing::EndsWith("TID0"));
+  EXPECT_THAT(names[1], testing::EndsWith("TID1"));
+
+  const TestBuild single(kTwoRateFunction, Phase::VarGroupsMade);
+  EXPECT_THAT(outputNamesOf(single, "both"), testing::ElementsAre(testing::Not(testing::HasSubstr("TID"))));
+}
+
+TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
+  const TestBuild build(
+      example("multirate", std::string(kMultiTasking) + R"(, "irContext": {"vmBasedExecution": true})"),
+      Phase::VarGroupsMade);
+  const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const CG::Fcn* task0 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
+  const CG::Fcn* task1 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+  ASSERT_NE(task0, nullptr);
+  ASSERT_NE(task1, nullptr);
+  EXPECT_NE(task0, task1);
+  const std::string body = CG::toString(task0);
+  EXPECT_THAT(body, testing::HasSubstr("VQibIsSampleHit(1)"));
+  EXPECT_THAT(body, testing::HasSubstr(task1->name() + "("));
+  EXPECT_THAT(CG::toString(task1), testing::Not(testing::HasSubstr("VQibIsSampleHit")));
+}
+
+TEST(Tasks, AsciiTextWidensByteForByte) {
+  EXPECT_EQ(VQCG::asciiToU16String("serviceFunction1", /*check=*/true), u"serviceFunction1");
+  EXPECT_EQ(VQCG::asciiToU16String("\xc3\xa9", /*check=*/false).size(), 2u);
+  EXPECT_THROW(VQCG::asciiToU16String("\xc3\xa9", /*check=*/true), std::invalid_argument);
+}
+
+} // namespace
+} // namespace test
