@@ -186,16 +186,35 @@ void writeStringValue(ZVBInfo* info, const vqParam* prm) {
   getRecordWriter(info)->wrStringParam("Value", escapeCStringLiteral(vq::toUtf8(kept)));
 }
 
+/// The parameter whose value holds the enumerated literals: a workspace parameter itself, a run-time parameter the
+/// evaluated dialog parameter that it comes from, when that one holds an array. Null for none.
+const vqParam* enumerationValueOf(const vqParam* prm) {
+  switch (gsp_paramType(prm)) {
+  case WS_PARAM: return prm;
+  case RUN_TIME_PARAM: {
+    const std::vector<int>& dialogIds = prm->getPrmDataAttribs()->dlgParamIndices;
+    if (dialogIds.empty())
+      return nullptr;
+    VQ_ASSERT_MSG(dialogIds.size() == 1, "dlgPrmIds->size() == 1");
+    const vqParam* dialog = vqGetEvaledDlgParamFromRTParam(prm);
+    return dialog && gsp_dataFormat(dialog) == PRM_DATA_KR_ARRAY ? dialog : nullptr;
+  }
+  default: VQ_UNREACHABLE("an enumerated parameter that is neither a workspace nor a run-time parameter");
+  }
+}
+
 /// The ordinals of an enumerated value, in the order of the generated code.
 void writeOrdinals(ZVBInfo* info, const vqParam* prm) {
   VQ_ASSERT(!gsp_outputAsMatrix(prm) && !gsp_complexSignal(prm));
   const int width = vq::narrowSize(gsp_width(prm));
-  std::vector<int> ordinals = vqGetOrdinalValuesFromEnumObject(prm);
-  if (ordinals.empty()) {
-    const int defaultIndex = DtGetEnumTypeIndexOfDefault(typesOf(prm), gsp_dataTypeId(prm));
-    ordinals.assign(width, DtGetEnumTypeValueFromIndex(typesOf(prm), gsp_dataTypeId(prm), defaultIndex));
+  std::vector<int> ordinals;
+  if (const vqParam* value = enumerationValueOf(prm)) {
+    ordinals = vqGetOrdinalValuesFromEnumObject(value);
+    VQ_ASSERT(vq::count(ordinals) == width);
+  } else {
+    // Without literals every element takes the enumeration's default, by its index.
+    ordinals.assign(width, DtGetEnumTypeIndexOfDefault(typesOf(prm), gsp_dataTypeId(prm)));
   }
-  VQ_ASSERT(vq::count(ordinals) == width);
   if (isRowMajor(info) && gsp_dims(prm).numDims() >= 2) {
     const std::vector<std::byte> reordered =
         vqc::matrixTranspose::vqMatrixTransposeUtility(ordinals.data(), sizeof(int), gsp_dims(prm));
