@@ -1,4 +1,5 @@
-// The server call points of AUTOSAR client blocks, as the numeric environment describes their operations.
+// The server call points of AUTOSAR client blocks, as the numeric environment describes their operations, and the
+// inter-runnable variables of an AUTOSAR component.
 
 #include "support/TestBuild.h"
 
@@ -51,6 +52,45 @@ TEST(ServerCalls, ClientsOfOneOperationShareItsPrototype) {
 TEST(ServerCalls, AClientWhoseOperationTheEnvironmentCannotDescribeLeavesItsSlotEmpty) {
   TestBuild build(clients(R"({"error": "no such operation"})"));
   EXPECT_EQ(build.descriptor()["serverCallPoints"], json::parse("[null, null]"));
+}
+
+TEST(InterRunnableVariables, EachIsAnAutosarAccessByTheVariablesNameAndKind) {
+  TestBuild build(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "settings": {"autosar": true, "embeddedTarget": true},
+    "autosarMapping": {"interRunnableVariables": [
+      {"block": "implicit", "name": "fastToSlow", "hasInitialCondition": true},
+      {"block": "explicit", "name": "slowToFast", "isExplicit": true}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "implicit", "type": "RateTransition", "inputs": ["u"], "rate": 1},
+      {"name": "explicit", "type": "RateTransition", "inputs": ["implicit"]},
+      {"name": "y", "type": "Outport", "inputs": ["explicit"]}
+    ])");
+  const json items = build.descriptor()["internalData"];
+  ASSERT_EQ(items.size(), 2u);
+  const json& implicit = items[0]["implementation"];
+  EXPECT_EQ(items[0]["graphicalName"], "implicit");
+  EXPECT_EQ(items[0]["qid"], "m:2");
+  EXPECT_EQ(implicit["kind"], "AutosarExpression");
+  EXPECT_EQ(implicit["mode"], 9);
+  EXPECT_EQ(implicit["interface"], "fastToSlow");
+  // A rate transition with an initial condition names it as its data element.
+  EXPECT_EQ(implicit["dataElement"], "0");
+  EXPECT_EQ(items[1]["implementation"]["mode"], 10);
+  EXPECT_FALSE(items[1]["implementation"].contains("dataElement"));
+}
+
+TEST(InterRunnableVariables, OutsideAutosarThereAreNone) {
+  TestBuild build(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "autosarMapping": {"interRunnableVariables": [{"block": "rt", "name": "v"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "rt", "type": "RateTransition", "inputs": ["u"], "rate": 1},
+      {"name": "y", "type": "Outport", "inputs": ["rt"], "rate": 1}
+    ])");
+  EXPECT_FALSE(build.descriptor().contains("internalData"));
 }
 
 } // namespace
