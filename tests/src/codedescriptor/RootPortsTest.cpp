@@ -56,6 +56,26 @@ TEST(RootInports, CustomInportsWithoutAccessFunctionsAreUnsetByBlockIndexAndStil
   EXPECT_EQ(build.descriptor()["inports"][0]["implementation"]["kind"], "Variable");
 }
 
+TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFeedsIt) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "gout"}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]},
+      {"name": "z", "type": "Outport", "inputs": ["u"]}
+    ])");
+  const json outports = build.descriptor()["outports"];
+  const json& fed = outports[0]["implementation"];
+  EXPECT_EQ(fed["kind"], "Variable");
+  EXPECT_EQ(fed["identifier"], "gout");
+  EXPECT_EQ(fed["specifier"], "extern");
+  EXPECT_EQ(fed["owner"], "m");
+  // An outport with storage of its own is a member of the model's output structure.
+  EXPECT_EQ(outports[1]["implementation"]["kind"], "StructExpression");
+  EXPECT_EQ(outports[1]["implementation"]["elementIdentifier"], "z");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
+}
+
 TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
   TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
       {"block": "setpoint", "accessMode": "ExplicitReceive", "port": "SP", "element": "value"},
