@@ -13,40 +13,11 @@
 #include "support/Assert.h"
 #include "symbolic/BlockVariants.h"
 
-#include <set>
-
 namespace VQCG {
 namespace {
 
 bool isFunctionCallType(DTypeId type) {
   return type == VQ_FCN_CALL || type == VQ_ACTION;
-}
-
-/// Marks the inputs whose runs overlap a run of another input. `runs` are sorted by their start.
-void markSharedRuns(const std::vector<FedRun>& runs, std::set<int>& shared) {
-  // Walking forward, a run overlaps an earlier one that ends after it starts; walking backward, a later one that
-  // starts before it ends. Keeping the extreme runs of two different inputs answers each step at once.
-  const auto walk = [&](auto first, auto last, auto reaches, auto isBetter) {
-    std::optional<FedRun> best, secondBest;
-    for (auto run = first; run != last; ++run) {
-      const std::optional<FedRun>& other = best && best->input == run->input ? secondBest : best;
-      if (other && reaches(*other, *run))
-        shared.insert(run->input);
-      if (!best || isBetter(*run, *best)) {
-        if (best && best->input != run->input)
-          secondBest = best;
-        best = *run;
-      } else if (run->input != best->input && (!secondBest || isBetter(*run, *secondBest))) {
-        secondBest = *run;
-      }
-    }
-  };
-  walk(
-      runs.begin(), runs.end(), [](const FedRun& earlier, const FedRun& run) { return earlier.end > run.start; },
-      [](const FedRun& a, const FedRun& b) { return a.end > b.end; });
-  walk(
-      runs.rbegin(), runs.rend(), [](const FedRun& later, const FedRun& run) { return later.start < run.end; },
-      [](const FedRun& a, const FedRun& b) { return a.start < b.start; });
 }
 
 bool isChoiceBesideDefaultVariant(const SubsystemBlock* subsystem) {
@@ -107,43 +78,11 @@ bool SubsysBufInsertAnalysis::blockHasFcnSigOutput(const VQBlock* block) const {
   return answer->second;
 }
 
-SubsysBufInsertAnalysis::SharedSources::SharedSources(const VQBlock* block)
-    : keysOfInput(block->inputPorts().size()), numSharedGroups(block->inputPorts().size()) {
-  for (const vqPort* input : block->inputPorts()) {
-    for (const VqeActSrc& source : vqeGetActSrcs(block, input->getIndex())) {
-      const SourceKey key{source.getOutputPort(), source.getBusSelElIdx()};
-      groups[key].runs.push_back({source.getStartEl(), source.getStartEl() + source.getRegionLen(), input->getIndex()});
-      keysOfInput[input->getIndex()].push_back(key);
-    }
-  }
-  for (auto& [key, group] : groups) {
-    std::ranges::sort(group.runs, {}, &FedRun::start);
-    mark(group);
-  }
-}
-
-void SubsysBufInsertAnalysis::SharedSources::mark(Group& group) {
-  for (const int input : group.sharedInputs)
-    --numSharedGroups[input];
-  group.sharedInputs.clear();
-  markSharedRuns(group.runs, group.sharedInputs);
-  for (const int input : group.sharedInputs)
-    ++numSharedGroups[input];
-}
-
-void SubsysBufInsertAnalysis::SharedSources::forget(int input) {
-  for (const SourceKey& key : std::exchange(keysOfInput[input], {})) {
-    Group& group = groups.at(key);
-    std::erase_if(group.runs, [input](const FedRun& run) { return run.input == input; });
-    mark(group);
-  }
-}
-
 bool SubsysBufInsertAnalysis::feedsAnotherInput(const VQBlock* block, int port) const {
   auto shared = sharedSources_.find(block);
   if (shared == sharedSources_.end())
     shared = sharedSources_.try_emplace(block, block).first;
-  return shared->second.numSharedGroups.at(port) > 0;
+  return shared->second.isShared(port);
 }
 
 void SubsysBufInsertAnalysis::noteBufferAtInput(const VQBlock* block, int port) {

@@ -2,22 +2,13 @@
 #pragma once
 
 #include "VQCG/buffers/BufferDiagnostics.h"
+#include "VQCG/buffers/SharedSources.h"
 #include "engine/connectivity/Regions.h"
 #include "engine/rates/Rate.h"
 
-#include <map>
-#include <set>
 #include <unordered_map>
-#include <vector>
 
 namespace VQCG {
-
-/// A run of an output, or of one element of its bus, that feeds the input `input` of a block.
-struct FedRun {
-  std::int64_t start;
-  std::int64_t end;
-  int input;
-};
 
 struct BufferVerdict {
   bool isValid = false;
@@ -69,26 +60,6 @@ public:
   void noteBufferAtInput(const VQBlock* block, int port);
 
 private:
-  /// Which inputs of a block are fed by one run of a source: each input's sources, grouped by the output (or bus
-  /// element) that they come from, and per input the number of groups in which it shares a run.
-  struct SharedSources {
-    using SourceKey = std::pair<const vqPort*, std::int64_t>;
-    struct Group {
-      std::vector<FedRun> runs;
-      std::set<int> sharedInputs;
-    };
-
-    explicit SharedSources(const VQBlock* block);
-    void forget(int input);
-
-    std::map<SourceKey, Group> groups;
-    std::vector<std::vector<SourceKey>> keysOfInput;
-    std::vector<int> numSharedGroups;
-
-  private:
-    void mark(Group& group);
-  };
-
   /// Sets `diag` and answers false. `block` is null for a failure of the subsystem as a whole.
   bool fail(NonReSSFPCErrorKind kind, const SubsystemBlock* subsystem, const VQBlock* block,
             vqsvDiagnosticImpl*& diag) const;
@@ -101,7 +72,7 @@ private:
   SubsysBufInsertDiagFactory diagFactory_;
   // Answers per block, kept for the pass: the analysis asks them for every port.
   mutable std::unordered_map<const VQBlock*, bool> hasFcnSigOutput_;
-  mutable std::unordered_map<const VQBlock*, SharedSources> sharedSources_;
+  mutable std::unordered_map<const VQBlock*, InputsSharingASource> sharedSources_;
 };
 
 /// The rate of the block as a whole, or else that of the signal at its only port.
