@@ -19,7 +19,7 @@ Record systemRecords(const TestBuild& build) {
   return Record::parse(text.str());
 }
 
-TEST(SystemRecords, DISABLED_TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
+TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   const TestBuild build(example("gain"), Phase::ReducedRecordsWritten);
   const Record records = systemRecords(build);
   EXPECT_EQ(records.integer("NumSystems"), 1);
@@ -38,7 +38,8 @@ TEST(SystemRecords, DISABLED_TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
       {"TriggerBlkIdx", "-1"},
       {"TriggerBlkReset", "0"},
       {"StatesCanReset", "no"},
-      {"ZVBSystemCode", "1"},
+      // The model's own node is a reusable function, whatever the model holds.
+      {"ZVBSystemCode", "2"},
   };
   for (const auto& [field, value] : fields)
     EXPECT_EQ(root[field], value) << field;
