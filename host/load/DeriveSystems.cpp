@@ -18,10 +18,13 @@
 namespace host {
 namespace {
 
-/// The keys that do not bear on a block's code, or that a system's checksum takes from the compiled block.
-constexpr std::string_view kBlockKeysOutsideFacts[] = {"name", "type",  "inputs",      "outputs",    "dworks",
-                                                       "rate", "rates", "blocks",      "parameters", "code",
-                                                       "qid",  "tag",   "description", "iterations"};
+/// The keys that do not bear on a block's code, or that a system's checksum takes from the compiled block. Where a
+/// subsystem comes from, and whether its checksum is printed, leave its code as it is: a linked instance of a function
+/// and an unlinked one stay one function.
+constexpr std::string_view kBlockKeysOutsideFacts[] = {
+    "name",        "type",       "inputs",          "outputs",        "dworks",      "rate",
+    "rates",       "blocks",     "parameters",      "code",           "qid",         "tag",
+    "description", "iterations", "reusableLibrary", "referenceBlock", "libraryLink", "printChecksum"};
 constexpr std::string_view kPortKeysOutsideFacts[] = {"block", "port", "start", "width", "busElement", "sources",
                                                       "type",  "dims", "label", "name",  "state"};
 

@@ -164,6 +164,79 @@ TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
   }
 }
 
+/// The library example, whose filters take their input through a library subsystem of their own.
+std::string nestedModel(double innerGain) {
+  nlohmann::json model = nlohmann::json::parse(example("library"));
+  const nlohmann::json inner = {
+      {"name", "take"},
+      {"type", "SubSystem"},
+      {"code", "reusable"},
+      {"reusableLibrary", true},
+      {"referenceBlock", "filters/scale"},
+      {"inputs", {"raw"}},
+      {"blocks",
+       {{{"name", "a"}, {"type", "Inport"}},
+        {{"name", "k"}, {"type", "Gain"}, {"inputs", {"a"}}, {"parameters", {{"Gain", {{"value", innerGain}}}}}},
+        {{"name", "b"}, {"type", "Outport"}, {"inputs", {"k"}}}}}};
+  for (const int filter : {2, 3})
+    model["blocks"][filter]["blocks"][3] = inner;
+  return model.dump();
+}
+
+TEST(ReusableLibrarySubsystems, MakeAllInstancesOfTheirFunctionLibrarySubsystems) {
+  // Of three instances of one function, only the second is linked to the library.
+  nlohmann::json model = nlohmann::json::parse(example("library"));
+  const nlohmann::json linked = model["blocks"][2];
+  nlohmann::json plain = linked;
+  plain.erase("reusableLibrary");
+  plain.erase("referenceBlock");
+  model["blocks"] = nlohmann::json::array({model["blocks"][0]});
+  for (const auto& [name, block] : {std::pair("first", plain), {"second", linked}, {"third", plain}}) {
+    nlohmann::json instance = block;
+    instance["name"] = name;
+    model["blocks"].push_back(instance);
+    model["blocks"].push_back({{"name", std::string(name) + " out"}, {"type", "Outport"}, {"inputs", {name}}});
+  }
+  TestBuild build(model.dump(), Phase::ParametersCollected);
+  for (const char* name : {"first", "second", "third"})
+    EXPECT_TRUE(build.subsystem(name)->IsReusableLibrarySS()) << name;
+  // The first instance is the function, and takes its name from the linked one.
+  EXPECT_THAT(build.subsystem("first")->getReusableLibraryName(), testing::StartsWith("lowpass"));
+}
+
+TEST(ReusableLibrarySubsystems, InsideOthersArePublishedFirstAndShapeTheirChecksum) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, nestedModel(0.25));
+  const nlohmann::json stored = nlohmann::json::parse(readFile(out / "lvt" / "_shared" / SCM::kDataFileName));
+  ASSERT_EQ(stored.at("functions").size(), 2u);
+  EXPECT_EQ(stored["functions"][0].at("libraryBlockPath"), "filters/scale");
+  EXPECT_EQ(stored["functions"][1].at("libraryBlockPath"), "filters/lowpass");
+
+  TestBuild changed(nestedModel(0.5), Phase::ParametersCollected);
+  const auto checksumOf = [&](const char* path) {
+    return nlohmann::json(changed.subsystem(path)->GetSubsystemCompInfo()->getSharedFcnChecksum()->words);
+  };
+  EXPECT_NE(checksumOf("left filter/take"), stored["functions"][0]["identity"]["words"]);
+  EXPECT_NE(checksumOf("left filter"), stored["functions"][1]["identity"]["words"]);
+}
+
+TEST(ReusableLibrarySubsystems, ThatAreBlockedSayWhyWhenTheirLibraryHasCode) {
+  nlohmann::json model =
+      nlohmann::json::parse(libraryModel(R"({"name": "ref", "type": "ModelReference", "inputs": ["in"]})", "ref"));
+  model["blocks"][1]["libraryLink"] = {{"hasCodeContexts", true}};
+  TestBuild build(model.dump(), Phase::ParametersCollected);
+  const std::vector<vqsvDiagnosticImpl::Item>& warnings = vq::reportedWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message.id(), "Vequor:librarycodegen:ModelSSNotRLS");
+  ASSERT_EQ(warnings[0].causes.size(), 1u);
+  const vqsvDiagnosticImpl::Item& reason = warnings[0].causes[0];
+  EXPECT_EQ(reason.message.id(), "Vequor:reuseBlockers:BlockType");
+  ASSERT_EQ(reason.causes.size(), 1u);
+  EXPECT_EQ(reason.causes[0].message.id(), "Vequor:reuseBlockers:BlockerBlock");
+  EXPECT_EQ(recordOf(build.subsystem("lib")).libraryCodeReuseReason, "Model Subsystem not RLS");
+}
+
 TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
   const struct {
     std::string contents, result, model;
