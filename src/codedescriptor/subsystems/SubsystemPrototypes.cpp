@@ -30,14 +30,10 @@ bool isPureInput(const CG::Var* var) {
   return ZVBCG::isVarOfKind(var, ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR) && !var->isInOut();
 }
 
-/// The position of the first matching region of an input that has several.
-template <class Predicate>
-std::optional<int> findRegionPosition(const vqPort* input, Predicate matches) {
-  const VqeActSrcs sources = vqeGetActSrcs(input->getBlock(), input->getIndex());
-  const auto found = std::ranges::find_if(sources, matches);
-  if (sources.size() < 2 || found == sources.end())
-    return std::nullopt;
-  return static_cast<int>(found - sources.begin());
+template <class Key>
+std::optional<int> findPosition(const std::map<Key, int>& positions, const Key& key) {
+  const auto found = positions.find(key);
+  return found == positions.end() ? std::nullopt : std::optional(found->second);
 }
 
 const CG::Var* getModelReferenceCanonicalVar(const SubsystemBlock* modelSubsystem, const ZVBCG::VarInfo& argument) {
@@ -218,8 +214,10 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
     const VqeActSrc& source = canonical->inputs[info.index].source;
     const vqPort* input = subsystem->getInputPort(port);
     ports.inports[port].insert(argument);
-    if (const auto position = findRegionPosition(input, [&](const VqeActSrc& region) { return region == source; }))
-      ports.sourcePositions[argument] = *position;
+    if (const RegionPositions* regions = findRegionPositions(input))
+      if (const auto position = findPosition(regions->bySource, {source.getOutputPort(), source.getStartEl(),
+                                                                 source.getRegionLen(), source.getBusSelElIdx()}))
+        ports.sourcePositions[argument] = *position;
     recordPartialPort(
         argument, input,
         {.isInport = true, .port = port, .hasArraySelection = VQCG::UnscopedSignal(&source).hasArraySelection()},
@@ -232,12 +230,28 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
         continue;
       const vqPort* input = outport->getInputPort(0);
       ports.outports[outport->getPortIndex()].insert(argument);
-      if (const auto position =
-              findRegionPosition(input, [&](const VqeActSrc& region) { return region.getOutputPort() == output; }))
-        ports.sourcePositions[argument] = *position;
+      if (const RegionPositions* regions = findRegionPositions(input))
+        if (const auto position = findPosition(regions->byOutput, output))
+          ports.sourcePositions[argument] = *position;
       recordPartialPort(argument, input, {.isInport = false, .port = outport->getPortIndex()}, ports);
     }
   }
+}
+
+const ZVBSubsystemInterfaceBuilder::RegionPositions*
+ZVBSubsystemInterfaceBuilder::findRegionPositions(const vqPort* input) {
+  const auto [entry, isNew] = m_regionPositions.try_emplace(input);
+  const VqeActSrcs sources = vqeGetActSrcs(input->getBlock(), input->getIndex());
+  if (isNew && sources.size() > 1) {
+    RegionPositions& positions = entry->second.emplace();
+    for (int position = 0; position < vq::count(sources); ++position) {
+      const VqeActSrc& region = sources[position];
+      positions.bySource.try_emplace(
+          {region.getOutputPort(), region.getStartEl(), region.getRegionLen(), region.getBusSelElIdx()}, position);
+      positions.byOutput.try_emplace(region.getOutputPort(), position);
+    }
+  }
+  return entry->second ? &*entry->second : nullptr;
 }
 
 void ZVBSubsystemInterfaceBuilder::recordPartialPort(int argument, const vqPort* input, PartialPort port,

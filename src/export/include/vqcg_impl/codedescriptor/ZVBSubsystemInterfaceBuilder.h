@@ -120,6 +120,14 @@ private:
     const CG::Var* var = nullptr;
   };
 
+  /// Where each region of an input of several regions lies among them, found once per input.
+  struct RegionPositions {
+    using Source = std::tuple<const vqPort*, std::int64_t, std::int64_t, std::int64_t>;
+    /// The first position of each region and of each output that feeds the input.
+    std::map<Source, int> bySource;
+    std::map<const vqPort*, int> byOutput;
+  };
+
   struct Port;
   struct PortLink;
 
@@ -140,6 +148,8 @@ private:
   void remapModelReferenceCanonicalArguments(const CG::Fcn& function, const SubsystemBlock* subsystem);
   void recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument, ArgumentPorts& ports);
   static void recordPartialPort(int argument, const vqPort* input, PartialPort port, ArgumentPorts& ports);
+  /// Null for an input of one region, whose arguments need no position.
+  const RegionPositions* findRegionPositions(const vqPort* input);
 
   // Ports.
   ZVB_CORE::DataInterfacePtr buildInportInterface(const Port& port, int position);
@@ -231,6 +241,7 @@ private:
   std::map<const CG::Var*, std::vector<ArgumentSlot>> m_dworkArguments;
   /// From a canonical variable of a referenced model to the global variable that stands for it.
   std::map<const CG::Var*, const CG::Var*> m_replacementVars;
+  std::map<const vqPort*, std::optional<RegionPositions>> m_regionPositions;
 
   /// The outports of the latest subsystem are reached through its local regions, not bound one by one.
   bool m_collectLocalVarGroupFlags = false;
