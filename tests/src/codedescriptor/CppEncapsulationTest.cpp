@@ -1,0 +1,83 @@
+// How the C++ class of a model encapsulates its data, as the descriptor builders hand it to the code-generation model.
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/CppEncapConfig.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+using Config = VQCG::CppEncapConfig;
+
+const Config& encapsulationOf(const TestBuild& build) {
+  return build.model()->getCGModel()->getCPPConfig().getCPPEncapConfig();
+}
+
+/// The class example with a C++ mapping; the step method takes the setpoint, and x both in and out.
+constexpr std::string_view kMapping = R"("cppMapping": {
+    "inports": {"method": "None", "visibility": "protected"},
+    "outports": {"method": "Auto", "visibility": "private"},
+    "parameters": {"method": "Inlined method", "visibility": "Public"},
+    "dataStores": {"method": "Inlined structure-based method", "visibility": "public"},
+    "stepArguments": [
+      {"category": "Pointer", "objectType": "Inport", "portNum": 0, "qualifier": "const * const", "argName": "setpoint"},
+      {"category": "Pointer", "objectType": "Inport", "portNum": 1, "qualifier": "const", "argName": "x"},
+      {"category": "Value", "objectType": "Outport", "portNum": 0, "qualifier": "const const const", "argName": "x"}]
+  })";
+
+TEST(CppEncapsulation, EachCategoryTakesItsAccessFromTheMethodAndVisibilityTexts) {
+  TestBuild build(example("cppclass", kMapping));
+  const Config& config = encapsulationOf(build);
+  const struct {
+    const Config::DataAccess& access;
+    bool isStructureAccessed;
+    bool hasAccessMethod;
+    int visibility;
+    Config::MethodKind kind;
+  } cases[] = {
+      {config.inports, true, false, 2, Config::MethodKind::None},
+      {config.outports, false, true, 3, Config::MethodKind::Auto},
+      // The visibility texts are compared case by case.
+      {config.parameters, false, true, 0, Config::MethodKind::InlinedMethod},
+      {config.dataStores, true, true, 1, Config::MethodKind::InlinedStructureBasedMethod},
+  };
+  for (const auto& [access, isStructureAccessed, hasAccessMethod, visibility, kind] : cases) {
+    EXPECT_EQ(access.isStructureAccessed, isStructureAccessed);
+    EXPECT_EQ(access.hasAccessMethod, hasAccessMethod);
+    EXPECT_EQ(access.visibility, visibility);
+    EXPECT_EQ(access.methodKind, kind);
+  }
+  EXPECT_EQ(config.initializeMethodName, "initialize");
+  EXPECT_EQ(config.terminateMethodName, "terminate");
+  EXPECT_TRUE(config.hasActiveRootInport);
+  EXPECT_TRUE(config.hasActiveRootOutport);
+}
+
+TEST(CppEncapsulation, NeighbouringArgumentsOfOneNameAreOneArgument) {
+  TestBuild build(example("cppclass", kMapping));
+  const std::vector<Config::IOArgument>& arguments = encapsulationOf(build).ioArguments;
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0].name, "setpoint");
+  EXPECT_TRUE(arguments[0].isInport);
+  EXPECT_TRUE(arguments[0].isPointer);
+  EXPECT_TRUE(arguments[0].isConst);
+  EXPECT_TRUE(arguments[0].isConstPointerToConst);
+  EXPECT_FALSE(arguments[0].isReturnValue);
+  // The x that stands for both ports is taken from its last position; three occurrences of "const" are no pointer
+  // to a constant.
+  EXPECT_EQ(arguments[1].name, "x");
+  EXPECT_FALSE(arguments[1].isInport);
+  EXPECT_FALSE(arguments[1].isPointer);
+  EXPECT_FALSE(arguments[1].isReference);
+  EXPECT_TRUE(arguments[1].isConst);
+  EXPECT_FALSE(arguments[1].isConstPointerToConst);
+  EXPECT_FALSE(arguments[1].isReturnValue);
+}
+
+TEST(CppEncapsulation, CCodeHandsNoConfigurationOver) {
+  TestBuild build(example("gain"));
+  EXPECT_TRUE(encapsulationOf(build).initializeMethodName.empty());
+}
+
+} // namespace
+} // namespace test
