@@ -20,4 +20,12 @@ inline nlohmann::json checksumOf(std::string_view model) {
   return TestBuild(model).descriptor()["checksum"];
 }
 
+/// The model with its first root input, "setpoint", carrying messages, as a service port of the model.
+inline std::string withMessageInput(std::string_view model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  json["blocks"][0]["outputs"] = nlohmann::json::parse(R"([{"message": true}])");
+  json["servicePorts"] = nlohmann::json::parse(R"([{"key": {"block": "setpoint"}}])");
+  return json.dump();
+}
+
 } // namespace test

@@ -1,3 +1,4 @@
+#include "identifiers/IdentifierRegistry.h"
 #include "support/PrototypeObjects.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 
@@ -41,6 +42,13 @@ TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ((*records[0])["ModelClassName"], "Controller");
   EXPECT_EQ((*records[0])["NumArgSpecData"], "3");
+}
+
+TEST(ClassInterface, ReservesTheNamesOfTheClassMethods) {
+  const TestBuild build(withClass("ModelCPPArgsClass", kArguments));
+  for (const std::string_view method : {"step", "initialize", "terminate", "getRTM", "setExternalInputs"})
+    EXPECT_NE(IdentifierService::requestIdentifier(build.model(), method), method) << method;
+  EXPECT_EQ(IdentifierService::requestIdentifier(build.model(), "stepAgain"), "stepAgain");
 }
 
 TEST(ClassInterface, OfTheDefaultKindReturnsNothingAndLeavesItsArgumentsOutOfTheChecksum) {
@@ -98,6 +106,9 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
                      "PortNum": 0, "Position": 0})"}),
        "Vequor:Engine:ZVBCGFcnProtoCtlArgDataForCPPClass",
        {}},
+      {withMessageInput(withClass("ModelCPPArgsClass", kArguments)),
+       "Vequor:Engine:ZVBCGCPPClassIOMessagePort",
+       {"cppclass"}},
       {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataIO": "Nowhere"})"),
        "Vequor:Engine:InvalidMemSecForSystemDefaults",
        {"Nowhere", "MemSecDataIO", "cppclass", "Vequor"}},

@@ -102,6 +102,7 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
          "Category": "Value", "VQObjectType": "Inport", "PortNum": "first", "Position": 0})"}),
        "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
        {}},
+      {withMessageInput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
   };
   for (const auto& [model, refusal, arguments] : cases) {
     const Refusal found = refusalOf(model);
