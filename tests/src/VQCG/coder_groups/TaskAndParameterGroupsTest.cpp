@@ -1,0 +1,131 @@
+#include "src/VQCG/coder_groups/CoderGroupsOf.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/InternalDataGroups.h"
+#include "vqcg_impl/coder_groups/ParameterGroups.h"
+#include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+
+namespace test {
+namespace {
+
+TEST(FunctionGroups, HoldTheInternalDataOfEachFunctionOfEachTask) {
+  const TestBuild build(example("multirate", R"("settings": {"groupInternalDataByFunction": true},
+    "rates": [{"period": 0.01, "task": "fast"}, {"period": 0.1, "task": "slow"}],
+    "codeMapping": {"entryPoints": [{"kind": "Step", "id": "1", "internalData": "ExportedGlobal"}]})"),
+                        Phase::Compiled);
+  std::vector<std::string> names;
+  for (const VQCG::CoderDataGroup* group : groupsOf(build).getCoderDataGroups())
+    if (group->getName().starts_with("_FuncGroup"))
+      names.push_back(group->getName());
+  // Task 1's step function has its internal data mapped already.
+  EXPECT_THAT(names, testing::ElementsAre("_FuncGroupX0", "_FuncGroup0", "_FuncGroupX1"));
+
+  const VQCG::CoderDataGroup& group = *groupOf(build, "_FuncGroupX1");
+  EXPECT_EQ(group.identification, "Internal Data Grouped For Same Function");
+  EXPECT_EQ(group.structureReferenceNameRule, "$R_FuncGroupX1_ref$M");
+  EXPECT_EQ(group.structureArgumentNameRule, "$R_FuncGroupX1$M");
+  EXPECT_EQ(group.dataInit, VQCG::DataInit::Dynamic);
+  EXPECT_EQ(group.getSynthesizedReason(), VQCG::SynthesizedReason::NamedByGenerator);
+
+  // A second run finds the groups and sets only their instantiation and initialisation again.
+  auto& found = const_cast<VQCG::CoderDataGroup&>(group);
+  found.identification = "kept";
+  found.dataInit = VQCG::DataInit::None;
+  EXPECT_EQ(VQCG::registerTaskBasedStorageClass(build.compiled()), nullptr);
+  EXPECT_EQ(found.identification, "kept");
+  EXPECT_EQ(found.dataInit, VQCG::DataInit::Dynamic);
+}
+
+TEST(FunctionGroups, WarnOfOtherSettingsForInternalDataOrAreNotMadeAtAll) {
+  struct Case {
+    std::string_view patch;
+    std::vector<std::string> warnings;
+    bool hasGroups;
+  };
+  const Case cases[] = {
+      {R"("settings": {"groupInternalDataByFunction": true, "memSecDataInternal": "Fast"})",
+       {"Vequor:Data:GroupInternalDataAndMemSec"},
+       true},
+      {R"("settings": {"groupInternalDataByFunction": true}, "codeMapping": {"defaults": {"Internal": {"storageClass": "ExportedGlobal"}}})",
+       {"Vequor:Data:GroupInternalDataAndDefaultMap"},
+       true},
+      {R"("settings": {"groupInternalDataByFunction": true, "modelReferenceTarget": "Code"})", {}, false},
+      {R"("settings": {"memSecDataInternal": "Fast"})", {}, false},
+  };
+  for (const Case& c : cases) {
+    TestBuild build(example("multirate", c.patch), Phase::Compiled);
+    std::vector<std::string> warnings = build.warnings();
+    std::erase_if(warnings, [](const std::string& id) { return !id.starts_with("Vequor:Data:GroupInternalData"); });
+    EXPECT_EQ(warnings, c.warnings) << c.patch;
+    EXPECT_EQ(groupOf(build, "_FuncGroup0") != nullptr, c.hasGroups) << c.patch;
+  }
+}
+
+// A model argument and a plain workspace parameter, each used by a gain.
+constexpr std::string_view kParameters = R"({
+  "name": "m",
+  "settings": {"embeddedTarget": true},
+  "workspace": {"arg": {"value": 2, "modelArgument": true}, "plain": {"value": 3}},
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "ga", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "arg"}}},
+    {"name": "gp", "type": "Gain", "inputs": ["ga"], "parameters": {"Gain": {"variable": "plain"}}},
+    {"name": "y", "type": "Outport", "inputs": ["gp"]}]})";
+
+TEST(ParameterGroups, OfAModelArgumentDefaultToTheInstanceParameterGroup) {
+  const TestBuild build(kParameters, Phase::Compiled);
+  const VQCG::ParameterCoderGroup argument = VQCG::getModelParameterCoderGroup(build.model(), "arg");
+  EXPECT_EQ(argument.name, "");
+  EXPECT_TRUE(argument.isAuto);
+  EXPECT_EQ(VQCG::getModelParameterCoderGroup(build.model(), "missing").name, "");
+
+  // The check of an argument without a group of its own makes the instance parameter group exist.
+  EXPECT_EQ(VQCG::vqCheckInstanceSpecificParam(build.compiled(), "", build.block("ga"), "arg"), nullptr);
+  EXPECT_NE(groupOf(build, VQCG::getInstPGroupName()), nullptr);
+}
+
+TEST(ParameterGroups, CheckTheGroupOfAnInstanceParameter) {
+  const std::string model = patched(kParameters, R"("coderGroups": {"groups": [
+    {"name": "dyn", "dataInit": "Dynamic"}, {"name": "shared", "dataInstantiation": "Shared"},
+    {"name": "fine", "dataInit": "Static"},
+    {"name": "poly", "implementation": "SingleInstance", "dataInstantiation": "Shared", "dataInit": "Static"},
+    {"name": "poly", "implementation": "MultiInstance", "dataInit": "Static"}]})");
+  const TestBuild build(model, Phase::Compiled);
+  struct Case {
+    std::string_view group;
+    std::string_view id;
+  };
+  for (const Case& c : {Case{"nowhere", "Vequor:Data:ParameterCoderGroupUndefinedForBlockParam"},
+                        Case{"dyn", "Vequor:Data:CoderGroupDynamicInitForParam"},
+                        Case{"shared", "Vequor:Data:CoderGroupNotInstanceSpecificForParam"}, Case{"fine", ""},
+                        Case{"poly", ""}, Case{"<default>", ""}}) {
+    const Refusal refusal =
+        refusalOf(VQCG::vqCheckInstanceSpecificParam(build.compiled(), std::string(c.group), build.block("ga"), "arg"));
+    EXPECT_EQ(refusal.id, c.id) << c.group;
+  }
+
+  // Model arguments are checked on the root, whose messages name the model.
+  const Refusal root = refusalOf(
+      VQCG::vqCheckInstanceSpecificParam(build.compiled(), "dyn", build.compiled()->getRootSubsystem(), "arg"));
+  EXPECT_EQ(root.id, "Vequor:Data:CoderGroupDynamicInitForModelArg");
+  EXPECT_EQ(root.arguments, (std::vector<std::string>{"m", "dyn", "arg"}));
+
+  // Without pure code for an embedded target every group passes.
+  const TestBuild generic(patched(model, R"("settings": {"embeddedTarget": false})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::vqCheckInstanceSpecificParam(generic.compiled(), "dyn", generic.block("ga"), "arg"), nullptr);
+}
+
+TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
+  const TestBuild build(patched(kParameters, R"(
+    "coderGroups": {"groups": [{"name": "cal", "dataInstantiation": "Shared", "dataInit": "Static"}],
+                    "defaults": {"GroupParameters": "cal"}},
+    "dictionary": {"storageClasses": [{"name": "Tuned"}]},
+    "codeMapping": {"parameters": {"plain": {"storageClass": "Model default"}}})"),
+                        Phase::Compiled);
+  const VQCG::ParameterCoderGroup plain = VQCG::getModelParameterCoderGroup(build.model(), "plain");
+  EXPECT_TRUE(plain.isDefault);
+  EXPECT_EQ(plain.name, "cal");
+  EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("plain"), "cal");
+}
+
+} // namespace
+} // namespace test
