@@ -12,43 +12,40 @@ struct MappingEvent {
   std::string_view cpp;
 };
 
-#define VQ_EVENT(suffix)                                                                                               \
-  { "Tavrencat" suffix, "CppModelMapping" suffix }
 inline constexpr std::array<MappingEvent, 32> kMappingEvents{{
-    VQ_EVENT("InportMappingEntityUpdated"),
-    VQ_EVENT("InportMappingEntityAdded"),
-    VQ_EVENT("OutportMappingEntityUpdated"),
-    VQ_EVENT("OutportMappingEntityAdded"),
-    VQ_EVENT("ParameterMappingEntityUpdated"),
-    VQ_EVENT("RTBMappingEntityUpdated"),
-    VQ_EVENT("SignalDTMappingEntityUpdated"),
-    VQ_EVENT("VQFcnMappingEntityUpdated"),
-    VQ_EVENT("PeriodicFcnMappingEntityUpdated"),
-    VQ_EVENT("BlockFcnMappingEntityUpdated"),
-    VQ_EVENT("EntryPointFcnMappingEntityUpdated"),
-    VQ_EVENT("EntryPointFcnDeploymentUpdated"),
+    {"TavrencatInportMappingEntityUpdated", "CppModelMappingInportMappingEntityUpdated"},
+    {"TavrencatInportMappingEntityAdded", "CppModelMappingInportMappingEntityAdded"},
+    {"TavrencatOutportMappingEntityUpdated", "CppModelMappingOutportMappingEntityUpdated"},
+    {"TavrencatOutportMappingEntityAdded", "CppModelMappingOutportMappingEntityAdded"},
+    {"TavrencatParameterMappingEntityUpdated", "CppModelMappingParameterMappingEntityUpdated"},
+    {"TavrencatRTBMappingEntityUpdated", "CppModelMappingRTBMappingEntityUpdated"},
+    {"TavrencatSignalDTMappingEntityUpdated", "CppModelMappingSignalDTMappingEntityUpdated"},
+    {"TavrencatVQFcnMappingEntityUpdated", "CppModelMappingVQFcnMappingEntityUpdated"},
+    {"TavrencatPeriodicFcnMappingEntityUpdated", "CppModelMappingPeriodicFcnMappingEntityUpdated"},
+    {"TavrencatBlockFcnMappingEntityUpdated", "CppModelMappingBlockFcnMappingEntityUpdated"},
+    {"TavrencatEntryPointFcnMappingEntityUpdated", "CppModelMappingEntryPointFcnMappingEntityUpdated"},
+    {"TavrencatEntryPointFcnDeploymentUpdated", "CppModelMappingEntryPointFcnDeploymentUpdated"},
     {"CoderMappingFcnMappingEntityUpdated", "CppModelMappingFcnMappingEntityUpdated"},
-    VQ_EVENT("DefaultsMappingEntityUpdated"),
-    VQ_EVENT("DataStoreMappingEntityUpdated"),
-    VQ_EVENT("DataStoreMappingEntityAdded"),
-    VQ_EVENT("StateMappingEntityUpdated"),
-    VQ_EVENT("StateMappingEntityAdded"),
+    {"TavrencatDefaultsMappingEntityUpdated", "CppModelMappingDefaultsMappingEntityUpdated"},
+    {"TavrencatDataStoreMappingEntityUpdated", "CppModelMappingDataStoreMappingEntityUpdated"},
+    {"TavrencatDataStoreMappingEntityAdded", "CppModelMappingDataStoreMappingEntityAdded"},
+    {"TavrencatStateMappingEntityUpdated", "CppModelMappingStateMappingEntityUpdated"},
+    {"TavrencatStateMappingEntityAdded", "CppModelMappingStateMappingEntityAdded"},
     {"SignalMappingEntityUpdated", "CppSignalMappingEntityUpdated"},
-    VQ_EVENT("SignalMappingEntityAdded"),
-    VQ_EVENT("VQFcnMappingEntityAdded"),
-    VQ_EVENT("PeriodicFcnMappingEntityAdded"),
-    VQ_EVENT("OneShotFcnMappingEntityAdded"),
-    VQ_EVENT("MappingEntityAdded"),
-    VQ_EVENT("VQFcnMappingEntityDeleted"),
-    VQ_EVENT("PeriodicFcnMappingEntityDeleted"),
-    VQ_EVENT("OneShotFcnMappingEntityDeleted"),
-    VQ_EVENT("MappingEntityDeleted"),
-    VQ_EVENT("ParameterMappingEntityAdded"),
-    VQ_EVENT("ParameterMappingEntityUpdated"),
-    VQ_EVENT("ParameterMappingEntityDeleted"),
-    VQ_EVENT("RuntimeEnvironmentUpdated"),
+    {"TavrencatSignalMappingEntityAdded", "CppModelMappingSignalMappingEntityAdded"},
+    {"TavrencatVQFcnMappingEntityAdded", "CppModelMappingVQFcnMappingEntityAdded"},
+    {"TavrencatPeriodicFcnMappingEntityAdded", "CppModelMappingPeriodicFcnMappingEntityAdded"},
+    {"TavrencatOneShotFcnMappingEntityAdded", "CppModelMappingOneShotFcnMappingEntityAdded"},
+    {"TavrencatMappingEntityAdded", "CppModelMappingMappingEntityAdded"},
+    {"TavrencatVQFcnMappingEntityDeleted", "CppModelMappingVQFcnMappingEntityDeleted"},
+    {"TavrencatPeriodicFcnMappingEntityDeleted", "CppModelMappingPeriodicFcnMappingEntityDeleted"},
+    {"TavrencatOneShotFcnMappingEntityDeleted", "CppModelMappingOneShotFcnMappingEntityDeleted"},
+    {"TavrencatMappingEntityDeleted", "CppModelMappingMappingEntityDeleted"},
+    {"TavrencatParameterMappingEntityAdded", "CppModelMappingParameterMappingEntityAdded"},
+    {"TavrencatParameterMappingEntityUpdated", "CppModelMappingParameterMappingEntityUpdated"},
+    {"TavrencatParameterMappingEntityDeleted", "CppModelMappingParameterMappingEntityDeleted"},
+    {"TavrencatRuntimeEnvironmentUpdated", "CppModelMappingRuntimeEnvironmentUpdated"},
 }};
-#undef VQ_EVENT
 
 inline constexpr std::array<std::string_view, 5> kAutosarMappingEvents{
     "AutosarMappingEntityUpdated", "AutosarDefaultsMappingEntityUpdated", "AutosarMappingEntityDeleted",
@@ -72,6 +69,13 @@ inline constexpr std::string_view kAutosarDictionary = "AUTOSARDictionary";
 
 inline constexpr std::string_view kExpressionProperty = "ExpressionString";
 inline constexpr std::string_view kExpressionObjectClassName = "Vequor.data.Expression";
+
+/// The keys under which the engine records what a build does, and the prefixes of its compile-mode and image texts.
+inline constexpr std::array<std::u16string_view, 10> kReportKeys{
+    u"MODEL_NAME", u"CATEGORY",     u"COMPONENT", u"ACTION", u"DOUBLE_ARGS",
+    u"UI",         u"SUB_CATEGORY", u"STAGE",     u"DOC",    u"MSTACK_PRESERVE"};
+inline constexpr std::string_view kCompileModePrefix = "comp_mode:";
+inline constexpr std::string_view kLoadImagePrefix = "loadImg:";
 
 inline constexpr std::string_view kCompMsgService = "CompMsgService";
 inline constexpr std::string_view kModelHierarchyChecksId = "ModelHierarchyChecksID";

@@ -127,6 +127,62 @@ std::unique_ptr<NewMemorySection> createNewMemorySection(std::string name, std::
   return section;
 }
 
+namespace {
+
+template <class Enum>
+Enum convertExactly(std::string_view text, const char* failure) {
+  const std::optional<Enum> value = vq::enumFromName<Enum>(text);
+  VQ_ASSERT_MSG(value, failure);
+  return *value;
+}
+
+/// The definition of the section in the model's package; null without a package or section.
+const MemorySectionDefinition* findPackageSection(const VQRootBD* bd, std::string_view section) {
+  if (!bd || section.empty())
+    return nullptr;
+  // The engine always has a package setting; a model file may leave it empty, which counts as none.
+  const std::string& package = bd->getMemorySectionPackage();
+  return package.empty() || package == kNoMemorySectionPackage ? nullptr : findMemorySection(package, section);
+}
+
+} // namespace
+
+DataInit convertStringToDataInitEnum(std::string_view text) {
+  return convertExactly<DataInit>(text, "Invalid DataInitValue");
+}
+
+DataInstantiation convertStringToDataInstantiationEnum(std::string_view text) {
+  return convertExactly<DataInstantiation>(text, "Invalid DataInstantiation value");
+}
+
+CoderGroupImplementation convertStringToImplementationEnum(std::string_view text) {
+  using enum CoderGroupImplementation;
+  return text == "SingleInstance" ? SingleInstance : text == "MultiInstance" ? MultiInstance : ModelBased;
+}
+
+AsStructure converStringToAsStructureEnum(std::string_view text) {
+  return convertExactly<AsStructure>(text, "Invalid AsStructure value");
+}
+
+std::string getMemorySection(const VQRootBD* bd, const std::string& name, CoderGroupImplementation implementation) {
+  if (!bd || name.empty())
+    return {};
+  const CoderGroupDefinition* definition = coderGroupDefinitions().getCoderGroup(name, implementation);
+  if (!definition)
+    vq::throwError(Vequor::Data::CoderGroupFromConfigSetNotFound(vq::toUtf16(bd->getName()), name));
+  return definition->memorySection;
+}
+
+bool memorySectionHasProperty(const VQRootBD* bd, std::string_view section, bool MemorySectionDefinition::*property) {
+  const MemorySectionDefinition* definition = findPackageSection(bd, section);
+  return definition && definition->*property;
+}
+
+std::string getMemorySectionQualifier(const VQRootBD* bd, std::string_view section) {
+  const MemorySectionDefinition* definition = findPackageSection(bd, section);
+  return definition ? definition->qualifier : "";
+}
+
 bool hasLVTMapping(const VQRootBD* bd) {
   return VqCoderMappingClient::getValidCMappingClient() && !bd->getIsKVTTarget();
 }

@@ -3,6 +3,7 @@
 
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/MemorySection.h"
+#include "clients/dictionary/StoragePackages.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 
 namespace VQCG {
@@ -28,6 +29,21 @@ void updateSelfStructureTypeNamingRule(CoderDataGroup&, bool isZDXTarget);
 std::unique_ptr<NewMemorySection> createNewMemorySection(std::string name, std::string preStatement,
                                                          std::string postStatement, std::string comment,
                                                          bool statementPerVar);
+
+/// The texts of the configuration and the dictionary, compared exactly. Another text is an internal error, except for
+/// the implementation, where it stands for the model-based one.
+DataInit convertStringToDataInitEnum(std::string_view);
+DataInstantiation convertStringToDataInstantiationEnum(std::string_view);
+CoderGroupImplementation convertStringToImplementationEnum(std::string_view);
+AsStructure converStringToAsStructureEnum(std::string_view);
+
+/// The memory section that the model's definition of the group names; empty for none. Throws when the model does not
+/// define the group.
+std::string getMemorySection(const VQRootBD*, const std::string& name, CoderGroupImplementation);
+/// Whether the section of the model's memory-section package has the property; false without a package or section.
+bool memorySectionHasProperty(const VQRootBD*, std::string_view section, bool MemorySectionDefinition::*property);
+/// Empty where `memorySectionHasProperty` would be false.
+std::string getMemorySectionQualifier(const VQRootBD*, std::string_view section);
 
 /// The group that a parameter of the configuration set, such as "GroupInternal", names; empty for none.
 std::string getConfigSetDefaultGroupName(const VQRootBD*, std::string_view parameter);

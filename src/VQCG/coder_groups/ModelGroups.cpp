@@ -45,30 +45,34 @@ vqsvDiagnosticImpl* registerLegacyGroup(const VQRootBD* bd, const std::string& n
   return nullptr;
 }
 
-vqsvDiagnosticImpl* applyMemorySection(const VQRootBD* bd, CoderDataGroup& group, const std::string& sectionName) {
+/// A section of the model's package that suits a group of the model's own: neither volatile nor qualified.
+vqsvDiagnosticImpl* checkMemorySection(const VQRootBD* bd, CoderDataGroup& group, const std::string& section) {
   using namespace Vequor::Data;
-  if (sectionName.empty())
-    return nullptr;
-
   const std::u16string model = vq::toUtf16(bd->getName());
   const std::string& name = group.userProvidedName;
   const std::string& package = bd->getMemorySectionPackage();
   if (package.empty() || package == kNoMemorySectionPackage)
     return vqsvCreateDiagnostic(CoderGroupMemorySectionRequiresPackage(model, name));
-  const MemorySectionDefinition* section = findMemorySection(package, sectionName);
-  if (!section)
-    return vqsvCreateDiagnostic(CoderGroupMemorySectionNotInPackage(model, name, sectionName, package));
-  if (section->isVolatile)
-    return vqsvCreateDiagnostic(CoderGroupMemorySectionUnsupportedVolatile(model, name, sectionName));
-  if (!section->qualifier.empty())
-    return vqsvCreateDiagnostic(
-        CoderGroupMemorySectionUnsupportedQualifier(model, name, sectionName, section->qualifier));
+  if (!findMemorySection(package, section))
+    return vqsvCreateDiagnostic(CoderGroupMemorySectionNotInPackage(model, name, section, package));
+  if (memorySectionHasProperty(bd, section, &MemorySectionDefinition::isVolatile))
+    return vqsvCreateDiagnostic(CoderGroupMemorySectionUnsupportedVolatile(model, name, section));
+  if (const std::string qualifier = getMemorySectionQualifier(bd, section); !qualifier.empty())
+    return vqsvCreateDiagnostic(CoderGroupMemorySectionUnsupportedQualifier(model, name, section, qualifier));
 
   group.memorySectionPackage = package;
-  group.memorySection = sectionName;
+  group.memorySection = section;
   group.isMemorySectionLegacy = true;
-  group.isMemorySectionConst = section->isConst;
   return nullptr;
+}
+
+void applyMemorySectionProperties(const VQRootBD* bd, CoderDataGroup& group) {
+  if (group.memorySection.empty())
+    return;
+  group.isMemorySectionConst = memorySectionHasProperty(bd, group.memorySection, &MemorySectionDefinition::isConst);
+  group.isMemorySectionVolatile =
+      memorySectionHasProperty(bd, group.memorySection, &MemorySectionDefinition::isVolatile);
+  group.memorySectionQualifier = getMemorySectionQualifier(bd, group.memorySection);
 }
 
 /// -1 for an empty name and for one that the model does not define.
@@ -92,8 +96,8 @@ int findOrAddAccessMethod(const VQCompBD* cbd, const std::string& name) {
   method->initializeFunctionNamingRule = method->terminateFunctionNamingRule = definition.namingRule;
   method->memorySection = definition.memorySection;
   method->isMemorySectionLegacy = true;
-  const MemorySectionDefinition* section = findMemorySection(bd->getMemorySectionPackage(), definition.memorySection);
-  method->isMemorySectionConst = section && section->isConst;
+  method->isMemorySectionConst =
+      memorySectionHasProperty(bd, definition.memorySection, &MemorySectionDefinition::isConst);
   method->headerFileNamingRule = definition.headerFile;
   method->definitionFileNamingRule = definition.definitionFile;
   method->accessFunctionScope = definition.scope;
@@ -122,11 +126,11 @@ vqsvDiagnosticImpl* registerDefinedGroup(const VQCompBD* cbd, const std::string&
     return registerLegacyGroup(bd, name, *legacy);
 
   std::unique_ptr<CoderDataGroup> group = createCoderDataGroup(cbd, name, implementation);
+  if (const std::string section = getMemorySection(bd, name, implementation); !section.empty())
+    if (vqsvDiagnosticImpl* error = checkMemorySection(bd, *group, section))
+      return error;
   const CoderGroupDefinition* definition = coderGroupDefinitions().getCoderGroup(name, implementation);
-  if (!definition)
-    vq::throwError(Vequor::Data::CoderGroupFromConfigSetNotFound(vq::toUtf16(bd->getName()), name));
-  if (vqsvDiagnosticImpl* error = applyMemorySection(bd, *group, definition->memorySection))
-    return error;
+  VQ_ASSERT_MSG(definition != nullptr, "vequorCoderGroup != nullptr");
 
   group->asStructure = definition->asStructure;
   group->dataInit = definition->dataInit;
@@ -136,6 +140,7 @@ vqsvDiagnosticImpl* registerDefinedGroup(const VQCompBD* cbd, const std::string&
   if (vqsvDiagnosticImpl* error = setGroupHeaderAndDefinitionFileAndScope(
           bd, *group, definition->headerFile, definition->definitionFile, definition->dataScope))
     return error;
+  applyMemorySectionProperties(bd, *group);
 
   groupManagerOf(bd).addCoderDataGroup(std::move(group), implementation);
   return nullptr;

@@ -54,8 +54,8 @@ TEST(CoderGroupRecords, DescribeEveryGroupInTheOrderOfItsFields) {
 
 TEST(CoderGroupRecords, OfALegacyClassHoldItsStorageClassObject) {
   for (const auto& [feature, aliasField] : {std::pair{"1", "Alias"}, std::pair{"2", "Identifier"}}) {
-    TestBuild build(patched(kGroups, std::string(R"("features": {"ReplaceAliasWithIdentifierProperty": )") + feature +
-                                         "}"));
+    TestBuild build(
+        patched(kGroups, std::string(R"("features": {"ReplaceAliasWithIdentifierProperty": )") + feature + "}"));
     const Record& legacy = groupRecord(build, "LegacyCSC_Internal");
     EXPECT_EQ(legacy["IsLegacyStorageClass"], "1");
     EXPECT_EQ(legacy["IsDataTransferGroup"], "0");

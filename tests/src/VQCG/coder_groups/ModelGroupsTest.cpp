@@ -1,3 +1,4 @@
+#include "VQCG/coder_groups/GroupAttributes.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/AccessFunctions.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
@@ -125,6 +126,35 @@ TEST(ModelCoderGroups, WithCompactFilesMayStillBeImportedFromAnyHeader) {
                         Phase::Compiled);
   EXPECT_EQ(groupsOf(build).getCoderDataGroup("g")->headerFileRule, "g.h");
   EXPECT_EQ(groupsOf(build).getCoderDataGroup("h")->definitionFileRule, "$N.c");
+}
+
+TEST(ModelCoderGroups, TakeTheConstnessOfTheirMemorySection) {
+  const TestBuild build(R"("settings": {"memorySectionPackage": "Vequor"},
+    "coderGroups": {"groups": [{"name": "g", "memorySection": "MemConst", "accessMethod": "calls"}],
+                    "accessMethods": {"calls": {"memorySection": "MemConst"}}},
+    "blocks": [{"name": "u", "type": "Inport"}])",
+                        Phase::Compiled);
+  const VQCG::CoderDataGroup& group = *groupsOf(build).getCoderDataGroup("g");
+  EXPECT_EQ(group.memorySection, "MemConst");
+  EXPECT_EQ(group.memorySectionPackage, "Vequor");
+  EXPECT_TRUE(group.isMemorySectionLegacy);
+  EXPECT_TRUE(group.isMemorySectionConst);
+  EXPECT_FALSE(group.isMemorySectionVolatile);
+  EXPECT_TRUE(group.getAccessMethod()->isMemorySectionConst);
+  EXPECT_EQ(VQCG::getMemorySection(build.model(), "g", CoderGroupImplementation::ModelBased), "MemConst");
+  EXPECT_EQ(
+      refusalOf([&] { (void)VQCG::getMemorySection(build.model(), "none", CoderGroupImplementation::ModelBased); }).id,
+      "Vequor:Data:CoderGroupFromConfigSetNotFound");
+}
+
+TEST(CoderGroupTexts, AreReadExactly) {
+  EXPECT_EQ(VQCG::convertStringToDataInitEnum("Static"), VQCG::DataInit::Static);
+  EXPECT_EQ(VQCG::convertStringToDataInstantiationEnum("Local"), VQCG::DataInstantiation::Local);
+  EXPECT_EQ(VQCG::converStringToAsStructureEnum("InSelf"), VQCG::AsStructure::InSelf);
+  EXPECT_EQ(VQCG::convertStringToImplementationEnum("MultiInstance"), CoderGroupImplementation::MultiInstance);
+  EXPECT_EQ(VQCG::convertStringToImplementationEnum(""), CoderGroupImplementation::ModelBased);
+  EXPECT_EQ(VQCG::convertStringToImplementationEnum("singleinstance"), CoderGroupImplementation::ModelBased);
+  EXPECT_THROW(VQCG::convertStringToDataInitEnum("auto"), std::exception);
 }
 
 } // namespace
