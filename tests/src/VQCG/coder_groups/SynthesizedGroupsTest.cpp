@@ -247,6 +247,14 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
     EXPECT_EQ(self->selfStructureTypeNameRule, "RT_MODEL_$R_T$M");
     EXPECT_EQ(self->structureReferenceNameRule, "$N_self_ref$M");
     EXPECT_EQ(mappingsOf(build).getDefaultModelDataCoderGroupName(), self->userProvidedName);
+
+    auto& instantiated = const_cast<VQCG::SelfCoderDataGroup_Impl&>(*self);
+    instantiated.setIsModelSelfInstantiated(true);
+    const auto element = self->serializeMF0();
+    const auto& selfElement = dynamic_cast<const coder::descriptor::SelfCoderGroup&>(*element);
+    EXPECT_EQ(selfElement.modelSelfCategory, *c.category);
+    EXPECT_TRUE(selfElement.isModelSelfInstantiated);
+    EXPECT_EQ(selfElement.name, self->getName());
   }
 }
 
