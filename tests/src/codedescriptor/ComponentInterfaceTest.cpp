@@ -210,6 +210,16 @@ TEST_F(SavedDescriptor, SavingAgainWithoutChangesWritesTheSameFiles) {
   EXPECT_EQ(*vq::outputFiles().find("b/m.pgt"), firstTemplate);
 }
 
+TEST_F(SavedDescriptor, AFolderOutsideTheOutputIsNotWritten) {
+  try {
+    save(".", "../elsewhere");
+    ADD_FAILURE() << "the descriptor was saved outside the output folder";
+  } catch (const vq::OutputError& error) {
+    EXPECT_THAT(error.what(), testing::StartsWith("Cannot open file '../elsewhere/m.krf': "));
+  }
+  EXPECT_EQ(vq::outputFiles().find("../elsewhere/m.pgt"), nullptr);
+}
+
 TEST_F(SavedDescriptor, AFolderOnlyNamedLikeTheRootBuildFolderIsAnInternalError) {
   EXPECT_THROW(save("/w", "/wx"), vq::InternalError);
   EXPECT_EQ(build_.expectAssertions().size(), 1u);

@@ -76,6 +76,26 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
+TEST(RootPorts, AMessageInportQueuesAsItsBlockSaysOnlyWithoutServiceFunctions) {
+  const auto messagePorts = [](int serviceFunctions) {
+    return TestBuild(fmt::format(R"("features": {{"ServiceFunctions": {}}}, "blocks": [
+        {{"name": "request", "type": "Inport", "outputs": [{{"message": true}}], "queue": {{"capacity": 3.9}}}},
+        {{"name": "reply", "type": "Outport", "inputs": ["request"]}}
+      ])",
+                                 serviceFunctions))
+        .descriptor();
+  };
+  const json queued = messagePorts(0);
+  EXPECT_EQ(queued["inports"][0]["kind"], "MessageDataInterface");
+  EXPECT_EQ(queued["inports"][0]["queueCapacity"], 3);
+  EXPECT_EQ(queued["outports"][0]["kind"], "MessageDataInterface");
+  EXPECT_EQ(queued["outports"][0]["queueCapacity"], 1);
+  // Without a service port neither a constructor argument nor a work vector serves the port.
+  EXPECT_EQ(queued["inports"][0]["constructorArgIndex"], -1);
+  EXPECT_EQ(queued["inports"][0]["dworkIndex"], -1);
+  EXPECT_EQ(messagePorts(1)["inports"][0]["queueCapacity"], 1);
+}
+
 TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
   TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
       {"block": "setpoint", "accessMode": "ExplicitReceive", "port": "SP", "element": "value"},
