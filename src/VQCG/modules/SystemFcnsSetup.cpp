@@ -8,6 +8,7 @@
 #include "engine/systems/CallGraph.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "support/Assert.h"
 #include "vqcg_impl/modules/Tasks.h"
 #include "vqcg_impl/zvbcg/SubsysPluggableInterfaceManager.h"
 #include "vqcg_impl/zvbcg/ZVBCGPartitionUtils.h"
@@ -39,7 +40,7 @@ bool servesMultiInstanceChild(const VqCallGraphNode* node, const ZVBCG::ZVBConte
   const bool isSimulationTarget = node->getRootBD()->getMdlRefTgtType() == MdlRefTgtType::Simulation;
   if (!(isSimulationTarget && !context.standaloneGroupsFlag()) && !context.pluggableSubsystemSelves())
     return false;
-  if (node->isRootNode() || node->isModelRefNode() || node->isReusedFcn())
+  if (!context.getSystemFcnsTable() || node->isRootNode() || node->isModelRefNode() || node->isReusedFcn())
     return false;
 
   return std::ranges::any_of(node->getChildren(), [&](const VqCallGraphNode* child) {
@@ -55,32 +56,96 @@ struct InstanceAccess {
   bool isMultiInstance = false;
 };
 
-InstanceAccess chooseInstanceAccess(const SystemFcns& fcns, const ZVBCG::ZVBCGModule& module) {
-  const ZVBCG::ZVBContext& context = module.getContext();
-  const VqCallGraphNode* node = fcns.node;
-  const SubsystemBlock* block = fcns.ownerBlock;
+/// How the functions of a system reach their instance: through a simplified interface, as a multi-instance Vequor
+/// function, or as any other system.
+class InstanceAccessChoice {
+public:
+  InstanceAccessChoice(const SystemFcns& fcns, const ZVBCG::ZVBCGModule& module)
+      : fcns_(fcns), context_(module.getContext()), node_(fcns.node), block_(fcns.ownerBlock),
+        isVequorFcn_(isVqFcnSubsystem(block_)), isMultiInstanceFcn_(isMultiInstanceVqFcn(block_)),
+        modelIsPluggable_(context_.ModelUsesPluggableInterface()),
+        moduleIsSimplified_(module.usesSimplifiedInterface()), isReusable_(isReusableOrInReused(node_)),
+        isClass_(node_->getRootBD()->getIsCPPClassGenMode()) {}
 
-  InstanceAccess access{.isExportedVequorFcn = isMultiInstanceVqFcn(block)};
-  if (VQFEAT_PluggableInterface.isOn()) {
-    access.hasSimplifiedInterface = access.isExportedVequorFcn || module.usesSimplifiedInterface();
-    const bool hasOwnSelf = block && context.pluggableSubsystemSelves() && !context.isClassicAccelerator() &&
-                            context.getSubsysPluggableInterfaceManager()->SubsysUsesPluggableInterface(block);
-    if ((access.hasSimplifiedInterface || hasOwnSelf) && isReusableOrInReused(node)) {
-      access.hasSimplifiedInterface = true;
-      return access;
+  InstanceAccess choose() {
+    const bool isPluggable = VQFEAT_PluggableInterface.isOn();
+    if (isPluggable && ((isVequorFcn_ && isMultiInstanceFcn_) || (modelIsPluggable_ && moduleIsSimplified_))) {
+      checkSimplifiedInterface(/*simplified=*/true);
+      access_.hasSimplifiedInterface = true;
+      if (isReusable_) {
+        access_.isExportedVequorFcn = isMultiInstanceFcn_;
+        return access_;
+      }
+      return chooseForVequorFcn(isMultiInstanceFcn_);
     }
+
+    if (isPluggable && hasOwnPluggableSelf()) {
+      if (moduleIsSimplified_) {
+        access_.hasSimplifiedInterface = isReusable_;
+        checkSimplifiedInterface(isReusable_);
+        return isReusable_ ? access_ : chooseForVequorFcn(/*isMultiInstance=*/false);
+      }
+      access_.hasSimplifiedInterface = isReusable_;
+      return isReusable_ ? access_ : chooseForOtherSystem();
+    }
+
+    checkSimplifiedInterface(/*simplified=*/false);
+    if (isVequorFcn_ && !isPluggable)
+      return chooseForVequorFcn(isMultiInstanceFcn_);
+    return chooseForOtherSystem();
   }
 
-  const VQRootBD* root = node->getRootBD();
-  const VQCompBD* cbd = node->getCompBD();
-  const bool isClass = root->getIsCPPClassGenMode();
-  if (!isClass && (access.isExportedVequorFcn || servesMultiInstanceChild(node, context)))
-    access.isMultiInstance = true;
-  else if (cbd->isCompiledForCodeGen() && !fcns.isInlined())
-    access.isMultiInstance = cbd->nonInlinedSystemsUseRealTimeModel() ||
-                             (!isClass && root->getZVBMultiInstanceKVTCode() && usesEnclosingStructure(node, context));
-  return access;
-}
+private:
+  /// A module whose interface is simplified belongs to a model with a pluggable interface, and only to one.
+  void checkSimplifiedInterface(bool simplified) const {
+    if (moduleIsSimplified_)
+      VQ_ASSERT_MSG(modelIsPluggable_ == simplified,
+                    "aZVBCtx.ModelUsesPluggableInterface() == isSystemSimplifiedInterface");
+  }
+
+  bool hasOwnPluggableSelf() const {
+    SubsysPluggableInterfaceManager* interfaces = context_.getSubsysPluggableInterfaceManager();
+    return block_ && context_.pluggableSubsystemSelves() && !context_.isClassicAccelerator() && interfaces &&
+           interfaces->SubsysUsesPluggableInterface(block_);
+  }
+
+  /// A multi-instance Vequor function exports its functions; in a class they are members of it.
+  InstanceAccess chooseForVequorFcn(bool isMultiInstance) {
+    if (!isMultiInstance)
+      return chooseForOtherSystem();
+    access_.isExportedVequorFcn = true;
+    if (!isClass_) {
+      access_.isMultiInstance = true;
+      return access_;
+    }
+    return chooseForOtherSystem();
+  }
+
+  InstanceAccess chooseForOtherSystem() {
+    if (!isClass_ && servesMultiInstanceChild(node_, context_)) {
+      access_.isMultiInstance = true;
+      return access_;
+    }
+    const VQCompBD* cbd = node_->getCompBD();
+    if (cbd->isCompiledForCodeGen() && !fcns_.isInlined())
+      access_.isMultiInstance =
+          cbd->nonInlinedSystemsUseRealTimeModel() ||
+          (usesEnclosingStructure(node_, context_) && node_->getRootBD()->getZVBMultiInstanceKVTCode() && !isClass_);
+    return access_;
+  }
+
+  const SystemFcns& fcns_;
+  const ZVBCG::ZVBContext& context_;
+  const VqCallGraphNode* node_;
+  const SubsystemBlock* block_;
+  const bool isVequorFcn_;
+  const bool isMultiInstanceFcn_;
+  const bool modelIsPluggable_;
+  const bool moduleIsSimplified_;
+  const bool isReusable_;
+  const bool isClass_;
+  InstanceAccess access_;
+};
 
 bool isOrInVequorFunction(const SubsystemBlock* block) {
   while (block && !block->GetIsVequorFunctionBlock())
@@ -122,8 +187,11 @@ void initModuleRootFcnConst(const VQCompBD* cbd, ZVBCG::ZVBContext& context, Sys
 
   const ZVBCG::ZVBCGPartitionUtils partitions(cbd);
   const bool isPartitioned = partitions.isCompileForZVBTarget();
-  const InstanceAccess access = chooseInstanceAccess(fcns, *module);
+  const InstanceAccess access = InstanceAccessChoice(fcns, *module).choose();
   TaskInfoSummary summary = generateTaskInfo(cbd, subsystem);
+  VQ_ASSERT_MSG(summary.tasks.empty() ||
+                    std::ranges::max(summary.tasks, {}, &TaskInfo::getTaskIdx).getTaskIdx() + 1 == summary.numTasks,
+                "the task indices run from 0 to one below the number of tasks");
   SystemFcns::Setup setup{
       .module = module,
       .tasks = std::move(summary.tasks),
