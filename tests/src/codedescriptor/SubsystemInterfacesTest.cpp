@@ -36,7 +36,7 @@ std::vector<std::string> listOf(const json& object, std::string_view key) {
 }
 
 // A grounded input has no data, so the inports after it move up; an input fed by a part of a wider signal is an
-// element of it; one fed by two regions is a collection of both. An inlined sibling gets no interface.
+// element of it; one fed by two regions is a collection of both. The inlined sibling gets no interface.
 TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   const TestBuild build(withInterfaces(R"(
     "rates": [{"period": 0.01}, {"period": 0.1}],
@@ -62,8 +62,7 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
       {"name": "out2", "type": "Outport", "inputs": ["inl"]}
     ])"));
   const json descriptor = build.descriptor();
-  EXPECT_EQ(descriptor.at("skippedSubsystems"), json::parse(R"([{"path": "m/inl", "reason": 11}])"));
-
+  EXPECT_THAT(descriptor.at("subsystems"), testing::SizeIs(1));
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   EXPECT_EQ(listOf(ctl, "inports"), (std::vector<std::string>{"whole", "part", "pair"}));
   EXPECT_EQ(listOf(ctl, "outports"), std::vector<std::string>{"y"});
@@ -205,6 +204,45 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     {"subsystemQID": "m:3", "destinationKind": 0, "index": 1, "elementIndex": -1},
     {"subsystemQID": "m:3", "destinationKind": 0, "index": 3, "elementIndex": -1}]})"));
   EXPECT_FALSE(descriptor.contains("parameterCopyMap"));
+}
+
+// Each subsystem without an interface is listed with the first reason that holds; the model's own reasons come first.
+TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
+  constexpr std::string_view kBlocks = R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "callable", "type": "SubSystem", "code": "function", "callableFunction": true,
+       "callableFunctionName": "callMe", "inputs": ["u"],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "inl", "type": "SubSystem", "code": "inline", "inputs": ["u"],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "plain", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 4}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "o1", "type": "Outport", "inputs": ["callable"]},
+      {"name": "o2", "type": "Outport", "inputs": ["inl"]},
+      {"name": "o3", "type": "Outport", "inputs": ["plain"]}
+    ])";
+  const struct {
+    std::string_view settings;
+    const char* skipped;
+    std::vector<std::string> described;
+  } cases[] = {
+      {R"("settings": {})", R"([{"path": "m/callable", "reason": 9}, {"path": "m/inl", "reason": 11}])", {"m/plain"}},
+      {R"("settings": {"modelReferenceTarget": "Simulation"})",
+       R"([{"path": "m/callable", "reason": 1}, {"path": "m/inl", "reason": 1}, {"path": "m/plain", "reason": 1},
+           {"path": "m/m", "reason": 1}])",
+       {}},
+  };
+  for (const auto& [settings, skipped, described] : cases) {
+    const json descriptor = TestBuild(withInterfaces(fmt::format("{}, {}", settings, kBlocks))).descriptor();
+    EXPECT_EQ(descriptor.at("skippedSubsystems"), json::parse(skipped)) << settings;
+    std::vector<std::string> paths;
+    for (const json& subsystem : descriptor.value("subsystems", json::array()))
+      paths.push_back(subsystem.at("blockPath"));
+    EXPECT_EQ(paths, described) << settings;
+  }
 }
 
 } // namespace
