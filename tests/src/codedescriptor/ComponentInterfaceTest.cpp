@@ -229,6 +229,7 @@ TEST_F(SavedDescriptor, APathThatTheTemplateWouldReadAsCodeIsRefused) {
   for (const std::string folder : {"/w/a%<x>", "/w/a\nb"}) {
     const Refusal refusal = refusalOf([&] { save("/w", folder); });
     EXPECT_EQ(refusal.id, "ZVB:codeGen:CodeDescriptorPathNotLoadable") << folder;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre(folder.substr(3) + "/m.krf"));
     EXPECT_EQ(vq::outputFiles().find(std::filesystem::path(folder).filename() / "m.krf"), nullptr);
   }
   // A lone percent sign is no template code.
