@@ -94,7 +94,13 @@ bool VqFcnFpcFacadeImpl::needsSynthesizedFPC(const VQRootBD* bd, const Function&
 }
 
 std::optional<VqFcnFpcSpec> GenerateFpcSpecToReturnByValueAsDefault::getSpec() const {
-  if (!VqFcnFpcFacadeImpl::needsSynthesizedFPC(fRootBD, fFunction) || !fFunction.getInOutMap().empty())
+  if (!VqFcnFpcFacadeImpl::needsSynthesizedFPC(fRootBD, fFunction))
+    return std::nullopt;
+  VQ_ASSERT_MSG(fFunction.getVQArginNames().size() == fFunction.getCompArgs().inputs.size(),
+                "fInArgNames.size() == fInArgs.size()");
+  VQ_ASSERT_MSG(fFunction.getVQArgoutNames().size() == fFunction.getCompArgs().outputs.size(),
+                "fOutArgNames.size() == fOutArgs.size()");
+  if (!fFunction.getInOutMap().empty())
     return std::nullopt;
   VqFcnFpcSpec spec;
   populateInputArguments(spec);

@@ -83,6 +83,15 @@ TEST(StepPrototype, OfExportedFunctionsNamesOnlyTheInitializeFunction) {
   EXPECT_EQ(unnamed.output(".zvb").find("ExportFcnCustomInitFcnName"), std::string::npos);
 }
 
+/// The referenced model of the examples, with a step prototype and its output and update kept apart.
+std::string referencedWithSeparateUpdate() {
+  nlohmann::json model = nlohmann::json::parse(
+      withPrototype("modelref", {argument("Value", "Inport", 0, "setpoint"), argument("Value", "Inport", 1, "measured"),
+                                 argument("Pointer", "Outport", 0, "command")}));
+  model["settings"]["combineOutputUpdate"] = false;
+  return model.dump();
+}
+
 TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
   const struct {
     std::string model;
@@ -103,6 +112,7 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
        "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
        {}},
       {withMessageInput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
+      {referencedWithSeparateUpdate(), "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefOutUpdCombined", {"modelref"}},
   };
   for (const auto& [model, refusal, arguments] : cases) {
     const Refusal found = refusalOf(model);
