@@ -37,6 +37,15 @@ void describeService(const VQCompBD* cbd, vqmsg::CompMsgService& service) {
   vqmsg::getCoder(&service)->initArgVars();
 }
 
+/// As the IR library does when it builds the queues: each message that a queue stores has storage.
+void noteQueueStorage(const VQCompBD* cbd, const std::vector<vqmsg::CompMsgService*>& services) {
+  vqmsg::MsgCGReservoir& reservoir = *cbd->getRootBD()->getZVBContext()->getMsgCGReservoir();
+  for (const vqmsg::CompMsgService* service : services)
+    for (const VQBlock* storage : service->storageBlocks)
+      for (const vqmsg::QueueSpec& queue : vqmsg::getQueues(storage))
+        reservoir[queue.messageId].hasStorage = true;
+}
+
 /// The function in which the block's output code runs; null when its system has none.
 CG::Fcn* outputFunctionOf(const VQBlock* block) {
   const ZVBCG::ZVBContext& context = *block->getGrBlockDiagram()->getZVBContext();
@@ -79,6 +88,7 @@ void buildMessageCalls(Build& build) {
   const std::vector<vqmsg::CompMsgService*> services = messageServices();
   for (vqmsg::CompMsgService* service : services)
     describeService(cbd, *service);
+  noteQueueStorage(cbd, services);
   for (vqmsg::CompMsgService* service : services)
     if (service->requester && service->isEnabled)
       callService(*service);

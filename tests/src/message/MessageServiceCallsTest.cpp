@@ -129,6 +129,31 @@ TEST(MessageServices, WriteTheirStatusToAVariableOfAnotherTypeAfterTheCall) {
   EXPECT_NE(copy, std::string::npos) << text;
 }
 
+TEST(MessageServices, CannotBeCalledFromAReusableFunctionOfAMultiInstanceModel) {
+  // The sender lies inside a reusable subsystem, whose instances would share the one queue.
+  nlohmann::json model = nlohmann::json::parse(example("messages"));
+  model["settings"]["multiInstance"] = true;
+  model.erase("dictionary");
+  model.erase("codeMapping");
+  nlohmann::json& blocks = model["blocks"];
+  const auto send = std::ranges::find(blocks, "send", [](const nlohmann::json& block) { return block["name"]; });
+  *send = {
+      {"name", "send"},
+      {"type", "SubSystem"},
+      {"code", "reusable"},
+      {"inputs", {"alarm"}},
+      {"outputs", {{{"message", true}}}},
+      {"blocks",
+       {{{"name", "a"}, {"type", "Inport"}},
+        {{"name", "post"}, {"type", "Send"}, {"inputs", {"a"}}, {"outputs", {{{"message", true}, {"messageId", 1}}}}},
+        {{"name", "b"}, {"type", "Outport"}, {"inputs", {"post"}}}}}};
+  model["services"][0]["requester"] = {{"block", "send/post"}, {"side", "Output"}, {"index", 0}};
+
+  const Refusal refusal = refusalOf(model.dump());
+  EXPECT_EQ(refusal.id, "Vequor:Message:UnsupportedBuildReusableSubsytem");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("double", "[1]", "messages/send", "messages"));
+}
+
 TEST(MessageServices, OfAutosarRootPortsAreTagged) {
   EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
               testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));

@@ -136,6 +136,26 @@ TEST(ReusableLibrarySubsystems, UseTheCodeThatTheirLibraryHasGenerated) {
   EXPECT_THAT(build.warnings(), testing::IsEmpty());
 }
 
+TEST(ReusableLibrarySubsystems, WhosePortsNoContextHasAreRefusedWhenTheModelAsks) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  for (const std::string_view type : {"double", "single"}) {
+    nlohmann::json model = nlohmann::json::parse(linkedModel());
+    model["hooks"] = {{"MatchRLSChecksumForUpdateDiagram", 1}};
+    model["libraryCode"]["unmatchedInterface"] = "Error";
+    for (const int input : {0, 1})
+      model["blocks"][input]["outputs"] = {{{"type", type}}};
+    const Refusal refusal = refusalOf([&] { TestBuild(model.dump(), Phase::Compiled, {.outputFolder = out}); });
+    if (type == "double") {
+      EXPECT_EQ(refusal.id, "") << type;
+      continue;
+    }
+    EXPECT_EQ(refusal.id, "Vequor:librarycodegen:InterfaceMismatchUpdateDiagram");
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("library/left filter"));
+  }
+}
+
 TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
   const struct {
     std::string harnessFolder, modelFolder;
