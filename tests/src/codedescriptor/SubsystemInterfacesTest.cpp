@@ -110,11 +110,12 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
 
 // A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
 // use it, once. Start and SystemInitialize share the initialize list, and each function keeps its own accesses.
-TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
-  const TestBuild build(withInterfaces(R"(
+/// A store at the root that a subsystem writes and a subsystem inside it reads twice; the inner one holds a state.
+std::string nestedStoreModel(std::string_view storageClass) {
+  std::string model = R"(
     "blocks": [
       {"name": "u", "type": "Inport"},
-      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "type": "double", "width": 1}],
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "type": "double", "width": 1, "storageClass": "$storage"}],
        "parameters": {"InitialValue": {"value": 1}}},
       {"name": "outer", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
         {"name": "x", "type": "Inport"},
@@ -132,7 +133,13 @@ TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
         {"name": "p", "type": "Outport", "inputs": ["inner"]}
       ]},
       {"name": "y", "type": "Outport", "inputs": ["outer"]}
-    ])"));
+    ])";
+  model.replace(model.find("$storage"), std::string_view("$storage").size(), storageClass);
+  return withInterfaces(model);
+}
+
+TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
+  const TestBuild build(nestedStoreModel("Auto"));
   const json descriptor = build.descriptor();
   const json& inner = findSubsystem(descriptor, "m/outer/inner");
   const json& outer = findSubsystem(descriptor, "m/outer");
@@ -243,6 +250,19 @@ TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
       paths.push_back(subsystem.at("blockPath"));
     EXPECT_EQ(paths, described) << settings;
   }
+}
+
+// A store whose storage class gives it no entry of its own is one of the data stores of each subsystem that uses it.
+TEST(SubsystemInterfaces, AStoreWithoutEntryOfItsOwnIsADataStoreOfItsUsers) {
+  const json descriptor = TestBuild(nestedStoreModel("ExportedGlobal")).descriptor();
+  for (const std::string_view path : {"m/outer/inner", "m/outer"}) {
+    const json& subsystem = findSubsystem(descriptor, path);
+    EXPECT_EQ(listOf(subsystem, "dataStores"), std::vector<std::string>{"ReadWriteDataInterface store"}) << path;
+    EXPECT_THAT(listOf(subsystem.at("outputFunctions").at(0), "directReads"),
+                testing::Contains("ReadWriteDataInterface store"))
+        << path;
+  }
+  EXPECT_THAT(listOf(findSubsystem(descriptor, "m/outer/inner"), "dworks"), testing::ElementsAre("DSTATE"));
 }
 
 } // namespace
