@@ -100,6 +100,21 @@ bool CGModel::generatingSharedFunctions() const {
   return diagram_->getCompBd()->generatingSharedFunctions();
 }
 
+ZVBCG::ZVBCGVarGroup* CGModel::getVarGroupForCoderGroup(const CoderDataGroup* group) const {
+  const auto found = coderGroupVarGroups_.find(group);
+  return found == coderGroupVarGroups_.end() ? nullptr : found->second;
+}
+
+void CGModel::setVarGroupForCoderGroup(const CoderDataGroup* group, ZVBCG::ZVBCGVarGroup* varGroup) {
+  coderGroupVarGroups_[group] = varGroup;
+}
+
+const std::vector<CG::Var*>& CGModel::getModelBlockVars(const VQBlock* block) const {
+  static const std::vector<CG::Var*> none;
+  const auto found = modelBlockVars_.find(block);
+  return found == modelBlockVars_.end() ? none : found->second;
+}
+
 std::string CGModel::getLangFileExt() const {
   return diagram_->getTargetLang() == TargetLang::C ? "c" : "cpp";
 }

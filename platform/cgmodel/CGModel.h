@@ -9,7 +9,9 @@
 
 #include <array>
 #include <list>
+#include <set>
 #include <span>
+#include <unordered_map>
 
 class bdCompInfo;
 struct vqAggParamTableEl;
@@ -22,6 +24,13 @@ using krArrayPtr = std::shared_ptr<krArray>;
 #include "cgmodel/CGModelParts.def"
 #undef VQ_MODEL_PART
 
+namespace ZVBCG {
+class ZVBCGVarGroup;
+}
+namespace CG {
+class Var;
+}
+
 namespace CGModelMF0 {
 class CompiledSystem;
 class DataTypes;
@@ -33,6 +42,7 @@ class Units;
 
 namespace VQCG {
 
+class CoderDataGroup;
 class RateTransitionBlock;
 class System;
 struct AccessMethod;
@@ -53,6 +63,7 @@ public:
   template <class T>
   using OwnedList = std::vector<std::unique_ptr<T>>;
   using TextMap = std::map<std::string, std::string>;
+  using NameSet = std::set<std::string, std::less<>>;
 
   explicit CGModel(const VQRootBD* diagram);
   ~CGModel();
@@ -134,6 +145,16 @@ public:
   ModelParameterPtr getModelParameter(int index) const;
   void linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface);
   ZVB_CORE::DataInterfacePtr getParameterDataInterface(const vqAggParamTableEl* element) const;
+  // What the self structure of the model holds of its model blocks.
+  /// Whether the instance of a referenced model stays a global of its own, outside the self structure.
+  bool keepsInstanceOutsideSelf(std::string_view modelName) const { return modelsKeptOutsideSelf.contains(modelName); }
+  /// The var group that holds a coder data group's data for the model's code; null for none.
+  ZVBCG::ZVBCGVarGroup* getVarGroupForCoderGroup(const CoderDataGroup* group) const;
+  void setVarGroupForCoderGroup(const CoderDataGroup* group, ZVBCG::ZVBCGVarGroup* varGroup);
+  /// The variables that hold a model block's instance or the data of its child groups.
+  void addModelBlockVar(const VQBlock* block, CG::Var* var) { modelBlockVars_[block].push_back(var); }
+  const std::vector<CG::Var*>& getModelBlockVars(const VQBlock* block) const;
+
   /// Notes that a parameter is described as part of a lookup table.
   void addLookupTableParameter(const vqAggParamTableEl* element) { lookupTableParameters_.insert(element); }
   bool isLookupTableParameter(const vqAggParamTableEl* element) const {
@@ -172,6 +193,8 @@ private:
   std::vector<ModelParameterPtr> modelParameters_;
   std::unordered_map<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
   std::set<const vqAggParamTableEl*> lookupTableParameters_;
+  std::unordered_map<const CoderDataGroup*, ZVBCG::ZVBCGVarGroup*> coderGroupVarGroups_;
+  std::unordered_map<const VQBlock*, std::vector<CG::Var*>> modelBlockVars_;
 
 #define VQ_MODEL_PART(space, classKey, Class, getter) vq::Owned<::space::Class> getter##_;
 #include "cgmodel/CGModelParts.def"

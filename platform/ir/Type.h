@@ -307,12 +307,16 @@ public:
 
   const std::vector<Fcn*>& methods() const { return methods_; }
   void addMethod(Fcn* method) { methods_.push_back(method); }
+  /// The data members, which a class declared elsewhere may leave out.
+  const std::vector<StructType::Field>& fields() const { return fields_; }
+  void addField(StructType::Field field) { fields_.push_back(std::move(field)); }
 
 protected:
   Type* clone() const override { return ctx()->make<ClassType>(*this); }
 
 private:
   std::vector<Fcn*> methods_;
+  std::vector<StructType::Field> fields_;
 };
 
 /// The signature of a function, or of a method (of kind Method) when it has a class.

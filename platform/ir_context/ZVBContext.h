@@ -24,6 +24,7 @@ class VQRootBD;
 class ZVBComponentInterfaceBuilder;
 
 namespace CG {
+class Const;
 class Ctx;
 class Fcn;
 class Scope;
@@ -34,6 +35,9 @@ class VarGroupContainer;
 
 namespace vqmsg {
 class CompMsgService;
+}
+namespace vq {
+class CompService;
 }
 
 namespace VqFcnCallMgr {
@@ -142,11 +146,22 @@ public:
   ZVBCGVarGroup* getSelfVarGroup() const { return selfVarGroup_; }
   void setNodeSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
   CG::Var* getModelBlockInstanceVar(const VQBlock* block) const;
+  /// The base name of the object of a referenced model's class that a model block holds; empty for the default.
+  virtual std::string getModelBlockInstanceName(const VQBlock* /*block*/, int /*instance*/) const { return {}; }
+  /// Told of the type of the variable that holds a model block's data of a child group.
+  virtual void recordChildGroupTypeName(const VQBlock* /*block*/, const std::string& /*typeName*/) {}
   void putModelBlockInstanceVar(const VQBlock* block, CG::Var* var) { modelBlockInstanceVars_[block] = var; }
   /// The variable of a service port's block, and the one that the ports of a scope share; null for none.
   CG::Var* getServicePortBlockVar(const VQBlock* block) const;
   CG::Var* getServicePortScopeVar(std::string_view scope) const;
   void putServicePortBlockVar(const VQBlock* block, CG::Var* var) { servicePortBlockVars_[block] = var; }
+  /// Makes a variable a member of the self structure.
+  virtual void addVarToSelfVarGroup(CG::Var* /*var*/) {}
+  /// Told of the variable through which the model's class reaches a service.
+  virtual void putServiceVar(const vq::CompService* /*service*/, CG::Var* /*var*/) {}
+  /// Told of an accessor through which the model reaches a service of a model block's instance.
+  virtual void addModelBlockServiceAccess(const VQBlock* /*modelBlock*/, int /*argumentIdx*/, CG::Const* /*accessor*/,
+                                          CG::Var* /*var*/) {}
   void putServicePortScopeVar(std::string scope, CG::Var* var) { servicePortScopeVars_[std::move(scope)] = var; }
 
   // Var containers in hierarchical-structure order; null for a var type without records.

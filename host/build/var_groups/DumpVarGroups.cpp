@@ -30,9 +30,10 @@ void dumpVarGroups(const Build& build, std::ostream& out) {
     if (!group)
       continue;
     const ZVBCG::ZVBCGVarGroup::Names& names = group->names();
-    fmt::print(out, "var group {} '{}' ({}): system {}, instance '{}', type '{}'{}\n", group->getIndex(), group->name(),
-               group->getCategoryString(), group->getSystemIdx(), names.structureInstanceName, names.structureTypeName,
-               group->packageAsStruct() ? "" : ", not a structure");
+    fmt::print(out, "var group {} '{}' ({}): system {}, instance '{}', type '{}'{}{}\n", group->getIndex(),
+               group->name(), group->getCategoryString(), group->getSystemIdx(), names.structureInstanceName,
+               names.structureTypeName, group->packageAsStruct() ? "" : ", not a structure",
+               group->type() ? fmt::format(", made {}", CG::toString(group->type())) : "");
     dumpMembers(*group, out, /*depth=*/1);
   }
 }

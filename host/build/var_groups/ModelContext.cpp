@@ -11,11 +11,15 @@
 #include "engine/functions/zvbArchSpec.h"
 #include "engine/rates/CompileService.h"
 #include "identifiers/NameSpace.h"
+#include "ir_context/ServicePortMgr.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/elements/StorageClassInfo.h"
 #include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
+#include "vqcg_impl/var_groups/VarGroupElements.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/ZVBCGContextInitHelper.h"
@@ -44,6 +48,18 @@ public:
   bool isFcnProtoCtrlInUse() const override { return zvbArchSpec::UsesZVBFcnProtoCtrl(compiled()); }
   bool isCPPEncapIOArgInterface() const override { return ZVBCG::usesCppClassIOArgumentInterface(compiled()); }
   std::string getModelClassName() const override { return ZVBCG::getModelClassName(compiled()); }
+
+  /// A service's member of the class joins the self structure as a variable of its own.
+  void addVarToSelfVarGroup(CG::Var* var) override {
+    ZVBCG::ZVBCGVarGroup* self = getSelfVarGroup();
+    if (!self)
+      return;
+    std::vector<CG::Var*>& vars = getVarGroupVars();
+    const int index = vq::count(vars);
+    vars.push_back(var);
+    ZVBCG::zvbCreateVarTag(var, ZVBCG::ZVB_CG_VARGROUP_VAR, index);
+    ZVBCG::CreateVarGroupElement(VQCG::tCoderDataGroup, index, self, self, var);
+  }
 
   void beginRecord(std::string_view name) override { writer()->wrElementStart(name); }
   void endRecord() override { writer()->wrElementEnd(); }
@@ -106,6 +122,7 @@ void createIRContext(Build& build) {
   ctx.setMsgCGReservoir(std::make_unique<vqmsg::MsgCGReservoir>());
   ctx.setSystemFcnsTable(std::make_unique<ZVBCG::SystemFcnsTable>());
   ctx.setVqFcnFpcFacade(std::make_unique<ZVBCG::VqFcnFpcFacadeImpl>(ctx));
+  ctx.setServicePortMgr(std::make_unique<ZVBCG::ServicePortMgr>());
 }
 
 } // namespace host

@@ -21,6 +21,7 @@
 #include "ir_context/VarContainer.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
 #include "vqcg_impl/var_groups/VarGroupElements.h"
 
@@ -60,7 +61,7 @@ public:
   }
 
   bool RootNodeOrHierVGType(const Node* node, VQCG::VarGroupEnum kind) const override {
-    return ZVBCG::isHierarchicalVarGroup(kind) || node->isRootNode();
+    return ::RootNodeOrHierVGType(node, kind);
   }
   int getVarGroupIndex(const Node* node, VQCG::VarGroupEnum kind) const override {
     return getZvbCtx()->getVarGroupIdx(node, kind);
@@ -186,6 +187,7 @@ std::unique_ptr<VQCG::PopulateVarGroupsFcnIF> makeVarGroupPopulation(VQRootBD* r
 void makeVarGroups(Build& build) {
   auto& population = build.make<VarGroupPopulation>(build.model());
   VQCG::populateVarGroups(population);
+  finishVarGroups(build.model());
 }
 
 } // namespace host

@@ -85,6 +85,8 @@ public:
   std::string providedTypeName;
   /// Both sides are known to the model.
   bool isConnected = true;
+  /// This model holds the service itself; a service that a referenced model holds for it has this clear.
+  bool isOwnService = true;
   bool hasProvidedImplementation = false;
   VqFcnCallCompArgs args;
 
@@ -93,7 +95,7 @@ public:
   CG::Var* serviceVar = nullptr;
 
   VQ_KEYS(name, qualifiedName, functionName, provider, requester, providedDelegate, requiredDelegate, dwork,
-          dworkTypeName, providedTypeName, isConnected, hasProvidedImplementation, args)
+          dworkTypeName, providedTypeName, isConnected, isOwnService, hasProvidedImplementation, args)
 
 private:
   friend class VqServiceMgr;

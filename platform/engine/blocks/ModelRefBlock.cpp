@@ -138,3 +138,18 @@ std::shared_ptr<krArray> VQCompBD::getInfoStructForModel(const VQBlock* modelBlo
   info->setField(0, "modelInterface", std::move(modelInterface));
   return info;
 }
+
+namespace vqMdlRefCompTgt {
+
+int getModelRefServiceInfo(const VQBlock* block, int, std::string_view service, std::string_view, bool) {
+  const std::vector<std::string>& services = block->getReferencedModel().services;
+  const auto found = std::ranges::find(services, service);
+  return found == services.end() ? -1 : static_cast<int>(found - services.begin());
+}
+
+int getModelRefServicePortInfo(const VQBlock* block, int portIndex, bool) {
+  const std::vector<int>& arguments = block->getReferencedModel().servicePortArguments;
+  return portIndex >= 0 && portIndex < vq::count(arguments) ? arguments[portIndex] : -1;
+}
+
+} // namespace vqMdlRefCompTgt

@@ -39,3 +39,13 @@ bool IsParamModelRefGlobal(const VQBlock* block, int runTimeIndex);
 [[nodiscard]] vqsvDiagnosticImpl* ModelRefSetupSubsysDWorkForCPPEncap(const VQBlock* block);
 
 } // namespace mdlref
+
+namespace vqMdlRefCompTgt {
+
+/// The argument of the referenced model's constructor that brings a service; -1 when the model reports none.
+int getModelRefServiceInfo(const VQBlock* block, int portIndex, std::string_view service, std::string_view portType,
+                           bool isProvided);
+/// The argument that serves a whole service port; -1 for none.
+int getModelRefServicePortInfo(const VQBlock* block, int portIndex, bool isProvided);
+
+} // namespace vqMdlRefCompTgt

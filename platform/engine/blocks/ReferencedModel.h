@@ -49,12 +49,21 @@ struct ReferencedModel {
   std::string rtmTypeName;
   std::string rtmTypeHeaderFile;
   std::string dworkTypeName;
+  /// The parent holds the referenced model's object in a work vector of the block rather than as a member.
+  bool isClassAllocatedInDWork = false;
+  /// The referenced model's functions reach their data through the instance alone.
+  bool usesSimplifiedInterface = false;
   std::string instanceDataDWorkName = "InstanceData";
   /// The referenced model keeps work vectors of its own in the instance data.
   bool hasDWork = true;
   bool isLinearlyImplicit = false;
   /// The block's two work vectors that record whether the referenced model has been initialized.
   std::vector<int> initStatusDWorks;
+
+  /// The services that the referenced model reports, each at the position of its constructor argument.
+  std::vector<std::string> services;
+  /// By service port index, the constructor argument of the referenced model that serves the port; -1 for none.
+  std::vector<int> servicePortArguments;
 
   /// By task identifier of the referenced model, the task of this model that runs it.
   std::vector<int> parentTids;
@@ -65,6 +74,7 @@ struct ReferencedModel {
 
   VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
           inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
-          rtmTypeHeaderFile, dworkTypeName, instanceDataDWorkName, hasDWork, isLinearlyImplicit, initStatusDWorks,
-          parentTids, parameters, inputs, outputs)
+          rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork, usesSimplifiedInterface, instanceDataDWorkName,
+          hasDWork, isLinearlyImplicit, initStatusDWorks, services, servicePortArguments, parentTids, parameters,
+          inputs, outputs)
 };

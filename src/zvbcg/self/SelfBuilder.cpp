@@ -178,17 +178,33 @@ void modelSelfBuilder::addKinds() {
   }
 }
 
-void modelSelfBuilder::walkPluggableSubsystems() {
-  const VQCG::CoderDataGroup* selfGroup = fContext->getSelfCoderDataGroup();
-  for (const bdCompInfo* system : boost::adaptors::reverse(vqCGSysList(fCbd))) {
+void visitPluggableSelfNodes(const VQCompBD* cbd,
+                             const std::function<void(const VqFcnCallMgr::VqCallGraphNode*)>& visit) {
+  const ZVBContext* context = cbd->getRootBD()->getZVBContext();
+  for (const bdCompInfo* system : boost::adaptors::reverse(vqCGSysList(cbd))) {
     const VqFcnCallMgr::VqCallGraphNode* node = system->getChildCallGraph();
     const SubsystemBlock* subsystem = node->getSubsystemBlock();
     const bool isPluggable = node->getHStructCGNode() == node && subsystem &&
-                             fContext->getSubsysPluggableInterfaceManager()->SubsysUsesPluggableInterface(subsystem);
-    if (node->getParent() && !isPluggable)
-      continue;
-    setCallGraph(node);
-    setParentVarGroup(fContext->getVarGroup(fContext->getCoderGroupVarGroupIdx(node, selfGroup)));
+                             context->getSubsysPluggableInterfaceManager()->SubsysUsesPluggableInterface(subsystem);
+    if (!node->getParent() || isPluggable)
+      visit(node);
+  }
+}
+
+void varGroupReferenceBuilder::setNodeAndSelf(const VqFcnCallMgr::VqCallGraphNode* node, bool requiresSelf) {
+  setCallGraph(node);
+  const VQCG::CoderDataGroup* selfGroup = fContext->getSelfCoderDataGroup();
+  ZVBCGVarGroup* self =
+      selfGroup ? fContext->getVarGroup(fContext->getCoderGroupVarGroupIdx(node, selfGroup)) : nullptr;
+  if (requiresSelf)
+    setParentVarGroup(self);
+  else
+    fParentVarGroup = self;
+}
+
+void modelSelfBuilder::walkPluggableSubsystems() {
+  visitPluggableSelfNodes(fCbd, [this](const VqFcnCallMgr::VqCallGraphNode* node) {
+    setNodeAndSelf(node);
     if (isSubsystemNode(node)) {
       fIncludedKinds.push_back(VQCG::tParameters);
       if (fParentVarGroup->packageAsStruct())
@@ -196,7 +212,7 @@ void modelSelfBuilder::walkPluggableSubsystems() {
     } else if (fParentVarGroup->packageAsStruct() && !fContext->classSelf()) {
       create();
     }
-  }
+  });
 }
 
 void modelSelfBuilder::create() {

@@ -3,11 +3,18 @@
 
 #include "ir_context/VarGroupEnum.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class VQBlock;
 class VQCompBD;
 class VQRootBD;
+
+namespace CG {
+class Type;
+class TypeFactory;
+} // namespace CG
 
 namespace VqFcnCallMgr {
 class VqCallGraphNode;
@@ -38,12 +45,20 @@ protected:
   std::string registerMemberName(const std::string& name) const;
   void addCrossReference(ZVBCGVarGroup* group);
 
+  /// Points the builder at a node and at the var group of the self coder data group there.
+  void setNodeAndSelf(const VqFcnCallMgr::VqCallGraphNode* node, bool requiresSelf = true);
+
   const VQRootBD* fRoot;
   const VQCompBD* fCbd;
   ZVBContext* fContext;
   const VqFcnCallMgr::VqCallGraphNode* fCg = nullptr;
   ZVBCGVarGroup* fParentVarGroup = nullptr;
 };
+
+/// The nodes that have a self structure of their own when subsystems with a pluggable interface have one: those
+/// subsystems' nodes, and the model's, in reverse system order.
+void visitPluggableSelfNodes(const VQCompBD* cbd,
+                             const std::function<void(const VqFcnCallMgr::VqCallGraphNode*)>& visit);
 
 /// The self structure of one node.
 class modelSelfBuilder final : public varGroupReferenceBuilder {
@@ -66,6 +81,23 @@ private:
 
   std::vector<VQCG::VarGroupEnum> fIncludedKinds{VQCG::tCoderDataGroup};
   std::vector<VQCG::VarGroupEnum> fMovableKinds{VQCG::tCoderDataGroup};
+};
+
+/// The variables that hold the instances of referenced models.
+class ModelVarsSelfBuilder final : public varGroupReferenceBuilder {
+public:
+  using varGroupReferenceBuilder::varGroupReferenceBuilder;
+
+  std::string createMemberName(const ZVBCGVarGroup*) override { return {}; }
+  bool includesKind(VQCG::VarGroupEnum) const override { return false; }
+  bool movesIntoSelf(const ZVBCGVarGroup*) const override { return false; }
+  void create() override;
+  using varGroupReferenceBuilder::setNodeAndSelf;
+
+private:
+  void createInstanceVar(const VQBlock* modelBlock, int instance, CG::TypeFactory& types);
+  CG::Type* instanceType(const VQBlock* firstInstance, CG::TypeFactory& types) const;
+  std::string instanceName(const VQBlock* firstInstance, int instance) const;
 };
 
 } // namespace ZVBCG

@@ -132,9 +132,15 @@ public:
 
   bool isPointerMember() const { return fIsPointerMember; }
   void setIsPointerMember(bool value) { fIsPointerMember = value; }
+  /// The placeholder of a self structure that would otherwise be empty.
+  CG::VarGroupType getVarGroupType() const override { return CG::VarGroupType::SelfPlaceholder; }
+  /// "DUM" for the placeholder of a synthesized self structure, "RTM" for that of a user's.
+  const char* getID() const override { return fIsDummy ? "DUM" : "RTM"; }
+  void setIsDummy(bool value) { fIsDummy = value; }
 
 private:
   bool fIsPointerMember = false;
+  bool fIsDummy = false;
 };
 
 /// Data of a chart's machine, which no record of the model stands behind.

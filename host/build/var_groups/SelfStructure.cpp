@@ -1,0 +1,73 @@
+// The steps of a build that follow the population of the var groups: the instances of the coder data groups, the
+// self structure, the names of the groups and their conversion to types.
+#include "vqcg_impl/var_groups/SelfStructure.h"
+
+#include "build/var_groups/Population.h"
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "vqcg_impl/var_groups/DataGroupInstances.h"
+
+namespace host {
+namespace {
+
+/// What the code-generation model knows of each coder data group: the var group of the model's code that holds it.
+void recordCoderGroupVarGroups(const VQRootBD* root) {
+  const VQCompBD* cbd = root->getCompBd();
+  const ZVBCG::ZVBContext* context = root->getZVBContext();
+  const VqCallGraphNode* base =
+      root->isModelReferenceTarget() ? mdlref::ModelrefGetBasesysCgNode(cbd) : cbd->getCallGraph()->getRootNode();
+  VQCG::CGModel* model = root->getCGModel();
+  for (const VQCG::CoderDataGroup* group : model->getCoderGroupManager()->getCoderDataGroups())
+    model->setVarGroupForCoderGroup(group, context->getVarGroup(context->getCoderGroupVarGroupIdx(base, group)));
+}
+
+void initModuleDataGroups(const VQCompBD* cbd, const ZVBCG::ZVBContext* context) {
+  const std::vector<ZVBCG::ZVBCGModule*>& modules = context->getModules();
+  const ZVBCG::ZVBCGModule* base = context->getBaseSystemModule();
+  if (!base)
+    return;
+  const auto& systems = cbd->getCallGraph()->getModuleSystems();
+  std::vector<std::vector<const VQBlock*>> blockLists;
+  for (int position = 0; position < vq::count(modules); ++position)
+    blockLists.push_back({systems.at(position)->getSubsystemBlock()});
+  ZVBCG::initDataGroupInstances(cbd, *base, vq::count(modules), modules, blockLists);
+  ZVBCG::addChildDataGroupsToVarGroups(cbd, *base);
+}
+
+/// Names wait until the self structure is known: its members take the names it gives them.
+void registerCoderGroupNames(const ZVBCG::ZVBContext* context) {
+  for (ZVBCG::ZVBCGVarGroup* group : context->getVequorGlobalVarGroups()) {
+    if (!group || group->getCategory() != VQCG::tCoderDataGroup)
+      continue;
+    if (group->getRegisterTypeName())
+      group->registerAndSetTypeName();
+    group->registerInstanceNameAndSetVarGroupName();
+  }
+}
+
+} // namespace
+
+void finishVarGroups(VQRootBD* root) {
+  const VQCompBD* cbd = root->getCompBd();
+  ZVBCG::ZVBContext* context = root->getZVBContext();
+  recordCoderGroupVarGroups(root);
+  initModuleDataGroups(cbd, context);
+  if (context->dworkAndBlockIOCombined())
+    ZVBCG::CombineBlockIOAndDWork(cbd);
+
+  ZVBCG::setupSelfVarGroup(cbd);
+  registerCoderGroupNames(context);
+  ZVBCG::PopulateLumetraMachineVargroup(cbd);
+  ZVBCG::ConvertVarGroupsToTypes(context);
+  ZVBCG::PerformVarGroupSanityCheck(context);
+}
+
+} // namespace host
