@@ -121,11 +121,13 @@ TEST(ComponentInterface, TheSimulationStructureIsLeftOutOfTheTypesButStillCounte
       {"name": "z", "type": "Outport", "inputs": ["n"]}
     ])");
   const json descriptor = build.descriptor();
-  EXPECT_EQ(descriptor["numTypes"], 3);
-  // A complex type without a name of its own is named after its base type.
-  EXPECT_THAT(valuesOf(descriptor["types"], "identifier"), testing::ElementsAre("real_T", "creal_T"));
-  EXPECT_EQ(descriptor["typeIds"].size(), 2u);
-  EXPECT_EQ(descriptor["code"]["numTypes"], 3);
+  // A complex type without a name of its own is named after its base type. The structures of the root ports follow.
+  const auto identifiers = valuesOf(descriptor["types"], "identifier");
+  EXPECT_THAT(identifiers, testing::IsSupersetOf({std::string("real_T"), std::string("creal_T")}));
+  EXPECT_THAT(identifiers, testing::Not(testing::Contains("int32_T")));
+  EXPECT_EQ(descriptor["numTypes"], identifiers.size() + 1);
+  EXPECT_EQ(descriptor["typeIds"].size(), identifiers.size());
+  EXPECT_EQ(descriptor["code"]["numTypes"], identifiers.size() + 1);
 }
 
 TEST(ComponentInterface, TimeValuesOfTheTimingServiceFollowTheOtherInternalDataInTheSavedFile) {

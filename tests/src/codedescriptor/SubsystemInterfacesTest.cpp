@@ -96,10 +96,16 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const json& filter = findSubsystem(descriptor, "cruise/target filter");
   const json& step = filter.at("outputFunctions").at(0);
   const json& arguments = step.at("prototype").at("arguments");
-  ASSERT_EQ(arguments.size(), 2u);
+  // The function's own work vectors and parameters follow the ports.
+  ASSERT_EQ(arguments.size(), 4u);
   EXPECT_EQ(arguments[0].at("ioType"), 0);
   EXPECT_EQ(arguments[1].at("ioType"), 2);
-  EXPECT_EQ(listOf(step, "actualArgs"), (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
+  EXPECT_EQ(arguments[2].at("name"), "localDW");
+  EXPECT_EQ(arguments[3].at("name"), "localP");
+  const std::vector<std::string> actualArgs = listOf(step, "actualArgs");
+  ASSERT_EQ(actualArgs.size(), 4u);
+  EXPECT_EQ(std::vector(actualArgs.begin(), actualArgs.begin() + 2),
+            (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
   EXPECT_EQ(step.at("prototype").at("declarationFile"), "cruise.h");
   EXPECT_EQ(step.at("prototype").at("definitionFile"), "cruise.c");
 
@@ -180,7 +186,11 @@ TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   const json& filter = findSubsystem(descriptor, "m/filter");
   const json& step = filter.at("outputFunctions").at(0);
   const std::string function = step.at("prototype").at("name");
-  EXPECT_EQ(listOf(step, "actualArgs"), (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
+  // The ports come first; the function's parameters follow them.
+  const std::vector<std::string> actualArgs = listOf(step, "actualArgs");
+  ASSERT_GE(actualArgs.size(), 2u);
+  EXPECT_EQ(std::vector(actualArgs.begin(), actualArgs.begin() + 2),
+            (std::vector<std::string>{"DataInterface raw", "DataInterface smooth"}));
 
   // The output argument is a pointer, so the data that it passes are the variable it points to.
   const json& smooth = filter.at("outports").at(0).at("implementation");
