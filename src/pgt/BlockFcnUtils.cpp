@@ -57,9 +57,9 @@ const CGModelMF0::PGTBlock* blockObject(const VQBlock* block, int objectIdx) {
 
 constexpr int kNoBlockFcnKind = std::numeric_limits<int>::max();
 
-/// The kind of block function that implements a system function; for outputs and updates it depends on whether the
-/// function belongs to one task.
-int blockFcnKind(SystemFcnEnum fcn, int tid) {
+} // namespace
+
+int getPGTBlockFcnKind(SystemFcnEnum fcn, int tid) {
   switch (fcn) {
   case START_FCN: return 0;
   case SETUP_RUNTIME_RESOURCES_FCN: return 1;
@@ -82,8 +82,6 @@ int blockFcnKind(SystemFcnEnum fcn, int tid) {
   default: return kNoBlockFcnKind;
   }
 }
-
-} // namespace
 
 int getPGTBlockObjectIdx(const VQBlock* block) {
   const CGModelMF0::CompiledBlock* compiled = vq::buildService<CompiledBlockIndex>().find(block);
@@ -108,7 +106,7 @@ bool getPGTBlockInlineUsingCompiler(const VQBlock* block) {
 }
 
 bool hasPGTBlockFcn(const VQBlock* block, int objectIdx, SystemFcnEnum fcn, int tid) {
-  const int kind = blockFcnKind(fcn, tid);
+  const int kind = getPGTBlockFcnKind(fcn, tid);
   const auto& functions = blockObject(block, objectIdx)->getBlockFunctions();
   return std::ranges::any_of(
       functions, [&](const auto& function) { return function->getKind() == kind && function->getTID() == tid; });

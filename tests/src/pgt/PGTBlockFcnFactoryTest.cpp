@@ -1,0 +1,143 @@
+#include "vqcg_impl/pgt/PGTBlockFcnFactory.h"
+
+#include "cgmodel/CGModel.h"
+#include "cgmodel/persistent/Elements.h"
+#include "ir/Facade.h"
+#include "ir/Node.h"
+#include "ir/TypeFactory.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+using Option = CGModelMF0::PGTBlockInlineOption;
+
+/// A model whose block "g" has one block object, with an output function of task 2 that reads the second of three
+/// elements of its input and writes its output.
+struct BlockObject {
+  explicit BlockObject(Option option, std::string code = "y[0] = 2 * u[0];")
+      : build(R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+                             {"name": "g", "type": "Gain", "inputs": ["u"]}, {"name": "y", "type": "Outport",
+                              "inputs": ["g"]}])",
+              Phase::Compiled) {
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    scope = context->getPGTBlockFcnScope();
+    ctx = scope->ctx();
+    if (!build.model()->getCGModel()->getPGTContext())
+      build.model()->getCGModel()->setPGTContext(std::make_unique<CGModelMF0::PGTContext>());
+    auto object = std::make_unique<CGModelMF0::PGTBlock>();
+    object->setInlineOption(option);
+    object->setInterfaceV3Enabled(true);
+    auto function = std::make_unique<CGModelMF0::PGTBlockFunction>();
+    function->setKind(8);
+    function->setTID(2);
+    function->setCode(std::move(code));
+    auto input = std::make_unique<CGModelMF0::PGTBlockData>();
+    input->setName("u");
+    input->setIndex(0);
+    input->setElementIndex(1);
+    function->addToInputs(std::move(input));
+    auto output = std::make_unique<CGModelMF0::PGTBlockData>();
+    output->setName("y");
+    output->setIndex(0);
+    function->addToOutputs(std::move(output));
+    object->addToBlockFunctions(std::move(function));
+    objIdx = vq::count(build.model()->getCGModel()->getPGTContext()->getBlocks());
+    build.model()->getCGModel()->getPGTContext()->addToBlocks(std::move(object));
+
+    CG::TypeFactory types(ctx);
+    blkStruct = cg_var_create(scope, types.doubleType(), "BlkStruct");
+    context->setPGTBlkStructVar(blkStruct);
+    const auto count = [&](int n) { return CG::ConstFactory(ctx).numericConst(types.pgtIntType(), n); };
+    for (int i = 0; i < 3; ++i)
+      elements.push_back(cg_var_create(scope, types.doubleType(), fmt::format("u{}", i)));
+    out = cg_var_create(scope, types.doubleType(), "out");
+    args = {count(1), count(3), elements[0], elements[1], elements[2], count(1), out, count(0)};
+    caller = CG::FcnBuilder(scope, "caller").create();
+  }
+
+  CG::Node* call(const VQCG::PGTBlockFcnFactory& factory) const {
+    return factory.getPGTBlockFcnCall(build.block("g"), objIdx, VQCG::OUTPUT_FCN, 2, caller->cfg(), args, {},
+                                      CG::ExternalFcnMajorityModes::Any);
+  }
+  CG::Fcn* function(const std::string& name) const {
+    CG::Const* found = scope->findConst(name);
+    return found && CG::Fcn::isa(found) ? CG::Fcn::cast(found) : nullptr;
+  }
+
+  TestBuild build;
+  CG::Scope* scope = nullptr;
+  CG::Ctx* ctx = nullptr;
+  int objIdx = -1;
+  CG::Var* blkStruct = nullptr;
+  std::vector<CG::Var*> elements;
+  CG::Var* out = nullptr;
+  std::vector<CG_Obj*> args;
+  CG::Fcn* caller = nullptr;
+};
+
+/// The variable that an argument of a call reads, through a dereference or not.
+const CG_Obj* argumentObject(const CG::Node* argument) {
+  return argument->kind() == CG::NodeKind::Deref ? argument->operands().front()->object() : argument->object();
+}
+
+TEST(PGTBlockFcnFactory, WrapsCodeThatIsNeverInlinedAndPassesOnlyTheElementsItUses) {
+  BlockObject block(Option::NeverInline, "__QB_BLKSTRUCT_NAME__->y = u;");
+  const VQCG::PGTBlockFcnFactory factory(block.build.model());
+  const CG::Node* call = block.call(factory);
+
+  const CG::Fcn* wrapper = block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2");
+  ASSERT_NE(wrapper, nullptr);
+  ASSERT_NE(block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2_private"), nullptr);
+  ASSERT_EQ(wrapper->numInputs(), 3);
+  EXPECT_EQ(wrapper->inputVar(0)->name(), "__QB_BLKSTRUCT_NAME__");
+  EXPECT_EQ(wrapper->inputVar(1)->name(), "u");
+  EXPECT_TRUE(wrapper->inputVar(1)->isReadOnly());
+  EXPECT_FALSE(wrapper->inputVar(2)->isReadOnly());
+  ASSERT_EQ(wrapper->cfg()->body()->operands().size(), 2u);
+  EXPECT_EQ(wrapper->cfg()->body()->operands()[0]->text(), "__QB_BLKSTRUCT_NAME__->y = u;");
+
+  // The callee, then the block structure, the second element and the output; nothing is dereferenced.
+  ASSERT_EQ(call->operands().size(), 4u);
+  EXPECT_EQ(argumentObject(call->operands()[1]), block.blkStruct);
+  EXPECT_EQ(argumentObject(call->operands()[2]), block.elements[1]);
+  EXPECT_EQ(call->operands()[2]->kind(), CG::NodeKind::Var);
+  EXPECT_EQ(argumentObject(call->operands()[3]), block.out);
+  EXPECT_EQ(block.caller->cfg()->body()->operands().back(), call);
+}
+
+TEST(PGTBlockFcnFactory, CompilesCodeThatIsToBeInlinedAndReadsItsInputsThroughPointers) {
+  BlockObject block(Option::InlineUsingCompiler);
+  const VQCG::PGTBlockFcnFactory factory(block.build.model());
+  const CG::Node* first = block.call(factory);
+  const CG::Node* second = block.call(factory);
+  EXPECT_EQ(first->operands().front()->object(), second->operands().front()->object());
+  EXPECT_EQ(block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2_private"), nullptr);
+  EXPECT_EQ(first->operands()[1]->kind(), CG::NodeKind::Deref);
+  EXPECT_EQ(argumentObject(first->operands()[1]), block.elements[1]);
+  EXPECT_EQ(first->operands()[2]->kind(), CG::NodeKind::Var);
+}
+
+TEST(PGTBlockFcnFactory, RefusesToInlineCodeThatDoesNotCompile) {
+  BlockObject block(Option::InlineUsingCompiler, "y[0] = (u;");
+  const VQCG::PGTBlockFcnFactory factory(block.build.model());
+  const Refusal refusal = refusalOf([&] { block.call(factory); });
+  EXPECT_EQ(refusal.id, "Vequor:CodeGeneration:BlockCodeDoesNotCompile");
+  ASSERT_EQ(refusal.arguments.size(), 2u);
+  EXPECT_EQ(refusal.arguments[0], "<Root>/g");
+  EXPECT_THAT(refusal.arguments[1], testing::HasSubstr("')'"));
+  EXPECT_EQ(block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2"), nullptr);
+}
+
+TEST(PGTBlockFcnFactory, SaysOnceThatCodeWithoutAnInlineOptionCouldBeInlined) {
+  BlockObject block(Option::InliningUnset);
+  const VQCG::PGTBlockFcnFactory factory(block.build.model());
+  block.call(factory);
+  block.call(factory);
+  EXPECT_EQ(std::ranges::count(block.build.warnings(), "Vequor:CodeGeneration:BlockCompatibleWithIR"), 1);
+  EXPECT_NE(block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2_private"), nullptr);
+}
+
+} // namespace
+} // namespace test
