@@ -78,7 +78,9 @@ void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::Abst
 
 void ValidateVQFcnImpl(const VQCompBD* cbd) {
   const VQRootBD* root = cbd->getRootBD();
-  if (!root->getCGModel() || VQCG::getModelSelfCategory(cbd) || !cbd->isCompiledForCodeGen() ||
+  const bool isAcceleratedSimulation =
+      gbd_simulation_mode(root) == SimulationMode::Accelerator && !cbd->isCompiledForCodeGen();
+  if (!root->getCGModel() || VQCG::getModelSelfCategory(cbd) || isAcceleratedSimulation ||
       cbd->getUpdateDiagramOnly() || VQHOOK_IgnoreICMConstraints.isOn())
     return;
 

@@ -14,7 +14,6 @@
 #include "support/Assert.h"
 #include "symbolic/VCService.h"
 #include "symbolic/VariantCodegenMgr.h"
-#include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/PLCModuleInfo.h"
 #include "vqcg_impl/zvbcg/SubsysPluggableInterfaceManager.h"
 
@@ -64,9 +63,8 @@ std::unique_ptr<ZVBCG::ZVBCGModule> makeModule(ZVBCG::ZVBContext& context, const
                });
   module->setSystemInlineVariantCondition(static_cast<int>(moduleVariantCondition(node)));
   module->isReusableLibrarySubsystem = block && block->IsReusableLibrarySS();
-  module->isPackagedAsClass =
-      block && node->isReusedFcn() && VQFEAT_EmitSubsystemAsClass.isOn() &&
-      SubsystemClassPackagingValidator(node->getCompBD(), &context).isSubsystemPackagedAsClass(block);
+  // The checks of class packaging have marked the subsystems that pass them.
+  module->isPackagedAsClass = block && block->isEmittedAsClass();
   return module;
 }
 

@@ -1,4 +1,6 @@
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "support/TestBuild.h"
@@ -44,6 +46,35 @@ TEST(CallableFunctions, AMultiInstanceFunctionTakesItsInstanceThroughASimplified
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->hasSimplifiedInterface);
   EXPECT_FALSE(plain->isExportedVequorFcn);
+}
+
+// f(x) scales x twice and hands the sum back in x.
+constexpr std::string_view kInOut = R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "in0", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn", "argumentName": "x"},
+       {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "h", "type": "Gain", "inputs": ["a"]},
+       {"name": "s", "type": "Sum", "inputs": ["g", "h"]},
+       {"name": "y", "type": "ArgOut", "argumentName": "x", "inputs": ["s"]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]}])";
+
+TEST(CallableFunctions, AnInputAndAnOutputOfOneNameAreOneArgument) {
+  const auto inOutOf = [](std::string_view features) {
+    const TestBuild build(std::string(kInOut) + std::string(features), Phase::Compiled);
+    const bdCompInfo& system = *build.subsystem("f")->GetSubsystemCompInfo();
+    EXPECT_EQ(system.getCanonicalIO()->outputs.size(), 1u);
+    return system.inOutArguments;
+  };
+  // The input feeds two blocks, and is still one argument.
+  const std::vector<FunctionInOutInfo> paired = inOutOf(R"(, "features": {"UseInOutArguments": 1})");
+  ASSERT_EQ(paired.size(), 1u);
+  EXPECT_EQ(paired[0].name, "x");
+  EXPECT_EQ(paired[0].canonicalInputIndex, 0);
+  EXPECT_EQ(paired[0].canonicalOutputIndex, 0);
+
+  EXPECT_TRUE(inOutOf("").empty());
 }
 
 } // namespace
