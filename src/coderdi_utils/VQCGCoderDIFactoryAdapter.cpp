@@ -2,6 +2,7 @@
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/vqParam.h"
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
@@ -24,7 +25,8 @@ void CoderDIFactoryAdapter::setInstance(std::unique_ptr<CoderDIFactoryAdapter> f
 
 ssZVBStorageType CoderDIFcnAdapter_Impl::getFilteredStorageClassOfParameter(const VQRootBD* root,
                                                                             const vqParam* param) const {
-  return getParameterCoderDI(root, param)->filteredStorageClass();
+  const ZVB_CORE::CoderDI* interface = getParameterCoderDI(root, param);
+  return interface ? interface->filteredStorageClass() : ssZVBStorageType::Auto;
 }
 
 ZVB_CORE::CoderDI* CoderDIFcnAdapter_Impl::getParameterCoderDI(const VQRootBD* root, const vqParam* param) const {
@@ -48,7 +50,17 @@ VqParam* CoderDIFcnAdapter_Impl::getParameterObject(const vqParam* param) const 
 }
 
 VQRootBD* CoderDIFcnAdapter_Impl::getRootBDFromVqParamTag(const vqParam* param) const {
-  return param ? gsp_blockDiagram(param) : nullptr;
+  if (!param)
+    return nullptr;
+  switch (param->getParamType()) {
+  case WS_PARAM: return gsp_vqBdOwner(param);
+  case EVALED_DLG_PARAM:
+  case RUN_TIME_PARAM: {
+    const VQBlock* owner = gsp_vqBlockOwner(param);
+    return owner ? owner->getCompBd()->getRootBD() : nullptr;
+  }
+  }
+  return nullptr;
 }
 
 } // namespace VQCG

@@ -49,6 +49,10 @@ public:
   bool isCustomStorageClassSpecifiedForDWork(const VQBlock*, int) const override { return false; }
 
   ZVB_CORE::CoderDI* getParameterCoderDI(const VQRootBD* root, const vqParam* param) const;
+  // Nothing but a parameter has an interface of its own here.
+  ZVB_CORE::CoderDI* getOutputPortCoderDI(const VQBlock*, int) const { return nullptr; }
+  ZVB_CORE::CoderDI* getOutportBlockCoderDI(const VQBlock*) const { return nullptr; }
+  ZVB_CORE::CoderDI* getDWorkCoderDI(const VQBlock*, int) const { return nullptr; }
 
   // Each is null for a null element, and for one that has no such object.
   VqSignal* getOutputPortSignalObject(const VQBlock* block, int port) const;
