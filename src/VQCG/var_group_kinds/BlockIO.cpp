@@ -201,7 +201,12 @@ bool isCanonicalArgDefOwner(const VqFcnCallMgr::VqCallGraphNode* node, const VQB
   switch (node->getZVBSystemCode()) {
   case ZVBSYS_INLINED: return false;
   case ZVBSYS_NONREUSED_FCN: return subsystem != nullptr;
-  default: return !node->isFurtherInstance();
+  default:
+    // A reusable function with an index of its own defines the arguments when it has an owner block; one without
+    // (an instance of another) only when no instances are registered with it, which they are for every instance.
+    if (!node->isFurtherInstance())
+      return node->getSubsystemBlock() != nullptr;
+    return node->getNumCopies() <= 1;
   }
 }
 

@@ -1,5 +1,6 @@
 // Work vectors as var group elements: which records a system's work-vector structure holds, their variables, and the
 // coder data groups they join.
+#include "VQCG/var_group_kinds/CanonicalArgDefs.h"
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
@@ -208,6 +209,8 @@ void createDWorkVarGroupElements(PopulateVarGroupsFcnIF& vgi, PopulateVarGroupsI
 
   createVarGroupElementsInHStructOrder(ShouldCreateVQModelVarGroupImpl<tDWork>(), vgi, creator);
   nestAllSubstructures(VarGroupIndexPredefined<tDWork>(), vgi);
+  // The arguments take the types of the work vectors' own variables, which exist by now.
+  CreateCanonicalArgDefVarsImpl<CanonicalArgDefDW>(vgi, nullptr).createForAllSystems();
 }
 
 } // namespace VQCG
