@@ -1,0 +1,151 @@
+#include "vqcg_impl/var_groups/SelfStructure.h"
+
+#include "cgmodel/CGModel.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "ir/Type.h"
+#include "ir/TypeFactory.h"
+#include "ir/Var.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/var_groups/DataGroupInstances.h"
+#include "zvbcg/self/SelfBuilder.h"
+
+namespace test {
+namespace {
+
+// Code for several instances of a model with a state; the hook gives it a self structure of its own.
+std::string multiInstance(std::string_view blocks, std::string_view settings = R"("multiInstance": true)") {
+  return std::string(R"("settings": {"embeddedTarget": true, )") + std::string(settings) + R"(},
+    "hooks": {"IgnoreICMConstraints": 1},
+    "blocks": [)" +
+         std::string(blocks) + "]";
+}
+
+constexpr std::string_view kDelay = R"(
+  {"name": "u", "type": "Inport"},
+  {"name": "d", "type": "UnitDelay", "inputs": ["u"], "parameters": {"InitialCondition": {"value": 0}},
+   "dworks": [{"name": "DSTATE", "state": true}]},
+  {"name": "y", "type": "Outport", "inputs": ["d"]})";
+
+ZVBCG::ZVBCGVarGroup* rootGroup(const TestBuild& build, VQCG::VarGroupEnum kind) {
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  return context->getVarGroup(context->getVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), kind));
+}
+
+TEST(SelfStructure, HoldsTheWorkVectorsOfAMultiInstanceModelAsAMemberOfItsType) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+
+  const ZVBCG::ZVBCGVarGroup* dwork = rootGroup(build, VQCG::tDWork);
+  EXPECT_EQ(dwork->getParentVarGroup(), self);
+  EXPECT_TRUE(dwork->getIsSelfVarGroupMember());
+  EXPECT_EQ(dwork->name(), "dwork");
+  // The model's parameters are not the instance's: they stay outside.
+  EXPECT_EQ(rootGroup(build, VQCG::tParameters)->getParentVarGroup(), nullptr);
+
+  // Once converted, the member is a field whose type is the work vectors' structure.
+  const CG::StructType* selfType = self->structType();
+  ASSERT_NE(selfType, nullptr);
+  const int field = selfType->fieldIndex("dwork");
+  ASSERT_GE(field, 0);
+  EXPECT_EQ(selfType->fieldType(field), dwork->type());
+  EXPECT_NE(dwork->structType()->fieldIndex("d_DSTATE"), -1);
+}
+
+TEST(SelfStructure, ASecondRunOfTheBuilderLeavesTheMembersOfTheFirst) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+  const std::vector<CG::VarGroupBase*> members = self->children();
+
+  ZVBCG::modelSelfBuilder builder(build.compiled());
+  builder.setCallGraph(build.compiled()->getCallGraph()->getRootNode());
+  builder.setParentVarGroup(self);
+  builder.addKinds();
+  builder.create();
+  EXPECT_EQ(self->children(), members);
+}
+
+// A self structure with nothing to hold gets one member, so that its type can be declared.
+TEST(SelfStructure, AnEmptySelfGetsAPlaceholderUnlessItIsAClass) {
+  constexpr std::string_view kGain = R"(
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"]})";
+  const struct {
+    std::string_view settings;
+    std::string_view placeholder; // empty for none
+  } kCases[] = {{R"("multiInstance": true)", "rt_dummy"}, {R"("cppClass": true)", ""}};
+  for (const auto& [settings, placeholder] : kCases) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(multiInstance(kGain, settings), Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    if (placeholder.empty()) {
+      EXPECT_TRUE(self->children().empty());
+      continue;
+    }
+    ASSERT_EQ(self->children().size(), 1u);
+    const CG::VarGroupBase* member = self->children().front();
+    EXPECT_EQ(member->name(), placeholder);
+    EXPECT_EQ(member->getVarGroupType(), CG::VarGroupType::SelfPlaceholder);
+    // The synthesized self's placeholder is the dummy.
+    EXPECT_STREQ(member->getID(), "DUM");
+  }
+}
+
+// A model block of a referenced model with code for several instances.
+constexpr std::string_view kModelBlock = R"(
+  {"name": "u", "type": "Inport"},
+  {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+   "referencedModel": {"name": "child", "rtmTypeName": "RT_MODEL_child_T"}},
+  {"name": "y", "type": "Outport", "inputs": ["ref"]})";
+
+TEST(ModelBlockInstance, IsAMemberOfTheSelfStructureUnlessTheModelKeepsItOutside) {
+  for (const bool keepsOutside : {false, true}) {
+    SCOPED_TRACE(keepsOutside);
+    const TestBuild build(std::string(R"("codeGenModel": {"instancesOutsideSelf": )") +
+                              (keepsOutside ? R"(["child"]}, )" : "[]}, ") + multiInstance(kModelBlock),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* instance = context->getModelBlockInstanceVar(build.block("ref"));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->type()->name(), "RT_MODEL_child_T");
+    EXPECT_EQ(build.model()->getCGModel()->getModelBlockVars(build.block("ref")),
+              std::vector<CG::Var*>{const_cast<CG::Var*>(instance)});
+    if (keepsOutside) {
+      EXPECT_EQ(ZVBCG::getVarInfo(instance).varType, ZVBCG::ZVB_CG_MODEL_BLOCK_INSTANCE_VAR);
+      EXPECT_EQ(context->GetVarGroupForCGVar(instance), nullptr);
+    } else {
+      EXPECT_EQ(ZVBCG::getVarInfo(instance).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+      EXPECT_EQ(context->GetVarGroupForCGVar(instance), context->getSelfVarGroup());
+    }
+  }
+}
+
+TEST(ModelBlockInstance, ASingleInstanceModelThatIsNoClassHasNone) {
+  std::string model = multiInstance(kModelBlock);
+  model.replace(model.find(R"("name": "child")"), 15, R"("name": "child", "isSingleInstance": true)");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  EXPECT_EQ(build.model()->getZVBContext()->getModelBlockInstanceVar(build.block("ref")), nullptr);
+}
+
+TEST(RegisterVarName, MangleWithTheBlockOnlyANameThatIsTaken) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::TypeFactory types(context->GetCGIRContext());
+  CG::Var* var = cg_var_create(context->getVequorGlobalVarScope(), types.charType(), "freshName");
+  ZVBCG::RegisterVarName(build.compiled(), u"d", var);
+  EXPECT_EQ(var->name(), "freshName");
+  CG::Var* clash = cg_var_create(context->getVequorGlobalVarScope(), types.charType(), "freshName");
+  ZVBCG::RegisterVarName(build.compiled(), u"d", clash);
+  EXPECT_NE(clash->name(), "freshName");
+  EXPECT_TRUE(clash->name().starts_with("freshName"));
+}
+
+} // namespace
+} // namespace test
