@@ -32,6 +32,34 @@ TEST(GlobalVariableNames, RegistersTheDefaultNamesOfAGenericTarget) {
   EXPECT_FALSE(names.lookupKey("no such identifier").has_value());
 }
 
+TEST(GlobalVariableNames, TakeTheTextsOfTheDictionaryOfInternalIdentifiers) {
+  const TestBuild plain(example("gain"), Phase::Named);
+  const TestBuild named(example("gain", R"("settings": {"internalIdentifiers": "Dictionary",
+      "internalIdentifierFile": "ids.dd", "dataDictionaries": {"ids.dd": {"Internal.tBlockIO": "Signals",
+      "Internal.tDWork": 3}}})"),
+                        Phase::Named);
+  EXPECT_THAT(*namesOf(named).lookupIdentifier("tBlockIO"), testing::HasSubstr("Signals"));
+  EXPECT_THAT(*namesOf(plain).lookupIdentifier("tBlockIO"), testing::Not(testing::HasSubstr("Signals")));
+  // A number is no name, so the default stays.
+  EXPECT_EQ(namesOf(named).lookupIdentifier("tDWork"), namesOf(plain).lookupIdentifier("tDWork"));
+}
+
+TEST(GlobalVariableNames, GiveEachCoderDataGroupAnInstanceAndATypeName) {
+  const TestBuild build(R"("coderGroups": {"groups": [{"name": "Cal"}, {"name": "Plain"}]},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Named);
+  const GlobalVariableNames& names = namesOf(build);
+  for (const std::string group : {"Cal", "Plain"}) {
+    const std::optional<std::string> instance = names.lookupIdentifier("tCoderDataGroup" + group);
+    const std::optional<std::string> type = names.lookupIdentifier("tCoderDataGroup" + group + "Type");
+    ASSERT_TRUE(instance && type) << group;
+    // The instance rule names the group and, lacking the model's token, takes the model's name as its base.
+    EXPECT_THAT(*instance, testing::AllOf(testing::HasSubstr(group), testing::HasSubstr("m"))) << group;
+    EXPECT_NE(*instance, *type) << group;
+    EXPECT_FALSE(names.lookupIdentifier("tCoderDataGroupPtrImpl" + group).has_value()) << group;
+  }
+}
+
 TEST(GlobalVariableNames, ASimulationBuildReachesItsInputsThroughPointers) {
   const TestBuild build(example("gain", R"("settings": {"acceleration": true})"), Phase::Named);
   const GlobalVariableNames& names = namesOf(build);
