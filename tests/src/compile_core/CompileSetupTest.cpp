@@ -116,5 +116,22 @@ TEST(SetUpForCodeGeneration, AContextThatCannotTakeTheServicesStopsTheBuild) {
   build.expectAssertions();
 }
 
+TEST(RootIOForPrototypes, AVirtualBusCannotBeAnArgumentOfAControlledStep) {
+  const std::string prototype = R"("stepPrototype": {"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step",
+      "InitFunctionName": "init", "ArgSpecData": []})";
+  const auto refusalFor = [&](std::string_view target, std::string_view port) {
+    return refusalOf(fmt::format(R"("settings": {{"embeddedTarget": true, {}{}}}, "blocks": [
+        {{"name": "u", "type": "Inport", {}"outputs": [{{"virtualBus": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                 prototype, target, port),
+                     Phase::Compiled);
+  };
+  EXPECT_EQ(refusalFor("", "").id, "");
+  EXPECT_EQ(refusalFor("", R"("busElementPort": true, )").id, "ZVB:fcnClass:busElementInport");
+  const Refusal referenced = refusalFor(R"(, "modelReferenceTarget": "Code")", "");
+  EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefVirtualBusRootIO");
+  EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
+}
+
 } // namespace
 } // namespace test
