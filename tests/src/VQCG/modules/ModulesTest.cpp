@@ -73,6 +73,33 @@ TEST(CodeReuse, OnlyFunctionsThatTakeArgumentsKeepTheirCanonicalIO) {
   EXPECT_EQ(inputsOf("r1/scale"), 0u);
 }
 
+TEST(CodeReuse, SystemsThatCannotHaveTheirFormAreRefused) {
+  const auto inner = [](std::string_view code, std::string_view inputs) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+        {{"name": "s", "type": "SubSystem", "code": "{}", "inputs": {}, "blocks": [
+          {{"name": "in", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+          {{"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [4]}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                       code, inputs);
+  };
+  const struct {
+    std::string model;
+    std::string id;
+  } cases[] = {
+      {inner("function", R"(["u"])") + R"(, "settings": {"multiInstance": true})",
+       "Vequor:Engine:SubsystemCannotBeReusableForMultiInstanceCode"},
+      {inner("function", R"(["u"])") + R"(, "settings": {"cppClass": true, "embeddedTarget": true})",
+       "Vequor:Engine:SubsystemCannotBeReusableForMultiInstanceCodeCPP"},
+  };
+  for (const auto& [model, id] : cases) {
+    const Refusal refusal = refusalOf(model, Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << model;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/s")) << model;
+  }
+  EXPECT_EQ(refusalOf(inner("function", R"(["u"])"), Phase::Compiled).id, "");
+}
+
 TEST(Modules, OneForEachModuleRootWithTheModelLast) {
   const TestBuild build(sharedFilters(), Phase::Compiled);
   const std::vector<ZVBCG::ZVBCGModule*>& modules = build.model()->getZVBContext()->getModules();
