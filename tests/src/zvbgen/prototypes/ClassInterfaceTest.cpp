@@ -1,3 +1,4 @@
+#include "engine/parameters/Workspace.h"
 #include "identifiers/IdentifierRegistry.h"
 #include "support/PrototypeObjects.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
@@ -118,6 +119,20 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
     EXPECT_EQ(found.id, refusal) << model;
     EXPECT_EQ(found.arguments, arguments) << model;
   }
+}
+
+TEST(ClassInterface, RefusesAVolatileDataObject) {
+  const TestBuild build(example("cppclass", R"("workspace": {
+      "Fast": {"value": 1, "object": {"class": "Vequor.Parameter", "volatile": true}},
+      "Slow": {"value": 1, "object": {"class": "Vequor.Parameter"}}})"),
+                        Phase::Compiled);
+  const auto check = [&](std::string_view name) {
+    const VqVariable* variable = build.model()->parameters.workspace->findVariable(name);
+    return refusalOf(checkMemSecForCPP(build.compiled(), variable->getSharedCopyOfDataAsKrArray().get(),
+                                       /*checkModel=*/false));
+  };
+  EXPECT_EQ(check("Fast").id, "Vequor:Engine:DisableVolatileCSCForCPPClass");
+  EXPECT_EQ(check("Slow").id, "");
 }
 
 TEST(ClassInterface, RefusesACallThroughTheNameOfAnotherModel) {
