@@ -72,7 +72,10 @@ void ModelRLSProcessor::checkSubsystemChangedForSIL(const vqChecksumValue& check
 }
 
 void ModelRLSProcessor::checkReusedFunctionNameClash(const vqChecksumValue& checksum) const {
-  const SCM::SharedFunction* namesake = ownStore().findFunction(fBlock->ZVBFcnNameBasedonOpts());
+  // The name is compared as it will be used, without its spaces.
+  std::string userName = fBlock->ZVBFcnNameBasedonOpts();
+  std::erase(userName, ' ');
+  const SCM::SharedFunction* namesake = ownStore().findFunction(userName);
   if (namesake && namesake->identity != checksum)
     vq::throwError(ZVB::codeGen::ZVBReusedFcnNameClash(namesake->blockQID, QIDServiceVQ::getQIDFullString(fBlock)));
 }

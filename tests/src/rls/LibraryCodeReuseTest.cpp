@@ -3,6 +3,7 @@
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
 #include "engine/systems/CallGraph.h"
+#include "identifiers/IdentifierRegistry.h"
 #include "support/TestBuild.h"
 
 #include <fstream>
@@ -74,6 +75,22 @@ TEST(ReusableLibrarySubsystems, ArePublishedOnceAndReusedByTheNextBuild) {
   }
   EXPECT_FALSE(recordOf(again.subsystem("left filter")).isReuseBlocked);
   EXPECT_EQ(SCM::SharedCodeStore::open(store).getFunctions().size(), 1u);
+}
+
+TEST(SharedFunctionNames, OfEarlierBuildsAreTakenBeforeAModelNamesItsOwn) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, example("library"));
+  const std::string stored =
+      nlohmann::json::parse(readFile(out / "lvt" / "_shared" / SCM::kDataFileName))["functions"][0]["name"];
+
+  // Another model that shares its functions through the same store.
+  const std::string other = R"("settings": {"embeddedTarget": true, "sharedFunctions": true},
+                               "blocks": [{"name": "u", "type": "Inport"}])";
+  TestBuild build(other, Phase::Compiled, {.outputFolder = out});
+  EXPECT_NE(IdentifierService::requestIdentifier(build.model(), stored), stored);
+  TestBuild unshared(R"("blocks": [{"name": "u", "type": "Inport"}])", Phase::Compiled, {.outputFolder = out});
+  EXPECT_EQ(IdentifierService::requestIdentifier(unshared.model(), stored), stored);
 }
 
 TEST(ReusableLibrarySubsystems, WhoseStoredFunctionHasChangedAreReported) {
@@ -255,6 +272,28 @@ TEST(ReusableLibrarySubsystems, ThatAreBlockedSayWhyWhenTheirLibraryHasCode) {
   ASSERT_EQ(reason.causes.size(), 1u);
   EXPECT_EQ(reason.causes[0].message.id(), "Vequor:reuseBlockers:BlockerBlock");
   EXPECT_EQ(recordOf(build.subsystem("lib")).libraryCodeReuseReason, "Model Subsystem not RLS");
+}
+
+TEST(ReusableLibrarySubsystems, TakeTheUsersNameWithoutSpacesUnlessOtherCodeHasIt) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const auto gain = [](double value) {
+    return fmt::format(
+        R"({{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {}}}}}}})", value);
+  };
+  const auto withName = [&](double value) {
+    nlohmann::json model = nlohmann::json::parse(libraryModel(gain(value), "g"));
+    model["blocks"][1]["functionNameOption"] = "UserSpecified";
+    model["blocks"][1]["functionName"] = "my filter";
+    return model.dump();
+  };
+  buildInto(folder, out, withName(2));
+  EXPECT_EQ(nlohmann::json::parse(readFile(out / "lvt" / "_shared" / SCM::kDataFileName))["functions"][0]["name"],
+            "myfilter");
+
+  const Refusal refusal = refusalOf([&] { TestBuild(withName(3), Phase::ParametersCollected, {.outputFolder = out}); });
+  EXPECT_EQ(refusal.id, "ZVB:codeGen:ZVBReusedFcnNameClash");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m:2", "m:2"));
 }
 
 TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
