@@ -90,6 +90,31 @@ CompOutputPort::CompOutputPort(const VQBlock* block, int port, const bdCompInfo*
   fSourceWidth = vq::narrowSize(VqeActSrcAttributes::getSourceWidth(fPortOwnerBlock, fOwnerPortIndex, fBusSelElIdx));
 }
 
+const VQBlock* CompOutputPort::getOwnerBlock() const {
+  VQ_VERIFY(nullptr != fPortOwnerBlock);
+  return fPortOwnerBlock;
+}
+
+int CompOutputPort::getOwnerPortIndex() const {
+  VQ_VERIFY(-1 < fOwnerPortIndex);
+  return fOwnerPortIndex;
+}
+
+const VQCompBD* CompOutputPort::getCompBd() const {
+  VQ_VERIFY(nullptr != fCompBd);
+  return fCompBd;
+}
+
+int CompOutputPort::getStartEl() const {
+  VQ_VERIFY(-1 < fStartEl);
+  return fStartEl;
+}
+
+std::int64_t CompOutputPort::getRegionLen() const {
+  VQ_VERIFY(-1 < fRegionLen);
+  return fRegionLen;
+}
+
 void CompOutputPort::setBusElement(std::int64_t element) {
   fBusSelElIdx = vq::narrowSize(element);
   VQ_VERIFY(VqeActSrcAttributes::DEFAULT_BUSELIDX == fBusSelElIdx);
@@ -132,11 +157,13 @@ CompCanonicalOutputPort::CompCanonicalOutputPort(const SubsystemBlock* ssBlock, 
 }
 
 const VQBlock* CompCanonicalOutputPort::getOwnerBlock() const {
-  return fOwnerPort->getBlock();
+  VQ_VERIFY_MSG(fOwnerPort != nullptr, "nullptr != fPortOwnerBlock");
+  return fOwnerPort ? fOwnerPort->getBlock() : nullptr;
 }
 
 int CompCanonicalOutputPort::getOwnerPortIndex() const {
-  return fOwnerPort->getIndex();
+  VQ_VERIFY_MSG(fOwnerPort != nullptr, "-1 < fOwnerPortIndex");
+  return fOwnerPort ? fOwnerPort->getIndex() : -1;
 }
 
 const VQBlock* CompCanonicalOutputPort::getBlock() const {

@@ -28,12 +28,13 @@ class CompOutputPort : public CompPort {
 public:
   CompOutputPort(const VQBlock* block, int port, const bdCompInfo* compInfo);
 
-  const VQBlock* getOwnerBlock() const override { return fPortOwnerBlock; }
-  int getOwnerPortIndex() const override { return fOwnerPortIndex; }
-  const VQCompBD* getCompBd() const override { return fCompBd; }
+  // Each reports a value that was never found, and answers it all the same.
+  const VQBlock* getOwnerBlock() const override;
+  int getOwnerPortIndex() const override;
+  const VQCompBD* getCompBd() const override;
   int getBusSelElIdx() const override { return fBusSelElIdx; }
-  int getStartEl() const override { return fStartEl; }
-  std::int64_t getRegionLen() const override { return fRegionLen; }
+  int getStartEl() const override;
+  std::int64_t getRegionLen() const override;
 
   /// The width of the owner's whole output.
   int getSourceWidth() const { return fSourceWidth; }
