@@ -84,6 +84,24 @@ TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
   EXPECT_THAT(CG::toString(task1), testing::Not(testing::HasSubstr("VQibIsSampleHit")));
 }
 
+TEST(Tasks, InAnAcceleratedSimulationTaskZeroRunsOnlyOnItsOwnSampleHits) {
+  const TestBuild build(example("multirate", std::string(kMultiTasking) +
+                                                 R"(, "settings": {"acceleration": true},
+                                                    "irContext": {"vmBasedExecution": true})"),
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  for (const VQCG::SystemFcnEnum kind : {VQCG::OUTPUT_FCN, VQCG::UPDATE_FCN}) {
+    const CG::Fcn* task0 = model.getFcnFromIdx(model.getFcnIdxFromTid(kind, 0));
+    if (!task0)
+      continue;
+    const std::string body = CG::toString(task0);
+    const std::size_t guard = body.find("VQibIsSampleHit(0)");
+    ASSERT_NE(guard, std::string::npos) << body;
+    // The calls of the other tasks come after the guarded body.
+    EXPECT_LT(guard, body.find("VQibIsSampleHit(1)")) << body;
+  }
+}
+
 TEST(Tasks, AsciiTextWidensByteForByte) {
   EXPECT_EQ(VQCG::asciiToU16String("serviceFunction1", /*check=*/true), u"serviceFunction1");
   EXPECT_EQ(VQCG::asciiToU16String("\xc3\xa9", /*check=*/false).size(), 2u);
