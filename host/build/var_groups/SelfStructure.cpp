@@ -13,6 +13,7 @@
 #include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "vqcg_impl/var_groups/CriticalSections.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 
 namespace host {
@@ -66,6 +67,7 @@ void finishVarGroups(VQRootBD* root) {
   ZVBCG::setupSelfVarGroup(cbd);
   registerCoderGroupNames(context);
   ZVBCG::PopulateLumetraMachineVargroup(cbd);
+  VQCG::populateCriticalSectionInfo(root->getCompBd());
   ZVBCG::ConvertVarGroupsToTypes(context);
   ZVBCG::PerformVarGroupSanityCheck(context);
 }

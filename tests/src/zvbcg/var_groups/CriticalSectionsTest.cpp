@@ -1,0 +1,85 @@
+#include "ir/Var.h"
+#include "ir_context/CriticalSectionUtils.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// One root input read by the gains of two functions of one task, and by a gain at the root.
+std::string readers(std::string_view switches) {
+  return std::string(switches) + R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "b", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "h", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "ya", "type": "Outport", "inputs": ["a"]},
+      {"name": "yb", "type": "Outport", "inputs": ["b"]},
+      {"name": "yh", "type": "Outport", "inputs": ["h"]}])";
+}
+
+const ZVBCG::CriticalSectionUtils& registryOf(const TestBuild& build) {
+  return *build.model()->getZVBContext()->getCriticalSectionUtils();
+}
+
+TEST(CriticalSections, TwoAtomicReadersOfATaskShareOneCacheOfTheInput) {
+  const TestBuild build(readers(R"("features": {"ModelElementUseRefAccessFunction": 1},)"), Phase::VarGroupsMade);
+  const ZVBCG::CriticalSectionUtils& registry = registryOf(build);
+  ASSERT_TRUE(registry.getCriticalSectionType());
+  EXPECT_EQ(registry.getCriticalSectionType()->protectionKind, "ProtectExternalInputs");
+  EXPECT_EQ(registry.getCriticalSectionType()->taskStart, "/*CS1Start();*/");
+
+  CG::Var* inport = build.model()->getZVBContext()->getFlattenedVarForRootInport(build.block("u"));
+  ASSERT_EQ(registry.getCriticalInports().size(), 1u);
+  EXPECT_EQ(registry.getCriticalInports()[0].inport, inport);
+  ASSERT_EQ(registry.getGlobalCaches().size(), 1u);
+  EXPECT_EQ(registry.getGlobalCaches()[0].cache->name(), inport->name() + "_global");
+  // Inputs alone are protected.
+  EXPECT_TRUE(registry.getCriticalOutports().empty());
+}
+
+TEST(CriticalSections, TheTestingHookChoosesWhatIsProtected) {
+  const struct {
+    int hook;
+    std::string_view kind;
+    bool marksOutports;
+    std::string_view taskStart;
+  } kCases[] = {{1, "ProtectExternalInputs", false, "/*CS1Start();*/"},
+                {3, "ProtectExternalInputsAndExternalOutputs", true, "/*CS1Start();*/"},
+                {7, "ProtectRateTransitionBuffer", false, "/*CS1Start();*/"},
+                {8, "ProtectExternalOutputs", true, "/*CS2Start();*/"}};
+  for (const auto& [hook, kind, marksOutports, taskStart] : kCases) {
+    SCOPED_TRACE(hook);
+    const TestBuild build(readers(R"("hooks": {"CriticalSectionTestingHook": )" + std::to_string(hook) + "},"),
+                          Phase::VarGroupsMade);
+    const ZVBCG::CriticalSectionUtils& registry = registryOf(build);
+    ASSERT_TRUE(registry.getCriticalSectionType());
+    EXPECT_EQ(registry.getCriticalSectionType()->protectionKind, kind);
+    EXPECT_EQ(registry.getCriticalSectionType()->taskStart, taskStart);
+    EXPECT_EQ(registry.getCriticalOutports().size(), marksOutports ? 3u : 0u);
+    // Outside production every cache counts, and takes the testing name.
+    const bool protectsInputs = kind.find("Inputs") != kind.npos;
+    ASSERT_EQ(registry.getGlobalCaches().size(), protectsInputs ? 1u : 0u);
+    if (protectsInputs)
+      EXPECT_TRUE(registry.getGlobalCaches()[0].cache->name().ends_with("_CriticalVar"));
+  }
+}
+
+TEST(CriticalSections, AMultiRateModelThatRunsInOneTaskIsNotAnalysed) {
+  std::string model =
+      readers(R"("rates": [{"period": 0.1}, {"period": 0.2}], "hooks": {"CriticalSectionTestingHook": 3},)");
+  const std::string slowGain = R"({"name": "h", "type": "Gain", )";
+  model.replace(model.find(slowGain), slowGain.size(), slowGain + R"("rate": 1, )");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  EXPECT_FALSE(registryOf(build).getCriticalSectionType());
+}
+
+} // namespace
+} // namespace test
