@@ -8,6 +8,8 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
+#include "zvbgen/mappings/AutosarCoderGroupMappingInfo_Impl.h"
+#include "zvbgen/mappings/MemorySectionsMappingInfo_Impl.h"
 
 namespace test {
 namespace {
@@ -131,6 +133,29 @@ TEST(RootIOForPrototypes, AVirtualBusCannotBeAnArgumentOfAControlledStep) {
   const Refusal referenced = refusalFor(R"(, "modelReferenceTarget": "Code")", "");
   EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefVirtualBusRootIO");
   EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
+}
+
+TEST(MappingInformation, TheTargetKindChoosesItsClasses) {
+  const auto kindsOf = [](std::string_view settings) {
+    const TestBuild build(example("gain", settings), Phase::Compiled);
+    const VQCompBD& cbd = *build.compiled();
+    const std::string groups =
+        dynamic_cast<const VQCG::AutosarCoderGroupMappingInfo_Impl*>(cbd.coderGroupMappingInfo.get()) ? "autosar"
+        : dynamic_cast<const VQCG::AutosarCppCoderGroupMappingInfo_Impl*>(cbd.coderGroupMappingInfo.get())
+            ? "autosar c++"
+        : dynamic_cast<const VQCG::CCoderGroupMappingInfo_Impl*>(cbd.coderGroupMappingInfo.get()) ? "c"
+                                                                                                  : "none";
+    const std::string sections =
+        dynamic_cast<const VQCG::AutosarMemorySectionsMappingInfo_Impl*>(cbd.memorySectionsMappingInfo.get())
+            ? "autosar"
+        : dynamic_cast<const VQCG::CMemorySectionsMappingInfo_Impl*>(cbd.memorySectionsMappingInfo.get()) ? "c"
+                                                                                                          : "none";
+    return groups + " groups, " + sections + " sections";
+  };
+  EXPECT_EQ(kindsOf(R"("settings": {})"), "c groups, c sections");
+  // The classic kind comes first.
+  EXPECT_EQ(kindsOf(R"("settings": {"autosar": true, "adaptiveAutosar": true})"), "autosar groups, autosar sections");
+  EXPECT_EQ(kindsOf(R"("settings": {"adaptiveAutosar": true, "cppClass": true})"), "autosar c++ groups, c sections");
 }
 
 } // namespace
