@@ -12,6 +12,7 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "zvbcg/self/SelfBuilder.h"
+#include "zvbcg/var_groups/Elements.h"
 
 namespace test {
 namespace {
@@ -145,6 +146,57 @@ TEST(RegisterVarName, MangleWithTheBlockOnlyANameThatIsTaken) {
   ZVBCG::RegisterVarName(build.compiled(), u"d", clash);
   EXPECT_NE(clash->name(), "freshName");
   EXPECT_TRUE(clash->name().starts_with("freshName"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(SelfStructure, LosesItsPointersToGroupsThatEndedUpEmpty) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+  CG::TypeFactory types(context->GetCGIRContext());
+
+  // A pointer to an empty group and one to a group with members.
+  const auto pointTo = [&](ZVBCG::ZVBCGVarGroup* group) {
+    CG::Var* var = cg_var_create(context->getVequorGlobalVarScope(), types.pointerType(types.charType()), "p");
+    context->getVarGroupVars().push_back(var);
+    ZVBCG::CreateCrossReferenceElement(self, group, var);
+    group->getReferencingVarGroups().push_back(self);
+    return var;
+  };
+  ZVBCG::ZVBCGVarGroup* empty = rootGroup(build, VQCG::tConstBlockIOStruct);
+  ZVBCG::ZVBCGVarGroup* parameters = rootGroup(build, VQCG::tParameters);
+  ASSERT_TRUE(empty->children().empty());
+  ASSERT_FALSE(parameters->children().empty());
+  CG::Var* stale = pointTo(empty);
+  CG::Var* kept = pointTo(parameters);
+
+  ZVBCG::removeStaleCrossReferencesFromSelf(context);
+  EXPECT_EQ(context->GetVarGroupForCGVar(stale), nullptr);
+  EXPECT_EQ(std::ranges::count(context->getVarGroupVars(), stale), 0);
+  EXPECT_TRUE(empty->getReferencingVarGroups().empty());
+  EXPECT_EQ(context->GetVarGroupForCGVar(kept), self);
+  EXPECT_EQ(parameters->getReferencingVarGroups(), std::vector<ZVBCG::ZVBCGVarGroup*>{self});
+}
+
+TEST(MachineVarGroup, TakesTheVariablesThatNoGroupHolds) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::TypeFactory types(context->GetCGIRContext());
+  CG::Var* loose = cg_var_create(context->getVequorGlobalVarScope(), types.charType(), "machineData");
+  context->getVarGroupVars().push_back(loose);
+  const int position = vq::count(context->getVarGroupVars()) - 1;
+
+  ZVBCG::PopulateLumetraMachineVargroup(build.compiled());
+  // Without an accelerator, the model's work vectors hold the machine's data.
+  EXPECT_EQ(context->GetVarGroupForCGVar(loose), rootGroup(build, VQCG::tDWork));
+  EXPECT_EQ(ZVBCG::getVarInfo(loose).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+  EXPECT_EQ(ZVBCG::getVarInfo(loose).index, position);
 }
 
 } // namespace
