@@ -173,6 +173,56 @@ TEST(ReusableLibrarySubsystems, WhosePortsNoContextHasAreRefusedWhenTheModelAsks
   }
 }
 
+TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
+  const auto harness = [](std::string_view name, const std::function<void(nlohmann::json&)>& change = {}) {
+    nlohmann::json model = nlohmann::json::parse(harnessModel());
+    model["name"] = name;
+    if (change)
+      change(model);
+    return model.dump();
+  };
+  const auto withOutsideLink = [](nlohmann::json& model) {
+    nlohmann::json& blocks = model["blocks"][1]["blocks"];
+    blocks[3] = {{"name", "take"},
+                 {"type", "SubSystem"},
+                 {"code", "reusable"},
+                 {"reusableLibrary", true},
+                 {"referenceBlock", "other/scale"},
+                 {"inputs", {"raw"}},
+                 {"blocks",
+                  {{{"name", "a"}, {"type", "Inport"}},
+                   {{"name", "k"}, {"type", "Gain"}, {"inputs", {"a"}}},
+                   {{"name", "b"}, {"type", "Outport"}, {"inputs", {"k"}}}}}};
+  };
+  const auto withoutSharedFunctions = [](nlohmann::json& model) { model["settings"]["sharedFunctions"] = false; };
+  const struct {
+    std::string model;
+    std::string error;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      // The same harness may generate its code again.
+      {harness("lowpass_harness"), "", {}},
+      {harness("second_harness"), "Vequor:librarycodegen:NonUniqueFunctionName", {}},
+      {harness("second_harness", withOutsideLink),
+       "Vequor:librarycodegen:RefToOutsideLibrary",
+       {"second_harness/cut/take"}},
+      {harness("second_harness", withoutSharedFunctions),
+       "Vequor:librarycodegen:InterfaceGenSharedConstantsOff",
+       {"second_harness"}},
+  };
+
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  for (const auto& each : cases) {
+    const Refusal refusal =
+        refusalOf([&] { TestBuild(each.model, Phase::ParametersCollected, {.outputFolder = out}); });
+    EXPECT_EQ(refusal.id, each.error);
+    if (!each.arguments.empty())
+      EXPECT_EQ(refusal.arguments, each.arguments) << each.error;
+  }
+}
+
 TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
   const struct {
     std::string harnessFolder, modelFolder;
