@@ -356,6 +356,22 @@ VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block
   }
 }
 
+vqPort* vqeGetDrawnSource(const vqPort* input) {
+  for (std::unordered_set<const vqPort*> seen;;) {
+    if (input->links.sources.size() != 1 || !seen.insert(input).second)
+      return nullptr;
+    vqPort* output = input->links.sources.front().getOutputPort();
+    const VQBlock& block = *output->getBlock();
+    const bool isInport = block.getBlockType() == VQ_INPORT_BLOCK;
+    if (canCross(block.asSubsystem(), kBounded))
+      input = block.asSubsystem()->getOutportBlock(output->getIndex())->getInputPort(0);
+    else if (isInport && block.getGrVirtualBlock() && canCross(block.getParent(), kBounded))
+      input = block.getParent()->getInputPort(block.getPortIndex());
+    else
+      return output;
+  }
+}
+
 void connectPort(vqPort* input, std::vector<VqeActSrc> sources) {
   for (const VqeActSrc& line : input->links.sources)
     std::erase(line.getOutputPort()->links.destinations, input);

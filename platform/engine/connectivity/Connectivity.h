@@ -42,6 +42,10 @@ VqeActSrc getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort);
 
 } // namespace VqMemLayoutBlkMgr
 
+/// The output at the far end of the one line drawn to `input`, looking across the boundaries of virtual subsystems;
+/// null when several lines feed it.
+vqPort* vqeGetDrawnSource(const vqPort* input);
+
 /// Draws the lines to an input of a model in which nothing has been traced yet.
 void attachPort(vqPort* input, std::vector<VqeActSrc> sources);
 /// Replaces what is drawn to `input`.
