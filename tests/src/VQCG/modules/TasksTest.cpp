@@ -102,6 +102,28 @@ TEST(Tasks, InAnAcceleratedSimulationTaskZeroRunsOnlyOnItsOwnSampleHits) {
   }
 }
 
+TEST(Tasks, EachPartitionOfARateIsATaskOfItsOwn) {
+  const auto deployed = [](std::string_view partitions) {
+    return example("multirate", std::string(kMultiTasking) +
+                                    R"(, "settings": {"concurrentTasks": true, "deploymentDiagram": true},
+                                       "deployment": {"partitions": )" +
+                                    std::string(partitions) + "}");
+  };
+  const TestBuild build(deployed(R"([{"functionName": "p0", "task": 0}, {"functionName": "p1", "task": 1},
+                                     {"functionName": "p2", "task": 1}])"),
+                        Phase::Compiled);
+  const VQCG::TaskInfoSummary summary = VQCG::generateTaskInfo(build.compiled(), nullptr);
+  std::vector<std::pair<int, int>> partitions;
+  for (const VQCG::TaskInfo& task : summary.tasks)
+    partitions.emplace_back(task.getTid(), task.partitionId);
+  EXPECT_THAT(partitions, testing::ElementsAre(std::pair(0, 0), std::pair(1, 1), std::pair(1, 2)));
+
+  // A rate that no partition runs has no task to give.
+  TestBuild missing(deployed(R"([{"functionName": "p1", "task": 1}])"), Phase::Prepared);
+  EXPECT_THROW(missing.runThrough(Phase::Compiled), vq::InternalError);
+  EXPECT_THAT(missing.expectAssertions(), testing::Contains(testing::HasSubstr("!pidVec.empty()")));
+}
+
 TEST(Tasks, AsciiTextWidensByteForByte) {
   EXPECT_EQ(VQCG::asciiToU16String("serviceFunction1", /*check=*/true), u"serviceFunction1");
   EXPECT_EQ(VQCG::asciiToU16String("\xc3\xa9", /*check=*/false).size(), 2u);
