@@ -45,6 +45,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
 
     // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
+    {Phase::Described, "Fill opaque records", fillOpaqueRecords},
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
     {Phase::Described, "Link hierarchy map", linkHierarchyMap},
     {Phase::Described, "Describe implementations", describeImplementations},

@@ -47,6 +47,8 @@ void nameModuleFunctions(Build& build);
 /// The arguments, names and calls of the message services.
 void buildMessageCalls(Build& build);
 
+/// The places of each Opaque block's solver data in the model's records, and its rates.
+void fillOpaqueRecords(Build& build);
 void makeDataInterfaceRecords(Build& build);
 /// The model's parameter objects, then `initializeCodegenInfo`.
 void linkHierarchyMap(Build& build);

@@ -10,6 +10,7 @@
 #include "support/Owned.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>

@@ -15,6 +15,87 @@ const std::vector<std::string> kBuildingExamples = {"autosar",   "buses",    "cp
                                                     "exportfcn", "foreach",  "gain",      "library",   "lookup",
                                                     "messages",  "modelref", "multirate", "prototype", "variants"};
 
+/// Models at the edges of the model format, which build as any other.
+const std::pair<const char*, const char*> kEdgeModels[] = {
+    {"NoBlocks", R"({"name": "empty", "blocks": []})"},
+    {"UnconnectedOutputs", R"({"name": "loose", "blocks": [
+       {"name": "u", "type": "Inport"},
+       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+       {"name": "c", "type": "Constant", "parameters": {"Value": {"value": 1}}}]})"},
+    {"FeedbackThroughADelay", R"({"name": "feedback", "blocks": [
+       {"name": "u", "type": "Inport"},
+       {"name": "sum", "type": "Sum", "inputs": ["u", "z"]},
+       {"name": "z", "type": "UnitDelay", "inputs": ["sum"],
+        "dworks": [{"name": "DSTATE", "type": "double", "width": 1, "state": true}]},
+       {"name": "y", "type": "Outport", "inputs": ["sum"]}]})"},
+    {"InportStraightToOutport", R"({"name": "through", "blocks": [
+       {"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})"},
+    {"SeveralRates",
+     R"({"name": "rates", "rates": [{"period": 0.01}, {"period": 0.05, "offset": 0.01}, {"period": 0.2}],
+     "blocks": [
+       {"name": "u", "type": "Inport"},
+       {"name": "to mid", "type": "RateTransition", "inputs": ["u"], "rate": 1},
+       {"name": "g", "type": "Gain", "inputs": ["to mid"], "rate": 1, "parameters": {"Gain": {"value": 2}}},
+       {"name": "to slow", "type": "RateTransition", "inputs": ["g"], "rate": 2},
+       {"name": "fast", "type": "Outport", "inputs": ["u"]},
+       {"name": "mid", "type": "Outport", "inputs": ["g"], "rate": 1},
+       {"name": "slow", "type": "Outport", "inputs": ["to slow"], "rate": 2}]})"},
+    // Names reach identifiers, file names and quoted texts of the outputs.
+    {"OddNames", R"({"name": "names", "blocks": [
+       {"name": "in put", "type": "Inport"},
+       {"name": "say \"hi\"", "type": "Gain", "inputs": ["in put"], "parameters": {"Gain": {"value": 2}}},
+       {"name": "a/b", "type": "Gain", "inputs": ["say \"hi\""], "parameters": {"Gain": {"value": 2}}},
+       {"name": "line\nbreak", "type": "Gain", "inputs": ["a/b"], "parameters": {"Gain": {"value": 2}}},
+       {"name": "Grüße", "type": "SubSystem", "code": "function", "inputs": ["line\nbreak"], "blocks": [
+         {"name": "in \"x\"", "type": "Inport"},
+         {"name": "k/é", "type": "Gain", "inputs": ["in \"x\""], "parameters": {"Gain": {"value": 3}}},
+         {"name": "out\n2", "type": "Outport", "inputs": ["k/é"]}]},
+       {"name": "名前", "type": "SubSystem", "code": "reusable", "inputs": ["Grüße"], "blocks": [
+         {"name": "in", "type": "Inport"}, {"name": "out/\t", "type": "Outport", "inputs": ["in"]}]},
+       {"name": "tab\there\\", "type": "Outport", "inputs": ["名前"]}]})"},
+};
+
+/// A subsystem of each code option, holding in a chain one subsystem of each code option, each with a gain.
+std::string everyCodeOptionInEveryOther() {
+  constexpr const char* kOptions[] = {"virtual", "auto", "inline", "function", "reusable"};
+  const auto subsystem = [](std::string name, const char* code, std::string input, nlohmann::json blocks) {
+    return nlohmann::json{
+        {"name", name}, {"type", "SubSystem"}, {"code", code}, {"inputs", {input}}, {"blocks", std::move(blocks)}};
+  };
+  nlohmann::json root = nlohmann::json::array({{{"name", "u"}, {"type", "Inport"}}});
+  for (const char* outer : kOptions) {
+    nlohmann::json inner = nlohmann::json::array({{{"name", "in"}, {"type", "Inport"}}});
+    std::string previous = "in";
+    for (const char* code : kOptions) {
+      inner.push_back(subsystem(std::string("inner ") + code, code, previous, nlohmann::json::parse(R"([
+          {"name": "in", "type": "Inport"},
+          {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+          {"name": "out", "type": "Outport", "inputs": ["k"]}])")));
+      previous = std::string("inner ") + code;
+    }
+    inner.push_back({{"name", "out"}, {"type", "Outport"}, {"inputs", {previous}}});
+    root.push_back(subsystem(std::string("outer ") + outer, outer, "u", std::move(inner)));
+    root.push_back(
+        {{"name", std::string("y ") + outer}, {"type", "Outport"}, {"inputs", {std::string("outer ") + outer}}});
+  }
+  return nlohmann::json{{"name", "nested"}, {"blocks", std::move(root)}}.dump();
+}
+
+struct Model {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Model> modelsThatBuild() {
+  std::vector<Model> models;
+  for (const std::string& name : kBuildingExamples)
+    models.push_back({name, example(name)});
+  for (const auto& [name, text] : kEdgeModels)
+    models.push_back({name, text});
+  models.push_back({"EveryCodeOptionInEveryOther", everyCodeOptionInEveryOther()});
+  return models;
+}
+
 /// Each "Num…" field of a record against the records of that kind in it.
 const std::pair<const char*, const char*> kCountedRecords[] = {
     {"NumDataTypes", "DataType"},
@@ -71,11 +152,11 @@ void visit(const Record& record, const std::function<void(const Record&)>& check
     visit(child, check);
 }
 
-class Outputs : public testing::TestWithParam<std::string> {
+class Outputs : public testing::TestWithParam<Model> {
 protected:
   TestBuild& build() {
     if (!build_)
-      build_.emplace(example(GetParam()));
+      build_.emplace(GetParam().text);
     return *build_;
   }
 
@@ -138,7 +219,7 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
   // A root inport that emits function calls is an external input of the record file, but carries no data, so the
   // descriptor leaves it out.
   int functionCallInports = 0;
-  const nlohmann::json modelFile = nlohmann::json::parse(example(GetParam()));
+  const nlohmann::json modelFile = nlohmann::json::parse(GetParam().text);
   for (const nlohmann::json& block : modelFile.at("blocks"))
     if (block.value("type", "") == "Inport")
       for (const nlohmann::json& output : block.value("outputs", nlohmann::json::array()))
@@ -150,12 +231,13 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
 }
 
 TEST_P(Outputs, TwoRunsGiveTheSameBytes) {
-  TestBuild again(example(GetParam()));
+  TestBuild again(GetParam().text);
   for (const char* suffix : {".zvb", ".reduced.zvb", ".krf"})
     EXPECT_EQ(build().output(suffix), again.output(suffix)) << suffix;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Outputs, testing::ValuesIn(kBuildingExamples));
+INSTANTIATE_TEST_SUITE_P(Models, Outputs, testing::ValuesIn(modelsThatBuild()),
+                         [](const testing::TestParamInfo<Model>& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Outputs);
 
 /// Every example is a valid model file, whether or not it builds yet.
@@ -177,6 +259,19 @@ TEST(OutputsOfCruise, EqualReusableSubsystemsShareOneSystemRecord) {
   for (const Record* system : build.records().children("System"))
     filters += (*system)["Name"].find("filter") != std::string::npos;
   EXPECT_EQ(filters, 1);
+}
+
+/// Quotes, slashes, line breaks and letters beyond ASCII come back from the record files as the model gave them.
+TEST(OutputsOfOddNames, NamesReadBackAsTheyStand) {
+  TestBuild build(std::ranges::find(kEdgeModels, std::string_view("OddNames"), [](const auto& model) {
+                    return std::string_view(model.first);
+                  })->second);
+  for (const char* name : {"<Root>/say \"hi\"", "<Root>/a/b", "<Root>/line\nbreak"}) {
+    EXPECT_NO_THROW(build.records().find("Block", "Name", name)) << name;
+    EXPECT_NO_THROW(build.reducedRecords().find("Block", "Name", name)) << name;
+  }
+  EXPECT_NO_THROW(build.records().find("System", "Name", "<Root>/Grüße"));
+  EXPECT_NO_THROW(build.records().find("ExternalOutput", "BlockName", "<Root>/tab\there\\"));
 }
 
 /// The template server refuses the second build near its end, after most files were made in memory.

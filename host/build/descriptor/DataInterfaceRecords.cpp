@@ -8,6 +8,8 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "ir_context/VarContainer.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/DataInterfaceHelperFcns.h"
@@ -39,6 +41,8 @@ public:
             &context_, &buffer, compiled_.blockIO.start(section) + index, buffer.getPortIndex(),
             std::make_unique<VQCG::BlockImpl>(buffer.getBlock()), /*hereDefined=*/false);
         store(table, index, std::move(handler));
+        if (section == BufferSection::Constant)
+          model_.getBlockToCGModelIndexMap()[buffer.getBlock()].constantBlockOutputs.push_back(index);
       }
     }
   }
@@ -63,6 +67,33 @@ public:
       auto handler = std::make_unique<VQCG::ContinuousStateDataHandler>(
           &context_, std::make_unique<VQCG::BlockImpl>(block), states, block->getCompContStateIdx());
       store(VQCG::RecordTable::ContinuousState, block->getCompContStateIdx(), std::move(handler));
+    }
+  }
+
+  /// A zero crossing is filed under its record in the var container of its kind, which holds a block's adjacently.
+  void makeZeroCrossingRecords() {
+    constexpr struct {
+      ZVBCG::ZvbCgVarTypeEnum varType;
+      VQCG::RecordTable table;
+      std::vector<int> VQCG::BlockRecordIndices::*indices;
+      bool isEvent;
+    } kKinds[] = {
+        {ZVBCG::ZVB_CG_ZCE_VAR, VQCG::RecordTable::ZeroCrossingEvent, &VQCG::BlockRecordIndices::zeroCrossingEvents,
+         true},
+        {ZVBCG::ZVB_CG_NSZC_VAR, VQCG::RecordTable::NonSampledZeroCrossing,
+         &VQCG::BlockRecordIndices::nonSampledZeroCrossings, false},
+    };
+    for (const auto& kind : kKinds) {
+      const ZVBCG::ZVBCGVarContainer* container = context_.getVarContainer(kind.varType);
+      if (!container)
+        continue;
+      for (int record = 0; record < static_cast<int>(container->getSize()); ++record) {
+        const VQBlock* block = container->getVqBlock(record);
+        auto handler = std::make_unique<VQCG::ZeroCrossingDataHandler>(
+            &context_, std::make_unique<VQCG::BlockImpl>(block), container, record, kind.isEvent);
+        store(kind.table, record, std::move(handler));
+        (model_.getBlockToCGModelIndexMap()[block].*kind.indices).push_back(record);
+      }
     }
   }
 
@@ -111,6 +142,7 @@ void makeDataInterfaceRecords(Build& build) {
   maker.makeBlockOutputRecords();
   maker.makeWorkVectorRecords();
   maker.makeContinuousStateRecords();
+  maker.makeZeroCrossingRecords();
 }
 
 } // namespace host

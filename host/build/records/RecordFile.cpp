@@ -10,6 +10,7 @@
 #include "engine/functions/zvbArchSpec.h"
 #include "support/Diagnostics.h"
 #include "support/OutputFiles.h"
+#include "vqcg_impl/blocks/OpaqueBlk.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/CanonicalArguments.h"
@@ -41,6 +42,7 @@ void writeDefaults(ZVBInfo& info) {
   VQCG::WriteCanonicalInputDefaults(&info);
   VQCG::WriteCanonicalOutputDefaults(&info);
   VQCG::WriteCanonicalDWorkDefaults(&info);
+  vq::throwIfError(OpaqueBlk::WriteRecDefaults(info.writeInfo));
   WriteSystemDefaults(&info);
 }
 

@@ -101,6 +101,19 @@ void deriveContextSettings(const VQRootBD& root, ZVBCG::ZVBContext& ctx) {
   ctx.setRootIOPassedByReference(ctx.autoDataOutsideModelFile() &&
                                  root.getZVBIOPassedAs() == RootIOPassing::IndividualArguments);
   ctx.setIsExportFcnDiagram(cbd.getCompIsExportFcnDiagram());
+  ctx.setInlineParamsAsMacros(rules.shouldInlineParamsAsMacros());
+  ctx.setInlineInvariantSignals(rules.shouldInlineInvariantSignals());
+  ctx.setMayHaveDSMDataConnectors(rules.mayHaveDSMDataConnectors());
+  ctx.setUsesRealTimeModelForNonInlinedSystems(rules.shouldUseRTMForNonInlinedSys());
+  ctx.setCreatesModelInitialize(rules.shouldCreateModelInitialize());
+  ctx.setEmitsOperatorAnnotations(rules.shouldEmitVeritroveAnnotations());
+  ctx.setHasInterfaceableVarsInIR(rules.shouldSetInterfaceableVarInIR());
+  ctx.setIsModelRefInlineOff(rules.shouldSetIsModelRefInlineOff());
+  ctx.setExpressionDepthLimit(rules.getExpressionDepthLimit(ctx.expressionDepthLimit()));
+  ctx.setEnhancedVarLocalization(rules.shouldSetEnhancedVarLocalizationEnabled());
+  ctx.setGeneratesComments(rules.shouldSetGenerateComments());
+  // An accelerator's code is never shown, so there is nothing to hide.
+  ctx.setObfuscatesCode(rules.getObfuscateCode(/*skip=*/isAccelerator));
 }
 
 } // namespace

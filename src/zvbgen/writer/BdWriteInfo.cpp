@@ -117,7 +117,12 @@ bool HasZVBFcn(const VQBlock* block) {
 vqsvDiagnosticImpl* BlockZVB(VQBlock* block, BdWriteInfo* wrInfo) {
   wrInfo->mCurrentBlock = block;
   const OwnRecordScope scope(block);
-  return HasZVBFcn(block) ? vq::catchDiagnostic([&] { block->ownRecordWriter(*wrInfo); }) : nullptr;
+  // A block of the library's own classes writes through its override; an engine block through the writer it has.
+  return vq::catchDiagnostic([&] {
+    block->ZVB(wrInfo);
+    if (HasZVBFcn(block))
+      block->ownRecordWriter(*wrInfo);
+  });
 }
 
 vqsvDiagnosticImpl* BdWriteAST(BdWriteInfo* wrInfo, const vqParam* prm) {
