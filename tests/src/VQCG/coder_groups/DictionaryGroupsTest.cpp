@@ -121,6 +121,13 @@ TEST(DictionaryCoderGroups, OfAnAutosarModelAreLeftToTheAutosarRegistration) {
   EXPECT_NE(groupsOf(build).getCoderDataGroup("_PIM"), nullptr);
 }
 
+TEST(DictionaryCoderGroups, AreNotMadeForTheSimulationOfAReferencedModel) {
+  const TestBuild build(patched(kDictionaryModel, R"("settings": {"modelReferenceTarget": "Simulation"})"),
+                        Phase::Compiled);
+  EXPECT_FALSE(VQCG::canAccessTavrencat(build.model()));
+  EXPECT_EQ(groupsOf(build).getCoderDataGroup("Signals", CoderGroupImplementation::SingleInstance), nullptr);
+}
+
 TEST(CodeMappingInformation, NamesAnElementsGroupOrElseItsCategorysDefault) {
   const TestBuild build(kDictionaryModel, Phase::Compiled);
   const VQCG::CoderGroupMappingInfo& mappings = mappingsOf(build);

@@ -101,6 +101,16 @@ TEST(MemorySectionMappings, AnswerFromTheMappingsLegacySectionOrElseTheConfigura
   }
 }
 
+TEST(MemorySectionMappings, GiveTheModelsDefaultsInTheRecordFile) {
+  TestBuild build(R"("settings": {"embeddedTarget": true, "memorySectionPackage": "Vequor",
+                                  "memSecDataInternal": "MemVolatile", "memSecDataParameters": "MemConst"},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  const Record& defaults = *build.records().descendants("SystemDefaults").at(0);
+  EXPECT_EQ(defaults["MemSecDataInternal"], "MemVolatile");
+  EXPECT_EQ(defaults["MemSecDataParameters"], "MemConst");
+  EXPECT_EQ(defaults["MemSecDataInputs"], "Default");
+}
+
 TEST(MemorySectionMappings, OfAutosarTakeTheFirstAddressMethodOfAnElement) {
   const TestBuild build(example("autosar", R"("autosarMapping": {
     "signals": [{"block": "error", "mappedTo": "ArTypedPerInstanceMemory",

@@ -135,6 +135,34 @@ TEST(TestingHookGroups, AreMadeForEachTaskAndForTheFourKindsOfData) {
   EXPECT_EQ(groupOf(build, "_myDW")->asStructure, VQCG::AsStructure::None);
 }
 
+TEST(ContinuousStateGroups, AreMadeForLocalSolversOfAModelWithContinuousStates) {
+  constexpr std::string_view kIntegrator = R"({"name": "m",
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1},
+               {"name": "y", "type": "Outport", "inputs": ["x"]}]})";
+  const std::vector<std::pair<std::string_view, VQCG::SynthesizedReason>> kGroups{
+      {"_XLoc", VQCG::SynthesizedReason::LocalStates},
+      {"_XDisLoc", VQCG::SynthesizedReason::LocalStatesDisabled},
+      {"_XDotLoc", VQCG::SynthesizedReason::LocalDerivatives},
+      {"_AbsTolLoc", VQCG::SynthesizedReason::LocalAbsoluteTolerances},
+      {"_XPerturbMinLoc", VQCG::SynthesizedReason::LocalPerturbMin},
+      {"_XPerturbMaxLoc", VQCG::SynthesizedReason::LocalPerturbMax}};
+
+  const TestBuild build(patched(kIntegrator, R"("features": {"MultiSolverSimulationSupport": 2})"), Phase::Compiled);
+  for (const auto& [name, reason] : kGroups) {
+    const VQCG::CoderDataGroup* group = groupOf(build, name);
+    ASSERT_NE(group, nullptr) << name;
+    EXPECT_EQ(group->getSynthesizedReason(), reason);
+    EXPECT_TRUE(group->getIsDataTransferGroup());
+    EXPECT_EQ(group->identification, name);
+    EXPECT_EQ(group->headerFileRule, "$N.h");
+    EXPECT_EQ(group->dataInit, VQCG::DataInit::None);
+  }
+
+  const TestBuild oneSolver(patched(kIntegrator, R"("features": {"MultiSolverSimulationSupport": 1})"),
+                            Phase::Compiled);
+  EXPECT_EQ(groupOf(oneSolver, "_XLoc"), nullptr);
+}
+
 TEST(DeepLearningGroup, NeedsATargetThatOnlyGeneratesCodeOrHasAMainProgram) {
   const TestBuild build(passThrough(R"("settings": {"embeddedTarget": true, "cppClass": true})"), Phase::Compiled);
   createCoderDataGroupForDeepLearning(build.model());

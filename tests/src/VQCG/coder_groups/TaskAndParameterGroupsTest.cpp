@@ -127,5 +127,34 @@ TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
   EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("plain"), "cal");
 }
 
+TEST(ParameterGroups, OfAReferencedModelsArgumentsDecideWhetherTheyAreTunableFromTheTop) {
+  const std::string model = R"({"name": "m", "settings": {"embeddedTarget": true},
+    "features": {"ParameterTestPoint": 2},
+    "coderGroups": {"groups": [{"name": "dyn", "dataInit": "Dynamic"}, {"name": "fine", "dataInit": "Static"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"parameters": [{"name": "k", "group": "fine"}, {"name": "d", "group": "dyn"},
+                                          {"name": "free"}]}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}]})";
+  const TestBuild build(model, Phase::Compiled);
+  const VQBlock* reference = build.block("ref");
+
+  std::pair<bool, std::string> tunability;
+  VQCG::isParameterTunableFromTop(reference, "k", tunability);
+  EXPECT_EQ(tunability, std::pair(true, std::string("fine")));
+  VQCG::isParameterTunableFromTop(reference, "free", tunability);
+  EXPECT_EQ(tunability, std::pair(false, std::string()));
+
+  const Refusal refusal = refusalOf([&] { VQCG::isParameterTunableFromTop(reference, "d", tunability); });
+  EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupDynamicInitForMdlrefBlockParam");
+  EXPECT_THAT(refusal.arguments, testing::Contains("dyn"));
+
+  // Without grouped arguments nothing is tunable through a group.
+  const TestBuild ungrouped(patched(model, R"("features": {"ParameterTestPoint": 0})"), Phase::Compiled);
+  VQCG::isParameterTunableFromTop(ungrouped.block("ref"), "k", tunability);
+  EXPECT_EQ(tunability, std::pair(false, std::string()));
+}
+
 } // namespace
 } // namespace test
