@@ -13,7 +13,8 @@ namespace VQCG {
 void registerModelAndDictionaryCoderGroups(const VQCompBD*);
 
 [[nodiscard]] vqsvDiagnosticImpl* registerModelCoderDataGroups(const VQCompBD*, std::vector<std::string> names);
-[[nodiscard]] vqsvDiagnosticImpl* registerAllCoderDataGroupsFromDictionary(const VQCompBD*);
+/// `dictionaryUsed` tells whether the dictionary supplied any storage class.
+[[nodiscard]] vqsvDiagnosticImpl* registerAllCoderDataGroupsFromDictionary(const VQCompBD*, bool& dictionaryUsed);
 /// One group for each category whose default is a legacy storage class.
 [[nodiscard]] vqsvDiagnosticImpl* registerLegacyStorageClassesFromDictionary(const VQCompBD*);
 [[nodiscard]] vqsvDiagnosticImpl* registerMemorySectionsFromDictionary(const VQRootBD*);

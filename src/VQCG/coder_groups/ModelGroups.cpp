@@ -189,7 +189,8 @@ void registerModelAndDictionaryCoderGroups(const VQCompBD* cbd) {
 
   if (std::vector<std::string> names = coderGroupDefinitions().getCoderGroupNames(); !names.empty())
     vq::throwIfError(registerModelCoderDataGroups(cbd, std::move(names)));
-  vq::throwIfError(registerAllCoderDataGroupsFromDictionary(cbd));
+  bool dictionaryUsed = false;
+  vq::throwIfError(registerAllCoderDataGroupsFromDictionary(cbd, dictionaryUsed));
   if (bd->getZVBAutosarCtrl())
     vq::throwIfError(cbd->UsesAdaptiveAutosar() ? registerAutosarCppCoderDataGroups(cbd)
                                                 : registerAutosarCoderDataGroups(cbd));

@@ -10,6 +10,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/types/DataTypeTable.h"
 #include "support/Diagnostics.h"
+#include "vqcg_impl/coder_groups/CoderDataGroup_Impl.h"
 #include "vqcg_impl/coder_groups/ParameterGroups.h"
 
 namespace VQCG {
@@ -125,20 +126,25 @@ CoderDataGroup* getClassDSMGroup(const VQRootBD* bd) {
   return &group;
 }
 
-CoderDataGroup* getInstPGroup(const VQCompBD* cbd) {
+std::unique_ptr<CoderDataGroup> createInstPGroup(const VQCompBD* cbd) {
   const VQRootBD* bd = cbd->getRootBD();
-  if (CoderDataGroup* existing = groupManagerOf(bd).getCoderDataGroup(getInstPGroupName()))
-    return existing;
-
-  CoderDataGroup& group =
-      addExportedGroup(bd, getInstPGroupName(), SynthesizedReason::InstanceParameters, "instance parameters");
+  auto group = std::make_unique<CoderDataGroup_Impl>(bd, getInstPGroupName(), SynthesizedReason::InstanceParameters);
+  group->identification = "instance parameters";
+  group->dataInit = DataInit::Static;
   const bool isInSelf = keepsInstanceParametersInSelf(cbd);
-  group.dataInit = DataInit::Static;
-  group.asStructure = isInSelf ? AsStructure::InSelf : AsStructure::InParent;
-  group.structureReferenceNameRule = isInSelf ? "$N_InstP_init$M" : "$N_InstP_ref$M";
-  group.structureArgumentNameRule = "$R_InstP_arg$M";
-  nameLikeGlobalStructures(bd, group);
-  return &group;
+  group->asStructure = isInSelf ? AsStructure::InSelf : AsStructure::InParent;
+  group->structureReferenceNameRule = isInSelf ? "$N_InstP_init$M" : "$N_InstP_ref$M";
+  nameLikeGlobalStructures(bd, *group);
+  group->structureArgumentNameRule = "$R_InstP_arg$M";
+  group->dataScope = "Exported";
+  return group;
+}
+
+CoderDataGroup* getInstPGroup(const VQCompBD* cbd) {
+  CoderGroupManager& groups = groupManagerOf(cbd->getRootBD());
+  if (CoderDataGroup* existing = groups.getCoderDataGroup(getInstPGroupName()))
+    return existing;
+  return groups.addCoderDataGroup(createInstPGroup(cbd));
 }
 
 std::string constructDataTypeCoderGroupName(std::string_view dataTypeName) {

@@ -177,7 +177,8 @@ bool hasNonFactoryDefault(const VQRootBD* bd) {
 
 } // namespace
 
-vqsvDiagnosticImpl* registerAllCoderDataGroupsFromDictionary(const VQCompBD* cbd) {
+vqsvDiagnosticImpl* registerAllCoderDataGroupsFromDictionary(const VQCompBD* cbd, bool& dictionaryUsed) {
+  dictionaryUsed = false;
   const VQRootBD* bd = cbd->getRootBD();
   const auto* dictionary = tavrencat::VqCoderDataClient::getInstance();
   if (!canAccessTavrencat(bd) || !dictionary)
@@ -192,6 +193,7 @@ vqsvDiagnosticImpl* registerAllCoderDataGroupsFromDictionary(const VQCompBD* cbd
   if (entries->empty())
     return nullptr;
 
+  dictionaryUsed = true;
   if (vqsvDiagnosticImpl* error = registerLegacyStorageClassesFromDictionary(cbd))
     return error;
   if (vqsvDiagnosticImpl* error = registerStorageClassesFromDictionary(cbd, *entries))

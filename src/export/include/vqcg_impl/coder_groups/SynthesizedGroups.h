@@ -27,6 +27,8 @@ CoderDataGroup* getSynthesizedSelfGroup(const VQRootBD*);
 /// Both are made when they are missing.
 CoderDataGroup* getClassDSMGroup(const VQRootBD*);
 CoderDataGroup* getInstPGroup(const VQCompBD*);
+/// A new group of the instance parameters, not yet added to the manager.
+std::unique_ptr<CoderDataGroup> createInstPGroup(const VQCompBD*);
 
 std::string constructDataTypeCoderGroupName(std::string_view dataTypeName);
 void createDataTypeCoderGroup(const VQCompBD*, std::string_view dataTypeName);
