@@ -6,6 +6,7 @@
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "clients/mappings/VqCoderMappingClient.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -160,7 +161,11 @@ void modelSelfBuilder::addKinds() {
   fIncludedKinds.insert(fIncludedKinds.end(), std::begin(kInternalData), std::end(kInternalData));
   if (VQFEAT_PluggableInterface.value() < kWiderSelfLevel)
     return;
-  if (!fRoot->getZVBMultiInstanceKVTCode() || !zvbArchSpec::UsesZVBFcnProtoCtrl(fCbd))
+  // The step function's prototype comes from prototype control, or from a C mapping of the entry points.
+  const VqCoderMappingClient* mapping = VqCoderMappingClient::getValidCMappingClient();
+  const bool hasMappedPrototype =
+      mapping && mapping->doesCMappingExistForEntryPointFcns() && mapping->FPCStepFcnHasArgSpecs();
+  if (!fRoot->getZVBMultiInstanceKVTCode() || !(zvbArchSpec::UsesZVBFcnProtoCtrl(fCbd) || hasMappedPrototype))
     return;
 
   // Root ports that other code must reach as globals stay out of the instance's structure's reach otherwise.
