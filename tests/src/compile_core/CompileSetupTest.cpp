@@ -158,5 +158,19 @@ TEST(MappingInformation, TheTargetKindChoosesItsClasses) {
   EXPECT_EQ(kindsOf(R"("settings": {"adaptiveAutosar": true, "cppClass": true})"), "autosar c++ groups, c sections");
 }
 
+TEST(InactiveVariantRemoval, LibrarySubsystemsKeepTheirMarkOnlyWhereCodeGoesToTheSharedLocation) {
+  const struct {
+    std::string_view settings;
+    bool keepsMark;
+  } cases[] = {
+      {R"("settings": {"sharedCodePlacement": true})", true},
+      {R"("settings": {"sharedCodePlacement": false, "sharedFunctions": false, "sharedConstants": false})", false},
+  };
+  for (const auto& [settings, keepsMark] : cases) {
+    const TestBuild build(example("library", settings), Phase::Compiled);
+    EXPECT_EQ(build.subsystem("left filter")->IsReusableLibrarySS(), keepsMark) << settings;
+  }
+}
+
 } // namespace
 } // namespace test
