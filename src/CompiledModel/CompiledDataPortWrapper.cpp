@@ -77,7 +77,8 @@ void populateUnit(CommonPortData& data, const vqPort* port) {
   if (!port->getBlock()->getGrBlockDiagram()->unitsAllowed())
     return;
   const int unitId = port->getCompUnitId();
-  VQ_ASSERT_MSG(unitId != NamedUnit::kDynamicallyTyped, "unitId != DYNAMICALLY_TYPED");
+  if (!VQ_VERIFY_MSG(unitId != NamedUnit::kDynamicallyTyped, "unitId != DYNAMICALLY_TYPED"))
+    return;
   if (unitId != NamedUnit::kNone)
     data.setUnitIdx(unitId);
 }
@@ -139,7 +140,9 @@ void populateEngineType(CGModelMF0::CompiledDataInputPort& element, const vqPort
 void populateConnectedSources(CGModelMF0::CompiledDataInputPort& element, const vqPort* port,
                               const VqeActSrcs& sources) {
   const int numSignals = vq::count(element.getPortData()->getSignals());
-  for (int k = 0; k < numSignals; ++k) {
+  // The signals are seen from the system that holds the block, so they need not be as many as the sources.
+  const int numConnected = std::min(numSignals, vq::count(sources));
+  for (int k = 0; k < numConnected; ++k) {
     const VQBlock* source = sources[k].getBlock();
     if (!ZVBCGTest::bKeepZVBBlockRecord(source))
       continue;

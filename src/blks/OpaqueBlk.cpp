@@ -103,7 +103,7 @@ void OpaqueBlk::ZVB(BdWriteInfo* wrInfo) const {
     writer->wrStringParam("PGTFileName", *opaqueRec.functionName);
     writer->wrElement("OpaqueBlockMethode", [&] {
       if (opaqueRec.hasInstanceSetup)
-        writeHasMethod(writer, "InstanceSetup", true);
+        writer->wrUnquotedParam("HasInstanceSetup", vqs::writer::BoolToString::OneZero(true));
       for (int kind = 0; kind < VQCG::NUM_SYSTEM_FCNS; ++kind) {
         if (opaqueRec.methods[kind])
           writeHasMethod(writer, templateFunctionName(kind), true);
@@ -116,7 +116,7 @@ vqsvDiagnosticImpl* OpaqueBlk::WriteRecDefaults(BdWriteInfo* wrInfo) {
   return vq::catchDiagnostic([&] {
     vqs::writer::blockDiagram* writer = wrInfo->getWriter();
     writer->wrElement("OpaqueBlockMethodeDefaults", [&] {
-      writeHasMethod(writer, "InstanceSetup", false);
+      writer->wrUnquotedParam("HasInstanceSetup", vqs::writer::BoolToString::OneZero(false));
       for (int kind = 0; kind < VQCG::NUM_SYSTEM_FCNS; ++kind)
         writeHasMethod(writer, templateFunctionName(kind), false);
     });

@@ -177,7 +177,8 @@ const std::vector<const vqParam*>& VqeRefWSVars::getParametersUsedWithoutBlock()
   if (!fParametersUsedWithoutBlock) {
     fParametersUsedWithoutBlock.emplace();
     for (const auto& parameter : fBlock->getGrBlockDiagram()->parameters.wsParams)
-      if (std::ranges::count(parameter->getWSPbRefList(), vqParamRefNode::Kind::NoBlock, &vqParamRefNode::kind) != 0)
+      if (gsp_paramType(parameter.get()) == WS_PARAM && IsWSPrmUsed(parameter.get()) &&
+          std::ranges::count(parameter->getWSPbRefList(), vqParamRefNode::Kind::NoBlock, &vqParamRefNode::kind) != 0)
         fParametersUsedWithoutBlock->push_back(parameter.get());
   }
   return *fParametersUsedWithoutBlock;

@@ -5,6 +5,7 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/DialogParameters.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
@@ -44,8 +45,13 @@ RateTransitionBlock_Impl::RateTransitionBlock_Impl(const VQBlock* blk, bool data
   VQ_ASSERT(blk->getBlockType() == VQ_RATETRANS_BLOCK);
 }
 
-std::string DiscreteStateBlock_Impl::getStateName() const {
-  return fBlock->getStateName();
+DiscreteStateBlock_Impl::DiscreteStateBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo)
+    : GraphicalBlock_Impl(block, zvbInfo) {
+  const std::vector<VQPrmDesc>& descriptions = block->getGrDialogPrmDescs();
+  const auto stateName =
+      std::ranges::find_if(descriptions, [](const VQPrmDesc& description) { return description.name == "StateName"; });
+  if (stateName != descriptions.end())
+    fStateName = stateName->value;
 }
 
 LumetraBlock_Impl::LumetraBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo)

@@ -24,9 +24,13 @@ private:
 
 class DiscreteStateBlock_Impl : public GraphicalBlock_Impl, public DiscreteStateBlock_ImplIF {
 public:
-  using GraphicalBlock_Impl::GraphicalBlock_Impl;
+  DiscreteStateBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo);
 
-  std::string getStateName() const override;
+  /// The text of the block's "StateName" parameter, empty when it has none.
+  std::string getStateName() const override { return fStateName; }
+
+private:
+  std::string fStateName;
 };
 
 class LumetraBlock_Impl : public GraphicalBlock_Impl, public LumetraBlock_ImplIF {

@@ -82,5 +82,29 @@ TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
   EXPECT_EQ(build.indexOf("outer/inner/i"), std::pair(-1, -1));
 }
 
+TEST(BlockHierarchyMap, GivesBlocksWithDiscreteStatesTheTextOfTheirStateNameParameter) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "named", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "usage": "DState"}],
+     "dialog": [{"name": "InitialCondition", "value": "0"}, {"name": "StateName", "value": "pos"}]},
+    {"name": "unnamed", "type": "UnitDelay", "inputs": ["named"], "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+    {"name": "scratch", "type": "Gain", "inputs": ["unnamed"], "dworks": [{"name": "tmp", "usage": "Scratch"}]},
+    {"name": "y", "type": "Outport", "inputs": ["scratch"]}])");
+
+  const auto stateNameOf = [&](std::string_view name) -> std::optional<std::string> {
+    for (const auto& block : build.system(0).getBlocks())
+      if (block->getImpl()->getVQName() == name) {
+        const auto* withStates = dynamic_cast<const VQCG::DiscreteStateBlock*>(block.get());
+        return withStates ? std::optional(withStates->getFace().getStateName()) : std::nullopt;
+      }
+    ADD_FAILURE() << "no block " << name;
+    return std::nullopt;
+  };
+  EXPECT_EQ(stateNameOf("named"), "pos");
+  EXPECT_EQ(stateNameOf("unnamed"), "");
+  // A work vector that is no discrete state makes no such block.
+  EXPECT_EQ(stateNameOf("scratch"), std::nullopt);
+}
+
 } // namespace
 } // namespace test

@@ -1,0 +1,61 @@
+#include "vqcg_impl/blocks/OpaqueBlk.h"
+
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kModel = R"("blocks": [
+  {"name": "u", "type": "Inport"},
+  {"name": "legacy", "type": "Opaque", "inputs": ["u"],
+   "template": {"file": "legacy_code", "functions": ["Update", "Start"], "instanceSetup": true}},
+  {"name": "plain", "type": "Opaque", "inputs": ["legacy"]},
+  {"name": "y", "type": "Outport", "inputs": ["plain"]}])";
+
+TEST(OpaqueBlock, WritesItsTemplateAndItsFunctionsInTheOrderOfTheirKinds) {
+  TestBuild build(kModel);
+  const Record& legacy = build.records().find("Block", "Name", "<Root>/legacy");
+  EXPECT_EQ(legacy["PGTFileName"], "legacy_code");
+  std::vector<std::string> methods;
+  for (const auto& [name, value] : legacy.child("OpaqueBlockMethode").fields)
+    methods.push_back(name + "=" + value);
+  // Start is kind 0 and Update kind 7, whatever order the template lists them in.
+  EXPECT_THAT(methods, testing::ElementsAre("HasInstanceSetup=1", "HasStart=1", "HasUpdate=1"));
+
+  const Record& plain = build.records().find("Block", "Name", "<Root>/plain");
+  EXPECT_EQ(plain["PGTFileName"], "plain");
+  EXPECT_TRUE(plain.child("OpaqueBlockMethode").fields.empty());
+
+  // The defaults say no to every function of every kind.
+  const Record& defaults = *build.records().descendants("OpaqueBlockMethodeDefaults").at(0);
+  ASSERT_EQ(defaults.fields.size(), 1U + VQCG::NUM_SYSTEM_FCNS);
+  EXPECT_EQ(defaults.fields.front().first, "HasInstanceSetup");
+  EXPECT_EQ(defaults.fields.front().second, "0");
+  EXPECT_EQ(defaults["HasTestInterface"], "0");
+}
+
+TEST(OpaqueBlock, AModelWithoutOpaqueBlocksHasNoDefaultsForThem) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  EXPECT_TRUE(build.records().descendants("OpaqueBlockMethodeDefaults").empty());
+}
+
+TEST(OpaqueBlock, ResizingAListDiscardsItsEntriesAndACloneStartsEmpty) {
+  const TestBuild build(kModel, Phase::Compiled);
+  const VQBlock* block = build.block("legacy");
+  ASSERT_EQ(OpaqueBlk::SetNumZCEs(block, 3), nullptr);
+  OpaqueBlk::SetZCERecIdx(block, 1, 7);
+  ASSERT_EQ(OpaqueBlk::SetNumZCEs(block, 3), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(OpaqueBlk::GetZCERecIdx(block, i), -1);
+    EXPECT_EQ(OpaqueBlk::GetZCEWidth(block, i), -1);
+  }
+  ASSERT_EQ(OpaqueBlk::SetNumContStates(block, -2), nullptr);
+  EXPECT_EQ(OpaqueBlk::GetNumContStates(block), 0);
+
+  const std::unique_ptr<OpaqueBlk> clone = dynamic_cast<const OpaqueBlk*>(block)->Clone();
+  EXPECT_EQ(OpaqueBlk::GetBlockFileName(clone.get()), std::nullopt);
+  EXPECT_EQ(OpaqueBlk::GetNumZCEs(clone.get()), 0);
+}
+
+} // namespace
+} // namespace test
