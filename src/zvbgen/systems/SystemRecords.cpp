@@ -266,6 +266,8 @@ private:
     if (IsCompiledReadyForParallelExecInRapidAccel(block_)) {
       writer_.wrUnquotedParam("ParallelExecInRapidAccelSim", "1");
       writer_.wrIntegerParam("ParallelExecMode", forEach.parallelMode);
+      if (run_.bd->ParallelizeDerivFcn() && system_->methods.derivative)
+        writer_.wrUnquotedParam("ParallelExecInDerivFcn", "1");
     }
     if (CodeReuseForDiffNumIters(node_->getFirstInstance()))
       writer_.wrUnquotedParam("IISCodeReuseForDiffNumIters", "1");

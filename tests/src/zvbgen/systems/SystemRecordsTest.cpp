@@ -54,5 +54,22 @@ TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   EXPECT_EQ(build.model()->getCGModel()->getSystems().size(), 1u);
 }
 
+TEST(SystemRecords, AParallelForEachSubsystemRunsItsDerivativesInParallelOnlyWhenTheModelAsks) {
+  for (const bool parallel : {false, true}) {
+    TestBuild build(std::string(R"("settings": {"parallelDerivatives": )") + (parallel ? "true" : "false") +
+                    R"(}, "blocks": [
+        {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+        {"name": "loop", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [4]}],
+         "forEach": {"iterations": 4, "partitionedInputs": [0], "parallelMode": 1},
+         "system": {"methods": {"derivative": true}}, "blocks": [
+           {"name": "s", "type": "Inport"}, {"name": "gain", "type": "Gain", "inputs": ["s"]},
+           {"name": "y", "type": "Outport", "inputs": ["gain"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["loop"]}])");
+    const Record& loop = build.records().find("System", "ForEachSubsystem", "1");
+    EXPECT_EQ(loop["ParallelExecInRapidAccelSim"], "1");
+    EXPECT_EQ(loop.has("ParallelExecInDerivFcn"), parallel);
+  }
+}
+
 } // namespace
 } // namespace test
