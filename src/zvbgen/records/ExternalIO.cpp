@@ -795,12 +795,16 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
   const ZVBCGIndex::ZVBCG_BlockIndex blockIndex = ZVBCGIndex::GetZVBBlockIndex(outport);
   writer->wrVector("Block", 2, fmt::format("[{},{}]", blockIndex.systemIdx, blockIndex.blockIdx));
   std::string identifier;
+  // The signal's own identifier names the output's label too.
+  const std::string& signalIdentifier = port->getZVBSignalIdentifier();
+  const bool hasOrigIdentifier = !isModelRef && !signalIdentifier.empty();
   if (!isModelRef) {
     WriteMangledName(const_cast<ZVBInfo*>(info), outport, "BlockName", -1, false);
     writeGrSrc(info, outport);
-    identifier = var ? getVarIdentifierIfNotInStruct(info, var).value_or(port->getZVBSignalIdentifier())
-                     : port->getZVBSignalIdentifier();
+    identifier = var ? getVarIdentifierIfNotInStruct(info, var).value_or(signalIdentifier) : signalIdentifier;
     writer->wrStringParam("Identifier", identifier);
+    if (hasOrigIdentifier)
+      writer->wrStringParam("OrigIdentifier", signalIdentifier);
     if (storageClass != ssZVBStorageType::Auto) {
       VQ_ASSERT_MSG(!object || isExportedStorageClass(storageClass), "IS_ZVB_EXPORTED_STORAGE_CLASS(objSC)");
       writer->wrStringParam("StorageClass", SigZVBStorageIdToStorageName(storageClass));
@@ -810,7 +814,9 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
       }
     }
   }
-  if (!port->getLabel().empty())
+  if (hasOrigIdentifier)
+    writer->wrStringParam("SigLabel", signalIdentifier);
+  else if (!port->getLabel().empty())
     writer->wrStringParam("SigLabel", port->getLabel());
 
   // A missing variable adds nothing, and the type of the port itself is written.

@@ -180,5 +180,17 @@ TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
   EXPECT_FALSE(z.has("ReuseBufferName"));
 }
 
+TEST(ExternalOutputs, LabelAnOutputWithItsSignalsIdentifierBeforeItsGraphicalName) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"label": "drawn"}]},
+      {"name": "named", "type": "Outport", "inputs": [{"block": "u", "port": 0, "identifier": "speed"}]},
+      {"name": "plain", "type": "Outport", "inputs": ["u"]}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& named = outputs.find("ExternalOutput", "BlockName", "<Root>/named");
+  const Record& plain = outputs.find("ExternalOutput", "BlockName", "<Root>/plain");
+  EXPECT_EQ(named["OrigIdentifier"], "speed");
+  EXPECT_EQ(named["SigLabel"], "speed");
+  EXPECT_FALSE(plain.has("OrigIdentifier"));
+}
+
 } // namespace
 } // namespace test
