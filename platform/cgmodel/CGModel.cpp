@@ -231,8 +231,10 @@ ModelParameterPtr CGModel::getModelParameter(int index) const {
 }
 
 void CGModel::linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface) {
-  // The model parameter of the element may have been made before the descriptor described it.
-  if (const ModelParameterPtr parameter = getModelParameter(element->index))
+  // The model parameter of the element may have been made before the descriptor described it. One that has a
+  // description keeps it, as a lookup table may have bound it to its own.
+  if (const ModelParameterPtr parameter = getModelParameter(element->index);
+      parameter && !parameter->getDataInterface())
     parameter->setDataInterface(dataInterface);
   parameterInterfaces_[element] = std::move(dataInterface);
 }

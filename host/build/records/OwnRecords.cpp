@@ -65,9 +65,6 @@ void writeOwnRecord(ZVBWriter& writer) {
 void installOwnRecordWriter(VQBlock& block) {
   if (block.getOwnRecord())
     block.ownRecordWriter = writeOwnRecord;
-  // A block class with a writer of its own writes its part itself.
-  else if (block.getBlockType() == VQ_OPAQUE_BLOCK)
-    block.ownRecordWriter = [&block](ZVBWriter& writer) { block.ZVB(&dynamic_cast<BdWriteInfo&>(writer)); };
 }
 
 } // namespace host

@@ -101,8 +101,13 @@ void ZVBParameterBuilder::add(ZVB_CORE::ComponentInterface& component) {
   VQ_ASSERT(mdlPrmTable != nullptr);
 
   createModelParamVector();
-  for (const int index : p_MdlParamIdx)
-    component.addParameter(describeParameter(mdlPrmTable->table[index], component.getGraphicalPath()));
+  // The model parameters that the hierarchy map makes take the descriptions from here.
+  for (const int index : p_MdlParamIdx) {
+    const vqAggParamTableEl& element = mdlPrmTable->table[index];
+    const ZVB_CORE::DataInterfacePtr description = describeParameter(element, component.getGraphicalPath());
+    context_.getCGModel()->linkParameterDataInterface(&element, description);
+    component.addParameter(description);
+  }
 }
 
 /// Ordinary parameters come first, then those that only they need, then the model's arguments in their own order.

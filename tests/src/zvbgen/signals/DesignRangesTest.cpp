@@ -1,0 +1,91 @@
+#include "vqcg_impl/signals/DesignRanges.h"
+
+#include "engine/parameters/vqParam.h"
+#include "support/TestBuild.h"
+
+#include <cmath>
+
+namespace test {
+namespace {
+
+using RangeType = ZVBCG::Range::RangeType;
+
+/// Kind, minimum and maximum of each range.
+std::vector<std::tuple<RangeType, double, double>> boundsOf(const ZVBCG::RangeList& ranges) {
+  std::vector<std::tuple<RangeType, double, double>> bounds;
+  for (const auto& range : ranges)
+    bounds.emplace_back(range->getRangeType(), range->getMin(), range->getMax());
+  return bounds;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string rangedModel(std::string_view output, bool enabled = true) {
+  return fmt::format(R"("settings": {{"derivedRanges": {}}},
+    "types": [{{"name": "Plain", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}]}},
+              {{"name": "Bounded", "kind": "Bus", "elements": [{{"name": "a", "type": "double", "max": 3}}]}}],
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                     enabled, output);
+}
+
+TEST(DesignRanges, GiveTheDesignRangeThenTheDerivedOneOfEachPairWithAFiniteBound) {
+  struct Case {
+    std::string_view output;
+    std::vector<std::tuple<RangeType, double, double>> expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"max": 10})", {{RangeType::Design, -kInf, 10}}},
+      {R"({"derivedMin": 0, "derivedMax": 5})", {{RangeType::Derived, 0, 5}}},
+      {R"({"min": 1, "max": 2, "derivedMin": 0})", {{RangeType::Design, 1, 2}, {RangeType::Derived, 0, kInf}}},
+      {R"({})", {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.output);
+    const TestBuild build(rangedModel(test.output), Phase::Compiled);
+    const ZVBCG::RangeList ranges = vqcomp::getOutputRange(build.block("g"), 0, -1, -1);
+    EXPECT_EQ(boundsOf(ranges), test.expected);
+    for (const auto& range : ranges) {
+      EXPECT_EQ(range->getBlockHandle(), build.block("g")->getHandle());
+      EXPECT_EQ(range->getOutputPortNum(), 0);
+      EXPECT_FALSE(range->isRootInport());
+    }
+  }
+}
+
+TEST(DesignRanges, AreEmptyWhenTheModelDoesNotAskForThem) {
+  const TestBuild build(rangedModel(R"({"min": 1, "max": 2})", false), Phase::Compiled);
+  EXPECT_TRUE(vqcomp::getOutputRange(build.block("g"), 0, -1, -1).empty());
+}
+
+TEST(DesignRanges, OfABusComeFromTheBoundsOfItsElements) {
+  // Derived bounds do not count for a bus whose elements have none.
+  const TestBuild plain(rangedModel(R"({"type": "Plain", "derivedMin": 0})"), Phase::Compiled);
+  EXPECT_TRUE(vqcomp::getOutputRange(plain.block("g"), 0, -1, -1).empty());
+
+  const TestBuild bounded(rangedModel(R"({"type": "Bounded"})"), Phase::Compiled);
+  const ZVBCG::RangeList ranges = vqcomp::getOutputRange(bounded.block("g"), 0, -1, -1);
+  ASSERT_EQ(ranges.size(), 1U);
+  EXPECT_NE(dynamic_cast<const ZVBCG::BusObjectRange*>(ranges.front().get()), nullptr);
+  EXPECT_EQ(ranges.front()->getBlockHandle(), bounded.block("g")->getHandle());
+}
+
+TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
+  const TestBuild build(R"("settings": {"derivedRanges": true}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "legacy", "type": "Opaque", "inputs": ["u"],
+     "dworks": [{"name": "acc", "min": -1}, {"name": "free"}]},
+    {"name": "y", "type": "Outport", "inputs": ["legacy"]}])",
+                        Phase::Compiled);
+  const VQBlock* legacy = build.block("legacy");
+  const ZVBCG::RangeList ranges = vqcomp::getDWorkRange(legacy, 0);
+  EXPECT_EQ(boundsOf(ranges), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -1, kInf}}));
+  ASSERT_EQ(ranges.size(), 1U);
+  EXPECT_EQ(ranges.front()->getBlockHandle(), legacy->getHandle());
+  EXPECT_TRUE(vqcomp::getDWorkRange(legacy, 1).empty());
+}
+
+} // namespace
+} // namespace test
