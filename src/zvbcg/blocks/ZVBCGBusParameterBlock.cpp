@@ -6,7 +6,6 @@
 #include "engine/connectivity/CompiledBus.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
-#include "engine/events/CompileEvents.h"
 #include "engine/parameters/vqParam.h"
 #include "engine/types/BusParameters.h"
 #include "ir/Facade.h"
@@ -15,6 +14,7 @@
 #include "ir_context/blocks/ZVBBlock.h"
 #include "support/Assert.h"
 #include "support/PlatformFeatures.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <boost/algorithm/string/split.hpp>
@@ -189,8 +189,7 @@ void ZVBCGBusParameterBlock::AppendPathToCGObj(const std::string& destPath, CG_O
 CG::Var* ZVBCGBusParameterBlock::destinationFor(int inputPortIdx, const VqeActSrc& source) const {
   // No listener, a piece without a variable, or a listener that only reported its failure all leave it null.
   CG::Var* dest = nullptr;
-  fireCompileEvent<VQCGImplEvent::COMP_INP_VAR_FOR_ACTSRC>(getVQBlock()->getCompBd(), getVQBlock(), inputPortIdx,
-                                                           &source, &dest, VQCG::ExprOutputVarOpt::Disallow);
+  ZVBCG::fireBlockInputVarForActSrc(getVQBlock(), inputPortIdx, &source, &dest, VQCG::ExprOutputVarOpt::Disallow);
   VQ_ASSERT_MSG(dest != nullptr, "the source region has a variable to assign");
   return dest;
 }

@@ -3,6 +3,7 @@
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/events/CompileEvents.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -12,6 +13,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
 #include "support/Assert.h"
+#include "support/Diagnostics.h"
 #include "vqcg_impl/signals/DesignRanges.h"
 #include "vqcg_impl/writer/RunData.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
@@ -179,6 +181,17 @@ void getBlockInputVarForActSrc(const VQBlock* block, int port, const VqeActSrc* 
   const VQCG::SourceSignal signal(block, port, aActSrc);
   *result = createRegionVar(ZVBCGSignal_Impl(block, port, option),
                             {block->getInputPort(port), *aActSrc, *signal.getSignalList().front(), 0});
+}
+
+void fireBlockInputVarForActSrc(const VQBlock* block, int port, const VqeActSrc* source, CG::Var** result,
+                                VQCG::ExprOutputVarOpt option) {
+  try {
+    fireCompileEvent<VQCGImplEvent::COMP_INP_VAR_FOR_ACTSRC>(block->getCompBd(), block, port, source, result, option);
+  } catch (const vq::IException& exception) {
+    vqsvThrowIExceptionFromDiagnostic(vqsvCreateDiagnosticFromIException(exception));
+  } catch (...) {
+    vqsvReportAsError(vqsvCreateDiagnosticFromCatchClause());
+  }
 }
 
 CG::Var* getBlockOutputPortModelVar(const VQBlock* block, int port, VQCG::ExprOutputVarOpt option) {

@@ -36,6 +36,10 @@ std::vector<CG::Var*> getBlockInputModelVars(const VQBlock* block, int port, VQC
 /// The listener of `COMP_INP_VAR_FOR_ACTSRC`: the variable of one source region, or null.
 void getBlockInputVarForActSrc(const VQBlock* block, int port, const VqeActSrc* source, CG::Var** result,
                                VQCG::ExprOutputVarOpt option);
+/// Asks whichever listener the engine has for `COMP_INP_VAR_FOR_ACTSRC`; without one `result` stays as it is. A refusal
+/// is thrown on, and any other failure of the listener is reported as an error.
+void fireBlockInputVarForActSrc(const VQBlock* block, int port, const VqeActSrc* source, CG::Var** result,
+                                VQCG::ExprOutputVarOpt option);
 CG::Var* getBlockOutputPortModelVar(const VQBlock* block, int port, VQCG::ExprOutputVarOpt option);
 
 // What a call of a subsystem's function passes. With `useGlobalScope` it is seen from the whole model; without, from
