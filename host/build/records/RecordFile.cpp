@@ -42,7 +42,6 @@ void writeDefaults(ZVBInfo& info) {
   VQCG::WriteCanonicalInputDefaults(&info);
   VQCG::WriteCanonicalOutputDefaults(&info);
   VQCG::WriteCanonicalDWorkDefaults(&info);
-  vq::throwIfError(OpaqueBlk::WriteRecDefaults(info.writeInfo));
   WriteSystemDefaults(&info);
 }
 
