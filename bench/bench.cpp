@@ -261,6 +261,8 @@ std::string cell(const Measure& m, double limit) {
   char text[64];
   if (m.timedOut)
     std::snprintf(text, sizeof text, "> %.0f s", limit);
+  else if (m.status == 127)
+    std::snprintf(text, sizeof text, "not installed");
   else if (m.status != 0)
     std::snprintf(text, sizeof text, "failed (%d)", m.status);
   else
