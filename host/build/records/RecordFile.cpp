@@ -42,6 +42,7 @@ void writeDefaults(ZVBInfo& info) {
   VQCG::WriteCanonicalInputDefaults(&info);
   VQCG::WriteCanonicalOutputDefaults(&info);
   VQCG::WriteCanonicalDWorkDefaults(&info);
+  vq::throwIfError(OpaqueBlk::WriteRecDefaults(info.writeInfo));
   WriteSystemDefaults(&info);
 }
 
