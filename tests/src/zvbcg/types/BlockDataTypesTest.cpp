@@ -33,5 +33,24 @@ TEST(BlockDataTypes, KeepTheShapeOfASignalUnlessFlatOrSingletonDimensionsAreAske
             output("grid", IS_FLAT::No));
 }
 
+// A gain of three singles, and a delay whose state of 2 by 3 is stored as one vector of 6.
+constexpr std::string_view kParametersAndStates = R"("blocks": [
+  {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+  {"name": "k", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}],
+   "parameters": {"Gain": {"value": [1, 2, 3], "type": "single", "dims": [3]}}},
+  {"name": "z", "type": "UnitDelay", "inputs": ["k"], "outputs": [{"dims": [3]}],
+   "dworks": [{"name": "DSTATE", "width": 6, "dims": [2, 3], "storedDims": [6], "state": true}]},
+  {"name": "y", "type": "Outport", "inputs": ["z"]}])";
+
+TEST(BlockDataTypes, OfParametersAndOfWorkVectorsAsTheyAreStored) {
+  const TestBuild build(kParametersAndStates, Phase::Prepared);
+  const VQBlock* gain = build.block("k");
+  EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getDialogParamType(gain, 0)), "real32_T[3]");
+  EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockParamType(gain, 0, IS_FLAT::No, KeepAllDims::No)), "real32_T[3]");
+  const VQBlock* delay = build.block("z");
+  EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkType(delay, 0, IS_FLAT::No)), "real_T[2][3]");
+  EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkStoredType(delay, 0)), "real_T[6]");
+}
+
 } // namespace
 } // namespace test

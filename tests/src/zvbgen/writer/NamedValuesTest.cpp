@@ -94,7 +94,7 @@ TEST(TypedValues, ExpansionRepeatsTheFirstElementAndAnEmptyMatrixIsAnEmptyVector
   const Record written = writtenByBlock(build, [&](BdWriteInfo& context) {
     deprecated::wrDataTypeVectParam(&context, "Expanded", &seven, nullptr, 3, VQ_DOUBLE, false, /*expand=*/true);
     deprecated::wrDataType2dMatrix(&context, "Pairs", pair, nullptr, 2, 2, VQ_DOUBLE, true, /*expand=*/true);
-    deprecated::wrDataType2dMatrix(&context, "Empty", pair, nullptr, 0, 2, VQ_DOUBLE);
+    EXPECT_EQ(deprecated::BdWriteDataType2dMatParam(&context, "Empty", pair, nullptr, 0, 2, VQ_DOUBLE), nullptr);
   });
   EXPECT_EQ(written["Expanded"], "[7.0, 7.0, 7.0]");
   EXPECT_EQ(written["Pairs"], "[[1.0+2.0i, 1.0+2.0i], [1.0+2.0i, 1.0+2.0i]]");

@@ -1,0 +1,42 @@
+#include "engine/connectivity/Connectivity.h"
+#include "ir/Printer.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+namespace test {
+namespace {
+
+using ZVBCG::ZVBCGTypeVQ;
+
+// With parameters inlined, a constant feeds a gain by a literal.
+constexpr std::string_view kConstants = R"(
+  "settings": {"parameterTuning": "Inlined"},
+  "blocks": [
+    {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"type": "int16", "dims": [2]}],
+     "parameters": {"Value": {"value": [3, 5], "type": "int16", "dims": [2]}}},
+    {"name": "k", "type": "Gain", "inputs": ["c"], "outputs": [{"type": "int16", "dims": [2]}],
+     "parameters": {"Gain": {"value": 2, "type": "int16"}}},
+    {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+
+TEST(ConstantValues, OfAnInputFedByAConstantAndOfAParameterThatIsNotTunable) {
+  const TestBuild build(kConstants, Phase::Prepared);
+  const VqeActSrcs sources = vqeGetActSrcs(build.block("k"), 0);
+  ASSERT_EQ(sources.size(), 1u);
+  const CG::Value* input = ZVBCGTypeVQ::getInputCGValueFromOneOfActSrcs(build.block("k"), &sources.front());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(CG::toString(input), "[3, 5]");
+
+  const CG::Value* gain = ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0);
+  ASSERT_NE(gain, nullptr);
+  EXPECT_EQ(CG::toString(gain), "2");
+}
+
+TEST(ConstantValues, NoneForAParameterThatStaysTunable) {
+  std::string model(kConstants);
+  model.replace(model.find("Inlined"), std::string_view("Inlined").size(), "AllTunable");
+  const TestBuild build(model, Phase::Prepared);
+  EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0), nullptr);
+}
+
+} // namespace
+} // namespace test
