@@ -44,8 +44,8 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
 
-    // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
     {Phase::Described, "Fill opaque records", fillOpaqueRecords},
+    // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
     {Phase::Described, "Link hierarchy map", linkHierarchyMap},
     {Phase::Described, "Describe implementations", describeImplementations},
