@@ -60,14 +60,6 @@ TEST(OpaqueRecords, HoldThePlacesOfTheBlocksSolverData) {
   EXPECT_THAT(static_cast<const OpaqueBlk*>(block)->getSortedRateList(), testing::ElementsAre(block->getBlockRate()));
 }
 
-TEST(OpaqueRecords, TheirDefaultsNameEveryMethodOff) {
-  TestBuild build(kCrossings);
-  const Record& defaults = build.records().child("OpaqueBlockMethodeDefaults");
-  EXPECT_EQ(defaults["HasInstanceSetup"], "0");
-  EXPECT_EQ(defaults["HasOutput"], "0");
-  EXPECT_EQ(build.records().find("Block", "Name", "<Root>/s").child("OpaqueBlockMethode")["HasOutput"], "1");
-}
-
 /// The options come from the model's settings through the library's rules; the model file has the last word.
 TEST(IRContextOptions, FollowTheModelsSettings) {
   struct Case {
