@@ -183,7 +183,9 @@ private:
                                                DWorkVariableType::Global, numLocalDWorks, DWorkVariableType::Local);
 
     vqcomp::CompZVBBockIOReusability(cbd_);
-    vq::throwIfError(ZVBCGIndex::CompZVBCGIndices(cbd_));
+    // Only the blocks of a code-generation compile are in the IR, and only they are numbered for it.
+    if (cbd_->isCompiledForCodeGen())
+      vq::throwIfError(ZVBCGIndex::CompZVBCGIndices(cbd_));
   }
 
   void setUpCodeGeneration() const {

@@ -82,8 +82,6 @@ TEST(ArchitectureObject, TheSharedLocationIsNotedForLaterPhases) {
 
 TEST(SetUpForCodeGeneration, ASimulationCompileGetsItsIdentifiersButNoModules) {
   TestBuild simulation(example("gain", R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
-  // The block indices of a simulation compile complain of blocks that emit no IR; that is not this test's affair.
-  simulation.expectAssertions();
   const ZVBCG::ZVBContext& context = *simulation.model()->getZVBContext();
   EXPECT_NE(context.getNameSpace()->getGlobalVariableNames(), nullptr);
   EXPECT_TRUE(context.getModules().empty());
