@@ -96,5 +96,49 @@ TEST(Population, GivesSharedCodeOneSystemWithItsOutportsAfterItsBlocks) {
   EXPECT_EQ(cgModel.getVQSystems().size(), 2U);
 }
 
+TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
+  const TestBuild build(R"("types": [{"name": "Gear", "kind": "Enum",
+                                       "literals": [{"name": "Park", "value": 0}, {"name": "Drive", "value": 3}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "gnd", "type": "Ground"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["gnd"],
+       "dworks": [{"usage": "DState"}, {"name": "buf", "usage": "Scratch"}]},
+      {"name": "end", "type": "Terminator", "inputs": ["d"], "outputs": []},
+      {"name": "g", "type": "Gain", "inputs": ["u"]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Populated);
+  const VQCG::CGModel& cgModel = *build.model()->getCGModel();
+  const auto blockNamed = [&](std::u16string_view name) -> const CGModelMF0::CompiledBlock& {
+    for (const auto& block : cgModel.getCompiledSystem(0)->getCompiledBlocks())
+      if (block->getName() == name)
+        return *block;
+    throw std::runtime_error("no such block");
+  };
+
+  // An unnamed work vector is named by its position from 1.
+  const CGModelMF0::CompiledBlock& delay = blockNamed(u"<Root>/d");
+  EXPECT_EQ(texts(delay.getDWorks(), &CGModelMF0::CompiledDWork::getName), (std::vector<std::string>{"DWORK1", "buf"}));
+  EXPECT_EQ(texts(delay.getDWorks(), &CGModelMF0::CompiledDWork::getUsedAs),
+            (std::vector<std::string>{"DSTATE", "SCRATCH"}));
+  // Ground feeds nothing, and a Terminator reads nothing.
+  EXPECT_THAT(delay.getConnections()->getInputConnected(), testing::ElementsAre(false));
+  EXPECT_THAT(delay.getConnections()->getOutputConnected(), testing::ElementsAre(false));
+  const CGModelMF0::CompiledBlock& gain = blockNamed(u"<Root>/g");
+  EXPECT_THAT(gain.getConnections()->getInputConnected(), testing::ElementsAre(true));
+  EXPECT_THAT(gain.getConnections()->getOutputConnected(), testing::ElementsAre(true));
+  EXPECT_THAT(gain.getConnections()->getOutputPortBeingMerged(), testing::ElementsAre(false));
+
+  const auto& types = cgModel.getDataTypes()->getDTypes();
+  const auto gear = std::ranges::find(types, u"Gear", &CGModelMF0::DataType::getDTName);
+  ASSERT_NE(gear, types.end());
+  EXPECT_EQ(std::distance(types.begin(), gear), (*gear)->getId());
+  EXPECT_TRUE((*gear)->getIsEnumType());
+  EXPECT_EQ(texts((*gear)->getEnumerations(), &CGModelMF0::Enumeration::getString),
+            (std::vector<std::string>{"Park", "Drive"}));
+  EXPECT_EQ((*gear)->getEnumerations().back()->getValue(), 3);
+  EXPECT_TRUE((*types.front()).getEnumerations().empty());
+}
+
 } // namespace
 } // namespace test
