@@ -44,9 +44,6 @@ void writeDefaults(ZVBInfo& info) {
   VQCG::WriteCanonicalDWorkDefaults(&info);
   vq::throwIfError(OpaqueBlk::WriteRecDefaults(info.writeInfo));
   WriteSystemDefaults(&info);
-  if (std::ranges::any_of(info.cbd->allBlocks(),
-                          [](const VQBlock* block) { return block->getBlockType() == VQ_OPAQUE_BLOCK; }))
-    vq::throwIfError(OpaqueBlk::WriteRecDefaults(info.writeInfo));
 }
 
 void writeModelInterface(ZVBInfo& info) {

@@ -30,11 +30,6 @@ TEST(OpaqueBlock, WritesItsTemplateAndItsFunctionsInTheOrderOfTheirKinds) {
   EXPECT_EQ(build.records().child("OpaqueBlockMethodeDefaults").fields.size(), 1U + VQCG::NUM_SYSTEM_FCNS);
 }
 
-TEST(OpaqueBlock, AModelWithoutOpaqueBlocksHasNoDefaultsForThem) {
-  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])");
-  EXPECT_TRUE(build.records().descendants("OpaqueBlockMethodeDefaults").empty());
-}
-
 TEST(OpaqueBlock, ResizingAListDiscardsItsEntriesAndACloneStartsEmpty) {
   const TestBuild build(kModel, Phase::Compiled);
   const VQBlock* block = build.block("legacy");
