@@ -27,6 +27,7 @@ TEST(OpaqueBlock, WritesItsTemplateAndItsFunctionsInTheOrderOfTheirKinds) {
   EXPECT_TRUE(plain.child("OpaqueBlockMethode").fields.empty());
 
   // The defaults name every kind of function once.
+  ASSERT_EQ(build.records().children("OpaqueBlockMethodeDefaults").size(), 1U);
   EXPECT_EQ(build.records().child("OpaqueBlockMethodeDefaults").fields.size(), 1U + VQCG::NUM_SYSTEM_FCNS);
 }
 
