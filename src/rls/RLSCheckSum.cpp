@@ -89,11 +89,12 @@ void computeSharedFunctionChecksum(const SubsystemBlock* block, const vqChecksum
 }
 
 vqChecksumValue computePortInterfaceChecksum(const SubsystemBlock* block) {
-  using enum vqcomp::CompiledPortAttribute;
+  constexpr std::string_view kAttributes[] = {"CompiledPortComplexSignal", "CompiledPortAliasedThruDataType",
+                                              "CompiledPortDimensions"};
   vqChecksumInfoRec checksum;
   for (const std::vector<vqPort*>* ports : {&block->inputPorts(), &block->outputPorts()})
     for (const vqPort* port : *ports)
-      for (const auto attribute : {ComplexSignal, AliasedThruDataType, Dimensions})
+      for (const std::string_view attribute : kAttributes)
         vqcomp::addObjectParamToSCS(attribute, port, checksum);
   return checksum.getValueAndReset();
 }

@@ -189,22 +189,21 @@ void registerSharedFunctions(const VQCompBD* cbd) {
 
 void vqcomp::addBlockOutputAttributesToChecksum(const SubsystemBlock* block, vqChecksumInfoRec& checksum) {
   for (const vqPort* output : block->outputPorts()) {
-    addObjectParamToSCS(CompiledPortAttribute::AliasedThruDataType, output, checksum);
-    addObjectParamToSCS(CompiledPortAttribute::Dimensions, output, checksum);
+    addObjectParamToSCS("CompiledPortAliasedThruDataType", output, checksum);
+    addObjectParamToSCS("CompiledPortDimensions", output, checksum);
   }
 }
 
-void vqcomp::addObjectParamToSCS(CompiledPortAttribute attribute, const vqPort* port, vqChecksumInfoRec& checksum) {
+void vqcomp::addObjectParamToSCS(std::string_view attribute, const vqPort* port, vqChecksumInfoRec& checksum) {
   const DataTypeTable* types = port->getBlock()->getGrBlockDiagram()->getDataTypeTable();
-  switch (attribute) {
-  case CompiledPortAttribute::ComplexSignal: checksum.add(port->isComplex()); break;
-  case CompiledPortAttribute::AliasedThruDataType:
+  if (attribute == "CompiledPortComplexSignal") {
+    checksum.add(port->isComplex());
+  } else if (attribute == "CompiledPortAliasedThruDataType") {
     checksum.addDelimited(DtGetDataTypeName(types, DtGetDataTypeIdAliasedThruTo(types, port->getDataType())));
-    break;
-  case CompiledPortAttribute::Dimensions:
+  } else {
+    VQ_ASSERT_MSG(attribute == "CompiledPortDimensions", "an attribute of a compiled port");
     checksum.add(port->getDims().numDims());
     for (const std::int64_t size : port->getDims().dims)
       checksum.add(size);
-    break;
   }
 }

@@ -66,7 +66,8 @@ namespace vqcomp {
 /// Adds the type and size of each output of the subsystem.
 void addBlockOutputAttributesToChecksum(const SubsystemBlock* block, vqChecksumInfoRec& checksum);
 
-enum class CompiledPortAttribute { ComplexSignal, AliasedThruDataType, Dimensions };
-void addObjectParamToSCS(CompiledPortAttribute attribute, const vqPort* port, vqChecksumInfoRec& checksum);
+/// Adds one compiled attribute of the port, by its name: "CompiledPortComplexSignal",
+/// "CompiledPortAliasedThruDataType" or "CompiledPortDimensions".
+void addObjectParamToSCS(std::string_view attribute, const vqPort* port, vqChecksumInfoRec& checksum);
 
 } // namespace vqcomp
