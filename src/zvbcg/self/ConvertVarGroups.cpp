@@ -31,6 +31,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ZVBCG {
 namespace {
@@ -174,14 +175,14 @@ void removeStaleCrossReferencesFromSelf(ZVBContext* context) {
       referencing.erase(found);
   }
 
-  std::vector<CG::Var*>& vars = context->getVarGroupVars();
-  for (CG::VarGroupBase* child : stale) {
+  // One stable pass over the variables removes the first occurrence of each stale one.
+  std::unordered_set<const CG::Var*> staleVars;
+  for (CG::VarGroupBase* child : stale)
     if (CG::Var* var = static_cast<CrossReferenceElement*>(child)->var();
-        VQ_VERIFY_MSG(var != nullptr, "referenceVar != nullptr")) {
-      if (const auto found = std::ranges::find(vars, var); found != vars.end())
-        vars.erase(found);
-    }
-  }
+        VQ_VERIFY_MSG(var != nullptr, "referenceVar != nullptr"))
+      staleVars.insert(var);
+  std::vector<CG::Var*>& vars = context->getVarGroupVars();
+  std::erase_if(vars, [&staleVars](const CG::Var* var) { return staleVars.erase(var) > 0; });
   self->removeChildren(stale);
 }
 

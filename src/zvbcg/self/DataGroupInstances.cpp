@@ -48,11 +48,8 @@ VQCG::GroupContains mergedContents(VQCG::GroupContains host, VQCG::GroupContains
 /// The kind-103 var group of a For Each system's node for a coder data group.
 ZVBCGVarGroup* forEachHost(const ZVBContext* context, const VqFcnCallMgr::VqCallGraphNode* node,
                            const VQCG::CoderDataGroup* group) {
-  for (ZVBCGVarGroup* candidate : context->getVequorGlobalVarGroups())
-    if (candidate && candidate->getCallGraphNode() == node && candidate->getCategory() == VQCG::tCoderDataGroup &&
-        candidate->getCoderDataGroup() == group)
-      return candidate;
-  return nullptr;
+  ZVBCGVarGroup* host = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, group));
+  return host && host->getCategory() == VQCG::tCoderDataGroup ? host : nullptr;
 }
 
 void addChildGroupVar(const VQCompBD* cbd, ZVBCGVarGroup* group, const VQCG::ChildCoderGroupVarInfo& info) {

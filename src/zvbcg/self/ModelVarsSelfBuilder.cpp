@@ -88,8 +88,6 @@ std::string ModelVarsSelfBuilder::instanceName(const VQBlock* firstInstance, int
 
 void ModelVarsSelfBuilder::createInstanceVar(const VQBlock* modelBlock, int instance, CG::TypeFactory& types) {
   const bool pluggable = fContext->pluggableSubsystemSelves();
-  if (pluggable && instanceOwnerNode(modelBlock) != fCg)
-    return;
 
   const VQBlock* firstInstance = gcg_FirstInstanceBlock(modelBlock);
   CG::Var* var = cg_var_create(fContext->getVequorGlobalVarScope(), instanceType(firstInstance, types),
@@ -153,16 +151,25 @@ void ModelVarsSelfBuilder::createInstanceVar(const VQBlock* modelBlock, int inst
 
 void ModelVarsSelfBuilder::create() {
   VQ_VERIFY_MSG(VQFEAT_PluggableInterface.value() > 0, "vqGetFeatureValue(PluggableInterface) > 0");
-  const std::vector<VQBlock*> modelBlocks = mdlref::getModelBlocks(fCbd);
-  if (modelBlocks.empty())
+  // The blocks that need an instance, with their numbers among all valid model blocks, found once for all nodes.
+  if (!fInstanceBlocks) {
+    fInstanceBlocks.emplace();
+    int instance = 0;
+    for (const VQBlock* modelBlock : mdlref::getModelBlocks(fCbd)) {
+      if (hasInstanceVar(modelBlock)) {
+        const VqFcnCallMgr::VqCallGraphNode* owner =
+            fContext->pluggableSubsystemSelves() ? instanceOwnerNode(modelBlock) : nullptr;
+        (*fInstanceBlocks)[owner].emplace_back(modelBlock, instance);
+      }
+      ++instance;
+    }
+  }
+  const auto found = fInstanceBlocks->find(fContext->pluggableSubsystemSelves() ? fCg : nullptr);
+  if (found == fInstanceBlocks->end())
     return;
   CG::TypeFactory types(fContext->GetCGIRContext(), fContext->getVequorModuleTypeScope());
-  int instance = 0;
-  for (const VQBlock* modelBlock : modelBlocks) {
-    if (hasInstanceVar(modelBlock))
-      createInstanceVar(modelBlock, instance, types);
-    ++instance;
-  }
+  for (const auto& [modelBlock, instance] : found->second)
+    createInstanceVar(modelBlock, instance, types);
 }
 
 void setupModelSelfVars(const VQCompBD* cbd) {

@@ -4,7 +4,9 @@
 #include "ir_context/VarGroupEnum.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class VQBlock;
@@ -96,6 +98,10 @@ public:
 
 private:
   void createInstanceVar(const VQBlock* modelBlock, int instance, CG::TypeFactory& types);
+  /// By the node whose self structure holds them (null unless subsystems have selves): the model blocks that need
+  /// an instance, each with its number among the model's valid model blocks.
+  std::optional<std::unordered_map<const VqFcnCallMgr::VqCallGraphNode*, std::vector<std::pair<const VQBlock*, int>>>>
+      fInstanceBlocks;
   CG::Type* instanceType(const VQBlock* firstInstance, CG::TypeFactory& types) const;
   std::string instanceName(const VQBlock* firstInstance, int instance) const;
 };
