@@ -17,6 +17,14 @@ struct ModelBlockIndices {
   std::unordered_map<const VQBlock*, int> byBlock;
 };
 
+/// The Model blocks of a compiled diagram, found again only after the diagram changes: many queries ask per
+/// parameter or per port whether there are any.
+struct ModelBlockList {
+  const VQCompBD* cbd = nullptr;
+  int editCount = -1;
+  std::vector<VQBlock*> blocks;
+};
+
 ReferencedModel::Port portFacts(const std::vector<ReferencedModel::Port>& ports, int index) {
   return index < vq::count(ports) ? ports[index] : ReferencedModel::Port();
 }
@@ -28,9 +36,14 @@ bool isValidModelBlock(const VQBlock* block) {
 }
 
 std::vector<VQBlock*> getModelBlocks(const VQCompBD* cbd) {
-  std::vector<VQBlock*> blocks = cbd->allBlocks();
-  std::erase_if(blocks, std::not_fn(isValidModelBlock));
-  return blocks;
+  auto& list = vq::buildService<ModelBlockList>();
+  if (list.cbd != cbd || list.editCount != cbd->getEditCount()) {
+    list.blocks = cbd->allBlocks();
+    std::erase_if(list.blocks, std::not_fn(isValidModelBlock));
+    list.cbd = cbd;
+    list.editCount = cbd->getEditCount();
+  }
+  return list.blocks;
 }
 
 int getCompiledModelBlockIndex(const VQBlock* block) {
