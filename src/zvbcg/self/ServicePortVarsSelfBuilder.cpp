@@ -97,6 +97,22 @@ private:
     tag->argumentVar = argument;
     tag->interfaceName = std::move(interfaceName);
   }
+  /// The object of the Model block that serves a delegated port, and its class; null when it has none.
+  std::pair<CG::Var*, CG::ClassType*> delegateInstance(const CompServicePort* delegatePort) const {
+    CG::Var* instance = fContext->getModelBlockInstanceVar(delegatePort->getKey().block);
+    CG::ClassType* instanceClass = instance ? CG::ClassType::cast(instance->type()) : nullptr;
+    if (!VQ_VERIFY_MSG(instanceClass != nullptr, "aClassT != nullptr"))
+      return {};
+    return {instance, instanceClass};
+  }
+  /// Lets the Model block of `port` reach its argument through the getter `name` of the delegate's object.
+  void addDelegateGetter(const CompServicePort* port, int argumentIdx, const std::string& name, CG::Var* instance,
+                         CG::ClassType* instanceClass) {
+    CG::MethodConstBuilder method(fContext->getVequorGlobalVarScope(), name, instanceClass);
+    method.addThis();
+    method.createOutput(fTypes.unknownType());
+    fContext->addModelBlockServiceAccess(port->getKey().block, argumentIdx, method.getOrCreate(), instance);
+  }
   /// Referenced models construct their objects with the delegated services, so they cannot be made later.
   void checkDelegationAllowed(const CompServicePort* port) const {
     if (fRoot->getUseOperatorNewForModelRefRegistration())
@@ -427,9 +443,8 @@ void ServicePortVarsSelfBuilder::createServicePortDelegatorProviderVar(CompServi
 void ServicePortVarsSelfBuilder::createModelRefDelegatingServicePortVars(CompServicePort* port,
                                                                          CompServicePort* delegatePort) {
   checkDelegationAllowed(port);
-  CG::Var* instance = fContext->getModelBlockInstanceVar(delegatePort->getKey().block);
-  CG::ClassType* instanceClass = instance ? CG::ClassType::cast(instance->type()) : nullptr;
-  if (!VQ_VERIFY_MSG(instanceClass != nullptr, "aClassT != nullptr"))
+  const auto [instance, instanceClass] = delegateInstance(delegatePort);
+  if (!instanceClass)
     return;
   const int delegateIdx =
       vqMdlRefCompTgt::getModelRefServicePortInfo(delegatePort->getKey().block, delegatePort->getKey().index, true);
@@ -437,20 +452,16 @@ void ServicePortVarsSelfBuilder::createModelRefDelegatingServicePortVars(CompSer
       vqMdlRefCompTgt::getModelRefServicePortInfo(port->getKey().block, port->getKey().index, false);
   if (argumentIdx < 0)
     return;
-  CG::MethodConstBuilder method(fContext->getVequorGlobalVarScope(),
-                                "get_" + delegatePort->name + std::to_string(delegateIdx), instanceClass);
-  method.addThis();
-  method.createOutput(fTypes.unknownType());
-  fContext->addModelBlockServiceAccess(port->getKey().block, argumentIdx, method.getOrCreate(), instance);
+  addDelegateGetter(port, argumentIdx, "get_" + delegatePort->name + std::to_string(delegateIdx), instance,
+                    instanceClass);
 }
 
 void ServicePortVarsSelfBuilder::createModelRefDelegatingServiceVars(CompServicePort* port,
                                                                      CompServicePort* delegatePort,
                                                                      CompService* delegate) {
   checkDelegationAllowed(port);
-  CG::Var* instance = fContext->getModelBlockInstanceVar(delegatePort->getKey().block);
-  CG::ClassType* instanceClass = instance ? CG::ClassType::cast(instance->type()) : nullptr;
-  if (!VQ_VERIFY_MSG(instanceClass != nullptr, "aClassT != nullptr"))
+  const auto [instance, instanceClass] = delegateInstance(delegatePort);
+  if (!instanceClass)
     return;
   const int delegateIdx =
       vqMdlRefCompTgt::getModelRefServiceInfo(delegatePort->getKey().block, delegatePort->getKey().index,
@@ -459,10 +470,7 @@ void ServicePortVarsSelfBuilder::createModelRefDelegatingServiceVars(CompService
                                                                   delegate->name, port->getPortTypeAsString(), false);
   if (delegateIdx < 0 || argumentIdx < 0)
     return;
-  CG::MethodConstBuilder method(fContext->getVequorGlobalVarScope(), "get_" + delegate->name, instanceClass);
-  method.addThis();
-  method.createOutput(fTypes.unknownType());
-  fContext->addModelBlockServiceAccess(port->getKey().block, argumentIdx, method.getOrCreate(), instance);
+  addDelegateGetter(port, argumentIdx, "get_" + delegate->name, instance, instanceClass);
 }
 
 } // namespace
