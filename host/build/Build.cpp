@@ -57,6 +57,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Finished, "Run finishing steps", runFinishingSteps},
     {Phase::Finished, "Save code descriptor", saveDescriptor},
     {Phase::Finished, "Write dump", writeDump},
+    {Phase::Finished, "Free var-group index tables", freeVarGroupIndexTables},
     {Phase::Finished, "Destroy record run", destroyRecordRun},
     {Phase::Finished, "Tear down compile", tearDownCompile},
 };

@@ -61,6 +61,8 @@ void writeRecordFile(Build& build);
 void saveDescriptor(Build& build);
 void runFinishingSteps(Build& build);
 void writeDump(Build& build);
+/// The var groups keep their places in the IR context's table; the tables that placed them go.
+void freeVarGroupIndexTables(Build& build);
 void destroyRecordRun(Build& build);
 void tearDownCompile(Build& build);
 

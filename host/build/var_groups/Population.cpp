@@ -190,4 +190,10 @@ void makeVarGroups(Build& build) {
   finishVarGroups(build.model());
 }
 
+void freeVarGroupIndexTables(Build& build) {
+  VQCG::NestSubstructuresData* indices = build.get<VarGroupPopulation>().getNestSubstructuresData();
+  indices->destroyCallGraphNodePredefinedVarGroupIndexTable();
+  indices->destroyCallGraphNodeUserDefinedVarGroupIndexTable();
+}
+
 } // namespace host

@@ -1,5 +1,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/ports/VQCGPortUtils.h"
@@ -79,6 +81,24 @@ TEST_F(PortViews, WithoutSymbolsInCodeThereAreNone) {
   for (const int id : {0, -1, -2})
     EXPECT_FALSE(dims.isSymbolicDimension(id));
   EXPECT_TRUE(dims.isSymbolicDimension(7));
+}
+
+TEST(CanonicalOutputView, GivesTheArgumentVariableOfAReusedFunctionsOutputAndNoneElsewhere) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                  Phase::VarGroupsMade);
+  const bdCompInfo* function = build.subsystem("f")->GetSubsystemCompInfo();
+  const VQCG::CompOutputPort argument(build.block("f/k"), 0, function);
+  ASSERT_TRUE(argument.isCanonicalOutput());
+  ASSERT_NE(argument.getCanonicalOutputVar(), nullptr);
+  EXPECT_EQ(argument.getCanonicalOutputVar(), function->getCanonicalIO()->outputs.at(0).var);
+
+  const VQCG::CompOutputPort plain(build.block("u"), 0, build.compiled()->getRootCompInfo());
+  EXPECT_EQ(plain.getCanonicalOutputVar(), nullptr);
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("isCanonicalOutput()")));
 }
 
 } // namespace

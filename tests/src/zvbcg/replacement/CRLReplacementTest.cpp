@@ -1,5 +1,6 @@
 #include "ir/Ctx.h"
 #include "ir_context/ZVBContext.h"
+#include "numeric/Array.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/CRLReplacementMgr.h"
 
@@ -185,6 +186,27 @@ TEST(CRLReplacement, KeysABlockFunctionByItsMaskAndLeavesMultiRateSubsystemsAlon
   EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "masked:CodeReplacement", "plain:B-Function",
                                                       "two rates:SubSystem", "y:Outport"));
   EXPECT_THAT(rootBlocks(build, "two rates"), testing::Contains("fast:Gain"));
+}
+
+TEST(CRLReplacement, FindsAVariableInTheNearestMaskAroundABlock) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "outer", "type": "SubSystem", "masked": true, "inputs": ["u"], "parameters": {"G": {"value": 3}, "H": {"value": 4}},
+       "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "inner", "type": "SubSystem", "masked": true, "inputs": ["in"], "parameters": {"G": {"value": 5}},
+          "blocks": [{"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+                     {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+         {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["outer"]}])",
+                        Phase::Loaded);
+  const VQBlock* gain = build.block("outer/inner/k");
+  const krArrayPtr nearest = CRLReplacementMgr::searchInMaskWorkspace(gain, "G");
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(krGetScalar(nearest.get()), 5);
+  const krArrayPtr outer = CRLReplacementMgr::searchInMaskWorkspace(gain, "H");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(krGetScalar(outer.get()), 4);
+  EXPECT_EQ(CRLReplacementMgr::searchInMaskWorkspace(gain, "J"), nullptr);
+  EXPECT_EQ(CRLReplacementMgr::searchInMaskWorkspace(build.block("u"), "G"), nullptr);
 }
 
 } // namespace
