@@ -29,6 +29,7 @@ class Const;
 class Ctx;
 class Fcn;
 class Scope;
+class Symbol;
 class Type;
 class Var;
 class VarGroupContainer;
@@ -140,6 +141,9 @@ public:
   int GetVarGroupMemberIdxForCGVar(const CG::Var* var) const;
   /// The variables that live in var groups and stand for no record of the model.
   std::vector<CG::Var*>& getVarGroupVars() { return varGroupVars_; }
+  /// Symbols whose names the generated code must keep as they are.
+  void addNoRenameSymbol(const CG::Symbol* symbol) { noRenameSymbols_.insert(symbol); }
+  bool isNoRenameSymbol(const CG::Symbol* symbol) const { return noRenameSymbols_.contains(symbol); }
   bool isUnstructuredPointerCoderGroupVar(const CG::Var* var) const;
 
   // The self structure; null for a model without one.
@@ -265,6 +269,7 @@ private:
   /// By node, kind and coder data group.
   std::map<std::tuple<const Node*, VQCG::VarGroupEnum, const VQCG::CoderDataGroup*>, int> varGroupIndices_;
   std::vector<CG::Var*> varGroupVars_;
+  std::set<const CG::Symbol*> noRenameSymbols_;
   ZVBCGVarGroup* selfVarGroup_ = nullptr;
   std::unordered_map<const VQBlock*, CG::Var*> modelBlockInstanceVars_;
   std::unordered_map<const VQBlock*, CG::Var*> servicePortBlockVars_;

@@ -5,6 +5,10 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "ir/TypeFactory.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "symbolic/BlockVariants.h"
 
@@ -143,6 +147,37 @@ void VariantCodegenMgr::setPropagatedCGVCEInfoForTask(const std::string& key, co
 const TaskVariantInfo* VariantCodegenMgr::getPropagatedCGVCEInfoForTask(const std::string& key) const {
   const auto found = taskInfos_.find(key);
   return found == taskInfos_.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+/// The scope of the variables that stand for conditions: the global one of the build's IR.
+CG::Scope* conditionScope(const VQCompBD* cbd) {
+  const ZVBCG::ZVBContext* ctx = cbd->getRootBD()->getZVBContext();
+  VQ_ASSERT(ctx != nullptr);
+  return ctx->GetCGIRContext()->globalScope();
+}
+
+} // namespace
+
+CG::Var* VariantCodegenMgr::getCGVar(const std::string& condition) {
+  CG::Var*& var = conditionVars_[condition];
+  if (!var) {
+    CG::Scope* scope = conditionScope(cbd_);
+    var = cg_var_create(scope, CG::TypeFactory(scope->ctx()).boolType(), condition);
+    var->setIsImported(true);
+  }
+  return var;
+}
+
+CG::Var* VariantCodegenMgr::getCGVarForStartupVCSymbol(const std::string& name) {
+  CG::Var*& var = startupVars_[name];
+  if (!var) {
+    CG::Scope* scope = conditionScope(cbd_);
+    var = cg_var_create(scope, CG::TypeFactory(scope->ctx()).sint32Type(), name);
+    var->setIsImported(true);
+  }
+  return var;
 }
 
 int VariantCodegenMgr::getVariantGroupIndex(int numChoices) {

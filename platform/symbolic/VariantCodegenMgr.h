@@ -109,9 +109,10 @@ public:
   void setPropagatedCGVCEInfoForTask(const std::string& key, const VQBlock* block);
   const TaskVariantInfo* getPropagatedCGVCEInfoForTask(const std::string& key) const;
 
-  /// The Boolean IR variable that stands for a preprocessor condition.
+  /// The Boolean IR variable that stands for a preprocessor condition; one per condition text, named by it.
   CG::Var* getCGVar(const std::string& condition);
-  /// The IR variable of a control that start-up code reads.
+  /// The IR variable of a control that start-up code reads: a signed 32-bit integer, since conditions compare
+  /// controls with integer literals. One per name; the parameter code defines it.
   CG::Var* getCGVarForStartupVCSymbol(const std::string& name);
   /// The variant objects that need a condition function.
   std::set<std::string>& getVariantObjectNamesUsedInIR() { return objectNamesUsedInIR_; }

@@ -24,6 +24,7 @@
 #include "support/Assert.h"
 #include "symbolic/VCService.h"
 #include "symbolic/VariantCodegenMgr.h"
+#include "vqcg_impl/zvbcg/SymbolicExprId2CGObj.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -143,6 +144,14 @@ private:
     return code_.symbolicExpr(conditions_.printCExpr(condition), code_.types().boolType());
   }
 
+  /// A choice's condition, which start-up code evaluates, as an IR expression over the controls' variables.
+  CG::Expr* choiceGuardExpr(VCSymbolicExprId condition) {
+    CG::Node* guard = ZVBCG::SymbolicExprId2CGObj(ctx_.GetCGIRContext(), conditions_.getSymbolicExprTable(),
+                                                  getVariantCodegenMgr(cbd_), &code_, false, false)(condition);
+    VQ_ASSERT_MSG(CG::Expr::isa(guard), "Cast failed");
+    return CG::Expr::cast(guard);
+  }
+
   void emitParameter(const StartupParameter& parameter) {
     VQ_ASSERT_MSG(parameter.coderDI != nullptr, "paramCoderDI != nullptr");
     // The code that defines an imported variable sets it.
@@ -160,9 +169,9 @@ private:
         VQ_ASSERT_MSG(index == numChoices - 1, "aCurrChoiceIdx == aNumChoices - 1");
         code_.beginElse();
       } else if (index == 0) {
-        code_.beginIf(conditionExpr(choice.condition));
+        code_.beginIf(choiceGuardExpr(choice.condition));
       } else {
-        code_.beginElseIf(conditionExpr(choice.condition));
+        code_.beginElseIf(choiceGuardExpr(choice.condition));
       }
       CG::Value* value =
           createCGValueFromVQData(cbd_->getRootBD(), parameter.dataTypeId, choice.data, parameter.storageType);
