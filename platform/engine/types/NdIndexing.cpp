@@ -2,6 +2,7 @@
 
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/types/DataTypeTable.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Diagnostics.h"
 #include "support/Messages.h"
@@ -19,6 +20,10 @@ bool isAutosarNdIndexingEnabled(const VQRootBD* root) {
 
 bool areDimsScalarOrVector(std::span<const std::int64_t> dims) {
   return std::ranges::count(dims, 1) >= std::ssize(dims) - 1;
+}
+
+bool isBusTypePreserveDimensions(const VQRootBD* root, DTypeId type) {
+  return root->getPreserveBusDimensions() && DtGetDataTypeIsBus(root->getDataTypeTable(), type);
 }
 
 void checkRowMajorUse(const VQRootBD* root, const std::string& blockPath) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/types/DTypeId.h"
 
 #include <span>
 
@@ -11,6 +12,8 @@ namespace vqprmeng::NdIndexingParamUtils {
 bool isNdTarget(const VQRootBD* root);
 bool isAutosarNdIndexingEnabled(const VQRootBD* root);
 bool areDimsScalarOrVector(std::span<const std::int64_t> dims);
+/// A bus type that keeps the dimensions of its elements because the model says so for all buses.
+bool isBusTypePreserveDimensions(const VQRootBD* root, DTypeId type);
 /// C lays out an array of arrays row by row, so this throws for a column-major model.
 void checkRowMajorUse(const VQRootBD* root, const std::string& blockPath);
 

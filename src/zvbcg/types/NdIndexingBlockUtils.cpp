@@ -86,7 +86,9 @@ void checkNdBusStorageClass(const NdDatum& datum, const ZVB_CORE::CoderDI& stora
       !isBuiltInExternalStorage(storage.filteredStorageClass()))
     return;
   const DataTypeTable* table = datum.root()->getDataTypeTable();
-  if (DtGetDataTypeShouldPreserveElemDimensions(table, datum.type) && isBusOfNdArray(table, datum.type))
+  const bool keepsDimensions = nd::isBusTypePreserveDimensions(datum.root(), datum.type) ||
+                               DtGetDataTypeShouldPreserveElemDimensions(table, datum.type);
+  if (keepsDimensions && isBusOfNdArray(table, datum.type))
     vq::throwError(
         Vequor::Data::NdIndexingBusUnsupportedStorageClassForBlock(datum.block->getName(), datum.block->getFullPath()));
 }
