@@ -6,6 +6,9 @@
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/types/DataTypeTable.h"
+#include "engine/types/DataValues.h"
+#include "numeric/Array.h"
 #include "numeric/DataObject.h"
 
 namespace {
@@ -49,6 +52,29 @@ bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport) {
 bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port) {
   const VqSignal* signal = vqGetSignalObjectFromKrArray(block->getOutputPort(port)->getCompSignalObject().get());
   return signal && signal->getInitialValue();
+}
+
+std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port) {
+  const vqPort* output = block->getOutputPort(port);
+  const DataTypeTable* types = block->getGrBlockDiagram()->getDataTypeTable();
+  const DTypeId storage = DtGetDataTypeStorageId(types, output->getDataType());
+  const std::int64_t partSize = DtGetDataTypeSize(types, storage);
+  const std::int64_t numParts = std::max<std::int64_t>(output->getCompDimsWidth(), 0) * (output->isComplex() ? 2 : 1);
+  std::vector<std::byte> start(static_cast<std::size_t>(numParts * partSize));
+
+  const VqSignal* signal = vqGetSignalObjectFromKrArray(output->getCompSignalObject().get());
+  const krArray* initial = signal ? signal->getInitialValue().get() : nullptr;
+  if (!initial || !krIsNumeric(initial) || krIsEmpty(initial))
+    return start;
+  const std::size_t numValues = krGetNumberOfElements(initial);
+  for (std::int64_t part = 0; part < numParts; ++part) {
+    const std::int64_t element = output->isComplex() ? part / 2 : part;
+    const std::size_t value = numValues == 1 ? 0 : static_cast<std::size_t>(element) % numValues;
+    const bool isImaginary = output->isComplex() && part % 2 == 1;
+    DtWriteNumber(types, storage, isImaginary ? initial->getImag(value) : initial->getReal(value),
+                  &start[static_cast<std::size_t>(part * partSize)]);
+  }
+  return start;
 }
 
 ssZVBStorageType vqGetCompiledDworkFilteredZvbStorageClass(const VQBlock* block, int dwork) {

@@ -4,6 +4,9 @@
 #include "engine/Fwd.h"
 #include "engine/types/StorageClass.h"
 
+#include <cstddef>
+#include <vector>
+
 /// Code that runs inside the simulation exports no data, whatever its storage class.
 bool ForceDataToNonExportedStorageClass(const VQCompBD* cbd);
 
@@ -19,6 +22,10 @@ inline bool ExcludeServicePortBlockData(const VQBlock* block) {
 }
 bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport);
 bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port);
+/// What the execution diagram's buffer of block outputs holds for an output before the first step: the elements, column
+/// by column in the storage type of its data type with the parts of a complex element side by side. They are its signal
+/// object's initial value, a single value standing for every element, and zero without one.
+std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port);
 
 /// The storage class that a work vector, or its signal object, states and that takes it out of the model's structures.
 /// One that only a mapping gives it does not count.

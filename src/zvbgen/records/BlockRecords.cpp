@@ -23,12 +23,15 @@
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+#include "zvbgen/records/ElementCounts.h"
 #include "zvbgen/records/PortBlocks.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 namespace {
+
+using zvbgen::records::elementCount;
 
 using ZVBCG::CreateSymbolicDims;
 using ZVBCG::IS_FLAT;
@@ -37,13 +40,6 @@ using ZVBCG::KeepAllDims;
 /// -1 stays -1, the unbounded width becomes the largest 32-bit one.
 int widthOf(const vqPort* port) {
   return vq::narrowSize(port->getCompDimsWidth());
-}
-
-/// The count of a vector that stands for `width` elements: -1 is given as -2, the unbounded width as -1.
-std::int64_t elementCount(std::int64_t width) {
-  if (width == -1)
-    return -2;
-  return width == vq::kUnboundedSize ? -1 : width;
 }
 
 std::string rangeText(int start, int end) {

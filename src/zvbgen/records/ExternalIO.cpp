@@ -47,9 +47,11 @@
 #include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/systems/VariantConditions.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
+#include "vqcg_impl/writer/DataReferences.h"
 #include "vqcg_impl/writer/TypedValues.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
+#include "zvbgen/records/ElementCounts.h"
 
 #include <fmt/format.h>
 
@@ -377,6 +379,46 @@ void writeInputVariantCondition(const ZVBInfo* info, const VQBlock* inport, ssZV
     recordHeaderCondition(info, storage, condition);
 }
 
+/// The values with which an input starts: those of its signal object, or those that a "Static" custom storage class
+/// keeps. Their type is the storage type of the input's data type.
+void writeInputInitialValue(const ZVBInfo* info, const VQBlock* inport, const ZVB_CORE::CoderDI* storage) {
+  const ZVB_CORE::CoderDI* signal = GetCoderDIForSignal(inport, 0);
+  const bool isStatic = signal && signal->filteredStorageClass() == ssZVBStorageType::Custom && storage &&
+                        storage->getCustomStorageClassName() == "Static";
+  if (!HasSigobjInitialValueForOutputPort(inport, 0) && !isStatic)
+    return;
+
+  const VQRootBD* bd = info->bd;
+  const vqPort* port = inport->getOutputPort(0);
+  const DTypeId storageType = DtGetDataTypeStorageId(bd->getDataTypeTable(), port->getDataType());
+  const std::int64_t width = port->getCompDimsWidth();
+  // The table of data references borrows the values until the record file is closed.
+  const std::vector<std::byte>& values =
+      *bd->getZVBContext()->GetCGIRContext()->make<std::vector<std::byte>>(getExecBlockOutputStart(inport, 0));
+  if (vqeWriteThisDataRefToZVBFile(bd, static_cast<std::uint64_t>(width), storageType)) {
+    const int index = ZVBGenDataRefTableUtils::addTableElem({.root = inport->getGrBlockDiagram(),
+                                                             .block = inport,
+                                                             .dataType = storageType,
+                                                             .numCols = zvbgen::records::elementCount(width),
+                                                             .dims = port->getDims().dims,
+                                                             .data = values.data(),
+                                                             .isComplex = port->isComplex()});
+    VQ_ASSERT_MSG(index >= 0, "refIdx >= 0");
+    writerOf(info)->wrUnquotedParam("InitialValue", ZVBGenDataRefTableUtils::referenceText(index));
+    return;
+  }
+
+  const void* data = values.data();
+  std::vector<std::byte> rowMajor;
+  if (bd->getZVBContext()->isRowMajor() && !values.empty()) {
+    const std::size_t elementSize = values.size() / static_cast<std::size_t>(width);
+    rowMajor = vqc::matrixTranspose::vqMatrixTransposeUtility(data, elementSize, port->getDims());
+    data = rowMajor.data();
+  }
+  vq::throwIfError(deprecated::BdWriteDataTypeVectParam(info->writeInfo, "InitialValue", data, nullptr,
+                                                        vq::narrowSize(width), storageType, port->isComplex()));
+}
+
 void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, const VQCG::ExternalInput& input,
                         int index) {
   vqs::writer::blockDiagram* writer = writerOf(info);
@@ -443,6 +485,7 @@ void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, 
   if (port->isTestPoint())
     writer->wrUnquotedParam("TestPoint", "yes");
   writer->wrIntegerParam("OriginalPortIndex", info->cbd->getRootInportExpansion(index).originalPortIndex);
+  writeInputInitialValue(info, inport, storage);
   if (info->exportedIdFlag)
     writer->wrIntegerParam("ExportedId", static_cast<int>(drawnRootInport(info, index)->getGrUserData()));
   writeDesignRange(info, port->getDesignMin(), port->getDesignMax());

@@ -26,6 +26,7 @@
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 #include "zvbgen/records/ArgumentDetails.h"
+#include "zvbgen/records/ElementCounts.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -34,14 +35,9 @@
 
 namespace {
 
-constexpr std::string_view kWholeSignal = "[0]";
+using zvbgen::records::elementCount;
 
-/// The count of a vector that stands for `width` elements: -1 is given as -2, the unbounded width as -1.
-std::int64_t signalCount(std::int64_t width) {
-  if (width == -1)
-    return -2;
-  return width == vq::kUnboundedSize ? -1 : width;
-}
+constexpr std::string_view kWholeSignal = "[0]";
 
 /// The width of what an input stands for: an Outport of a For Each subsystem gathers all iterations.
 std::int64_t inputWidth(const VQBlock* block, int port) {
@@ -126,7 +122,7 @@ void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase
 
 void VQCG::WriteInputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
-  const std::int64_t count = signalCount(inputWidth(block, port));
+  const std::int64_t count = elementCount(inputWidth(block, port));
   const SourceSignal sources(block, port);
 
   writer->wrVector("SignalSrc", count, sources.toSignalStr());
@@ -187,7 +183,7 @@ void VQCG::WriteMdlRefOutputPortSignalSrc(BdWriteInfo* wrInfo, const VQBlock* bl
 
 void VQCG::WriteSignalSrcForSignal(BdWriteInfo* wrInfo, const VQBlock* block, int port) {
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
-  const std::int64_t count = signalCount(block->getOutputPort(port)->getCompDimsWidth());
+  const std::int64_t count = elementCount(block->getOutputPort(port)->getCompDimsWidth());
 
   std::string signalText;
   std::string offsetText;

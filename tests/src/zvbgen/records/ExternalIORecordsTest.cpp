@@ -6,6 +6,8 @@
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/ExternalIO.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -103,6 +105,40 @@ TEST(ExternalInputs, OfAFunctionCallNameTheirTasksAndLoadFromADataFile) {
   const Record& tick = inputs.find("ExternalInput", "BlockName", "<Root>/tick");
   EXPECT_EQ(tick["FunctionCallInitiator"], "yes");
   EXPECT_FALSE(inputs.find("ExternalInput", "BlockName", "<Root>/level").has("FunctionCallInitiator"));
+}
+
+TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorageType) {
+  const auto initialValues = [](std::string_view layout, std::string_view outputs) {
+    TestBuild build(fmt::format(R"("irContext": {{{}}}, "blocks": [
+        {{"name": "u", "type": "Inport", "outputs": [{}]}},
+        {{"name": "plain", "type": "Inport"}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                layout, outputs));
+    EXPECT_FALSE(input(build, 1).has("InitialValue"));
+    return input(build, 0)["InitialValue"];
+  };
+  const struct {
+    std::string_view layout, outputs, initialValue;
+  } kCases[] = {
+      {"", R"({"dims": [3], "signalObject": {"class": "Vequor.Signal", "initialValue": [1.5, 2, 3]}})",
+       "[1.5, 2.0, 3.0]"},
+      // One value stands for every element, converted to the type of the input.
+      {"", R"({"type": "int8", "dims": [2], "signalObject": {"class": "Vequor.Signal", "initialValue": 5}})", "[5, 5]"},
+      // Column by column in the model, row by row in row-major code.
+      {R"("rowMajor": true)",
+       R"({"dims": [2, 2], "signalObject": {"class": "Vequor.Signal", "initialValue": [1, 2, 3, 4]}})",
+       "[1.0, 3.0, 2.0, 4.0]"},
+  };
+  for (const auto& [layout, outputs, initialValue] : kCases)
+    EXPECT_EQ(initialValues(layout, outputs), initialValue) << outputs;
+}
+
+TEST(ExternalInputs, PutLargeInitialValuesInTheTableOfDataReferences) {
+  TestBuild build(R"("settings": {"dataReferenceMinSize": 2}, "recordFile": {"writeDataRefs": true},
+    "blocks": [{"name": "u", "type": "Inport",
+                "outputs": [{"dims": [4], "signalObject": {"class": "Vequor.Signal", "initialValue": 7}}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  EXPECT_THAT(input(build, 0)["InitialValue"], testing::MatchesRegex(R"(VQData\([0-9]+\))"));
 }
 
 TEST(ExternalOutputs, OfAReferencedModelDescribeTheirSourcesToTheParent) {
