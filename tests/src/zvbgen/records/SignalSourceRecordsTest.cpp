@@ -1,7 +1,13 @@
+#include "engine/blocks/vqPort.h"
+#include "engine/diagram/BlockIO.h"
+#include "ir/Var.h"
+#include "ir_context/VarTags.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/SignalSources.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -63,6 +69,42 @@ TEST(SignalSourceRecords, TraceAVirtualOutputToTheRegionsThatItGathers) {
     EXPECT_EQ(written(build, VQCG::WriteSignalSrcForSignal, block, 0), text) << block;
   // A single whole output has no offset to give.
   EXPECT_EQ(written(build, VQCG::WriteSignalSrcForSignal, "kb", 0), "SignalSrc [L1]\n");
+}
+
+/// Reads elements of the bus that a work vector holds: "k" the array inside the inner bus, "m" the last element.
+std::string busReaders(std::string_view feature) {
+  return fmt::format(R"("features": {{"VQCGDDSStructTypes": {}}},
+    "types": [{{"name": "Pair", "kind": "Bus",
+                "elements": [{{"name": "a", "type": "double", "dims": [2]}}, {{"name": "b", "type": "int8"}}]}},
+              {{"name": "Outer", "kind": "Bus", "elements": [{{"name": "p", "type": "Pair"}}, {{"name": "c", "type": "double"}}]}}],
+    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "Outer"}}]}},
+      {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{{"type": "Outer"}}]}},
+      {{"name": "k", "type": "Gain", "inputs": [{{"block": "d", "busElement": 2, "start": 1, "width": 1}}]}},
+      {{"name": "m", "type": "Gain", "inputs": [{{"block": "d", "busElement": 4}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["k"]}}])",
+                     feature);
+}
+
+TEST(SignalSourceRecords, NameTheSelectedBusElementAndWhetherAServiceReachesItThroughAccessors) {
+  const TestBuild build(busReaders("1"), Phase::VarGroupsMade);
+  const Record k = Record::parse(written(build, VQCG::WriteInputPortSignalSrc, "k", 0));
+  EXPECT_EQ(k["SignalSrc"], "[L0]");
+  EXPECT_EQ(k["BusSelElIdx"], R"([".p.a"])");
+  EXPECT_THAT(k["BusSelElCGTypeId"], testing::MatchesRegex(R"(\[[0-9]+\])"));
+  EXPECT_EQ(k["UseStructFieldAccessors"], "0");
+  EXPECT_EQ(k["SignalOffset"], "[1]");
+  EXPECT_EQ(Record::parse(written(build, VQCG::WriteInputPortSignalSrc, "m", 0))["BusSelElIdx"], R"([".c"])");
+
+  // The delay's variable becomes that of a service.
+  const vqPort* output = build.block("d")->getOutputPort(0);
+  CG::Var* var = build.compiled()->blockIO.buffers.at(static_cast<std::size_t>(output->getBufferIndex())).cgVar;
+  ASSERT_NE(var, nullptr);
+  var->getOrCreateTag<VQCG::ServiceVarTag>();
+  EXPECT_EQ(Record::parse(written(build, VQCG::WriteInputPortSignalSrc, "k", 0))["UseStructFieldAccessors"], "1");
+
+  // Only the flag's value 1 asks for the field.
+  const TestBuild other(busReaders("2"), Phase::VarGroupsMade);
+  EXPECT_FALSE(Record::parse(written(other, VQCG::WriteInputPortSignalSrc, "k", 0)).has("UseStructFieldAccessors"));
 }
 
 } // namespace
