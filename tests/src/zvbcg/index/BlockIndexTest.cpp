@@ -1,0 +1,105 @@
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGIndex.h"
+#include "zvbcg/index/ZVBCGBlockList.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+using ZVBCGIndex::ZVBCG_BlockIndex;
+
+// Gains and the delay are built in the IR, so their records fold into the opaque block; the Inport keeps its
+// template function and its record.
+constexpr std::string_view kFoldingModel = R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "irCapable": true, "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+    {"name": "d", "type": "UnitDelay", "irCapable": true, "inputs": ["g"],
+     "dworks": [{"name": "DSTATE", "type": "double", "width": 1, "state": true},
+                {"name": "Prev", "type": "double", "width": 1}]},
+    {"name": "S", "type": "SubSystem", "code": "function", "inputs": ["d"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "o1", "type": "Outport", "inputs": ["k"]},
+        {"name": "o2", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "h", "type": "Gain", "irCapable": true, "inputs": ["S"], "parameters": {"Gain": {"value": 4}}},
+    {"name": "y", "type": "Outport", "inputs": ["h"]}])";
+
+TEST(BlockIndex, KeptBlocksAreNumberedPerSystemAndFoldedOnesShareTheOpaqueBlockWithGrowingOffsets) {
+  TestBuild build(kFoldingModel, Phase::Compiled);
+  const int root = vqCGSysList(build.compiled()).back()->getChildCallGraph()->getSystemIdx();
+  const int sub = ZVBCGIndex::GetZVBSystemIndex(build.block("S"));
+  struct Case {
+    std::string_view path;
+    ZVBCG_BlockIndex index;
+  };
+  // Sets in system order, the subsystem's first: k folds before the root's blocks. The root keeps u, S and y, so
+  // the opaque block is its block 3 and the root has 4 blocks.
+  const Case cases[] = {
+      {"S/k", {root, 3, 0, 0}},
+      {"u", {root, 0, 0, 0}},
+      {"g", {root, 3, 1, 0}},
+      {"d", {root, 3, 2, 0}},
+      {"S", {root, 1, 0, 0}},
+      {"h", {root, 3, 2, 2}},
+      {"y", {root, 2, 0, 0}},
+      // Outport blocks follow the system's own records, by port number.
+      {"S/o1", {sub, 0, 0, 0}},
+      {"S/o2", {sub, 1, 0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block(c.path)), c.index) << c.path;
+  EXPECT_EQ(ZVBCGIndex::GetNumZVBBlocks(vqCGSysList(build.compiled()).back()), 4);
+  EXPECT_EQ(ZVBCGIndex::GetNumZVBBlocks(build.subsystem("S")->GetSubsystemCompInfo()), 0);
+  // A block outside every system's sorted list answers the none record.
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("S/i")), ZVBCG_BlockIndex::none());
+
+  EXPECT_EQ(ZVBCG_BlockIndex::getOutPortIndex(build.block("g"), 0), -1);
+  EXPECT_EQ(ZVBCG_BlockIndex::getOutPortIndex(build.block("u"), 0), 0);
+}
+
+TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
+  const std::string_view filter = R"({"name": "i", "type": "Inport"},
+        {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "o", "type": "Outport", "inputs": ["k"]})";
+  TestBuild build(fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+    {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+    {{"name": "C", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}},
+    {{"name": "w", "type": "Outport", "inputs": ["C"]}}])",
+                              filter),
+                  Phase::Compiled);
+  const bdCompInfo* root = vqCGSysList(build.compiled()).back();
+  {
+    // As while the indices are computed, the blocks are in the net list.
+    ZVBCGIndex::MarkCompInfo(root, true);
+    const ZVBOpaqueSystemCount systems(root);
+    EXPECT_EQ(systems.getCount(), 2);
+    ZVBCGBlockList blockList(systems.getCount());
+    blockList.generateBlockSet(root);
+    ASSERT_EQ(blockList.sets().size(), 2U);
+    const ZVBCGBlockSet& shared = blockList.sets().front();
+    // The shared function's Gain, then its Outport; the root's set comes last and has no Outport records.
+    EXPECT_EQ(shared.blocks.size(), 2U);
+    EXPECT_EQ(shared.blocks.back()->getName(), "o");
+    EXPECT_EQ(blockList.sets().back().subsystem, nullptr);
+    EXPECT_EQ(blockList.sets().back().blocks.size(), root->getBlocks().size());
+    ZVBCGIndex::MarkCompInfo(root, false);
+  }
+  // Every instance's blocks answer as those of the first.
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("C/k")), ZVBCGIndex::GetZVBBlockIndex(build.block("A/k")));
+  EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("A")), 0);
+  EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("C")), 2);
+  EXPECT_EQ(ZVBCGIndex::GetZVBSystemIndex(build.block("C")), ZVBCGIndex::GetZVBSystemIndex(build.block("A")));
+}
+
+} // namespace
+} // namespace test

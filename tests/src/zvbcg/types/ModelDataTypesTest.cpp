@@ -1,0 +1,110 @@
+#include "engine/diagram/VQRootBD.h"
+#include "engine/types/DataTypeTable.h"
+#include "ir/Printer.h"
+#include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeBuilderVQ.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+using ZVBCG::ZVBCGMatrixDimsVQ;
+
+constexpr std::string_view kBlocks =
+    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
+TEST(ModelDataTypes, ExactlyOneDimensionOfTwoOrMoreMakesAVectorAndMissingDimensionsAreOne) {
+  struct Case {
+    std::vector<std::int64_t> dims;
+    bool isVector;
+  };
+  const Case cases[] = {{{1, 5}, true}, {{3, 5}, false}, {{7}, true}, {{1}, false}, {{-1, 4}, true}, {{}, false}};
+  for (const Case& c : cases) {
+    const VqDims dims(c.dims);
+    EXPECT_EQ(ZVBCGMatrixDimsVQ::getIsVector(&dims), c.isVector) << testing::PrintToString(c.dims);
+  }
+  EXPECT_FALSE(ZVBCGMatrixDimsVQ::getIsVector(nullptr));
+
+  const VqDims matrix({3, 5});
+  const ZVBCGMatrixDimsVQ view(&matrix, true);
+  EXPECT_EQ(view.getDimension(1), 5);
+  EXPECT_EQ(view.getDimension(2), 1);
+  EXPECT_EQ(view.getDimension(5), 1);
+  EXPECT_TRUE(view.isVariable());
+}
+
+TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
+  struct Case {
+    std::string_view types;
+    int bufferSize;
+    int maxLength;
+    bool reported;
+  };
+  const Case cases[] = {
+      {R"({"name": "S", "kind": "String", "maxLength": 0})", 32767, 32766, false},
+      {R"({"name": "S", "kind": "String", "maxLength": 0})", 1, 0, true},
+      {R"({"name": "S", "kind": "String", "maxLength": 32767})", 256, 32767, true},
+      {R"({"name": "S", "kind": "String", "maxLength": 40})", 256, 40, false},
+  };
+  for (const Case& c : cases) {
+    TestBuild build(
+        fmt::format(R"("settings": {{"stringBufferSize": {}}}, "types": [{}], {})", c.bufferSize, c.types, kBlocks),
+        Phase::Prepared);
+    // The build has made the type once already.
+    const std::size_t before = build.expectAssertions().size();
+    const ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+    EXPECT_EQ(builder.getMaxStringLength(build.model()->getDataTypeTable()->find("S")), c.maxLength) << c.types;
+    EXPECT_EQ(build.expectAssertions().size() - before, c.reported ? 1U : 0U) << c.types;
+  }
+}
+
+TEST(ModelDataTypes, OnlyTheCachingBuilderRemembersTheTypesItBuilds) {
+  TestBuild build(
+      fmt::format(R"("types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "int16"}}]}}], {})",
+                  kBlocks),
+      Phase::Prepared);
+  const DataTypeTable* table = build.model()->getDataTypeTable();
+  const DTypeId id = table->find("P");
+  CG::Ctx* ctx = build.model()->getZVBContext()->GetCGIRContext();
+  // Forget the type that the build made. A structure is cached in the table only in its flat, padded form.
+  const ZVBCG::ZVBCGTypeBuilder::Options shared{.flat = true, .padded = true};
+  table->setCGType(id, nullptr);
+  ZVBCG::CGJNTypeBuilderVQ fresh(table, ctx, shared);
+  EXPECT_NE(fresh.getCGTypeFromVQType(id, false), nullptr);
+  EXPECT_EQ(table->getCGType(id), nullptr);
+
+  ZVBCG::ZVBCGTypeBuilderVQ cached(build.model(), shared);
+  CG::Type* kept = cached.getCGTypeFromVQType(id, false);
+  EXPECT_EQ(table->getCGType(id), kept);
+  EXPECT_EQ(ZVBCG::ZVBCGTypeBuilderVQ(build.model(), shared).getCGTypeFromVQType(id, false), kept);
+}
+
+TEST(ModelDataTypes, ADynamicVectorAlwaysGrowsAndAnUnsettledSizeIsMinusTwo) {
+  TestBuild build(
+      fmt::format(R"("types": [{{"name": "D", "kind": "DynamicMatrix", "contained": {{"type": "double"}}}}], {})",
+                  kBlocks),
+      Phase::Prepared);
+  const DTypeId id = build.model()->getDataTypeTable()->find("D");
+  ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+  const VqDims vector({4});
+  auto* grows = CG::MatrixType::cast(builder.getCGTypeForVQDynamicMatrix(id, false, ZVBCGMatrixDimsVQ(&vector, false)));
+  ASSERT_NE(grows, nullptr);
+  EXPECT_EQ(grows->shape().isVariable, std::vector<bool>{true});
+  EXPECT_EQ(grows->shape().dims[0].toString(), "?");
+
+  const VqDims matrix({-1, 3});
+  auto* fixed = CG::MatrixType::cast(builder.getCGTypeForVQDynamicMatrix(id, false, ZVBCGMatrixDimsVQ(&matrix, false)));
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->shape().isVariable, (std::vector<bool>{false, false}));
+  EXPECT_EQ(fixed->shape().dims[0].size().value(), -2);
+  EXPECT_EQ(fixed->shape().dims[1].size().value(), 3);
+
+  EXPECT_EQ(builder.getCGTypeForVQDynamicMatrix(VQ_DOUBLE, false), nullptr);
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,125 @@
+#include "engine/diagram/VQRootBD.h"
+#include "engine/types/DataTypeTable.h"
+#include "ir/Printer.h"
+#include "ir/TypeFactory.h"
+#include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ValueFactoryVQ.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace test {
+namespace {
+
+constexpr std::string_view kTypes = R"(
+  "types": [{"name": "P", "kind": "Struct", "elements": [{"name": "a", "type": "int16"}, {"name": "b", "type": "double"}]},
+            {"name": "Text", "kind": "String", "maxLength": 3}],
+  "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
+struct Values {
+  explicit Values(std::string_view settings = "")
+      : build(std::string(settings) + std::string(kTypes), Phase::Prepared), table(build.model()->getDataTypeTable()),
+        ctx(build.model()->getZVBContext()->GetCGIRContext()), types(ctx) {}
+
+  CG::StaticMatrixType* matrix(CG::Type* base, std::vector<CG::SymbolicSize> dims, bool rowMajor = false) {
+    return CG::StaticMatrixType::cast(types.matrixType(
+        base, {.dims = std::move(dims),
+               .majority = rowMajor ? CG::MatrixType::Majority::Row : CG::MatrixType::Majority::Column}));
+  }
+
+  TestBuild build;
+  const DataTypeTable* table;
+  CG::Ctx* ctx;
+  CG::TypeFactory types;
+};
+
+TEST(ModelBackedValues, SubscriptsMapToLinearIndicesInTheMatrixOwnOrder) {
+  Values values;
+  const double data[6] = {};
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
+  auto* columns = CG::StaticMatrixValueVQ::cast(
+      factory.staticMatrixValueVQPtr(values.matrix(values.types.doubleType(), {2, 3}), VQ_DOUBLE, data));
+  auto* rows = CG::StaticMatrixValueVQ::cast(
+      factory.staticMatrixValueVQPtr(values.matrix(values.types.doubleType(), {2, 3}, true), VQ_DOUBLE, data));
+  using Index = std::vector<CG::Size64>;
+  EXPECT_EQ(columns->elementIndex(Index{1, 2}).value(), 5);
+  EXPECT_EQ(rows->elementIndex(Index{1, 2}).value(), 5);
+  EXPECT_EQ(columns->elementIndex(Index{0, 2}).value(), 4);
+  EXPECT_EQ(rows->elementIndex(Index{0, 2}).value(), 2);
+  EXPECT_THROW(columns->elementIndex(Index{1}), vq::InternalError);
+  values.build.expectAssertions();
+
+  // Complex elements take two element sizes each.
+  auto* complex = CG::StaticMatrixValueVQ::cast(factory.staticMatrixValueVQPtr(
+      values.matrix(values.types.complexType(values.types.doubleType()), {3}), VQ_DOUBLE, data));
+  EXPECT_EQ(complex->elementData(2) - reinterpret_cast<const std::byte*>(data), 32);
+}
+
+TEST(ModelBackedValues, EqualByDataMeansTheSameMemoryAndByValueTheSameElements) {
+  Values values;
+  const double a[2] = {1.5, 2.5};
+  const double b[2] = {1.5, 2.5};
+  CG::StaticMatrixType* type = values.matrix(values.types.doubleType(), {2});
+  CG::StaticMatrixType* other = values.matrix(values.types.singleType(), {2});
+  const CG::ValueFactoryVQ byData(values.table, values.ctx, false);
+  const CG::ValueFactoryVQ byValue(values.table, values.ctx, true);
+  EXPECT_TRUE(CG::Value::equalsValue(byData.staticMatrixValueVQPtr(type, VQ_DOUBLE, a),
+                                     byData.staticMatrixValueVQPtr(other, VQ_DOUBLE, a)));
+  EXPECT_FALSE(CG::Value::equalsValue(byData.staticMatrixValueVQPtr(type, VQ_DOUBLE, a),
+                                      byData.staticMatrixValueVQPtr(type, VQ_DOUBLE, b)));
+  EXPECT_TRUE(CG::Value::equalsValue(byValue.staticMatrixValueVQPtr(type, VQ_DOUBLE, a),
+                                     byValue.staticMatrixValueVQPtr(type, VQ_DOUBLE, b)));
+  const double c[2] = {1.5, 3.5};
+  EXPECT_FALSE(CG::Value::equalsValue(byValue.staticMatrixValueVQPtr(type, VQ_DOUBLE, a),
+                                      byValue.staticMatrixValueVQPtr(type, VQ_DOUBLE, c)));
+}
+
+TEST(ModelBackedValues, StructureFieldsReadTheirElementsByNameAndPaddingOnlyWhenItIsWrittenOut) {
+  for (const bool explicitPadding : {false, true}) {
+    Values values(explicitPadding ? R"("irContext": {"explicitPadding": true},)" : "");
+    const DTypeId id = values.table->find("P");
+    const VQTypeSys::StructElement& b = DtGetDataTypeElement(values.table, id, 1);
+    std::vector<std::byte> data(DtGetDataTypeSize(values.table, id));
+    const std::int16_t aValue = 7;
+    const double bValue = 2.5;
+    std::memcpy(data.data(), &aValue, sizeof aValue);
+    std::memcpy(data.data() + b.offset, &bValue, sizeof bValue);
+
+    CG::StructType* type = values.types.structType({{"a", values.types.integerType(16, true)},
+                                                    {"vq_padding0", values.types.integerType(8, false), -1, true},
+                                                    {"b", values.types.doubleType()}},
+                                                   explicitPadding ? "P_padded" : "P_plain");
+    const CG::ValueFactoryVQ factory(values.table, values.ctx, true);
+    auto* value = CG::StructValueVQ::cast(factory.structValueVQPtr(type, id, data.data()));
+    EXPECT_EQ(value->getVQFieldIdx(2), 1);
+    EXPECT_EQ(value->getVQFieldIdx(1), -1);
+    EXPECT_EQ(value->fieldData(2), data.data() + b.offset);
+    EXPECT_EQ(CG::toString(value->fieldReference(0).get()), "7");
+    EXPECT_EQ(CG::toString(value->fieldReference(2).get()), "2.5");
+    // The padding lies right after a.
+    EXPECT_EQ(value->fieldVQType(1), explicitPadding ? VQ_UINT8 : -1);
+    EXPECT_EQ(value->fieldReference(1) != nullptr, explicitPadding);
+    if (explicitPadding)
+      EXPECT_EQ(value->fieldData(1), data.data() + sizeof aValue);
+  }
+}
+
+TEST(ModelBackedValues, AStringAlwaysEndsWithItsTerminator) {
+  Values values;
+  const DTypeId id = values.table->find("Text");
+  std::vector<char> text(DtGetDataTypeSize(values.table, id), '\0');
+  std::memcpy(text.data(), "abc", 3);
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
+  for (const auto& [size, printed] : {std::pair{3, "[97, 98, 0]"}, {5, "[97, 98, 99, 0, 0]"}}) {
+    CG::Value* value =
+        factory.createDirectValuePtrWithStorageType(id, text.data(), values.matrix(values.types.charType(), {size}));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(CG::toString(value), printed) << size;
+  }
+}
+
+} // namespace
+} // namespace test
