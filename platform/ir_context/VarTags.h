@@ -1,6 +1,7 @@
 // The tags that IR construction puts on variables, types, functions and nodes.
 #pragma once
 
+#include "ir/Fwd.h"
 #include "ir/Tags.h"
 #include "ir_context/VarInfo.h"
 
@@ -56,6 +57,11 @@ CG_BOOL_TAG(OpaqueStructTypeTag);
 CG_BOOL_TAG(PGTWrapperStmtTag);
 
 } // namespace ZVBCG
+
+/// The initial value of a signal object, which verification code reads from the object's variable.
+struct SignalObjectInitializationTag : CG::GenericTagCategory<SignalObjectInitializationTag> {
+  const CG::Value* value = nullptr;
+};
 
 namespace VQCG {
 

@@ -199,3 +199,8 @@ CodeSpecifications::ModelElementType getMemSecType(std::string_view field) {
 }
 
 } // namespace SubsystemBlockPrmCoderDataHelper
+
+bool isCustomStorageRegistered(const VqDataObject* object) {
+  return CustomStorageUtils::getCustomStorageRecord(object->getPackageName(),
+                                                    object->getZVBInfo().getCustomStorageClass()) != nullptr;
+}

@@ -6,6 +6,8 @@
 
 #include <set>
 
+class VqDataObject;
+
 /// The value of the memory-section package setting when the model names none.
 inline constexpr std::string_view kNoMemorySectionPackage = "--- None ---";
 
@@ -96,3 +98,6 @@ std::string getTavrencatMemSecPackage(std::string_view section);
 CodeSpecifications::ModelElementType getMemSecType(std::string_view field);
 
 } // namespace SubsystemBlockPrmCoderDataHelper
+
+/// The package of the object defines the custom storage class that the object names.
+bool isCustomStorageRegistered(const VqDataObject* object);

@@ -133,3 +133,7 @@ std::vector<int> countFcnCallDestinations(const VQBlock* block) {
 bool vq::interfaceModel::utils::isRootPortBlockSynthesizedForBEP(const VQBlock* block) {
   return block->isBusElementPort() && block->getGrSynthesizedBlock() && block->getGrOriginalBlock() != nullptr;
 }
+
+bool getCompHasVolatileData(const VQBlock* block) {
+  return block->getBlockType() == VQ_RATETRANS_BLOCK && block->getRateTransitionOptions().integrity;
+}

@@ -44,3 +44,7 @@ std::vector<int> countFcnCallDestinations(const VQBlock* block);
 
 /// Numbers the drawn subsystems from 1, those of one graph before any of theirs.
 void assignSubsystemIds(VQCompBD* cbd);
+
+/// The volatile-data mark of a compiled block: the engine sets it on rate transition blocks that keep the data that
+/// they pass on intact.
+bool getCompHasVolatileData(const VQBlock* block);

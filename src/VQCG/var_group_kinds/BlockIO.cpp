@@ -7,15 +7,22 @@
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
 #include "VQCG/var_group_population/PopulateVarGroupsImpl.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
+#include "clients/dictionary/StoragePackages.h"
+#include "clients/mappings/VqAutosarClient.h"
 #include "common/Features.h"
+#include "engine/blocks/BlockQueries.h"
+#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/connectivity/Execution.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
@@ -24,12 +31,18 @@
 #include "engine/systems/ForEach.h"
 #include "engine/systems/bdCompInfo.h"
 #include "identifiers/NameSpace.h"
+#include "ir/TypeTools.h"
 #include "ir/Var.h"
 #include "ir_context/CoderDITag.h"
+#include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/VarInfo.h"
+#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/TypeQueries.h"
+#include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
+#include "support/PlatformFeatures.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/zvbcg/NdIndexingBlockUtils.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -65,7 +78,8 @@ ZVBCG::ZvbCgVarTypeEnum blockIOVarType(ssZVBStorageType storageClass, BufferSect
   }
 }
 
-/// Inside a For Each subsystem a signal holds one slice per iteration.
+/// Inside a For Each subsystem a signal holds one slice per iteration. A subsystem called by a block in between runs
+/// the whole of its data in each call.
 void markForEachSlice(CG::Var* var, const VQBlock* owner, ZVBCG::ZvbCgVarTypeEnum varType) {
   const bool isSliceable = varType == ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR || varType == ZVBCG::ZVB_CG_BLOCKIO_VAR ||
                            varType == ZVBCG::ZVB_CG_DWORK_VAR || varType == ZVBCG::ZVB_CG_CONST_PARAM_VAR ||
@@ -76,7 +90,107 @@ void markForEachSlice(CG::Var* var, const VQBlock* owner, ZVBCG::ZvbCgVarTypeEnu
         ZVBCG::setForEachSliced(var, true);
       return;
     }
+    if (parent->getSubsystemType() == SubsystemType::FunctionCall)
+      return;
   }
+}
+
+bool isInsideForEach(const VQBlock* block) {
+  return VQImplicitIterSSUtil::GetClosestForEachSS(block) != nullptr;
+}
+
+/// The record keeps an offset in the block I/O structure that no variable uses.
+bool isUnusedModelRefSlot(const vqBlockIOBuffer& buffer) {
+  return buffer.port->hasUnusedBlockIOOffset();
+}
+
+bool ownerIsInVequorFunction(const VQBlock* block) {
+  const VqFcnCallMgr::VqCallGraphNode* node = gcg_BlockParentNode(block);
+  return node && node->getVequorFunctionBlock();
+}
+
+/// The storage class that decides what the variable is: one that defers to the defaults, or that the model or the
+/// data interface forces to automatic storage, counts as Auto.
+ssZVBStorageType effectiveStorageClass(const VQCompBD* cbd, const ZVB_CORE::CoderDI* coderDI) {
+  const ssZVBStorageType raw = coderDI->filteredStorageClass();
+  if (raw == ssZVBStorageType::ModelDefault || coderDI->isNewStorageClass() || coderDI->isMarkedAsModelDefault() ||
+      ForceDataToNonExportedStorageClass(cbd))
+    return ssZVBStorageType::Auto;
+  return raw;
+}
+
+/// The variable's index in the var tag: its position in the section that its storage puts it in.
+int varTagIndex(const VQCompBD* cbd, const vqBlockIOBuffer& buffer, int dataIdx, ZVBCG::ZvbCgVarTypeEnum varType) {
+  switch (varType) {
+  case ZVBCG::ZVB_CG_BLOCKIO_VAR: return dataIdx;
+  case ZVBCG::ZVB_CG_CUSTOM_BLOCKIO_VAR:
+  case ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR:
+  case ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR:
+  case ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR: return dataIdx - cbd->blockIO.start(buffer.section);
+  default: return dataIdx;
+  }
+}
+
+/// A local output that nothing outside the IR reads keeps its role in the interface of its function.
+bool isReadOnlyByIR(const VQBlock* owner, int port) {
+  if (owner->getCompPGTBlockFuncCalledFromIR() || owner->getBlockType() == VQ_VARIANT_MERGE_BLOCK ||
+      isInsideForEach(owner))
+    return false;
+  if (const VqAutosarClient* autosar = VqAutosarClient::getInstance(); autosar && autosar->isAutosarIoBlock(owner))
+    return false;
+  for (const VqeActDst& destination : vqeGetBoundedDsts(owner, port))
+    if (destination.getInputPort()->getBlock()->getCompPGTBlockFuncCalledFromIR())
+      return false;
+  return true;
+}
+
+/// The IR type of the variable, and the one with the signal's dimensions.
+struct BlockIOTypes {
+  CG::Type* flat = nullptr;
+  CG::Type* unflattened = nullptr;
+};
+
+BlockIOTypes blockIOTypes(const ZVBCG::ZVBContext* context, const PopulateVarGroupsFcnIF::OutputPort& source, bool isND,
+                          bool isLocal) {
+  BlockIOTypes types;
+  const auto preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
+  types.flat =
+      ZVBCG::ZVBCGTypeVQ::getBlockOutputType(source.block, source.port, ZVBCG::IS_FLAT::Yes, -1, ZVBCG::KeepAllDims::No,
+                                             ZVBCG::CreateSymbolicDims::Yes, ZVBCG::UseDestinationDims::No, preserve);
+  types.unflattened =
+      ZVBCG::ZVBCGTypeVQ::getBlockOutputType(source.block, source.port, ZVBCG::IS_FLAT::No, -1, ZVBCG::KeepAllDims::No,
+                                             ZVBCG::CreateSymbolicDims::Yes, ZVBCG::UseDestinationDims::No);
+  // Slices of a For Each subsystem are plain arrays even where standard arrays hold other matrices.
+  if (isInsideForEach(source.block) && !isLocal &&
+      ZVBCG::getStaticMatrixContainerType(context) == CG::MatrixType::ContainerType::StdArray) {
+    types.flat = CG::StdContainerTypeTools::replaceContainerType(types.flat);
+    types.unflattened = CG::StdContainerTypeTools::replaceContainerType(types.unflattened);
+  }
+  return types;
+}
+
+void tagStringType(CG::Var* var, CG::Type* unflattened) {
+  if (!CG::TypeTools::containsKind(unflattened, CG::TypeKind::String))
+    return;
+  var->getOrCreateTag<CG::StringBlockIOVarTag>()->unflattenedType = unflattened;
+}
+
+/// The data of a custom storage class: how code reaches it and whether it is initialised there.
+void setCustomStorage(PopulateVarGroupsFcnIF& vgi, CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                      const ZVB_CORE::CoderDI* coderDI) {
+  ZVBCG::ZVBContext* context = vgi.getZvbCtx();
+  ZVBCG::setIsCSCFuncScoped(var, buffer.isFunctionScoped);
+  const VqSignal* signal = vqGetSignalObjectFromKrArray(coderDI->getDataObject().get());
+  VQ_ASSERT_MSG(!signal || isCustomStorageRegistered(signal), "sigObj->isCustomStorageRegistered(aVGI->getRootBD())");
+  if (!vgi.isCustomStorageInitializedInCode(signal))
+    context->addVarToExternInitializedVariables(var);
+  if (!coderDI->isAddressable())
+    vgi.setHasNonAddressableVars(true);
+  const CustomStorageRecord* record =
+      CustomStorageUtils::getCustomStorageRecord(coderDI->getPackageName(), coderDI->getCustomStorageClassName());
+  ZVBCG::setCSCSideEffect(var, record && record->mayHaveSideEffect);
+  if (owner->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK && signal)
+    ZVBCG::setCSCHasConcurrentAccess(var, signal->getIsConcurrentAccess());
 }
 
 } // namespace
@@ -119,67 +233,8 @@ bool isNeeded(const VQCompBD*, int, CG::Var* var) {
 }
 
 CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
-  const VQCompBD* cbd = vgi.getCompBD();
-  ZVBCG::ZVBContext* context = vgi.getZvbCtx();
-  vqBlockIOBuffer& buffer = bufferAt(cbd, dataIdx);
-  const PopulateVarGroupsFcnIF::OutputPort owner = vgi.getBlockIOOwner(buffer);
-  const PopulateVarGroupsFcnIF::BlockIOVarInfo info = vgi.getBlockIOVarInfo(buffer);
-  const bool isInvariant = buffer.section == BufferSection::Constant;
-
-  const bool isND = !isInvariant && NdIndexingBlockUtils::isBlockIoND(info.typeSource.block, info.typeSource.port);
-  CG::Type* flatType = ZVBCG::ZVBCGTypeVQ::getBlockOutputType(
-      info.typeSource.block, info.typeSource.port, ZVBCG::IS_FLAT::Yes, /*busElement=*/-1, ZVBCG::KeepAllDims::No,
-      ZVBCG::CreateSymbolicDims::Yes, ZVBCG::UseDestinationDims::No,
-      isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No);
-  CG::Var* var = cg_var_create(scope, flatType, info.name);
-  VQ_ASSERT(var != nullptr);
-  buffer.cgVar = var;
-  if (info.reusableWithDifferentSize)
-    context->addToReusableDiffSizedVarSet(var);
-
-  // The storage class in effect decides what the variable is; one that defers to the defaults counts as automatic.
-  ZVB_CORE::CoderDI* coderDI = GetCoderDIForSignal(owner.block, owner.port);
-  ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
-  const ssZVBStorageType rawStorageClass = coderDI->filteredStorageClass();
-  const ssZVBStorageType storageClass =
-      rawStorageClass == ssZVBStorageType::ModelDefault ? ssZVBStorageType::Auto : rawStorageClass;
-
-  if (VQFEAT_AddVolatileToDWork.value() > 0 && owner.block->getBlockType() == VQ_RATETRANS_BLOCK) {
-    context->addVarToPseudoVolatileVarSet(var);
-    context->addVarToNonLocalizableVarSet(var);
-  }
-  if (coderDI->getDataObject())
-    vgi.registerSignalObjectVar(var, coderDI->getDataObject().get(), coderDI);
-
-  const ZVBCG::ZvbCgVarTypeEnum varType = blockIOVarType(storageClass, buffer.section);
-  ZVBCG::zvbCreateVarTag4(var, varType, dataIdx, owner.block);
-  switch (storageClass) {
-  case ssZVBStorageType::Auto:
-    if (buffer.section != BufferSection::Local)
-      var->setReadOnly(isInvariant);
-    if (rawStorageClass != ssZVBStorageType::Auto) {
-      context->addVarToTraceableVarSet(var);
-      context->addVarToNonLocalizableVarSet(var);
-    }
-    break;
-  case ssZVBStorageType::Custom:
-    ZVBCG::setIsCSCFuncScoped(var, buffer.isFunctionScoped);
-    if (!coderDI->isAddressable())
-      vgi.setHasNonAddressableVars(true);
-    break;
-  default:
-    ZVBCG::setIsPointer(var, storageClass == ssZVBStorageType::ImportedExternPointer);
-    if (storageClass == ssZVBStorageType::ExportedGlobal)
-      vgi.registerExportedBlockIOVar(buffer.name, var);
-    break;
-  }
-
-  if (!coderDI->isAddressable()) {
-    ZVBCG::setIsAddressable(var, false);
-    context->addVarToNonAddressableVarSet(var);
-  }
-  markForEachSlice(var, owner.block, varType);
-  return var;
+  ensureNameConfigTagCategory(vgi);
+  return createBlockIOVar(vgi, dataIdx, scope, BlockIOHelper(vgi));
 }
 
 ZVB_CORE::CoderDI* coderDI(const VQCompBD* cbd, VarGroupElementData& data) {
@@ -196,6 +251,177 @@ std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& da
 }
 
 } // namespace BlockIO
+
+CG::Var* createBlockIOVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope, const BlockIOHelperBase& hook) {
+  const VQCompBD* cbd = vgi.getCompBD();
+  const VQRootBD* root = vgi.getRootBD();
+  ZVBCG::ZVBContext* context = vgi.getZvbCtx();
+  vqBlockIOBuffer& buffer = bufferAt(cbd, dataIdx);
+  const PopulateVarGroupsFcnIF::OutputPort owner = vgi.getBlockIOOwner(buffer);
+  const PopulateVarGroupsFcnIF::BlockIOVarInfo info = vgi.getBlockIOVarInfo(buffer);
+  const bool isInvariant = buffer.section == BufferSection::Constant;
+  const bool isLocal = buffer.section == BufferSection::Local && !buffer.isFunctionScoped;
+  const bool isGlobal = buffer.section == BufferSection::Global;
+  const bool isTranslatedForVerification = root->getZVBExternMdlXlate() == ExternMdlXlate::DesignVerification;
+  const bool isObserved = isTranslatedForVerification && owner.block->isObservedInTranslation();
+
+  const bool isConstantRate = info.typeSource.block->samplingInfo.getOutputPortRate(info.typeSource.port)->isConstant();
+  const bool isND = !(isInvariant && isConstantRate) &&
+                    NdIndexingBlockUtils::isBlockIoND(info.typeSource.block, info.typeSource.port);
+  const BlockIOTypes types = blockIOTypes(context, info.typeSource, isND, isLocal);
+
+  // A referenced model simulated in the virtual machine keeps only the slot of a variable-size function output.
+  if (cbd->mdlRefVmSimulationCompile() && cbd->dropsVarSizeOutputsOfVequorFunctions() &&
+      owner.block->getOutputPort(owner.port)->isVariableSize() && ownerIsInVequorFunction(owner.block)) {
+    VQ_VERIFY_MSG(isUnusedModelRefSlot(buffer), "buffer->flags.unusedBlockIOOffest");
+    return nullptr;
+  }
+
+  CG::Var* var = cg_var_create(scope, types.flat, info.name);
+  VQ_ASSERT(var != nullptr);
+  if (VQFEAT_TraceVarSource.value() > 0)
+    createZVBCGSrcLocTagForVar(var, context, owner.block, ZVBCG::ModelElementType::BlockOutput,
+                               static_cast<std::uint16_t>(owner.port));
+  buffer.cgVar = var;
+
+  ZVBCG::DynamicMatrixUtility* dynamicMatrices = context->getDynamicMatrixUtility();
+  if (dynamicMatrices && dynamicMatrices->shouldIgnoreBounds() &&
+      (ZVBCG::DynamicMatrixUtility::containsDynamicMatrixType(types.flat) ||
+       types.flat->kind() == CG::TypeKind::Image || types.flat->kind() == CG::TypeKind::String)) {
+    if (isLocal)
+      dynamicMatrices->addLocalVar(var);
+    else
+      dynamicMatrices->addInitTermVar(var);
+  }
+  if (isND)
+    var->getOrCreateTag<CG::PreserveDimensionsTag>();
+  tagStringType(var, types.unflattened);
+  if (info.reusableWithDifferentSize)
+    context->addToReusableDiffSizedVarSet(var);
+  if (hook.validatesVarType())
+    hook.validateVarType(types.flat);
+
+  ZVB_CORE::CoderDI* coderDI = GetCoderDIForSignal(owner.block, owner.port);
+  ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
+  const ssZVBStorageType rawStorageClass = coderDI->filteredStorageClass();
+  const ssZVBStorageType storageClass = effectiveStorageClass(cbd, coderDI);
+
+  for (const VqeActDst& destination : vqeGetActDsts(owner.block, owner.port))
+    if (destination.getInputPort()->getBlock()->getBlockType() == VQ_TO_FILE_BLOCK)
+      attachKrfFileLoggingPreprocessingFunctionTag(var, types.unflattened);
+
+  if (VQFEAT_AddVolatileToDWork.value() > 0 && getCompHasVolatileData(owner.block)) {
+    if (VQFEAT_ZVBCGVolatileVarIntrinsicFcn.value() > 0) {
+      context->addVarToTraceableVarSet(var);
+    } else {
+      context->addVarToPseudoVolatileVarSet(var);
+      context->addVarToNonLocalizableVarSet(var);
+    }
+  }
+  if (!isInsideForEach(owner.block) && (storageClass != ssZVBStorageType::Auto || isGlobal || isInvariant))
+    putTagHandler(var, CG::TagVequor::VequorTagValue::RootIO);
+
+  if (coderDI->getDataObject())
+    vgi.registerSignalObjectVar(var, coderDI->getDataObject().get(), coderDI);
+  tagPresetAlignment(var, owner.block, owner.port, info.name, cbd, vgi.getTflCGInterface());
+  tagNetVariantCondition(var, owner.block->getOutputPort(owner.port));
+
+  const ZVBCG::ZvbCgVarTypeEnum varType = blockIOVarType(storageClass, buffer.section);
+  ZVBCG::zvbCreateVarTag4(var, varType, varTagIndex(cbd, buffer, dataIdx, varType), owner.block);
+  setNameConfigTag(var, buffer.name, owner.port, owner.block, varType);
+  switch (storageClass) {
+  case ssZVBStorageType::Custom: setCustomStorage(vgi, var, buffer, owner.block, coderDI); break;
+  case ssZVBStorageType::ExportedGlobal:
+  case ssZVBStorageType::ImportedExtern:
+  case ssZVBStorageType::ImportedExternPointer:
+    ZVBCG::setIsPointer(var, storageClass == ssZVBStorageType::ImportedExternPointer);
+    if (storageClass == ssZVBStorageType::ExportedGlobal)
+      vgi.registerExportedBlockIOVar(owner.block->getOutputPort(owner.port)->getZVBSignalIdentifier(), var);
+    break;
+  default:
+    if (isLocal) {
+      if (isReadOnlyByIR(owner.block, owner.port))
+        putTagHandler(var, CG::TagVequor::VequorTagValue::ReadByTemplate);
+    } else {
+      var->setReadOnly(isInvariant);
+      hook.handleVQDVValueField(var, buffer, owner.block, owner.port);
+    }
+    ZVBCG::setIsPointer(var, owner.block->getOutputPort(owner.port)->isCompPointer());
+    if (rawStorageClass != ssZVBStorageType::Auto) {
+      context->addVarToTraceableVarSet(var);
+      context->addVarToNonLocalizableVarSet(var);
+    }
+    break;
+  }
+
+  // A block output that feeds the whole of a root outport may share the outport's variable.
+  const VQBlock* feederRegion =
+      VQFEAT_OptimizeRootOutport.value() > 0 ? vgi.getRootOutportFeederRegion(owner.block, owner.port) : nullptr;
+  if (isTranslatedForVerification && (var->hasTag<SignalObjectInitializationTag>() || isObserved)) {
+    context->addVarToTraceableVarSet(var);
+    context->addVarToNonLocalizableVarSet(var);
+    context->makeVarObservable(var);
+  } else if (feederRegion) {
+    if (CG::Var* outport = context->getFlattenedVarForRootOutport(feederRegion)) {
+      context->addRootOutportFeeder(outport, var);
+      VQ_ASSERT_MSG(var == buffer.cgVar, "var == buffer->cgVar");
+    }
+  }
+
+  if (!coderDI->isAddressable()) {
+    ZVBCG::setIsAddressable(var, false);
+    context->addVarToNonAddressableVarSet(var);
+  }
+  if (context->vmBasedExecution() && root->isModelReferenceTarget() && isUnusedModelRefSlot(buffer))
+    var->getOrCreateTag<UnusedModelRefBlockIOTag>();
+  markForEachSlice(var, owner.block, varType);
+  return var;
+}
+
+void BlockIOHelper::handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                                         int ownerPort) const {
+  const VQRootBD* root = aVGI.getRootBD();
+  const ZVB_CORE::CoderDI* coderDI = ZVB_CORE::CoderDITag::getCoderDI(var);
+  if ((VQFEAT_IRTSupportInVQDV.value() & 2) == 0 ||
+      root->getZVBExternMdlXlate() != ExternMdlXlate::DesignVerification ||
+      !HasSigobjInitialValueForOutputPort(owner, ownerPort) || !coderDI ||
+      coderDI->filteredStorageClass() == ssZVBStorageType::Auto)
+    return;
+  const PopulateVarGroupsFcnIF::BlockIODataTypeIds dataTypes = aVGI.getBlockIODataTypeIds(buffer);
+  const VqSignal* signal = vqGetSignalObjectFromKrArray(coderDI->getDataObject().get());
+  const krArray* initialValue = signal ? signal->getInitialValue().get() : nullptr;
+  if (!initialValue)
+    return;
+  CG::Type* type = createCGTypeFromVQTypeAndWidth(root, dataTypes.signal, buffer.port->getCompDimsWidth(),
+                                                  buffer.port->isComplex(), ZVBCG::IS_FLAT::Yes);
+  SignalObjectInitializationTag* tag = var->getOrCreateTag<SignalObjectInitializationTag>();
+  VQ_ASSERT_MSG(tag != nullptr, "tag != nullptr");
+  tag->value = createCGValueFromVQData(root, dataTypes.value, krGetData(initialValue), type);
+}
+
+void ConstBlockIOHelper::validateVarType(CG::Type* flatType) const {
+  const auto* matrix = CG::StaticMatrixType::cast(flatType);
+  VQ_ASSERT_MSG(!matrix || matrix->isKnownSize(),
+                "!CG::StaticMatrixType::isa(aCGType) || CG::StaticMatrixType::cast(aCGType)->isKnownSize()");
+}
+
+void ConstBlockIOHelper::handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                                              int ownerPort) const {
+  const VQRootBD* root = aVGI.getRootBD();
+  const bool isEvaluated =
+      root->getZVBExternMdlXlate() == ExternMdlXlate::DesignVerification || aVGI.getZvbCtx()->vmBasedExecution();
+  if (!isEvaluated || buffer.section != BufferSection::Constant ||
+      !owner->samplingInfo.getOutputPortRate(ownerPort)->isConstant())
+    return;
+  const PopulateVarGroupsFcnIF::BlockIODataTypeIds dataTypes = aVGI.getBlockIODataTypeIds(buffer);
+  // The simulator's output of the block stands for that of its execution block.
+  const void* data = getSimBlockOutput(VqeActSrc(owner->getOutputPort(ownerPort)));
+  if (!data)
+    return;
+  CG::Type* type = createCGTypeFromVQTypeAndWidth(root, dataTypes.signal, buffer.port->getCompDimsWidth(),
+                                                  buffer.port->isComplex(), ZVBCG::IS_FLAT::Yes);
+  ZVBCG::setCGVarCGValue(var, createCGValueFromVQData(root, dataTypes.value, data, type));
+}
 
 bool isCanonicalArgDefOwner(const VqFcnCallMgr::VqCallGraphNode* node, const VQBlock* subsystem) {
   switch (node->getZVBSystemCode()) {

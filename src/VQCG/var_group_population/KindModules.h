@@ -4,6 +4,18 @@
 #include "VQCG/var_group_population/CreateVQModelVarGroup.h"
 #include "ir/Tags.h"
 
+struct vqBlockIOBuffer;
+
+namespace CG {
+class Type;
+
+/// On the variable of a block output whose type holds a string: the type with its dimensions.
+struct StringBlockIOVarTag : GenericTagCategory<StringBlockIOVarTag> {
+  Type* unflattenedType = nullptr;
+  std::string toPrettyPrintString() const override { return "StringBlockIOVar<br>\n"; }
+};
+} // namespace CG
+
 namespace VQCG {
 
 /// Root inports.
@@ -36,6 +48,46 @@ namespace PortSizes {
 bool isInGroup(VarGroupEnum kind, const VQCompBD* cbd, int dataIdx);
 CG::Var* createVar(VarGroupEnum kind, PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope);
 } // namespace PortSizes
+
+/// What the block I/O and the constant block I/O var groups add to the variable of a block output.
+class BlockIOHelperBase {
+public:
+  virtual ~BlockIOHelperBase() = default;
+  /// Whether `validateVarType` does anything; the block I/O var group's does not.
+  virtual bool validatesVarType() const { return false; }
+  virtual void validateVarType(CG::Type* flatType) const = 0;
+  /// Gives a global or invariant Auto output the value that other code reads from its variable.
+  virtual void handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                                    int ownerPort) const = 0;
+};
+
+/// The block I/O var group's: verification code reads a signal object's initial value from the variable.
+class BlockIOHelper final : public BlockIOHelperBase {
+public:
+  explicit BlockIOHelper(PopulateVarGroupsFcnIF& vgi) : aVGI(vgi) {}
+  void validateVarType(CG::Type*) const override {}
+  void handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                            int ownerPort) const override;
+
+private:
+  PopulateVarGroupsFcnIF& aVGI;
+};
+
+/// The constant block I/O var group's: the variable of an invariant output holds its value.
+class ConstBlockIOHelper final : public BlockIOHelperBase {
+public:
+  explicit ConstBlockIOHelper(PopulateVarGroupsFcnIF& vgi) : aVGI(vgi) {}
+  bool validatesVarType() const override { return true; }
+  void validateVarType(CG::Type* flatType) const override;
+  void handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& buffer, const VQBlock* owner,
+                            int ownerPort) const override;
+
+private:
+  PopulateVarGroupsFcnIF& aVGI;
+};
+
+/// The variable of one block output buffer, with its tags and storage; null only for an unused variable-size slot.
+CG::Var* createBlockIOVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope, const BlockIOHelperBase& hook);
 
 /// Block outputs.
 namespace BlockIO {

@@ -2,6 +2,7 @@
 #include "VQCG/var_group_population/PortDataKinds.h"
 
 #include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
 #include "engine/blocks/DWork.h"
@@ -118,11 +119,8 @@ bool isInGroup(const VQCompBD* cbd, int dataIdx) {
 }
 
 CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
-  CG::Var* var = BlockIO::createVar(vgi, dataIdx, scope);
-  const auto* matrix = CG::StaticMatrixType::cast(var->type());
-  VQ_ASSERT_MSG(!matrix || matrix->isKnownSize(),
-                "!CG::StaticMatrixType::isa(aCGType) || CG::StaticMatrixType::cast(aCGType)->isKnownSize()");
-  return var;
+  ensureNameConfigTagCategory(vgi);
+  return createBlockIOVar(vgi, dataIdx, scope, ConstBlockIOHelper(vgi));
 }
 
 } // namespace ConstBlockIO

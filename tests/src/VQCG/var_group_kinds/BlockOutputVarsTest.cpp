@@ -1,0 +1,182 @@
+#include "VQCG/var_group_population/KindModules.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
+#include "ir/Type.h"
+#include "ir/Var.h"
+#include "ir_context/TflCGInterface.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/VarTags.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+const vqBlockIOBuffer& bufferOf(const TestBuild& build, std::string_view block) {
+  const vqBlockIOBuffer* buffer = const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block(block)->getOutputPort(0));
+  EXPECT_NE(buffer, nullptr);
+  return *buffer;
+}
+
+CG::Var* varOf(const TestBuild& build, std::string_view block) {
+  return bufferOf(build, block).cgVar;
+}
+
+/// The index that the var tag records: the position in the buffer's section.
+int positionInSection(const TestBuild& build, std::string_view block) {
+  const vqBlockIOBuffer& buffer = bufferOf(build, block);
+  const BlockIOTable& table = build.compiled()->blockIO;
+  return static_cast<int>(&buffer - table.buffers.data()) - table.start(buffer.section);
+}
+
+// A local sum, a global delay output (its reader runs in the update), a constant, and outputs of storage classes.
+constexpr std::string_view kOutputs = R"("settings": {"embeddedTarget": true},
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
+    {"name": "local", "type": "Sum", "inputs": ["u", "c"]},
+    {"name": "exported", "type": "Gain", "inputs": ["local"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal", "identifier": "sigE"}]},
+    {"name": "imported", "type": "Gain", "inputs": ["exported"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "storageClass": "ImportedExtern"}]},
+    {"name": "importedPtr", "type": "Gain", "inputs": ["imported"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "storageClass": "ImportedExternPointer"}]},
+    {"name": "tested", "type": "Gain", "inputs": ["importedPtr"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["tested"]}])";
+
+TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
+  TestBuild build(kOutputs, Phase::VarGroupsMade);
+  struct Case {
+    std::string_view block;
+    ZVBCG::ZvbCgVarTypeEnum varType;
+    bool isPointer;
+  };
+  for (const Case& c : {Case{"local", ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR, false},
+                        Case{"c", ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR, false},
+                        Case{"exported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
+                        Case{"imported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
+                        Case{"importedPtr", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, true}}) {
+    SCOPED_TRACE(c.block);
+    CG::Var* var = varOf(build, c.block);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, c.varType);
+    EXPECT_EQ(ZVBCG::getVarInfo(var).index, positionInSection(build, c.block));
+    EXPECT_EQ(ZVBCG::getIsPointer(var), c.isPointer);
+    const auto* naming = var->getTag<ZVBCG::VQNameConfigTag>();
+    ASSERT_NE(naming, nullptr);
+    EXPECT_EQ(naming->block, build.block(c.block));
+    EXPECT_EQ(naming->varType, c.varType);
+  }
+
+  // A global output keeps the index of its record; only it and the invariant one are read-only candidates.
+  CG::Var* tested = varOf(build, "tested");
+  const vqBlockIOBuffer& testedBuffer = bufferOf(build, "tested");
+  EXPECT_EQ(testedBuffer.section, BufferSection::Global);
+  EXPECT_EQ(ZVBCG::getVarInfo(tested).varType, ZVBCG::ZVB_CG_BLOCKIO_VAR);
+  EXPECT_EQ(ZVBCG::getVarInfo(tested).index,
+            static_cast<int>(&testedBuffer - build.compiled()->blockIO.buffers.data()));
+  EXPECT_FALSE(tested->isReadOnly());
+  EXPECT_TRUE(varOf(build, "c")->isReadOnly());
+
+  // The interface role: global, invariant and storage-class outputs are part of the model's interface.
+  for (std::string_view block : {"tested", "c", "exported"}) {
+    SCOPED_TRACE(block);
+    const auto* role = varOf(build, block)->getTag<CG::TagVequor>();
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->value, CG::TagVequor::VequorTagValue::RootIO);
+  }
+}
+
+TEST(BlockOutputVars, InsideAForEachAreSlicedUnlessAFunctionCallSubsystemRunsThemWhole) {
+  const std::string model = R"("blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [4]}]},
+    {"name": "fe", "type": "SubSystem", "code": "reusable", "forEach": {"iterations": 4, "partitionedInputs": [0]},
+     "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "g", "type": "Gain", "inputs": ["d"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["fe"]}])";
+  TestBuild build(model, Phase::VarGroupsMade);
+  const VQBlock* gain = build.block("fe/g");
+  const vqBlockIOBuffer* buffer = const_cast<VQCompBD*>(build.compiled())->blockIO.find(gain->getOutputPort(0));
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_NE(buffer->cgVar, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(buffer->cgVar).varType, ZVBCG::ZVB_CG_BLOCKIO_VAR);
+  EXPECT_TRUE(ZVBCG::getForEachSliced(buffer->cgVar));
+}
+
+/// A Gain whose output has a custom storage class of `package` with the alignment 16, as `flag` rules.
+std::string alignedOutput(std::string_view package, int flag, std::string_view classRecord = R"({"isOtherType": true})",
+                          int alignment = 16) {
+  return R"({"name": "m", "features": {"CscDataAlignmentDiagnostic": )" + std::to_string(flag) +
+         R"(}, "storagePackages": {")" + std::string(package) + R"(": {"storageClasses": {"C": )" +
+         std::string(classRecord) + R"(}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"type": "double", "dims": [1], "storageClass": "Custom",
+         "signalObject": {"class": ")" +
+         std::string(package) + R"(.Signal", "customStorageClass": "C", "alignment": )" + std::to_string(alignment) +
+         R"(}}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}]})";
+}
+
+TEST(BlockOutputVars, APresetAlignmentOfACustomStorageClassIsRefusedAsTheDiagnosticLevelSays) {
+  struct Case {
+    std::string_view package;
+    int flag;
+    int alignment;
+    bool isRefused;
+  };
+  for (const Case& c : {Case{"AUTOSAR", 2, 16, true}, Case{"RegionPlan", 2, 16, false}, Case{"AUTOSAR", 1, 16, true},
+                        Case{"RegionPlan", 1, 16, false}, Case{"RegionPlan", 0, 16, true},
+                        Case{"AUTOSAR", 3, 16, false}, Case{"AUTOSAR", 2, 8, false}}) {
+    SCOPED_TRACE(std::string(c.package) + " " + std::to_string(c.flag) + " " + std::to_string(c.alignment));
+    const Refusal refusal = refusalOf(alignedOutput(c.package, c.flag, R"({"isOtherType": true})", c.alignment));
+    if (c.isRefused) {
+      EXPECT_EQ(refusal.id, "ZevadUzovurirez:tfl:DataAlignUnsupportedCSC");
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("g", "16"));
+    } else {
+      EXPECT_EQ(refusal.id, "");
+    }
+  }
+  // Not of the kind "Other": refused at the default level whatever the package.
+  EXPECT_EQ(refusalOf(alignedOutput("RegionPlan", 2, "{}")).id, "ZevadUzovurirez:tfl:DataAlignUnsupportedCSC");
+}
+
+TEST(BlockOutputVars, ImportedAccessorDataOfTheStandardPackagesGetsNoAlignmentAndNoMessage) {
+  for (std::string_view package : {"zel", "mine"}) {
+    SCOPED_TRACE(package);
+    std::string model = alignedOutput(package, 0, R"({"dataScope": "Imported"})");
+    // The accessor class of the standard packages is "GetSet".
+    for (std::string::size_type at; (at = model.find("\"C\"")) != std::string::npos;)
+      model.replace(at, 3, "\"GetSet\"");
+    TestBuild build(model, Phase::VarGroupsMade);
+    CG::Var* var = varOf(build, "g");
+    ASSERT_NE(var, nullptr);
+    const std::optional<int> alignment = build.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(var);
+    if (package == "zel")
+      EXPECT_EQ(alignment, std::nullopt);
+    else
+      EXPECT_EQ(alignment, 16);
+  }
+}
+
+TEST(BlockOutputVars, AStringOutputKeepsItsTypeInATagOfItsOwn) {
+  TestBuild build(R"("types": [{"name": "text", "kind": "String", "maxLength": 16}], "blocks": [
+    {"name": "s", "type": "StringConstant", "outputs": [{"type": "text", "dims": [1], "testPoint": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["s"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                  Phase::VarGroupsMade);
+  const auto* tag = varOf(build, "s")->getTag<CG::StringBlockIOVarTag>();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->unflattenedType->kind(), CG::TypeKind::String);
+  EXPECT_EQ(varOf(build, "g")->getTag<CG::StringBlockIOVarTag>(), nullptr);
+}
+
+} // namespace
+} // namespace test
