@@ -14,7 +14,8 @@ namespace test {
 namespace {
 
 const vqBlockIOBuffer& bufferOf(const TestBuild& build, std::string_view block) {
-  const vqBlockIOBuffer* buffer = const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block(block)->getOutputPort(0));
+  const vqBlockIOBuffer* buffer =
+      const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block(block)->getOutputPort(0));
   EXPECT_NE(buffer, nullptr);
   return *buffer;
 }
@@ -53,11 +54,11 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
     ZVBCG::ZvbCgVarTypeEnum varType;
     bool isPointer;
   };
-  for (const Case& c : {Case{"local", ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR, false},
-                        Case{"c", ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR, false},
-                        Case{"exported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
-                        Case{"imported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
-                        Case{"importedPtr", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, true}}) {
+  for (const Case& c :
+       {Case{"local", ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR, false}, Case{"c", ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR, false},
+        Case{"exported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
+        Case{"imported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
+        Case{"importedPtr", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, true}}) {
     SCOPED_TRACE(c.block);
     CG::Var* var = varOf(build, c.block);
     ASSERT_NE(var, nullptr);
@@ -157,7 +158,8 @@ TEST(BlockOutputVars, ImportedAccessorDataOfTheStandardPackagesGetsNoAlignmentAn
     TestBuild build(model, Phase::VarGroupsMade);
     CG::Var* var = varOf(build, "g");
     ASSERT_NE(var, nullptr);
-    const std::optional<int> alignment = build.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(var);
+    const std::optional<int> alignment =
+        build.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(var);
     if (package == "zel")
       EXPECT_EQ(alignment, std::nullopt);
     else
