@@ -37,5 +37,22 @@ TEST(NumericEnvironment, AnswersCallsFromTheModelFile) {
   EXPECT_NE(vqsvCallByName_NoThrow("g", {}, 0).diagnostic, nullptr);
 }
 
+TEST(NumericEnvironment, FindsPackagesAndTheirClasses) {
+  TestBuild build(R"("blocks": [], "environment": {"packages": {"Plant": ["Signal"]}})", Phase::Loaded);
+  const krEnvironment& environment = numericEnvironment();
+  EXPECT_TRUE(environment.hasPackage("Plant"));
+  EXPECT_TRUE(environment.hasPackage("Vequor"));
+  EXPECT_FALSE(environment.hasPackage("Plan"));
+  EXPECT_TRUE(environment.isSubclass("Plant.Signal", "Vequor.Signal"));
+  EXPECT_TRUE(environment.isSubclass("Plant.Signal", "Plant.Signal"));
+  EXPECT_FALSE(environment.isSubclass("Plant.Parameter", "Vequor.Parameter"));
+  EXPECT_FALSE(environment.isSubclass("Plant.Signal", "Vequor.Parameter"));
+
+  // The name of a class constructs an object of it.
+  const krArrayPtr signal = kreCallKestrum("Plant.Signal", {}, 1).front();
+  EXPECT_TRUE(krIsA(signal.get(), "Vequor.Signal"));
+  EXPECT_NE(vqsvCallByName_NoThrow("Plant.Parameter", {}, 1).diagnostic, nullptr);
+}
+
 } // namespace
 } // namespace test

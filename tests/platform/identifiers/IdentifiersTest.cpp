@@ -1,0 +1,147 @@
+#include "engine/diagram/VQCompBD.h"
+#include "identifiers/CIdentifiers.h"
+#include "identifiers/IdentifierRegistry.h"
+#include "identifiers/NamingRule.h"
+#include "support/TestBuild.h"
+
+#include <set>
+
+namespace test {
+namespace {
+
+struct Expansion {
+  std::string rule;
+  SFSConfig request;
+  std::string expected;
+};
+
+TEST(NamingRule, ExpandsTokensAndDecorators) {
+  const Expansion cases[] = {
+      // Neighbouring tokens are joined by an underscore; literal text is not.
+      {"$R$N$F$I$A$H$C$G$U$E",
+       {.name = "gain",
+        .method = "Update",
+        .argument = "u",
+        .typeToken = "r64",
+        .systemToken = "s3",
+        .modelName = "m",
+        .checksum = "abc",
+        .group = "grp",
+        .userToken = "usr",
+        .fileKind = "types"},
+       "m_gain_Update_u_r64_s3_abc_grp_usr_types"},
+      {"rt$I$N", {.name = "x", .argument = "u"}, "rtu_x"},
+      {"$N.h", {.name = "ctrl"}, "ctrl.h"},
+      // A decorator drops the token's underscores unless it holds one.
+      {"$R[U_]$N[u]", {.name = "gain_x", .modelName = "my_model"}, "MY_MODEL_Gainx"},
+      {"$N[L]", {.name = "ABC_d"}, "abcd"},
+      {"$N[l]", {.name = "Abc"}, "abc"},
+      // Only identifier characters survive, and a leading digit is covered.
+      {"$N", {.name = "my gain/1"}, "mygain1"},
+      {"$N", {.name = "1st"}, "n1st"},
+      {"$N", {.name = "\xc3\xa4 \xc3\xb6"}, "unnamed"},
+      // A name that is the model's own is not qualified with it again.
+      {"$R$N", {.name = "m", .modelName = "m"}, "m"},
+      // The base name gives way first, then the other tokens; the whole is cut to the limit.
+      {"$R$N", {.maxLength = 8, .name = "verylongname", .modelName = "model"}, "mode_ver"},
+  };
+  for (const Expansion& expansion : cases)
+    EXPECT_EQ(ZVBCG::SFS(expansion.rule).expand(expansion.request), expansion.expected) << expansion.rule;
+}
+
+TEST(NamingRule, KeepsTheMangleWholeWhenCutting) {
+  EXPECT_EQ(ZVBCG::SFS("$N$M").expand({.maxLength = 8, .name = "abcdefghij"}, "abc"), "abcd_abc");
+  EXPECT_EQ(ZVBCG::SFS("$N$M$R").countToken('M'), 1);
+}
+
+TEST(NamingRule, TheServiceManglesOnlyKeywordsAndCutNames) {
+  EXPECT_EQ(vqcg_identifiers::NamingService::getIdentifier({.name = "speed", .rule = "$N$M"}), "speed");
+  const std::string keyword = vqcg_identifiers::NamingService::getIdentifier({.name = "int", .rule = "$N$M"});
+  EXPECT_TRUE(vqIsValidANSICIdentifier(keyword)) << keyword;
+  EXPECT_THAT(keyword, testing::StartsWith("int_"));
+}
+
+class IdentifierRegistryTest : public testing::Test {
+protected:
+  std::string global(std::string_view name, std::string_view rule = "$N$M") {
+    return registerId(build_.compiled(), {.scopeKind = SFSScopeKind::Global, .name = name, .rule = rule});
+  }
+  std::string local(std::string_view name) { return registerId(build_.compiled(), {.name = name, .rule = "$N$M"}); }
+
+  TestBuild build_{R"("blocks": [], "settings": {"reservedNames": ["taken"]})", Phase::Prepared};
+};
+
+TEST_F(IdentifierRegistryTest, AnyNameGivesAValidAndUniqueIdentifier) {
+  const std::string odd[] = {" ",
+                             "1",
+                             "a b",
+                             "int",
+                             "\xc3\xa4",
+                             "a/b",
+                             "a\"b",
+                             "_",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "x",
+                             "while",
+                             "taken",
+                             std::string(300, 'q'),
+                             std::string(300, 'q')};
+  std::set<std::string> identifiers;
+  for (const std::string& name : odd) {
+    const std::string identifier = global(name);
+    EXPECT_TRUE(vqIsValidANSICIdentifier(identifier)) << name << " -> " << identifier;
+    EXPECT_LE(identifier.size(), 31u) << identifier;
+    EXPECT_TRUE(identifiers.insert(identifier).second) << name << " -> " << identifier << " twice";
+  }
+  EXPECT_FALSE(identifiers.contains("taken"));
+  EXPECT_FALSE(identifiers.contains("int"));
+}
+
+TEST_F(IdentifierRegistryTest, AFixedNameIsTakenAsItStands) {
+  EXPECT_EQ(global("rtM"), "rtM");
+  EXPECT_EQ(registerId(build_.compiled(), {.isFixed = true, .scopeKind = SFSScopeKind::Global, .name = "rtM"}), "rtM");
+}
+
+TEST_F(IdentifierRegistryTest, ScopesForgetTheirLocalNames) {
+  const VQRootBD* bd = build_.model();
+  {
+    IdentifierScope scope(bd, ZVBCG_ENV_CODE);
+    EXPECT_EQ(local("tmp"), "tmp");
+    EXPECT_NE(local("tmp"), "tmp");
+    EXPECT_EQ(global("g"), "g");
+  }
+  EXPECT_EQ(local("tmp"), "tmp");
+  EXPECT_NE(global("g"), "g");
+
+  // An isolated scope does not see the names around it.
+  IdentifierScope isolated(bd, ZVBCG_ENV_CODE, /*isIsolated=*/true);
+  EXPECT_EQ(local("tmp"), "tmp");
+}
+
+TEST_F(IdentifierRegistryTest, FileNamesKeepTheirExtension) {
+  const auto file = [&](std::string_view name) {
+    return registerId(build_.compiled(),
+                      {.scopeKind = SFSScopeKind::Global, .name = name, .rule = "$N.h", .env = ZVBCG_ENV_FILES});
+  };
+  EXPECT_EQ(file("ctrl"), "ctrl.h");
+  // The identifiers of the code are another environment.
+  EXPECT_EQ(global("ctrl"), "ctrl");
+}
+
+TEST(IdentifierTokens, SystemTokensAndAutosarNames) {
+  EXPECT_EQ(mapSysHId(-1), "");
+  EXPECT_EQ(mapSysHId(0), "root");
+  EXPECT_EQ(mapSysHId(7), "s7");
+  EXPECT_EQ(autosar::getValidAutosarIdentifier("_a__b c"), "a_bc");
+  EXPECT_EQ(autosar::getValidAutosarIdentifier("9lives"), "n9lives");
+}
+
+} // namespace
+} // namespace test
