@@ -165,6 +165,12 @@ void CGModel::addFunctionForSystem(const std::string& function, const System& sy
   systemsByFunction_[function] = system.getIdentifier();
 }
 
+std::unique_ptr<RateTransitionBlock> CGModel::createRateTransitionBlock(const VQBlock* block,
+                                                                        bool isSynthesized) const {
+  VQ_ASSERT_MSG(rateTransitionFactory_, "no rate-transition factory is installed");
+  return rateTransitionFactory_(block, isSynthesized);
+}
+
 int CGModel::addAccessMethod(std::unique_ptr<AccessMethod> method) {
   accessMethods_.push_back(std::move(method));
   return vq::count(accessMethods_) - 1;

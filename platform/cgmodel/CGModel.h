@@ -8,6 +8,7 @@
 #include "engine/Fwd.h"
 
 #include <array>
+#include <functional>
 #include <list>
 #include <set>
 #include <span>
@@ -109,6 +110,12 @@ public:
   /// Notes that the system with that identifier has a function of that name.
   void addFunctionForSystem(const std::string& function, const System& system);
   const TextMap& getSystemsByFunction() const { return systemsByFunction_; }
+  /// Makes the handle of a Rate Transition block, with the code generator's own wrappers of it.
+  using RateTransitionFactory =
+      std::function<std::unique_ptr<RateTransitionBlock>(const VQBlock* block, bool isSynthesized)>;
+  void setRateTransitionFactory(RateTransitionFactory factory) { rateTransitionFactory_ = std::move(factory); }
+  /// The factory must be installed.
+  std::unique_ptr<RateTransitionBlock> createRateTransitionBlock(const VQBlock* block, bool isSynthesized) const;
   void addRateTransitionBlock(const RateTransitionBlock* block) { rateTransitions_.push_back(block); }
   const std::vector<const RateTransitionBlock*>& getRateTransitionBlocks() const { return rateTransitions_; }
 
@@ -182,6 +189,7 @@ private:
 
   OwnedList<System> systems_;
   TextMap systemsByFunction_;
+  RateTransitionFactory rateTransitionFactory_;
   std::vector<const RateTransitionBlock*> rateTransitions_;
   OwnedList<AccessMethod> accessMethods_;
   std::map<std::string, std::unique_ptr<MemorySection>> memorySections_;

@@ -11,7 +11,6 @@
 #include "engine/diagram/VQRootBD.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "vqcg_impl/elements/RateTransitionBlock_Impl.h"
 #include "vqcg_impl/writer/RunData.h"
 
 #include <queue>
@@ -146,10 +145,8 @@ std::unique_ptr<GraphicalBlock> BlockHierarchyMapBuilder::makeGraphicalBlock(con
   if (block->getBlockType() == VQ_MODELREF_BLOCK)
     return std::make_unique<ModelBlock>(createBlockImpl(block), std::make_unique<ModelBlock_Impl>(block));
   if (block->getBlockType() == VQ_RATETRANS_BLOCK) {
-    const RateTransitionOptions& options = block->getRateTransitionOptions();
-    auto transition = std::make_unique<RateTransitionBlock>(
-        createBlockImpl(block),
-        std::make_unique<RateTransitionBlock_Impl>(block, options.integrity, options.deterministic));
+    std::unique_ptr<RateTransitionBlock> transition =
+        fCGModel->createRateTransitionBlock(block, /*isSynthesized=*/block->getGrSynthesizedBlock());
     fCGModel->addRateTransitionBlock(transition.get());
     return transition;
   }

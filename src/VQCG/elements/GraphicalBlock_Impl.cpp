@@ -1,5 +1,5 @@
 // Reads a block's identity and ports from the engine, and finds its records in the code-generation model.
-#include "VQCG/elements/GraphicalBlock_Impl.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
 #include "VQCG/elements/Port_Impl.h"
 #include "cgmodel/CGModel.h"

@@ -1,7 +1,7 @@
 // What the hierarchy map adds for Model blocks, blocks with discrete states, and charts.
 #pragma once
 
-#include "VQCG/elements/GraphicalBlock_Impl.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
 namespace VQCG {
 

@@ -1,9 +1,9 @@
 // Works out which axes of a lookup table are fixed at build time, and describes their breakpoints.
 #pragma once
 
-#include "VQCG/elements/GraphicalBlock_Impl.h"
 #include "cgmodel/hierarchy/LookupTable.h"
 #include "engine/types/FixedPoint.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
 class VqLookupTable;
 

@@ -106,5 +106,23 @@ TEST(BlockHierarchyMap, GivesBlocksWithDiscreteStatesTheTextOfTheirStateNamePara
   EXPECT_EQ(stateNameOf("scratch"), std::nullopt);
 }
 
+TEST(BlockHierarchyMap, HasTheModelMakeAndKeepItsRateTransitionBlocks) {
+  const MappedBuild build(R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "slow", "type": "RateTransition", "inputs": ["u"], "rate": 1,
+     "rateTransition": {"integrity": false, "deterministic": true}},
+    {"name": "y", "type": "Outport", "inputs": ["slow"], "rate": 1}])");
+
+  const auto& transitions = build.model()->getCGModel()->getRateTransitionBlocks();
+  ASSERT_EQ(transitions.size(), 1u);
+  const VQCG::RateTransitionBlockImpl_Interface& transition = transitions.front()->getCompanion();
+  EXPECT_EQ(transition.getBlock(), build.block("slow"));
+  EXPECT_FALSE(transition.getDataIntegrity());
+  EXPECT_TRUE(transition.getDataDeterminism());
+  EXPECT_FALSE(transition.hasBeenResolved());
+  EXPECT_EQ(transitions.front()->getImpl()->getVQName(), "slow");
+  EXPECT_THAT(build.blockNames(0), testing::Contains("slow"));
+}
+
 } // namespace
 } // namespace test
