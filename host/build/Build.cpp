@@ -40,6 +40,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::ReducedRecordsWritten, "Write reduced record file", writeReducedRecordFile},
 
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
+    {Phase::VarGroupsMade, "Tag chart logging", tagChartLogging},
     {Phase::VarGroupsMade, "Align parameters", alignParameters},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},

@@ -41,6 +41,8 @@ void writeReducedRecordFile(Build& build);
 
 /// Population, the self structure, and conversion to types.
 void makeVarGroups(Build& build);
+/// What the code of state charts logs their variables as.
+void tagChartLogging(Build& build);
 /// Pads the parameters to the alignments of their variables.
 void alignParameters(Build& build);
 void nameModuleFunctions(Build& build);

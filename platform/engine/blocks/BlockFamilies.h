@@ -16,6 +16,16 @@ struct BlockSubstitution {
   const VQBlock* inGraphMap() const { return isInGraphMap ? block : nullptr; }
 };
 
+/// What the code of a state chart logs one of its work vectors or outputs as; the chart's own code generator decides.
+struct ChartLogging {
+  /// The chart object's number.
+  int lmid = -1;
+  int mode = 0;
+  /// The name of the chart object.
+  std::string source;
+  VQ_KEYS(lmid, mode, source)
+};
+
 struct RateTransitionOptions {
   bool integrity = true;
   bool deterministic = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/blocks/BlockFamilies.h"
 
 enum class DWorkUsage { DWork = 0, DState = 1, Scratch = 2, Mode = 3 };
 VQ_ENUM_KEYS(DWorkUsage, DWork, DState, Scratch, Mode)
