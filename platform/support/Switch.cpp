@@ -19,8 +19,9 @@ auto& registeredSwitches() {
 
 } // namespace
 
-Switch::Switch(Kind kind, std::string_view key, int defaultValue, std::string_view description)
-    : kind_(kind), key_(key), defaultValue_(defaultValue), description_(description) {
+Switch::Switch(Kind kind, std::string_view key, int defaultValue, Texts texts)
+    : kind_(kind), key_(key), defaultValue_(defaultValue), description_(texts.description),
+      sourceFile_(texts.sourceFile), group_(texts.group) {
   const bool isNew = registeredSwitches().emplace(std::pair(kind, key), this).second;
   VQ_ASSERT_MSG(isNew, std::string(key) + " is defined twice");
 }

@@ -22,9 +22,18 @@ public:
 
   std::string_view key() const { return key_; }
   std::string_view description() const { return description_; }
+  /// The source file that defines the switch, as a path below the sources ("VQCG/AutosarCoderGroupUtils").
+  std::string_view sourceFile() const { return sourceFile_; }
+  /// The group under which the environment lists the switch ("Tarnix[Autosar]").
+  std::string_view group() const { return group_; }
 
 protected:
-  Switch(Kind kind, std::string_view key, int defaultValue, std::string_view description);
+  struct Texts {
+    std::string_view description;
+    std::string_view sourceFile;
+    std::string_view group;
+  };
+  Switch(Kind kind, std::string_view key, int defaultValue, Texts texts);
   ~Switch();
 
 private:
@@ -32,6 +41,8 @@ private:
   std::string_view key_;
   int defaultValue_;
   std::string_view description_;
+  std::string_view sourceFile_;
+  std::string_view group_;
 };
 
 /// Overrides a flag or hook of the current build until the end of the scope.
@@ -51,12 +62,14 @@ private:
 
 class VqFeature : public vq::Switch {
 public:
-  VqFeature(std::string_view key, int defaultValue, std::string_view description)
-      : Switch(Kind::Feature, key, defaultValue, description) {}
+  VqFeature(std::string_view key, int defaultValue, std::string_view description, std::string_view sourceFile,
+            std::string_view group)
+      : Switch(Kind::Feature, key, defaultValue, {description, sourceFile, group}) {}
 };
 
 class VqTestingHook : public vq::Switch {
 public:
-  VqTestingHook(std::string_view key, int initialValue, std::string_view description)
-      : Switch(Kind::TestingHook, key, initialValue, description) {}
+  VqTestingHook(std::string_view key, int initialValue, std::string_view description, std::string_view sourceFile,
+                std::string_view group)
+      : Switch(Kind::TestingHook, key, initialValue, {description, sourceFile, group}) {}
 };

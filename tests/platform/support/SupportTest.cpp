@@ -32,7 +32,7 @@ TEST(Assertions, AreLoggedInBothStrengthsAndNeverBecomeDiagnostics) {
 }
 
 TEST(BuildEnvironment, KeepsBuildsApart) {
-  const VqFeature flag("OnlyInThisTest", 1, "");
+  const VqFeature flag("OnlyInThisTest", 1, "", "support/SupportTest", "Tests");
   vq::BuildEnvironment outer;
   flag.setValue(3);
   vq::warn(Vequor::Platform::OutOfMemory());
