@@ -1,4 +1,5 @@
-// Ties the blocks that read and write data stores to their Data Store Memory blocks.
+// Ties the blocks that read and write data stores to their Data Store Memory blocks, and reads the blocks that
+// carry data between the tasks of a software platform.
 
 #include "engine/blocks/DataStores.h"
 #include "engine/blocks/VQBlock.h"
@@ -28,6 +29,20 @@ void linkDataStores(Reader& reader) {
       if (store->getBlockType() != VQ_DATA_STORE_MEMORY_BLOCK)
         reader.descriptionOf(*block).at("dataStore").fail(quote(store->getFullPath()) + " is no DataStoreMemory block");
   }
+}
+
+} // namespace host
+
+namespace host {
+
+void read(Reader& reader, const Node& node, vqds::data_transfer::Mapping& mapping) {
+  readFacts(reader, node, {}, mapping);
+  reader.afterBlocks([node, &mapping] {
+    if (!mapping.block)
+      node.fail("a data transfer needs its \"block\"");
+    if (mapping.block->getGrNumInputPorts() == 0 || mapping.block->getGrNumOutputPorts() == 0)
+      node.at("block").fail("a block that transfers data has an input and an output");
+  });
 }
 
 } // namespace host

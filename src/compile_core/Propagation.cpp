@@ -7,6 +7,7 @@
 #include "common/CompileStatsScope.h"
 #include "common/Features.h"
 #include "engine/blocks/DataStores.h"
+#include "engine/blocks/KTSysBlocks.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQRootBD.h"
@@ -14,6 +15,7 @@
 #include "engine/systems/ForEach.h"
 #include "events/Handlers.h"
 #include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "vq_access_functions/ExternalIOBuffers.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
@@ -29,6 +31,11 @@ namespace {
 
 constexpr int kTaskGroupsTestBit = 32;
 constexpr int kTestGroupsTestBit = 128;
+
+bool capturesRebuildConditionsEarly() {
+  const int mode = VQHOOK_CGJN_RebuildConditionFeature.value();
+  return mode == 2 || mode == 3;
+}
 
 bool wantsEncapsulatedRootIO(const VQCompBD* cbd) {
   const VQRootBD* root = cbd->getRootBD();
@@ -100,14 +107,20 @@ void nameRootIOSignals(const VQCompBD* cbd) {
 
 void prepareCodeGenAfterPropagation(VQCompBD* cbd) {
   VQRootBD* root = cbd->getRootBD();
+  updateRegisteredGlobalDSMNonFcnCallPartitionNames(cbd);
   RegisterGlobalDSMMdlInfo(cbd);
   if (VQCG::getCastedCGModel(root))
     completeCoderDataGroups(cbd);
 
   VQCG::runInStage(cbd, "Perform CRL block replacement lookup",
                    [&] { vq::throwIfError(CRLReplacementMgr::vqeReplaceBuiltinBlock(cbd)); });
+  if (capturesRebuildConditionsEarly())
+    KTSysBlockMgr::EarlyRebuildConditionCapture(root);
   vq::throwIfError(ZVBCGTest::BlockTypeValidation(cbd).checkValidDataTypesForCSC());
+  VQ_ASSERT_MSG(cbd->archSpec, "archSpec != nullptr");
   vq::throwIfError(cbd->archSpec->PostProp());
+  VQCG::runInStage(cbd, "Populate Data Transfer for Software Platform",
+                   [&] { cbd->dataTransferRegistry.createDataTransferElementsFromMapping(); });
 
   SynthesizeDataObjectsForRootPorts(root);
   nameRootIOSignals(cbd);

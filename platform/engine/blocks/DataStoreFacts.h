@@ -28,6 +28,9 @@ struct DataStoreFacts {
   /// A global data store that another model of the hierarchy defines.
   bool definedElsewhere = false;
   DataStoreMemoryBlockInfo accessors;
+  /// Of a global store: the partitions that run at a rate, not on a function call, and access it. Set after
+  /// propagation, once the rates are known.
+  std::vector<std::string> partitionNames;
 
   /// Of a Data Store Read or Write block: its Data Store Memory block.
   VQBlock* memory = nullptr;
@@ -47,7 +50,9 @@ struct GlobalDataStoreRecord {
   std::string sharingInfo;
   /// This model defines it.
   bool isLocal = false;
-  VQ_KEYS(name, qid, sharingInfo)
+  /// The partitions of the defining model that run at a rate and access it.
+  std::vector<std::string> partitionNames;
+  VQ_KEYS(name, qid, sharingInfo, partitionNames)
 };
 
 } // namespace vqcomp::dsm

@@ -93,14 +93,50 @@ RateTable ComputeDataStoreSampleTimeTable(const VQBlock* store, DataStoreAccess 
 
 } // namespace vqcomp::dsm
 
+namespace {
+
+bool isGlobalDataStore(const VQBlock* block) {
+  return block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK && vqcomp::dsm::DataStoreGlobalDSM(block);
+}
+
+/// A partition that a function call starts has no rate of its own to be named after.
+bool runsAtARate(const Rate* rate) {
+  return rate->isPeriodicDiscrete() || rate->kind() == RateKind::Continuous ||
+         rate->kind() == RateKind::FixedInMinorStep;
+}
+
+void addPartitionsOf(const Rate* rate, std::vector<std::string>& names) {
+  if (rate->isComposite() || rate->isUnion()) {
+    for (const Rate* element : rate->elements())
+      addPartitionsOf(element, names);
+    return;
+  }
+  if (runsAtARate(rate) && !rate->partitionName().empty() && std::ranges::count(names, rate->partitionName()) == 0)
+    names.push_back(rate->partitionName());
+}
+
+} // namespace
+
+void updateRegisteredGlobalDSMNonFcnCallPartitionNames(VQCompBD* cbd) {
+  for (VQBlock* block : cbd->allBlocks()) {
+    if (!isGlobalDataStore(block))
+      continue;
+    std::vector<std::string>& names = block->dataStore.partitionNames;
+    names.clear();
+    for (const VQBlock* accessor : block->dataStore.accessors.allAccessors())
+      addPartitionsOf(accessor->getBlockRate(), names);
+  }
+}
+
 void RegisterGlobalDSMMdlInfo(VQCompBD* cbd) {
   std::vector<vqcomp::dsm::GlobalDataStoreRecord>& records = cbd->registeredGlobalDSMs;
   records.clear();
   for (const VQBlock* block : cbd->allBlocks())
-    if (block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK && vqcomp::dsm::DataStoreGlobalDSM(block))
+    if (isGlobalDataStore(block))
       records.push_back({.name = vqcomp::dsm::GetDataStoreMemoryName(block),
                          .qid = QIDServiceVQ::getQIDFullString(block),
                          .sharingInfo = vqcomp::dsm::getSharedLocalDSMInfo(block),
-                         .isLocal = !block->dataStore.definedElsewhere});
+                         .isLocal = !block->dataStore.definedElsewhere,
+                         .partitionNames = block->dataStore.partitionNames});
   records.insert(records.end(), cbd->getHierarchyDataStores().begin(), cbd->getHierarchyDataStores().end());
 }

@@ -31,5 +31,7 @@ RateTable ComputeDataStoreSampleTimeTable(const VQBlock* store, DataStoreAccess 
 
 } // namespace vqcomp::dsm
 
+/// Gives each global data store of the diagram the names of the partitions that run at a rate and access it.
+void updateRegisteredGlobalDSMNonFcnCallPartitionNames(VQCompBD* cbd);
 /// Fills the diagram's `registeredGlobalDSMs`: its own global data stores, then those of the rest of its hierarchy.
 void RegisterGlobalDSMMdlInfo(VQCompBD* cbd);
