@@ -3,6 +3,8 @@
 
 #include "engine/Fwd.h"
 
+#include <functional>
+
 class vqChecksumInfoRec;
 
 namespace vqs::writer {
@@ -68,6 +70,17 @@ public:
 
   /// The variable of a root port among those of its provide-require port; -1 for none.
   int getPRPortVarIdx(const VQBlock* port) const;
+
+  /// How the component's description learns the variant condition of a block: C text, empty where it has none.
+  using VariantConditionFcn = std::function<std::string(const VQBlock*)>;
+  void setVariantConditionCallback(VariantConditionFcn callback) { variantCondition_ = std::move(callback); }
+  /// Empty also while no callback is set.
+  std::string getVariantCondition(const VQBlock* block) const {
+    return variantCondition_ ? variantCondition_(block) : std::string();
+  }
+
+private:
+  VariantConditionFcn variantCondition_;
 };
 
 /// Defines the function, called by name, that gives a model without a class interface the default one.

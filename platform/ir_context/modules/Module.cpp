@@ -48,4 +48,9 @@ VQCG::SystemFcns* SystemFcnsTable::find(const VQBlock* subsystem) const {
   return found == byBlock.end() ? nullptr : found->second;
 }
 
+VQCG::SystemFcns* SystemFcnsTable::find(const VQRootBD* model) const {
+  const auto found = byDiagram.find(model);
+  return found == byDiagram.end() ? nullptr : found->second;
+}
+
 } // namespace ZVBCG

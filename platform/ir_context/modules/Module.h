@@ -10,6 +10,7 @@
 #include <vector>
 
 class VQBlock;
+class VQRootBD;
 
 namespace CG {
 class Scope;
@@ -106,12 +107,14 @@ private:
 };
 
 /// Finds the functions of a system: those of a module root or a function-call subsystem by its node, and the ones that
-/// its caller inlines by its block.
+/// its caller inlines by its block; the model's also by its diagram.
 class SystemFcnsTable {
 public:
   VQCG::SystemFcns* find(const VqFcnCallMgr::VqCallGraphNode* node) const;
   VQCG::SystemFcns* find(const VQBlock* subsystem) const;
+  VQCG::SystemFcns* find(const VQRootBD* model) const;
 
+  std::unordered_map<const VQRootBD*, VQCG::SystemFcns*> byDiagram;
   std::unordered_map<const VqFcnCallMgr::VqCallGraphNode*, VQCG::SystemFcns*> byNode;
   std::unordered_map<const VQBlock*, VQCG::SystemFcns*> byBlock;
   /// For an IR function that stands in for a function of another module.

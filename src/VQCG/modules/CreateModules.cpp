@@ -4,6 +4,7 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/ForEach.h"
 #include "ir/CodeReplacement.h"
@@ -14,6 +15,7 @@
 #include "support/Assert.h"
 #include "symbolic/VCService.h"
 #include "symbolic/VariantCodegenMgr.h"
+#include "vqcg_impl/systems/VariantConditions.h"
 #include "vqcg_impl/zvbcg/PLCModuleInfo.h"
 #include "vqcg_impl/zvbcg/SubsysPluggableInterfaceManager.h"
 
@@ -104,6 +106,7 @@ void setUpModelFunctions(const VqCallGraphNode* node, ZVBCG::ZVBContext& context
 
   auto fcns = std::make_unique<RootSystemFcns>();
   initModuleRootFcnConst(node->getCompBD(), context, *fcns, nullptr, module);
+  context.getSystemFcnsTable()->byDiagram[node->getCompBD()->getRootBD()] = fcns.get();
   context.getSystemFcnsTable()->byNode[node] = fcns.get();
   module->setRootFcnConst(std::move(fcns));
 }
@@ -137,8 +140,12 @@ void setUpSubsystemFunctions(const VqCallGraphNode* node, ZVBCG::ZVBContext& con
   }
 }
 
-/// The entry points are the model's own functions, and those of its exported function-call subsystems.
+/// The entry points are the model's own functions, and those of its exported function-call subsystems. The AUTOSAR
+/// tools learn the variant conditions of blocks from the system records.
 void markAutosarEntries(const VQCompBD* cbd, const ZVBCG::SystemFcnsTable& table) {
+  if (auto* autosar = dynamic_cast<zvbAutosar*>(cbd->archSpec.get()))
+    autosar->setVariantConditionCallback(getVariantCondition);
+
   const VqCallGraphNode* root = cbd->getCallGraph()->getRootNode();
   for (const VqCallGraphNode* child : root->getBaseCallGraphNode()->getChildren()) {
     if (!cbd->getCompIsExportFcnDiagram() || !isFunctionCallSubsystem(child->getSubsystemBlock()))

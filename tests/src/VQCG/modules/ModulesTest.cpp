@@ -1,4 +1,5 @@
 #include "engine/events/CompileEvents.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
 #include "ir_context/ZVBContext.h"
@@ -125,6 +126,7 @@ TEST(Modules, EverySystemHasItsFunctionsWhereLaterPassesLookForThem) {
   const VqCallGraphNode* root = build.compiled()->getCallGraph()->getRootNode();
   ASSERT_NE(table.find(root), nullptr);
   EXPECT_EQ(table.find(root), build.model()->getZVBContext()->getModules().back()->getRootFcnConst());
+  EXPECT_EQ(table.find(build.model()), table.find(root));
 
   for (const std::string_view path : {"r1", "f"}) {
     EXPECT_NE(table.find(build.subsystem(path)), nullptr) << path;
@@ -134,6 +136,20 @@ TEST(Modules, EverySystemHasItsFunctionsWhereLaterPassesLookForThem) {
   EXPECT_EQ(table.find(build.subsystem("r2")), nullptr);
   EXPECT_NE(table.find(build.subsystem("cheap")), nullptr);
   EXPECT_EQ(table.find(nodeOf(build, "cheap")), nullptr);
+}
+
+TEST(Modules, TheAutosarDescriptionAsksTheSystemRecordsForVariantConditions) {
+  const TestBuild build(R"("settings": {"autosar": true, "embeddedTarget": true, "codeVariants": true},
+    "blocks": [{"name": "u", "type": "Inport"},
+               {"name": "k", "type": "Gain", "inputs": ["u"], "variant": {"condition": "MODE == 1"}},
+               {"name": "y", "type": "Outport", "inputs": ["k"]}],
+    "autosarMapping": {"componentName": "m", "runnables": [{"symbol": "m_step", "task": 0}]})",
+                        Phase::Compiled);
+  const auto* autosar = dynamic_cast<const zvbAutosar*>(build.compiled()->archSpec.get());
+  ASSERT_NE(autosar, nullptr);
+  EXPECT_EQ(autosar->getVariantCondition(build.block("k")), "MODE == 1");
+  EXPECT_EQ(autosar->getVariantCondition(build.block("u")), "");
+  EXPECT_TRUE(build.model()->getZVBContext()->getSystemFcnsTable()->find(build.model())->isAutosarEntry);
 }
 
 TEST(Modules, ASecondCreationStopsTheBuild) {
