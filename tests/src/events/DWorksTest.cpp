@@ -43,6 +43,41 @@ TEST(DWorkLayout, LargerTypesComeFirstAndEachStartsWhereItsTypeCanStart) {
                                                                     Placed{"count", 2, 24}, Placed{"flag", 3, 36}));
 }
 
+std::vector<std::string> namesInRecordOrder(const std::vector<Placed>& placed) {
+  std::vector<std::string> names;
+  for (const Placed& dwork : placed)
+    names.push_back(dwork.name);
+  return names;
+}
+
+TEST(DWorkLayout, TheOrderFollowsSizeCategoryComplexityTypeAndPositionThenBitFieldsWidestFirst) {
+  // Among doubles the categories here go state (5), plain (0), integer work (3), mode (1); between plain doubles a
+  // complex one comes first, then the block that comes first. Of two types of one size, the smaller id goes first.
+  constexpr std::string_view kModel = R"("blocks": [
+    {"name": "a", "type": "Memory", "dworks": [{"name": "plain", "type": "double"},
+      {"name": "narrowBits", "type": "uint8", "bitFieldWidth": 2}]},
+    {"name": "b", "type": "Memory", "dworks": [{"name": "mode", "origin": "Mode"}, {"name": "state", "usage": "DState"}]},
+    {"name": "c", "type": "Memory", "dworks": [{"name": "iwork", "origin": "IWork"},
+      {"name": "complexPlain", "complex": true}, {"name": "wideBits", "type": "uint8", "bitFieldWidth": 5}]},
+    {"name": "d", "type": "Memory", "dworks": [{"name": "flag", "type": "uint8"}, {"name": "count", "type": "int32"},
+      {"name": "ratio", "type": "single"}, {"name": "plainToo"}]},
+    {"name": "e", "type": "BigDWork", "dworks": [{"name": "big", "type": "uint8"}]}])";
+  const TestBuild build(kModel, Phase::Compiled);
+  const std::vector<Placed> placed = placedDWorks(build, {"a", "b", "c", "d", "e"});
+  EXPECT_THAT(namesInRecordOrder(placed),
+              testing::ElementsAre("state", "complexPlain", "plain", "plainToo", "iwork", "mode", "ratio", "count",
+                                   "flag", "big", "wideBits", "narrowBits"));
+  EXPECT_THAT(std::vector(placed.begin(), placed.begin() + 8),
+              testing::ElementsAre(Placed{"state", 0, 0}, Placed{"complexPlain", 1, 8}, Placed{"plain", 2, 24},
+                                   Placed{"plainToo", 3, 32}, Placed{"iwork", 4, 40}, Placed{"mode", 5, 48},
+                                   Placed{"ratio", 6, 56}, Placed{"count", 7, 60}));
+
+  // The testing hook puts blocks of its own type first.
+  const TestBuild big(patched(fmt::format("{{\"name\": \"m\", {}}}", kModel), R"("hooks": {"DWork64Testing": 1})"),
+                      Phase::Compiled);
+  EXPECT_EQ(namesInRecordOrder(placedDWorks(big, {"a", "b", "c", "d", "e"})).front(), "big");
+}
+
 TEST(DWorkLayout, ScratchVectorsOfOneClassShareTheStorageOfTheWidest) {
   const TestBuild build(std::string(R"("settings": {)") + std::string(kGlobalScratch) + R"(}, "blocks": [
     {"name": "a", "type": "Memory", "dworks": [{"name": "narrow", "usage": "Scratch", "width": 4}]},
