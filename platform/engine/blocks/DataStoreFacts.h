@@ -27,6 +27,8 @@ struct DataStoreFacts {
   bool initRequired = true;
   /// A global data store that another model of the hierarchy defines.
   bool definedElsewhere = false;
+  /// Of a data store that the models of a hierarchy share: the index under which the models know it; -1 for none.
+  int modelIndex = -1;
   DataStoreMemoryBlockInfo accessors;
   /// Of a global store: the partitions that run at a rate, not on a function call, and access it. Set after
   /// propagation, once the rates are known.
@@ -40,7 +42,7 @@ struct DataStoreFacts {
   /// All of these, each once.
   std::vector<VQBlock*> stores;
 
-  VQ_KEYS(name, shareAcrossInstances, initRequired, definedElsewhere, memory, reads, writes)
+  VQ_KEYS(name, shareAcrossInstances, initRequired, definedElsewhere, modelIndex, memory, reads, writes)
 };
 
 /// A data store that the models of a hierarchy share.

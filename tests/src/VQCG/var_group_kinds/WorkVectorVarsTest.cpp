@@ -1,0 +1,63 @@
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "ir/Var.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+CG::Var* dworkVar(const TestBuild& build, std::string_view block, int dwork = 0) {
+  const VQBlock* owner = build.block(block);
+  return build.compiled()->dworkMap.at(owner->getCompDWorkRecordIndex(dwork)).cgVar;
+}
+
+/// A rate transition whose buffer has the type `bufferType`, in C or in C++.
+std::string rateTransition(bool isCpp, std::string_view bufferType) {
+  return std::string(R"("rates": [{"period": 0.01}, {"period": 0.1}],
+    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "a"}, {"name": "b"}]}],
+    "irContext": {"targetLangCpp": )") +
+         (isCpp ? "true" : "false") + R"(},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "rt", "type": "RateTransition", "inputs": ["u"], "rate": 1,
+       "dworks": [{"name": "Buffer", "type": ")" +
+         std::string(bufferType) + R"("}]},
+      {"name": "y", "type": "Outport", "inputs": ["rt"], "rate": 1}])";
+}
+
+TEST(WorkVectorVars, ARateTransitionBufferIsPseudoVolatileAndNotAddressable) {
+  TestBuild build(rateTransition(/*isCpp=*/false, "Pair"), Phase::VarGroupsMade);
+  CG::Var* buffer = dworkVar(build, "rt");
+  ASSERT_NE(buffer, nullptr);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  EXPECT_TRUE(context->getPseudoVolatileVarSet().contains(buffer));
+  EXPECT_TRUE(context->getNonLocalizableVarSet().contains(buffer));
+  EXPECT_FALSE(ZVBCG::getIsAddressable(buffer));
+}
+
+TEST(WorkVectorVars, CppCodeCannotKeepAStructureInAVolatileBuffer) {
+  const Refusal refusal = refusalOf(rateTransition(/*isCpp=*/true, "Pair"));
+  EXPECT_EQ(refusal.id, "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStructType");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/rt"));
+  EXPECT_EQ(refusalOf(rateTransition(/*isCpp=*/true, "double")).id, "");
+}
+
+TEST(WorkVectorVars, AGlobalDataStoreOfACodeTargetIsKnownByItsModelIndex) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"},
+    "blocks": [
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "globalDataStore": true}],
+       "dataStore": {"modelIndex": 4}, "parameters": {"InitialValue": {"value": 0}}},
+      {"name": "u", "type": "Inport"},
+      {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}}])",
+                  Phase::VarGroupsMade);
+  CG::Var* store = dworkVar(build, "store");
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(store).varType, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR);
+  EXPECT_EQ(ZVBCG::getVarInfo(store).index2, 4);
+  EXPECT_TRUE(build.model()->getZVBContext()->getDataStoreVarSet().contains(store));
+}
+
+} // namespace
+} // namespace test
