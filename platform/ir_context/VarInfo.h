@@ -28,6 +28,8 @@ struct VarInfo : CG::GenericTagCategory<VarInfo> {
   /// The name of a canonical argument outside its function; empty for any other variable.
   std::string globalIdentifier;
   const CG::Value* value = nullptr;
+  /// Of a parameter of a custom storage class: the value that tuning starts from.
+  const CG::Value* tunableValue = nullptr;
   /// The variable that holds the sizes of this variable-size one, and the other way round.
   CG::Var* dimSizeVar = nullptr;
   CG::Var* dimsOwnerVar = nullptr;
@@ -54,6 +56,8 @@ void setCGVarObjIdx3(CG::Var* var, int index);
 // The getters below answer the default for a variable without information.
 const CG::Value* getCGVarCGValue(const CG::Var* var);
 void setCGVarCGValue(CG::Var* var, const CG::Value* value);
+const CG::Value* getTunableCGVarCGValue(const CG::Var* var);
+void setTunableCGVarCGValue(CG::Var* var, const CG::Value* value);
 CG::Var* getCGVarDimSizeVar(const CG::Var* var);
 void setCGVarDimSizeVar(CG::Var* var, CG::Var* sizes);
 void setCGVarDimsOwnerVar(CG::Var* sizes, CG::Var* owner);

@@ -1,6 +1,7 @@
 // Run-time parameters as var group elements: the variable of each parameter table element, and the coder data group of
 // the tunable ones.
 #include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
@@ -26,6 +27,7 @@
 #include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/TypeQueries.h"
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
@@ -113,19 +115,32 @@ void tagParamCoderDI(ZVBCG::ZVBContext* context, const VQRootBD* root, const vqP
   ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
 }
 
-/// A positive alignment that the parameter's object asks for is kept; otherwise the type's natural one.
-void registerParamAlignment(PopulateVarGroupsFcnIF& vgi, const vqParam* param, DTypeId dataType, CG::Var* var) {
+/// A positive alignment that the parameter's object asks for is kept where its storage supports it; without one, the
+/// type's natural alignment.
+void registerParamAlignment(PopulateVarGroupsFcnIF& vgi, const vqParam* param, DTypeId dataType, CG::Var* var,
+                            ssZVBStorageType storageClass) {
   const VqParam* object = vqGetParamObjectFromWSParam(param);
   const int alignment = object ? object->getZVBInfo().getAlignment() : -1;
-  if (alignment > 0)
-    vgi.getTflCGInterface()->addVarWithPresetAlignment(var, alignment);
-  else
+  if (alignment <= 0) {
     vgi.registerVarNaturalAlignment(dataType, var);
+    return;
+  }
+  ZVBCG::TflCGInterfaceZvbImpl* tflInterface = vgi.getTflCGInterface();
+  if (isPresetAlignmentSupported(var, alignment, var->name(), storageClass, getParamDataObject(param), vgi.getCompBD(),
+                                 tflInterface))
+    tflInterface->addVarWithPresetAlignment(var, alignment);
+}
+
+/// The block whose dialog an error about the parameter names.
+std::string getParamBlockPathForError(const vqParam* param) {
+  const VQBlock* owner = gsp_vqBlockOwner(param);
+  return owner ? owner->getFullPath() : std::string();
 }
 
 /// A constant that several models share is reached under the name of its checksum.
 void makeSharedConstant(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Var* var, CG::Type* type) {
   const VQCompBD* cbd = vgi.getCompBD();
+  ZVBCG::setIsSharedConst(var, true);
   var->setName(IdentifierService::requestIdentifier(cbd->getRootBD(), "rtCP_" + var->name()));
   CG::Var* shared = cg_var_copy(var);
   shared->setName("rtCP_" + ZVBCGTypeVQ::getSharedParamCheckSumName(cbd, dataIdx));
@@ -159,6 +174,7 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   const std::string identifier = vgi.getParamVarName(element);
 
   const ParamTypes types = paramTypes(cbd, context, param, dataType, isND);
+  ZVBCG::errorIfNumMatrixElementsExceedsIndexTypeMax(types.flat, getParamBlockPathForError(param));
   VQ_ASSERT_MSG(vqGetParamTableIdx(param) == dataIdx, "vqGetParamTableIdx(prm) == aDataIdx");
   const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
   const CG::Value* value = !context->omitsInitialValues() || context->valueMode() == 1
@@ -171,40 +187,59 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   param->setCGVar(var);
   if (isND)
     var->getOrCreateTag<CG::PreserveDimensionsTag>();
+  attachKrfFileLoggingPreprocessingFunctionTag(var, types.nonFlat);
   if (context->keepsParameterDimensions() && !context->suppressesParameterRegistration())
     vgi.registerParamVar(param, dataIdx, var);
 
   const ssZVBStorageType storageClass = gsp_filteredStorageClass(param, false);
   switch (storageClass) {
-  case ssZVBStorageType::Custom:
+  case ssZVBStorageType::Custom: {
     ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR, dataIdx, 0);
     ZVBCG::setCGVarCGValue(var, value);
+    // Tuning starts from the value of the parameter as the model holds it.
+    const CG::Value* tunableValue = ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve);
+    if (!value && tunableValue)
+      ZVBCG::setTunableCGVarCGValue(var, tunableValue);
+    else
+      VQ_VERIFY_MSG(value == nullptr || CG::Value::equalsValue(value, tunableValue),
+                    "value == nullptr || value->equalsValue(tunablePrmValue)");
+    if (const krArray* dataObject = getParamDataObject(param)) {
+      const VqParam* object = vqGetParamObjectFromKrArray(dataObject);
+      // Asked for its diagnostic only: the storage class lays the data out.
+      (void)isPresetAlignmentSupported(var, object ? object->getZVBInfo().getAlignment() : -1, identifier,
+                                       ssZVBStorageType::Custom, dataObject, cbd, vgi.getTflCGInterface());
+    }
     break;
+  }
   case ssZVBStorageType::ExportedGlobal:
   case ssZVBStorageType::ImportedExtern:
   case ssZVBStorageType::ImportedExternPointer:
     ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR, dataIdx, -1);
     ZVBCG::setCGVarCGValue(var, value);
     ZVBCG::setIsPointer(var, storageClass == ssZVBStorageType::ImportedExternPointer);
-    registerParamAlignment(vgi, param, dataType, var);
+    registerParamAlignment(vgi, param, dataType, var, storageClass);
     tagParamCoderDI(context, root, param, var);
     break;
   default: {
     const ZVBCG::ZvbCgVarTypeEnum varType = autoStorageVarType(element, cbd);
     ZVBCG::zvbCreateVarTag(var, varType, dataIdx);
+    if (varType == ZVBCG::ZVB_CG_PARAM_VAR && isOwnedByBlock(param) && gsp_vqBlockOwner(param))
+      createZVBCGSrcLocTagForVar(var, context, gsp_vqBlockOwner(param), ZVBCG::ModelElementType::RootPort, 0);
     if (element.section == AGG_TBL_SEC_TUNABLE)
       tagParamCoderDI(context, root, param, var);
     if (element.section == AGG_TBL_SEC_CONST) {
       var->setConstInC(true);
       if (ZVBCGTypeVQ::getIsParamShared(cbd, dataIdx))
         makeSharedConstant(vgi, dataIdx, var, types.flat);
-      else if (VQHOOK_RemoveConstParamC.value() > 0 && ZVBCGTypeVQ::getIsParamRLSConstant(cbd, dataIdx))
+      else if (VQHOOK_RemoveConstParamC.value() > 0 && ZVBCGTypeVQ::getIsParamRLSConstant(cbd, dataIdx)) {
+        ZVBCG::setIsRLSConstant(var, true);
         var->setName(IdentifierService::requestIdentifier(root, "rtCP_" + var->name()));
+      }
     }
     if (varType == ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR)
       var->setName("rtP_" + var->name());
     ZVBCG::setCGVarCGValue(var, value);
-    registerParamAlignment(vgi, param, dataType, var);
+    registerParamAlignment(vgi, param, dataType, var, storageClass);
     break;
   }
   }
@@ -238,6 +273,8 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
 
   if (isOwnedByBlock(param) && mdlref::vqParamIsGroupedModelArgumentInChild(gsp_vqBlockOwner(param), gsp_name(param)))
     var->getOrCreateTag<ZVBCG::GroupedModelArgumentInChildTag>();
+  if (gsp_IsVariantVariable(param))
+    ZVBCG::setIsVariantParameter(var, true);
   return var;
 }
 
@@ -258,6 +295,7 @@ void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
                                                            : nullptr;
   data.coderGroupName.clear();
   data.isNoGrouping = false;
+  bool isPublic = false;
   if (varInfo->varType == ZVBCG::ZVB_CG_PARAM_VAR) {
     const bool isModelArgumentOrGlobal = param->getFieldInInstP() || param->getIsGlobal();
     const bool usesAutosar =
@@ -270,6 +308,7 @@ void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
         VQ_ASSERT_MSG(VQFEAT_InstSharedBlockParam.value() >= 1 || VQFEAT_ParameterTestPoint.value() > 1 ||
                           !group.isInstanceParameter,
                       "vqGetFeatureValue(ParameterTestPoint) > 1 || publicPrm");
+        isPublic = !group.isInstanceParameter;
         data.coderGroupName = group.name;
       } else {
         data.coderGroupName = getModelParameterCoderGroup(root, gsp_name(param)).name;
@@ -283,7 +322,7 @@ void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
   }
 
   data.isModelArgument = param->getFieldInInstP();
-  data.isDefaultParameterGroup = gbd_PrmTuningMode(root) == PrmTuningMode::AllTunable;
+  data.isDefaultParameterGroup = isPublic || gbd_PrmTuningMode(root) == PrmTuningMode::AllTunable;
   data.isGlobalParameter = param->getIsGlobal();
   if (gsp_paramType(param) == WS_PARAM && !data.isGlobalParameter)
     data.hasOwnStorageClass = hasOwnStorageClass(root, param);

@@ -4,6 +4,7 @@
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
 #include "ir/Var.h"
+#include "ir_context/TflCGInterface.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
@@ -50,6 +51,46 @@ TEST(ParameterVariables, AreReadOnlyAndTypedByStorageClassAndSection) {
     EXPECT_EQ(cbd->getParamRefTable()->table.at(idx).paramLink->getCGVar(), var) << name;
     EXPECT_EQ(VQCG::Parameters::isNeeded(cbd, idx, var), isNeeded) << name;
   }
+}
+
+/// A gain of the workspace variable K, which has `variable` as its fields.
+std::string gainOf(std::string_view variable) {
+  return R"("storagePackages": {"AUTOSAR": {"storageClasses": {"C": {"isOtherType": true}}}},
+    "workspace": {"K": )" +
+         std::string(variable) + R"(},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["a"]}])";
+}
+
+TEST(ParameterVariables, KeepAPresetAlignmentOnlyWhereTheirStorageSupportsIt) {
+  // An exported parameter is aligned as its object asks.
+  const TestBuild exported(
+      gainOf(
+          R"({"value": 3.0, "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter", "alignment": 16}})"),
+      Phase::VarGroupsMade);
+  const vqParam* param =
+      exported.compiled()->getParamRefTable()->table.at(tableIndexOf(exported.compiled(), "K")).paramLink;
+  const ZVBCG::TflCGInterface* tfl = exported.model()->getZVBContext()->getTflZVBCGInterface();
+  EXPECT_EQ(tfl->getPresetAlignment(param->getCGVar()), 16);
+
+  // A custom storage class of the kind "Other" of a standard package cannot align its data at the default level.
+  const Refusal refusal = refusalOf(gainOf(
+      R"({"value": 2.0, "storageClass": "Custom", "object": {"class": "AUTOSAR.Parameter", "customStorageClass": "C", "alignment": 32}})"));
+  EXPECT_EQ(refusal.id, "ZevadUzovurirez:tfl:DataAlignUnsupportedCSC");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("K", "32"));
+
+  // Allowed, it still leaves the layout to the storage class.
+  const TestBuild custom(
+      R"("features": {"CscDataAlignmentDiagnostic": 3}, )" +
+          gainOf(
+              R"({"value": 2.0, "storageClass": "Custom", "object": {"class": "AUTOSAR.Parameter", "customStorageClass": "C", "alignment": 32}})"),
+      Phase::VarGroupsMade);
+  const vqParam* customParam =
+      custom.compiled()->getParamRefTable()->table.at(tableIndexOf(custom.compiled(), "K")).paramLink;
+  EXPECT_EQ(ZVBCG::getVarInfo(customParam->getCGVar()).varType, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR);
+  EXPECT_EQ(custom.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(customParam->getCGVar()),
+            std::nullopt);
 }
 
 } // namespace
