@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets.
-.PHONY: run test sanitize format check-format packages release bench
+.PHONY: run test sanitize format check-format packages release bench fuzz
 
 run: release
 	build/release/bin/vqcg build examples/cruise.json --out out/cruise
@@ -21,6 +21,16 @@ bench: release
 	mkdir -p build/bench
 	clang++ -std=c++20 -O2 -Wall -Wextra bench/bench.cpp -o build/bench/bench
 	build/bench/bench --vqcg build/release/bin/vqcg --work build/bench $(BENCH_ARGS)
+
+# Feeds variations of the examples to load and build under the sanitizers; each finding is written to build/fuzz/findings/.
+# FUZZ_ARGS passes libFuzzer's options, e.g. FUZZ_ARGS='-max_total_time=3600 -fork=2 -ignore_crashes=1'.
+FUZZ_ARGS ?= -max_total_time=600
+fuzz: packages
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	mkdir -p build/fuzz/corpus build/fuzz/findings
+	build/fuzz/bin/vqcg_fuzz build/fuzz/corpus examples -max_len=65536 -timeout=30 -rss_limit_mb=4096 \
+	    -artifact_prefix=build/fuzz/findings/ $(FUZZ_ARGS)
 
 format: packages
 	scripts/format

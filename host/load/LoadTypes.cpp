@@ -119,6 +119,22 @@ void checkKindKeys(const Node& node, const DataType& type) {
     node.at("maxLength").fail("expected 0 or more");
 }
 
+/// A type is made of types listed before it, and none of its parts can be left without one.
+void checkPartTypes(const Node& node, const DataType& type) {
+  const auto expectType = [](const std::optional<Node>& key, DTypeId id) {
+    if (key && id == VQ_NO_DTYPE_ID)
+      key->fail("expected the name of a type");
+  };
+  expectType(node.find("base"), type.base);
+  const std::vector<Node> elements = node.elementsOf("elements");
+  for (std::size_t index = 0; index < elements.size() && index < type.elements.size(); ++index)
+    expectType(elements[index].find("type"), type.elements[index].type);
+  if (const std::optional<Node> contained = node.find("contained"))
+    expectType(contained->find("type"), type.contained.type);
+  if (const std::optional<Node> image = node.find("image"))
+    expectType(image->find("elementType"), type.image.elementType);
+}
+
 void loadType(Reader& reader, const Node& node, DataTypeTable& table) {
   DataType type;
   TypeOptions options;
@@ -130,6 +146,7 @@ void loadType(Reader& reader, const Node& node, DataTypeTable& table) {
   type.category = categoryOf(options.kind);
   type.isBus = options.kind == TypeKind::Bus;
   checkKindKeys(node, type);
+  checkPartTypes(node, type);
   if (options.kind == TypeKind::Fixed || options.kind == TypeKind::DateTime)
     type.numeric = readFixedPoint(node, options);
   if (type.isEnum())

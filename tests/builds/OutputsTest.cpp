@@ -46,7 +46,9 @@ const std::pair<const char*, const char*> kEdgeModels[] = {
        {"name": "say \"hi\"", "type": "Gain", "inputs": ["in put"], "parameters": {"Gain": {"value": 2}}},
        {"name": "a/b", "type": "Gain", "inputs": ["say \"hi\""], "parameters": {"Gain": {"value": 2}}},
        {"name": "line\nbreak", "type": "Gain", "inputs": ["a/b"], "parameters": {"Gain": {"value": 2}}},
-       {"name": "Grüße", "type": "SubSystem", "code": "function", "inputs": ["line\nbreak"], "blocks": [
+       {"name": "%s%n{}", "type": "Gain", "inputs": ["line\nbreak"], "parameters": {"Gain": {"value": 2}}},
+       {"name": "}\n}\n", "type": "Gain", "inputs": ["%s%n{}"], "parameters": {"Gain": {"value": 2}}},
+       {"name": "Grüße", "type": "SubSystem", "code": "function", "inputs": ["}\n}\n"], "blocks": [
          {"name": "in \"x\"", "type": "Inport"},
          {"name": "k/é", "type": "Gain", "inputs": ["in \"x\""], "parameters": {"Gain": {"value": 3}}},
          {"name": "out\n2", "type": "Outport", "inputs": ["k/é"]}]},
@@ -261,12 +263,13 @@ TEST(OutputsOfCruise, EqualReusableSubsystemsShareOneSystemRecord) {
   EXPECT_EQ(filters, 1);
 }
 
-/// Quotes, slashes, line breaks and letters beyond ASCII come back from the record files as the model gave them.
+/// Quotes, slashes, line breaks, format directives, record ends and letters beyond ASCII come back from the record
+/// files as the model gave them.
 TEST(OutputsOfOddNames, NamesReadBackAsTheyStand) {
   TestBuild build(std::ranges::find(kEdgeModels, std::string_view("OddNames"), [](const auto& model) {
                     return std::string_view(model.first);
                   })->second);
-  for (const char* name : {"<Root>/say \"hi\"", "<Root>/a/b", "<Root>/line\nbreak"}) {
+  for (const char* name : {"<Root>/say \"hi\"", "<Root>/a/b", "<Root>/line\nbreak", "<Root>/%s%n{}", "<Root>/}\n}\n"}) {
     EXPECT_NO_THROW(build.records().find("Block", "Name", name)) << name;
     EXPECT_NO_THROW(build.reducedRecords().find("Block", "Name", name)) << name;
   }

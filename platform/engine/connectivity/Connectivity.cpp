@@ -4,6 +4,7 @@
 #include "engine/connectivity/Connectivity.h"
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
 #include "support/Assert.h"
 
 #include <unordered_set>
@@ -277,6 +278,29 @@ std::vector<Region> walkThroughMergeOrConcat(std::span<const Region> first, auto
   return result;
 }
 
+/// The memory that an output is written to, traced along the destinations of each layout block in turn.
+VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
+  VqeActSrc region(block->getOutputPort(outputPort));
+  for (std::unordered_set<const VQBlock*> seen{block};;) {
+    const VqeActDsts destinations = traceDestinations(region.getOutputPort(), kActual);
+    const auto next = std::ranges::find_if(destinations, [&](const VqeActDst& destination) {
+      const VQBlock* layout = destination.getBlock();
+      return layout->isMemLayoutBlk() && layout->getGrNumOutputPorts() == 1 && !seen.contains(layout) &&
+             destination.getRegionLen() == region.getSourceWidth();
+    });
+    if (next == destinations.end())
+      return region;
+
+    // A Merge lays its inputs over each other; any other layout block lays them end to end.
+    const VQBlock* layout = *seen.insert(next->getBlock()).first;
+    const std::vector<vqPort*>& inputs = layout->inputPorts();
+    const std::int64_t inputStart =
+        layout->getBlockType() == VQ_MERGE_BLOCK ? 0 : totalWidth({inputs.begin(), inputs.begin() + next->getPort()});
+    region = {layout->getOutputPort(0), endOf(inputStart, next->getStartEl() + region.getStartEl()),
+              region.getRegionLen()};
+  }
+}
+
 } // namespace
 
 VqeActSrcs vqeGetActSrcs(const VQBlock* block, int inputPort) {
@@ -335,25 +359,13 @@ int vqengcls::ouGetSrcPort(const VQBlock* block, int inputPort, std::int64_t ele
 }
 
 VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
-  VqeActSrc region(block->getOutputPort(outputPort));
-  for (std::unordered_set<const VQBlock*> seen{block};;) {
-    const VqeActDsts destinations = vqeGetActDsts(region.getBlock(), region.getPort());
-    const auto next = std::ranges::find_if(destinations, [&](const VqeActDst& destination) {
-      const VQBlock* layout = destination.getBlock();
-      return layout->isMemLayoutBlk() && layout->getGrNumOutputPorts() == 1 && !seen.contains(layout) &&
-             destination.getRegionLen() == region.getSourceWidth();
-    });
-    if (next == destinations.end())
-      return region;
-
-    // A Merge lays its inputs over each other; any other layout block lays them end to end.
-    const VQBlock* layout = *seen.insert(next->getBlock()).first;
-    const std::vector<vqPort*>& inputs = layout->inputPorts();
-    const std::int64_t inputStart =
-        layout->getBlockType() == VQ_MERGE_BLOCK ? 0 : totalWidth({inputs.begin(), inputs.begin() + next->getPort()});
-    region = {layout->getOutputPort(0), endOf(inputStart, next->getStartEl() + region.getStartEl()),
-              region.getRegionLen()};
-  }
+  // Every reader of a signal asks this of its source, so the answer is kept until the diagram changes: a line
+  // drawn anew anywhere down the chain of layout blocks can change it.
+  std::optional<std::pair<int, VqeActSrc>>& known = block->getOutputPort(outputPort)->links.memoryRegion;
+  const int editCount = block->getCompBd()->getEditCount();
+  if (!known || known->first != editCount)
+    known.emplace(editCount, regionThruMemLayoutBlks(block, outputPort));
+  return known->second;
 }
 
 vqPort* vqeGetDrawnSource(const vqPort* input) {
@@ -373,6 +385,7 @@ vqPort* vqeGetDrawnSource(const vqPort* input) {
 }
 
 void connectPort(vqPort* input, std::vector<VqeActSrc> sources) {
+  ++input->getBlock()->getCompBd()->editCount_;
   for (const VqeActSrc& line : input->links.sources)
     std::erase(line.getOutputPort()->links.destinations, input);
   forgetDestinationsTo(input);

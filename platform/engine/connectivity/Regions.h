@@ -88,6 +88,8 @@ struct PortLinks {
   /// By reach: actual, bounded.
   std::array<const std::vector<VqeActSrc>*, 2> tracedSources{};
   std::array<std::optional<std::vector<VqeActDst>>, 2> tracedDestinations;
+  /// Of an output: the memory it is written to, and the edit count of the diagram for which that holds.
+  std::optional<std::pair<int, VqeActSrc>> memoryRegion;
   /// Every list of sources ever traced, so that a region keeps its address when the graph is edited.
   std::vector<std::unique_ptr<std::vector<VqeActSrc>>> sourceLists;
 };

@@ -63,11 +63,12 @@ public:
   bdCompInfo* getRootCompInfo() const;
   vqengcls::sto::CompileService& stoService() const { return *stoService_; }
   const vqes::SignalsManager& getSignalsManager() const { return *signalsManager_; }
-  /// Grows whenever a block is added, moved or removed.
+  /// Grows whenever a block is added, moved or removed, or an input is connected anew.
   int getEditCount() const { return editCount_; }
 
 private:
   friend class vqGraph;
+  friend void connectPort(vqPort* input, std::vector<VqeActSrc> sources);
   static RootPortExpansion expansionAt(const std::vector<RootPortExpansion>& list, int index);
   VQBlock* adopt(std::unique_ptr<VQBlock> block);
 

@@ -46,7 +46,14 @@ bool IdentifierRegexprepServerImpl::applyRegexprep(std::string& identifier, cons
   // A rule cannot delete what it matches.
   if (identifier.empty() || expression.empty() || replacement.empty())
     return false;
-  identifier = boost::regex_replace(identifier, boost::regex(expression), replacement);
+  // The rule comes from the model's workspace: one that does not compile, or whose matching exceeds the regular
+  // expression library's bounds, is as unusable as a missing one. Its error must not reach the caller, which is the
+  // identifier service of a sibling library and may be unwinding.
+  try {
+    identifier = boost::regex_replace(identifier, boost::regex(expression), replacement);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
   return true;
 }
 

@@ -62,6 +62,33 @@ TEST(Connectivity, FollowsInsertedBlocks) {
   EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("y"), 0)), "inner2:0[0+3]");
 }
 
+TEST(Connectivity, FindsTheMemoryOfAnOutputAnewWhenALineDownTheLayoutChainChanges) {
+  const TestBuild build(R"("blocks": [
+    {"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "b", "type": "Inport"},
+    {"name": "c", "type": "Inport"},
+    {"name": "first", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [3]}]},
+    {"name": "second", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "c"],
+     "outputs": [{"dims": [4]}]},
+    {"name": "y", "type": "Outport", "inputs": ["second"]}])",
+                        Phase::Loaded);
+  VQBlock* second = build.block("second");
+  const auto memoryOf = [&](std::string_view name) {
+    return describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block(name), 0)});
+  };
+  ASSERT_EQ(memoryOf("b"), "second:0[2+1]");
+  ASSERT_EQ(memoryOf("c"), "second:0[3+1]");
+
+  // A buffer before the second layout block leaves the lines at the first one as they were.
+  VqeCompModelAPI::insertBlockAtIPort(SyntObjectPool::createUniqueHiddenBlock(VQ_SIGNAL_CONVERSION_BLOCK,
+                                                                              second->getGraph(), "buffer",
+                                                                              VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, second),
+                                      second, 0);
+
+  EXPECT_EQ(memoryOf("b"), "first:0[2+1]");
+  EXPECT_EQ(memoryOf("c"), "second:0[3+1]");
+}
+
 TEST(Connectivity, TracesAChainTooLongForRecursion) {
   constexpr int kLength = 20'000;
   std::string blocks = fmt::format(

@@ -23,6 +23,10 @@ TEST(IdentifierRegexprepServerImpl, RewritesOnlyWithAUsableRule) {
       {"rtb_gain", "rtb_", "", false, "rtb_gain"},
       {"", "a", "b", false, ""},
       {"rtb_gain", "", "b", false, "rtb_gain"},
+      // A rule that cannot be compiled, or whose matching runs away, is unusable too.
+      {"rtb_gain", "(", "x", false, "rtb_gain"},
+      {"rtb_gain", "[[:nosuchclass:]]", "x", false, "rtb_gain"},
+      {std::string(64, 'a') + "b", "(a*)*(a*)*(a*)*c", "x", false, std::string(64, 'a') + "b"},
   };
   for (auto [identifier, expression, replacement, rewritten, result] : cases) {
     EXPECT_EQ(server.applyRegexprep(identifier, expression, replacement, "ignored"), rewritten) << expression;

@@ -1,0 +1,142 @@
+// Models and surroundings that a build must survive: a wrong model is refused with its JSON path, and an output that
+// cannot be written leaves no half-written file under a final name.
+#include "command/Command.h"
+#include "support/TestBuild.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace test {
+namespace {
+
+struct CommandResult {
+  host::ExitStatus status;
+  std::string err;
+};
+
+CommandResult buildInto(const std::filesystem::path& model, const std::filesystem::path& out) {
+  std::ostringstream console, err;
+  const host::ExitStatus status = host::runCommand({"build", model.string(), "--out", out.string()}, console, err);
+  return {status, err.str()};
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+/// The names below `folder`, files and folders alike.
+std::set<std::string> namesBelow(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    names.insert(entry.path().lexically_relative(folder).string());
+  return names;
+}
+
+/// Models that once got past the loader and stopped with an internal error, or worse. Each is the smallest change of
+/// an example that showed the fault.
+TEST(HostileModels, AreRefusedWithTheirPath) {
+  const struct {
+    std::string model;
+    const char* complaint;
+  } cases[] = {
+      {example("buses", R"("types": [{"name": "Wheel", "kind": "Bus", "elements": [{"name": "speed", "type": null}]}],
+                          "blocks": [])"),
+       "$.types[0].elements[0].type: expected the name of a type"},
+      {example("gain", R"("types": [{"name": "Speed", "kind": "Alias", "base": null}])"),
+       "$.types[0].base: expected the name of a type"},
+  };
+  for (const auto& [model, complaint] : cases)
+    EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
+}
+
+/// The one fault injection that needs no privilege: a limit on the size of the files that this process may write.
+/// Past it a write fails as on a full disk, or, when the signal is not ignored, the process is killed in mid-write.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+  rlimit saved_{};
+};
+
+class OutputFaults : public testing::Test {
+protected:
+  void SetUp() override {
+    model_ = folder_.write("gain.json", example("gain"));
+    ASSERT_EQ(buildInto(model_, out_).status, host::ExitStatus::Built);
+    earlierRecords_ = contentOf(out_ / "gain.zvb");
+    earlierNames_ = namesBelow(out_);
+    // The next build writes other bytes, so that a file taken from it would show.
+    folder_.write("gain.json", example("gain", R"("blocks": [{"name": "u", "type": "Inport"},
+                                                   {"name": "y", "type": "Outport", "inputs": ["u"]}])"));
+  }
+
+  void expectEarlierBuildIntact() const {
+    EXPECT_EQ(contentOf(out_ / "gain.zvb"), earlierRecords_);
+    EXPECT_EQ(namesBelow(out_), earlierNames_) << "no file is left under a temporary name either";
+  }
+
+  const TemporaryFolder folder_;
+  const std::filesystem::path out_ = folder_.path() / "out";
+  std::filesystem::path model_;
+  std::string earlierRecords_;
+  std::set<std::string> earlierNames_;
+};
+
+TEST_F(OutputFaults, AFolderThatCannotBeMadeIsABadOutput) {
+  // A file where a folder should be stops even a privileged user, unlike permissions.
+  const std::filesystem::path blocked = folder_.write("blocked", "");
+  const CommandResult result = buildInto(model_, blocked / "out");
+  EXPECT_EQ(result.status, host::ExitStatus::BadInput);
+  EXPECT_THAT(result.err, testing::HasSubstr("cannot write '" + (blocked / "out").string()));
+  EXPECT_THAT(result.err, testing::HasSubstr("Not a directory"));
+}
+
+TEST_F(OutputFaults, AFullDiskIsABadOutputAndKeepsTheEarlierFiles) {
+  const std::filesystem::path out = out_;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  CommandResult result;
+  {
+    const FileSizeLimit limit(/*bytes=*/512);
+    result = buildInto(model_, out);
+  }
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(result.status, host::ExitStatus::BadInput);
+  EXPECT_THAT(result.err, testing::HasSubstr("cannot write '" + out.string()));
+  EXPECT_THAT(result.err, testing::HasSubstr("File too large"));
+  expectEarlierBuildIntact();
+}
+
+TEST_F(OutputFaults, AProcessKilledInMidWriteLeavesTheEarlierFilesWhole) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const FileSizeLimit limit(/*bytes=*/512);
+    buildInto(model_, out_);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed by its write";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+  EXPECT_EQ(contentOf(out_ / "gain.zvb"), earlierRecords_);
+  // The killed process could not remove the file it was writing; it lies under a temporary name, not a final one.
+  for (const std::string& name : namesBelow(out_))
+    EXPECT_TRUE(earlierNames_.contains(name) || name.starts_with(".vqcg-")) << name;
+}
+
+} // namespace
+} // namespace test
