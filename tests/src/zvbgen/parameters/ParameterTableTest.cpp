@@ -1,0 +1,174 @@
+#include "vqcg_impl/parameters/ParameterTable.h"
+
+#include "engine/diagram/VQCompBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "numeric/Array.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/parameters/ExternalMode.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// Each element as "name@section", in the order of the table.
+std::vector<std::string> layoutOf(const TestBuild& build) {
+  std::vector<std::string> layout;
+  for (const vqAggParamTableEl& element : build.compiled()->getParamRefTable()->table)
+    layout.push_back(fmt::format("{}@{}", gsp_name(element.paramLink), static_cast<int>(element.section)));
+  return layout;
+}
+
+vqAggParamTable& tableOf(const TestBuild& build) {
+  return *build.compiled()->getParamRefTable();
+}
+
+const vqAggParamTableEl& elementNamed(const TestBuild& build, std::string_view name) {
+  for (const vqAggParamTableEl& element : tableOf(build).table)
+    if (gsp_name(element.paramLink) == name)
+      return element;
+  throw std::runtime_error("no element " + std::string(name));
+}
+
+TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerTypesRealNumbersAndNames) {
+  const TestBuild build(R"("workspace": {"b": {"value": 1}, "a": {"value": 2}, "c": {"value": 1, "imag": 2},
+      "z": {"value": 3, "type": "int8"}, "e": {"value": 4, "storageClass": "ExportedGlobal"},
+      "i": {"value": 5, "storageClass": "ImportedExtern"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g1", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "z"}}},
+      {"name": "g2", "type": "Gain", "inputs": ["g1"], "parameters": {"Gain": {"variable": "i"}}},
+      {"name": "g3", "type": "Gain", "inputs": ["g2"], "parameters": {"Gain": {"variable": "c"}}},
+      {"name": "g4", "type": "Gain", "inputs": ["g3"], "parameters": {"Gain": {"value": 7}}},
+      {"name": "g5", "type": "Gain", "inputs": ["g4"], "parameters": {"Gain": {"variable": "e"}}},
+      {"name": "g6", "type": "Gain", "inputs": ["g5"], "parameters": {"Gain": {"variable": "b"}}},
+      {"name": "g7", "type": "Gain", "inputs": ["g6"], "parameters": {"Gain": {"variable": "a"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g7"]}])",
+                        Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(build), testing::ElementsAre("a@0", "b@0", "c@0", "z@0", "Gain@0", "e@3", "i@4"));
+  const vqAggParamTable& table = tableOf(build);
+  EXPECT_EQ(table.sectionNumEls[AGG_TBL_SEC_TUNABLE], 5);
+  EXPECT_EQ(table.sectionStart(AGG_TBL_SEC_IMPORTED_EXTERN), 6);
+  for (int index = 0; index < table.numTblEls(); ++index) {
+    EXPECT_EQ(table.table[index].index, index);
+    EXPECT_EQ(table.table[index].paramLink->getAggPrmTblEl(), &table.table[index]);
+  }
+}
+
+TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
+  // The variable z ends the model's part of the structure after one byte; the subsystem's part starts aligned, and
+  // its first parameter holds nothing.
+  const TestBuild build(R"("settings": {"padStructures": true}, "workspace": {"z": {"value": 3, "type": "int8"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "z"}}},
+      {"name": "s", "type": "SubSystem", "code": "function", "standalone": true, "inputs": ["g"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "empty", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [], "dims": [0]}}},
+        {"name": "full", "type": "Gain", "inputs": ["empty"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "out", "type": "Outport", "inputs": ["full"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::ParametersCollected);
+  const std::span<vqAggParamTableEl> section = tableOf(build).section(AGG_TBL_SEC_TUNABLE);
+  ASSERT_EQ(section.size(), 3u);
+  EXPECT_EQ(gsp_name(section[0].paramLink), "z");
+  EXPECT_EQ(section[0].padAfter, 7);
+  EXPECT_EQ(section[1].padAfter, 0);
+  EXPECT_EQ(section[2].padAfter, 0);
+}
+
+// a and b form one run of doubles around an empty one, c is complex, e lives outside the structure.
+constexpr std::string_view kTransitions = R"("workspace": {"a": {"value": [1, 2]}, "a0": {"value": [], "dims": [0]},
+      "b": {"value": [1, 2, 3]}, "c": {"value": 1, "imag": 2}, "e": {"value": 4, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ga", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "a"}}},
+      {"name": "g0", "type": "Gain", "inputs": ["ga"], "parameters": {"Gain": {"variable": "a0"}}},
+      {"name": "gb", "type": "Gain", "inputs": ["g0"], "parameters": {"Gain": {"variable": "b"}}},
+      {"name": "gc", "type": "Gain", "inputs": ["gb"], "parameters": {"Gain": {"variable": "c"}}},
+      {"name": "ge", "type": "Gain", "inputs": ["gc"], "parameters": {"Gain": {"variable": "e"}}},
+      {"name": "y", "type": "Outport", "inputs": ["ge"]}])";
+
+TEST(ParameterTransitions, RunOverEqualTypesAndGiveEachStoredParameterItsOwn) {
+  const TestBuild build(kTransitions, Phase::ParametersCollected);
+  vqAggParamTable& table = tableOf(build);
+  EXPECT_EQ(vqCreateExternalAggTblForUnityMapping(&table).size(), 5u);
+  ASSERT_EQ(vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(&table), nullptr);
+
+  const std::vector<VqDTTransitionRec>& transitions = table.dataTypeTransTable;
+  ASSERT_EQ(transitions.size(), 3u);
+  EXPECT_THAT(transitions[0].offsets, testing::ElementsAre(0));
+  EXPECT_EQ(transitions[0].nEls, 5);
+  EXPECT_EQ(transitions[0].firstEl, &elementNamed(build, "a"));
+  EXPECT_EQ(elementNamed(build, "b").extMode.dtTransElOffset, 2);
+  EXPECT_EQ(elementNamed(build, "a0").extMode.dtTransElOffset, -1);
+  EXPECT_THAT(transitions[1].offsets, testing::ElementsAre(40));
+  EXPECT_EQ(elementNamed(build, "c").extMode.dtTransIdx, 1);
+  EXPECT_EQ(table.extModeSec0EndOffset, 56);
+  EXPECT_THAT(transitions[2].offsets, testing::ElementsAre(56));
+  EXPECT_EQ(elementNamed(build, "e").extMode.dtTransElOffset, 0);
+  EXPECT_EQ(table.extModeEndOffset, 64);
+}
+
+TEST(ParameterTransitions, OfAnEmptyTunableSectionStartTheStoredParametersAtZero) {
+  const TestBuild build(R"("workspace": {"a0": {"value": [], "dims": [0]},
+      "e": {"value": 4, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g0", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "a0"}}},
+      {"name": "ge", "type": "Gain", "inputs": ["g0"], "parameters": {"Gain": {"variable": "e"}}},
+      {"name": "y", "type": "Outport", "inputs": ["ge"]}])",
+                        Phase::ParametersCollected);
+  vqAggParamTable& table = tableOf(build);
+  ASSERT_EQ(vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(&table), nullptr);
+  ASSERT_EQ(table.dataTypeTransTable.size(), 1u);
+  EXPECT_EQ(table.extModeSec0EndOffset, 0);
+  EXPECT_THAT(table.dataTypeTransTable[0].offsets, testing::ElementsAre(0));
+  EXPECT_EQ(table.dataTypeTransTable[0].firstEl, &elementNamed(build, "e"));
+}
+
+/// A host's map of one section with the entries (element, offset in the transition).
+krArrayPtr hostMap(int numTotal, const std::vector<std::pair<int, int>>& entries) {
+  krArrayPtr data = krCreateStructMatrix(1, entries.size(), {"logicalSrcIdx", "dtTransOffset"});
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    data->setField(entry, "logicalSrcIdx", krCreateDoubleScalar(entries[entry].first));
+    data->setField(entry, "dtTransOffset", krCreateDoubleScalar(entries[entry].second));
+  }
+  krArrayPtr sections = krCreateStructMatrix(1, 1, {"nData", "data"});
+  sections->setField(0, "nData", krCreateDoubleScalar(static_cast<double>(entries.size())));
+  sections->setField(0, "data", data);
+  krArrayPtr map = krCreateStructMatrix(1, 1, {"nTotData", "nSections", "sectIdxOffset", "sections"});
+  map->setField(0, "nTotData", krCreateDoubleScalar(numTotal));
+  map->setField(0, "nSections", krCreateDoubleScalar(1));
+  map->setField(0, "sectIdxOffset", krCreateDoubleScalar(0));
+  map->setField(0, "sections", sections);
+  return map;
+}
+
+TEST(ExternalParameterMap, LaysOutTheHostsSectionsAndRefusesOneThatDoesNotFitTheTable) {
+  const TestBuild build(kTransitions, Phase::ParametersCollected);
+  vqAggParamTable& table = tableOf(build);
+  const int a = elementNamed(build, "a").index;
+  const int b = elementNamed(build, "b").index;
+  std::vector<vqAggParamTableEl*> elements;
+
+  for (const auto& [numTotal, entries, field] :
+       std::vector<std::tuple<int, std::vector<std::pair<int, int>>, std::string>>{
+           {2, {{a, 0}, {99, 2}}, "logicalSrcIdx"},
+           {1, {{a, 0}, {b, 2}}, "nData"},
+           {3, {{a, 0}, {b, 2}}, "nTotData"}}) {
+    const Refusal refusal = refusalOf(vqCreateExternalAggTbl(hostMap(numTotal, entries).get(), &table, elements));
+    EXPECT_EQ(refusal.id, "Vequor:Parameters:InvalidExternalModeMap");
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre(field));
+    EXPECT_TRUE(elements.empty());
+    EXPECT_TRUE(table.dataTypeTransTable.empty());
+    EXPECT_FALSE(elementNamed(build, "a").extMode.isMapped);
+  }
+
+  ASSERT_EQ(vqCreateExternalAggTbl(hostMap(2, {{a, 0}, {b, 2}}).get(), &table, elements), nullptr);
+  EXPECT_THAT(elements, testing::ElementsAre(&table.table[a], &table.table[b]));
+  ASSERT_EQ(table.dataTypeTransTable.size(), 1u);
+  EXPECT_EQ(table.dataTypeTransTable[0].nEls, 5);
+  EXPECT_EQ(table.table[b].extMode.dtTransElOffset, 2);
+  EXPECT_TRUE(table.table[b].extMode.isMapped);
+  EXPECT_EQ(table.extModeEndOffset, 40);
+}
+
+} // namespace
+} // namespace test
