@@ -7,6 +7,7 @@
 #include "vqcg_impl/parameters/ExternalMode.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace test {
 namespace {
@@ -168,6 +169,34 @@ TEST(ExternalParameterMap, LaysOutTheHostsSectionsAndRefusesOneThatDoesNotFitThe
   EXPECT_EQ(table.table[b].extMode.dtTransElOffset, 2);
   EXPECT_TRUE(table.table[b].extMode.isMapped);
   EXPECT_EQ(table.extModeEndOffset, 40);
+}
+
+/// The blocks that refer to each element, as "g1 g2".
+std::vector<std::string> usesOf(std::string_view tuning, std::string_view value) {
+  const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "{}"}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "g1", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3{}}}}}}},
+      {{"name": "g2", "type": "Gain", "inputs": ["g1"], "parameters": {{"Gain": {{"value": 3{}}}}}}},
+      {{"name": "g3", "type": "Gain", "inputs": ["g2"], "parameters": {{"Gain": {{"value": 4{}}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["g3"]}}])",
+                                    tuning, value, value, value),
+                        Phase::ParametersCollected);
+  std::vector<std::string> uses;
+  for (const vqAggParamTableEl& element : tableOf(build).table) {
+    std::vector<std::string> blocks;
+    for (const vqParamRefNode& reference : element.bRefList)
+      blocks.push_back(reference.block->getName());
+    uses.push_back(fmt::format("{}", fmt::join(blocks, " ")));
+  }
+  return uses;
+}
+
+TEST(ParameterTable, PoolsEqualBlockValuesThatNoVariableTunes) {
+  using testing::ElementsAre;
+  EXPECT_THAT(usesOf("Inlined", ""), ElementsAre("g1 g2", "g3"));
+  // When only the dialogs count, only constants share their storage.
+  EXPECT_THAT(usesOf("DialogOnly", ""), ElementsAre("g1", "g2", "g3"));
+  EXPECT_THAT(usesOf("DialogOnly", R"(, "constant": true)"), ElementsAre("g1 g2", "g3"));
 }
 
 } // namespace
