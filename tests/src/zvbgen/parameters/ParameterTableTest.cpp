@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cstring>
+
 namespace test {
 namespace {
 
@@ -197,6 +199,40 @@ TEST(ParameterTable, PoolsEqualBlockValuesThatNoVariableTunes) {
   // When only the dialogs count, only constants share their storage.
   EXPECT_THAT(usesOf("DialogOnly", ""), ElementsAre("g1", "g2", "g3"));
   EXPECT_THAT(usesOf("DialogOnly", R"(, "constant": true)"), ElementsAre("g1 g2", "g3"));
+}
+
+TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
+  const TestBuild build(R"("workspace": {"M": {"value": [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]]}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f1", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
+       "parameters": {"P": {"variable": "M"}}},
+      {"name": "f2", "type": "B-Function", "inputs": ["f1"], "blockFunction": {"isInlined": false},
+       "parameters": {"P": {"variable": "M"}, "Q": {"value": 1}}},
+      {"name": "y", "type": "Outport", "inputs": ["f2"]}])",
+                        Phase::ParametersCollected);
+  const auto usesOf = [](const vqAggParamTableEl& element) {
+    std::vector<std::string> uses;
+    for (const vqParamRefNode& reference : element.bRefList)
+      uses.push_back(fmt::format("{}#{}", reference.block->getName(), reference.paramIdx));
+    return uses;
+  };
+  // A block function reads each parameter at an odd position, right after its sizes.
+  const std::vector<vqAggParamTableEl>& table = tableOf(build).table;
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(gsp_name(table[0].paramLink), "P_Size");
+  EXPECT_TRUE(table[0].isSynthesized);
+  EXPECT_THAT(usesOf(table[0]), testing::ElementsAre("f1#0", "f2#0"));
+  EXPECT_EQ(gsp_name(table[1].paramLink), "M");
+  EXPECT_THAT(usesOf(table[1]), testing::ElementsAre("f1#1", "f2#1"));
+  EXPECT_THAT(usesOf(table[2]), testing::ElementsAre("f2#2"));
+  EXPECT_THAT(usesOf(table[3]), testing::ElementsAre("f2#3"));
+
+  const VqArray& sizes = table[0].paramLink->getPrmDataAttribs()->value;
+  ASSERT_EQ(sizes.bytes.size(), 2 * sizeof(double));
+  double rowsAndColumns[2];
+  std::memcpy(rowsAndColumns, sizes.bytes.data(), sizeof(rowsAndColumns));
+  EXPECT_THAT(rowsAndColumns, testing::ElementsAre(3, 4));
+  EXPECT_EQ(tableOf(build).sizesParams.size(), 2u);
 }
 
 } // namespace
