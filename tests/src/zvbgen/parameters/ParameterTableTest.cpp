@@ -235,5 +235,35 @@ TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
   EXPECT_EQ(tableOf(build).sizesParams.size(), 2u);
 }
 
+std::string pointerModel(int feature) {
+  return fmt::format(R"("features": {{"VariableSizeLookupTables": {}}},
+    "types": [{{"name": "PD", "kind": "Pointer", "contained": {{"type": "double"}}}},
+              {{"name": "S", "kind": "Struct", "elements": [{{"name": "n", "type": "double"}},
+                 {{"name": "x", "type": "PD"}}, {{"name": "y", "type": "PD"}}]}}],
+    "workspace": {{"K": {{"value": {{"n": 2, "x": [1, 2, 3], "y": [4, 5]}}, "type": "S"}}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "t", "type": "B-Function", "inputs": ["u"], "parameters": {{"P": {{"variable": "K"}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["t"]}}])",
+                     feature);
+}
+
+TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
+  TestBuild build(pointerModel(1), Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(build), testing::ElementsAre("K@0", "K_data1@0", "K_data2@0"));
+  for (const vqAggParamTableEl& element : tableOf(build).table)
+    EXPECT_EQ(element.isSynthesized, gsp_name(element.paramLink) != "K");
+  EXPECT_EQ(gsp_width(elementNamed(build, "K_data1").paramLink), 3);
+
+  const int k = elementNamed(build, "K").index;
+  EXPECT_THAT(VQCG::getDimensionsForStructParamWithPointerField(build.compiled(), k, 1), testing::ElementsAre(3));
+  EXPECT_THAT(VQCG::getDimensionsForStructParamWithPointerField(build.compiled(), k, 2), testing::ElementsAre(2));
+  // A field before the first is no field either.
+  EXPECT_THROW(VQCG::getDimensionsForStructParamWithPointerField(build.compiled(), k, -1), std::exception);
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("fieldIdx")));
+
+  const TestBuild off(pointerModel(0), Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(off), testing::ElementsAre("K@0"));
+}
+
 } // namespace
 } // namespace test
