@@ -2,6 +2,7 @@
 
 #include "identifiers/NameSpace.h"
 
+#include "clients/mappings/VqCoderMappingClient.h"
 #include "engine/diagram/VQRootBD.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
@@ -52,8 +53,12 @@ std::string ruleOfKind(const VQRootBD& bd, E_SFSTYPE kind) {
   case SFS_MDLREF_METHOD: return withToken(bd.getCustomSymbolStrFcn(), "$F", "$N$F");
   case SFS_ENTRY_FCN: return "$R$N$M";
   case SFS_FCN_ARG: return bd.getCustomSymbolStrFcnArg();
-  case SFS_CHECKSUMMED:
-  case SFS_SHARED_UTILITY: return "$N_$C";
+  case SFS_CHECKSUMMED: return "$N_$C";
+  case SFS_SHARED_UTILITY: {
+    const VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
+    const std::string rule = mapping ? mapping->getSharedUtilityRuleString() : std::string();
+    return rule.empty() ? "$N_$C" : rule;
+  }
   case SFS_VERBATIM: return "$N$I$M";
   default: return "$N$M";
   }

@@ -80,6 +80,8 @@ public:
   /// Classic or adaptive.
   bool getZVBAutosarCtrl() const;
   bool getIsCompactFileFormat() const { return getFilePackagingFormat() != FilePackagingFormat::Modular; }
+  /// The system target file, by the shorter name.
+  std::string getSTF() const { return getZVBSystemTargetFile(); }
   DataTypeTable* getDataTypeTable() const { return &dataTypes_; }
   VQUnitSys::UnitTable* getUnitTable() const { return &units_; }
   VQTypeSys::SymbolicDimsTable* getSymbolicDimsTable() const { return &symbolicDims_; }
