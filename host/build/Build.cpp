@@ -1,6 +1,7 @@
 #include "build/Build.h"
 
 #include "build/Steps.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "support/CompileStats.h"
 #include "support/OutputFiles.h"
@@ -14,17 +15,19 @@ struct BuildStep {
   Phase phase;
   std::string_view name;
   void (*run)(Build&);
+  /// A compile for simulation alone skips it.
+  bool generatesCode = true;
 };
 
 // Identifiers and file names come before the persistent model and the var groups, which both read them.
 constexpr BuildStep kBuildSteps[] = {
-    {Phase::Prepared, "Create clients", createClients},
-    {Phase::Prepared, "Create code-generation model", createCodeGenModel},
-    {Phase::Prepared, "Create IR context", createIRContext},
-    {Phase::Prepared, "Register listeners", registerListeners},
+    {Phase::Prepared, "Create clients", createClients, /*generatesCode=*/false},
+    {Phase::Prepared, "Create code-generation model", createCodeGenModel, /*generatesCode=*/false},
+    {Phase::Prepared, "Create IR context", createIRContext, /*generatesCode=*/false},
+    {Phase::Prepared, "Register listeners", registerListeners, /*generatesCode=*/false},
 
-    {Phase::Compiled, "Compile", fireCompileEvents},
-    {Phase::Compiled, "Resolve simulation access functions", resolveSimulationAccessFunctions},
+    {Phase::Compiled, "Compile", fireCompileEvents, /*generatesCode=*/false},
+    {Phase::Compiled, "Resolve simulation access functions", resolveSimulationAccessFunctions, /*generatesCode=*/false},
 
     {Phase::ParametersCollected, "Build parameter table", buildParameterTable},
     {Phase::ParametersCollected, "Describe parameters", describeParameters},
@@ -60,7 +63,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Finished, "Write dump", writeDump},
     {Phase::Finished, "Free var-group index tables", freeVarGroupIndexTables},
     {Phase::Finished, "Destroy record run", destroyRecordRun},
-    {Phase::Finished, "Tear down compile", tearDownCompile},
+    {Phase::Finished, "Tear down compile", tearDownCompile, /*generatesCode=*/false},
 };
 
 class TimedStep {
@@ -97,6 +100,8 @@ void Build::load(std::string_view modelText) {
 void Build::runThrough(Phase phase) {
   while (nextStep_ < std::size(kBuildSteps) && kBuildSteps[nextStep_].phase <= phase) {
     const BuildStep& step = kBuildSteps[nextStep_++];
+    if (step.generatesCode && !compiled()->isCompiledForCodeGen())
+      continue;
     const TimedStep timed(step.name);
     step.run(*this);
   }

@@ -254,6 +254,24 @@ TEST(Examples, AllLoad) {
   EXPECT_GE(count, 15);
 }
 
+/// A compile for simulation alone fires the compile events and generates nothing.
+TEST(Examples, CompiledForSimulationAloneWriteNothing) {
+  const TemporaryFolder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(VQ_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".json")
+      continue;
+    SCOPED_TRACE(entry.path().filename());
+    const std::filesystem::path model = folder.write(
+        entry.path().filename(), patched(readFile(entry.path()), R"("settings": {"codeGenCompile": false})"));
+    const std::filesystem::path out = folder.path() / "out";
+    std::ostringstream console;
+    EXPECT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
+              host::ExitStatus::Built);
+    EXPECT_EQ(console.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 /// The two filters of the cruise example have equal contents, so they share one function and one record.
 TEST(OutputsOfCruise, EqualReusableSubsystemsShareOneSystemRecord) {
   TestBuild build(example("cruise"));
