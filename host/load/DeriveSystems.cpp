@@ -167,6 +167,33 @@ void settleSystem(bdCompInfo& system) {
     linkCallers(*owner);
 }
 
+/// A system that calls itself, through any number of others, could never start.
+void refuseCyclicCalls(const Reader& reader, const VQCompBD& cbd) {
+  enum class Mark { Unseen, OnWay, Done };
+  std::unordered_map<const VqCallGraphNode*, Mark> marks;
+  for (const bdCompInfo* system : vqCGSysList(&cbd)) {
+    // Depth first along the callers, with the way up kept on a stack of (node, next caller).
+    std::vector<std::pair<const VqCallGraphNode*, std::size_t>> way{{system->getChildCallGraph(), 0}};
+    while (!way.empty()) {
+      auto& [node, next] = way.back();
+      if (next == 0 && marks[node] != Mark::Unseen) {
+        way.pop_back();
+        continue;
+      }
+      marks[node] = Mark::OnWay;
+      if (next == node->getCallers().size()) {
+        marks[node] = Mark::Done;
+        way.pop_back();
+        continue;
+      }
+      const VqCallGraphNode* caller = node->getCallers()[next++];
+      if (marks[caller] == Mark::OnWay)
+        reader.descriptionOf(*caller->getSubsystemBlock()).fail("the function calls through this subsystem form a cycle");
+      way.emplace_back(caller, 0);
+    }
+  }
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -198,6 +225,7 @@ void deriveSystems(Reader& reader) {
   }
   for (bdCompInfo* system : vqCGSysList(&cbd))
     settleSystem(*system);
+  refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);
   deriveSystemMethods(&cbd);

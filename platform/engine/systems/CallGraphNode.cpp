@@ -8,6 +8,7 @@
 #include "support/Assert.h"
 
 #include <algorithm>
+#include <set>
 
 namespace VqFcnCallMgr {
 namespace {
@@ -18,6 +19,30 @@ VqCallGraphNode* nearest(const VqCallGraphNode* node, Predicate isWanted) {
   while (!node->isRootNode() && !std::invoke(isWanted, node))
     node = node->getParent();
   return node->getCompInfo()->getChildCallGraph();
+}
+
+/// The dominators of a node, from the node itself up to the model.
+std::vector<const VqCallGraphNode*> dominatorsOf(const VqCallGraphNode* node) {
+  std::vector<const VqCallGraphNode*> chain;
+  for (; node; node = node->getImmediateDominator())
+    chain.push_back(node);
+  return chain;
+}
+
+/// The nearest node that dominates every one of `nodes`, each dominating itself; null for none.
+VqCallGraphNode* nearestCommonDominator(const std::vector<VqCallGraphNode*>& nodes) {
+  if (nodes.empty())
+    return nullptr;
+  std::vector<const VqCallGraphNode*> common = dominatorsOf(nodes.front());
+  for (const VqCallGraphNode* node : nodes) {
+    // The shared dominators are a tail of each chain, and the model ends all of them.
+    const std::set<const VqCallGraphNode*> dominators(common.begin(), common.end());
+    const VqCallGraphNode* meeting = node;
+    while (!dominators.contains(meeting))
+      meeting = meeting->getImmediateDominator();
+    common.erase(common.begin(), std::ranges::find(common, meeting));
+  }
+  return common.front()->getCompInfo()->getChildCallGraph();
 }
 
 bool takesArguments(const VqCallGraphNode* node) {
@@ -63,20 +88,33 @@ bool VqCallGraphNode::isChildOfNode(const VqCallGraphNode* ancestor) const {
   return getId() >= ancestor->lowestNumberBelow_ && getId() <= ancestor->getId();
 }
 
+void VqCallGraphNode::setCallers(std::vector<VqCallGraphNode*> callers) {
+  VQ_ASSERT_MSG(!immediateDominator_, "the callers are set before the dominators are asked for");
+  callers_ = std::move(callers);
+}
+
 VqCallGraphNode* VqCallGraphNode::getImmediateDominator() const {
-  VqCallGraphNode* dominator = parent_;
-  for (const VqCallGraphNode* caller : callers_)
-    dominator = VQCallGraph::getLowestCommonParent(dominator, caller);
-  return dominator;
+  if (!immediateDominator_) {
+    VQ_ASSERT_MSG(!isFindingDominator_, "calls form no cycle");
+    isFindingDominator_ = true;
+    immediateDominator_ = nearestCommonDominator(callers_);
+    isFindingDominator_ = false;
+  }
+  return *immediateDominator_;
 }
 
 std::vector<VqCallGraphNode*> VqCallGraphNode::getPathsToCommonParent() const {
   const VqCallGraphNode* dominator = getImmediateDominator();
   std::vector<VqCallGraphNode*> nodes;
-  if (callers_.size() > 1)
-    for (VqCallGraphNode* node : callers_)
-      for (; node != dominator; node = node->parent_)
-        nodes.push_back(node);
+  std::set<const VqCallGraphNode*> seen{dominator};
+  const auto visit = [&](VqCallGraphNode* node) {
+    if (seen.insert(node).second)
+      nodes.push_back(node);
+  };
+  std::ranges::for_each(callers_, visit);
+  // Every chain from a caller upwards meets the dominator, so the walk stays below it.
+  for (std::size_t next = 0; next < nodes.size(); ++next)
+    std::ranges::for_each(nodes[next]->callers_, visit);
   return nodes;
 }
 

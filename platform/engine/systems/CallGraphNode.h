@@ -54,13 +54,17 @@ public:
   bool isChildOfNode(const VqCallGraphNode* ancestor) const;
 
   /// The systems that call this one: the parent alone, unless function calls start it. The first is the main caller.
+  /// Calls form no cycle.
   const std::vector<VqCallGraphNode*>& getCallers() const { return callers_; }
-  void setCallers(std::vector<VqCallGraphNode*> callers) { callers_ = std::move(callers); }
+  /// Before any dominator is asked for.
+  void setCallers(std::vector<VqCallGraphNode*> callers);
   int getNumFcnParentSys() const { return static_cast<int>(callers_.size()); }
-  /// The nearest node above this one through which every call to it passes; null for the model.
+  /// The nearest node other than this one through which every chain of calls from the model to it passes: the
+  /// nearest dominator that the callers share, a caller dominating itself. Null for the model.
   VqCallGraphNode* getImmediateDominator() const;
 
-  /// The nodes on the ways from the callers up to the immediate dominator, which is not among them.
+  /// The nodes on the chains of calls from the callers up to the immediate dominator, which is not among them; each
+  /// once, nearest first.
   std::vector<VqCallGraphNode*> getPathsToCommonParent() const;
 
   // Instances. Systems with the same code share the index of the first of them.
@@ -131,6 +135,9 @@ private:
   VqCallGraphNode* parent_;
   std::vector<VqCallGraphNode*> children_;
   std::vector<VqCallGraphNode*> callers_;
+  /// Found on the first question, since the callers no longer change.
+  mutable std::optional<VqCallGraphNode*> immediateDominator_;
+  mutable bool isFindingDominator_ = false;
   /// The systems at and below this one have the numbers from here to its own.
   int lowestNumberBelow_ = 0;
 

@@ -1,0 +1,70 @@
+// The call graph that the loader derives: who calls whom, the dominators, and the module roots that follow from the
+// code forms the library chooses.
+#include "engine/systems/CallGraph.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// A function-call subsystem named `name`, started from `trigger`, with a generator whose calls leave at its
+/// second output.
+std::string called(std::string_view name, std::string_view trigger) {
+  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "function", "inputs": ["u", {}], "blocks": [
+      {{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+      {{"name": "k", "type": "Gain", "inputs": ["x"]}},
+      {{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+      {{"name": "inner", "type": "SubSystem", "code": "auto", "inputs": ["x"], "blocks": [
+        {{"name": "i", "type": "Inport"}}, {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["k"]}}, {{"name": "calls", "type": "Outport", "inputs": ["gen"]}},
+      {{"name": "z", "type": "Outport", "inputs": ["inner"]}}]}})",
+                     name, trigger);
+}
+
+// The model starts f1; f1 starts f2; f1 and f2 both start f3.
+std::string callChain() {
+  return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "start", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}}, {}, {},
+      {{"name": "both", "type": "Mux", "virtual": true, "inputs": [{{"block": "f1", "port": 1}}, {{"block": "f2", "port": 1}}],
+       "outputs": [{{"type": "fcn_call", "dims": [2]}}]}}, {},
+      {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}},
+      {{"name": "y3", "type": "Outport", "inputs": ["f3"]}}])",
+                     called("f1", R"("start")"), called("f2", R"({"block": "f1", "port": 1})"),
+                     called("f3", R"("both")"));
+}
+
+std::vector<std::string> ownerNames(const std::vector<VqCallGraphNode*>& nodes) {
+  std::vector<std::string> names;
+  for (const VqCallGraphNode* node : nodes)
+    names.push_back(node->getOwnerName());
+  return names;
+}
+
+TEST(CallGraph, TheImmediateDominatorIsTheNearestOneThatTheCallersShare) {
+  const TestBuild build(callChain(), Phase::Loaded);
+  const auto node = [&](std::string_view path) { return gcg_SubsystemNode(build.block(path)); };
+  const VqCallGraphNode* root = build.compiled()->getCallGraph()->getRootNode();
+
+  EXPECT_EQ(root->getImmediateDominator(), nullptr);
+  EXPECT_EQ(node("f1")->getImmediateDominator(), root);
+  EXPECT_EQ(node("f2")->getImmediateDominator(), node("f1"));
+  // Every call to f3 passes through f1, whether it comes from f1 itself or through f2.
+  EXPECT_THAT(ownerNames(node("f3")->getCallers()), testing::ElementsAre("f1", "f2"));
+  EXPECT_EQ(node("f3")->getImmediateDominator(), node("f1"));
+  EXPECT_THAT(ownerNames(node("f3")->getPathsToCommonParent()), testing::ElementsAre("f2"));
+  // A subsystem that its parent runs is dominated by it.
+  EXPECT_EQ(node("f2/inner")->getImmediateDominator(), node("f2"));
+  EXPECT_TRUE(node("f2/inner")->getPathsToCommonParent().empty());
+}
+
+TEST(CallGraph, TheLoaderRefusesCallsThatFormACycle) {
+  const std::string cycle = fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+      {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
+                                        called("f1", R"({"block": "f2", "port": 1})"),
+                                        called("f2", R"({"block": "f1", "port": 1})"));
+  EXPECT_THAT(loadErrorOf(cycle), testing::HasSubstr("the function calls through this subsystem form a cycle"));
+}
+
+} // namespace
+} // namespace test
