@@ -188,7 +188,8 @@ void refuseCyclicCalls(const Reader& reader, const VQCompBD& cbd) {
       }
       const VqCallGraphNode* caller = node->getCallers()[next++];
       if (marks[caller] == Mark::OnWay)
-        reader.descriptionOf(*caller->getSubsystemBlock()).fail("the function calls through this subsystem form a cycle");
+        reader.descriptionOf(*caller->getSubsystemBlock())
+            .fail("the function calls through this subsystem form a cycle");
       way.emplace_back(caller, 0);
     }
   }

@@ -1,6 +1,7 @@
 // The call graph that the loader derives: who calls whom, the dominators, and the module roots that follow from the
 // code forms the library chooses.
 #include "engine/systems/CallGraph.h"
+
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -58,11 +59,57 @@ TEST(CallGraph, TheImmediateDominatorIsTheNearestOneThatTheCallersShare) {
   EXPECT_TRUE(node("f2/inner")->getPathsToCommonParent().empty());
 }
 
+/// A subsystem fed by `source` that scales its input, with `inside` among its blocks.
+std::string plain(std::string_view name, std::string_view code, std::string_view facts = "{}",
+                  std::string_view inside = "", std::string_view source = "u") {
+  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "system": {}, "inputs": ["{}"], "blocks": [
+      {{"name": "i", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["i"]}}{}{},
+      {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}})",
+                     name, code, facts, source, inside.empty() ? "" : ", ", inside);
+}
+
+TEST(CallGraph, ModuleRootsFollowTheCodeFormsWithTheModelLast) {
+  const std::string model = fmt::format(
+      R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {}, {},
+      {{"name": "y1", "type": "Outport", "inputs": ["r"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f"]}},
+      {{"name": "y3", "type": "Outport", "inputs": ["s"]}}, {{"name": "y4", "type": "Outport", "inputs": ["scoped"]}}])",
+      plain("r", "reusable", "{}", plain("child", "inline", "{}", "", "i")),
+      plain("f", "function", "{}", plain("child", "inline", "{}", "", "i")), plain("s", "inline"),
+      plain("scoped", "inline", R"({"scoped": true})"));
+  const TestBuild build(model, Phase::Compiled);
+  const auto node = [&](std::string_view path) { return gcg_SubsystemNode(build.block(path)); };
+  const VqCallGraphNode* root = build.compiled()->getCallGraph()->getRootNode();
+
+  // A function, a scoped system and the model are module roots, and each is its own.
+  for (const VqCallGraphNode* moduleRoot :
+       std::initializer_list<const VqCallGraphNode*>{node("r"), node("f"), node("scoped"), root}) {
+    EXPECT_TRUE(moduleRoot->isModuleRoot()) << moduleRoot->getOwnerName();
+    EXPECT_EQ(moduleRoot->getParentModuleRootNode(), moduleRoot) << moduleRoot->getOwnerName();
+  }
+  // Inlined code belongs to the module of the nearest module root above it.
+  EXPECT_FALSE(node("s")->isModuleRoot());
+  EXPECT_EQ(node("s")->getParentModuleRootNode(), root);
+  EXPECT_EQ(node("r/child")->getParentModuleRootNode(), node("r"));
+  EXPECT_EQ(node("f/child")->getParentModuleRootNode(), node("f"));
+
+  // The data of a reusable function lives in its own structure; that of a plain function in the model's.
+  EXPECT_EQ(node("r/child")->getHStructCGNode(), node("r"));
+  EXPECT_EQ(node("f/child")->getHStructCGNode(), root);
+
+  // Callees come before their callers, and the model is the last module.
+  std::vector<std::string> modules;
+  for (const bdCompInfo* system : build.compiled()->getCallGraph()->getModuleSystems())
+    modules.push_back(system->getChildCallGraph()->getOwnerName());
+  EXPECT_THAT(modules, testing::ElementsAre("r", "f", "scoped", "m"));
+  EXPECT_EQ(node("r/child")->getModuleIdx(), 0);
+  EXPECT_EQ(node("s")->getModuleIdx(), 3);
+}
+
 TEST(CallGraph, TheLoaderRefusesCallsThatFormACycle) {
-  const std::string cycle = fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+  const std::string cycle =
+      fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
       {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
-                                        called("f1", R"({"block": "f2", "port": 1})"),
-                                        called("f2", R"({"block": "f1", "port": 1})"));
+                  called("f1", R"({"block": "f2", "port": 1})"), called("f2", R"({"block": "f1", "port": 1})"));
   EXPECT_THAT(loadErrorOf(cycle), testing::HasSubstr("the function calls through this subsystem form a cycle"));
 }
 
