@@ -1,3 +1,4 @@
+#include "clients/services/MessageIR.h"
 #include "clients/services/MessageServices.h"
 #include "ir/Facade.h"
 #include "ir/Printer.h"
@@ -24,14 +25,15 @@ std::string senderModel(std::string_view destination, std::string_view members) 
 }
 
 /// The outbox is a root Outport, so the messages leave the model through the service in its work vector.
-std::string acrossModels(std::string_view kind, std::string_view settings = "") {
+std::string acrossModels(std::string_view kind, std::string_view settings = "", std::string_view more = "") {
   return senderModel(
       fmt::format(R"({{"name": "outbox", "type": "Outport", "inputs": ["send"],
                       "dworks": [{{"name": "Service", "type": "Service"}}]}}],
       "services": [{{"name": "{}", "provider": {{"block": "outbox", "side": "Input", "index": 0}},
                     "requester": {{"block": "send", "side": "Output", "index": 0}}, "dwork": 0}})",
                   kind),
-      fmt::format(R"(, "features": {{"ServiceFunctions": 1}}, "settings": {{"embeddedTarget": true {}}})", settings));
+      fmt::format(R"(, "features": {{"ServiceFunctions": 1}}, "settings": {{"embeddedTarget": true {}}} {})", settings,
+                  more));
 }
 
 /// The lines of the model's step function in the printed IR.
@@ -127,6 +129,101 @@ TEST(MessageServices, WriteTheirStatusToAVariableOfAnotherTypeAfterTheCall) {
   EXPECT_LT(set, call) << text;
   EXPECT_LT(call, copy) << text;
   EXPECT_NE(copy, std::string::npos) << text;
+}
+
+/// The dump's lines from the first that holds `first`, as many as `count`.
+std::vector<std::string> dumpLinesFrom(std::string_view model, std::string_view first, std::size_t count) {
+  TestBuild build(model, Phase::Finished, {.writeDump = true});
+  std::istringstream dump(build.output(".dump.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(dump, line) && lines.size() < count;) {
+    const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    if (!lines.empty() || text.find(first) != std::string::npos)
+      lines.push_back(text);
+  }
+  return lines;
+}
+
+TEST(MessageServices, OfAnAcceleratedModelReferenceAskAtRunTimeWhetherTheProviderRunsAsGeneratedCode) {
+  const std::string accelerated = R"(, "modelReferenceTarget": "Simulation", "modelReferenceSimTarget": "Accelerator")";
+  EXPECT_EQ(dumpLinesFrom(acrossModels("SendData", accelerated), "if (outbox_Service.fcn != null) {", 15),
+            (std::vector<std::string>{
+                "if (outbox_Service.fcn != null) {",
+                "fcnPtrTmp = (void**)outbox_Service.fcn;",
+                "if (vqIsRapidAcceleratorSimulating()) {",
+                "isUsingLVT = 1;",
+                "} else {",
+                "ssUsingLVTCodeForSimulation(S, outbox_Service.host, (void*)fcnPtrTmp, &isUsingLVT);",
+                "}",
+                "if (isUsingLVT == 1) {",
+                "written(send_out0_status);",
+                "if (outbox_Service.fcn != null) {",
+                "SendData(outbox_Service, outbox_Service.host, &send_out0_data, sizeof(real_T) * 1, "
+                "&send_out0_status); {StructMemberFcnCallExprTag}",
+                "}",
+                "} else {",
+                "vqmsg_invokeSendData(S, outbox_Service.host, (void*)fcnPtrTmp, &send_out0_data, &send_out0_status);",
+                "}",
+            }));
+  // Only the data kinds have a bridge; a notification takes the embedded form, and so does a normal simulation.
+  EXPECT_THAT(stepFunction(acrossModels("NotifyAvail", accelerated)),
+              testing::Not(testing::Contains(testing::HasSubstr("isUsingLVT"))));
+  const std::string normal = R"(, "modelReferenceTarget": "Simulation")";
+  EXPECT_THAT(dumpLinesFrom(acrossModels("SendData", normal), "if (outbox_Service.fcn != null) {", 2),
+              testing::ElementsAre("if (outbox_Service.fcn != null) {",
+                                   testing::StartsWith("SendData(outbox_Service, outbox_Service.host")));
+}
+
+/// The messages go to a referenced model, whose template code knows how to reach its service.
+std::string toReferencedModel(std::string_view settings) {
+  return senderModel(
+      R"({"name": "ref", "type": "ModelReference", "inputs": ["send"],
+                         "referencedModel": {"name": "child"}, "dworks": [{"name": "Service", "type": "Service"}]},
+                        {"name": "y", "type": "Outport", "inputs": ["ref"]}],
+      "services": [{"name": "SendData", "provider": {"block": "ref", "side": "Input", "index": 0},
+                    "requester": {"block": "send", "side": "Output", "index": 0}, "dwork": 0})",
+      fmt::format(R"(, "features": {{"ServiceFunctions": 1}}, "settings": {{"embeddedTarget": true {}}})", settings));
+}
+
+TEST(MessageServices, ToAReferencedModelCallTheTemplateFunctionWithoutTheHost) {
+  // Provider, kind, port, side, work vector; then data, length and status.
+  EXPECT_THAT(stepFunction(toReferencedModel("")),
+              testing::Contains("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, &send_out0_data, "
+                                "sizeof(real_T) * 1, &send_out0_status);"));
+  // A class passes its status among the outputs, after the data and the length.
+  EXPECT_THAT(stepFunction(toReferencedModel(R"(, "cppClass": true)")),
+              testing::Contains(testing::HasSubstr("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, "
+                                                   "&send_out0_data, sizeof(real_T) * 1, &send_out0_status);")));
+}
+
+TEST(MessageServices, OfAdaptiveAutosarRootPortsCarryTheirEventOnce) {
+  const std::string model = acrossModels("SendData", R"(, "adaptiveAutosar": true)", R"(, "autosarMapping": {"ports": [
+      {"block": "outbox", "accessMode": "QueuedSend", "port": "Alarms", "element": "Level",
+       "interfaceName": "AlarmService", "interfaceNamespace": "plant::alarms", "allocatesMemory": true}]})");
+  EXPECT_THAT(stepFunction(model), testing::Contains(testing::HasSubstr("{TagAdaptiveAraComAccessFcn ID: MsgFcn; }")));
+
+  TestBuild build(model, Phase::Finished);
+  auto& service = const_cast<vqmsg::CompMsgService&>(onlyService());
+  CG::Fcn* fcn = CG::FcnBuilder(build.model()->getZVBContext()->GetCGIRContext()->globalScope(), "probe").create();
+  CG::CoreConstructionFacade facade(fcn);
+  CG::Expr* call = facade.varExpr(facade.localV(facade.types().doubleType(), "call"));
+  vqmsg::getCoder(&service)->addAutosarTagToServiceCallExpr(build.model(), call);
+
+  const auto* tag = call->getTag<ZVBCG::TagAdaptiveAraComAccessFcn>();
+  ASSERT_NE(tag, nullptr);
+  const auto* event = dynamic_cast<const ZVBCG::AraComEventCodeSpec*>(tag->codeSpec.get());
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(tag->identifier, "MsgFcn");
+  EXPECT_EQ(event->portName, "Alarms");
+  EXPECT_EQ(event->interfaceName, "AlarmService");
+  EXPECT_EQ(event->interfaceNamespace, "plant::alarms");
+  EXPECT_EQ(event->elementName, "Level");
+  EXPECT_EQ(event->direction, ZVBCG::MessageDirection::Outport);
+  EXPECT_TRUE(event->allocatesMemory);
+  EXPECT_EQ(call->getTag<ZVBCG::TagMsgClassicAccessFcn>(), nullptr);
+  // A second event on one call is a fault of the generator.
+  vqmsg::getCoder(&service)->addAutosarTagToServiceCallExpr(build.model(), call);
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Adaptive Event tag already exists")));
 }
 
 TEST(MessageServices, CannotBeCalledFromAReusableFunctionOfAMultiInstanceModel) {
