@@ -143,5 +143,132 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
   }
 }
 
+TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
+  const auto variant = [](const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json model = buffered();
+    change(model);
+    return model.dump();
+  };
+  const auto onF = [](std::string_view facts) {
+    return [facts](nlohmann::json& model) { blockOf(model["blocks"], "f").update(nlohmann::json::parse(facts)); };
+  };
+  const auto insideF = [](std::string_view blocks) {
+    return [blocks](nlohmann::json& model) { blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(blocks); };
+  };
+  // f reads the whole of a signal of its own.
+  const auto fedBy = [](std::string_view port) {
+    return [port](nlohmann::json& model) {
+      nlohmann::json inport = nlohmann::json::parse(R"({"name": "v", "type": "Inport"})");
+      inport["outputs"] = nlohmann::json::array({nlohmann::json::parse(port)});
+      model["blocks"].insert(model["blocks"].begin(), inport);
+      blockOf(model["blocks"], "f")["inputs"] = {"v"};
+    };
+  };
+  const struct {
+    std::string name;
+    std::string model;
+    std::string refusal;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"separate update",
+       variant([&](nlohmann::json& model) {
+         model["settings"]["combineOutputUpdate"] = false;
+         insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
+         {"name": "z", "type": "Outport", "inputs": ["d"]}])")(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:OutputUpdateNotCombined",
+       {"m/f"}},
+      {"constant rate",
+       variant(onF(R"({"rate": "constant"})")),
+       "Vequor:nonreusesubsystemfpc:SubsysWithConstSampleTime",
+       {"m/f"}},
+      {"two tasks",
+       variant([](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         model["tasking"]["multiTasking"] = true;
+         blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(R"([{"name": "x", "type": "Inport"},
+           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "h", "type": "Gain", "rate": 1, "inputs": ["g"]},
+           {"name": "z", "type": "Outport", "inputs": ["h"]}])");
+       }),
+       "Vequor:nonreusesubsystemfpc:MultiTaskSystem",
+       {"m/f"}},
+      {"constant input",
+       variant(insideF(R"([{"name": "x", "type": "Inport", "rate": "constant"},
+         {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:ConstantSampleTimeSignalNotSupported",
+       {"m/f", "m/f/x"}},
+      {"variable-size input",
+       variant(fedBy(R"({"variableSize": true})")),
+       "Vequor:nonreusesubsystemfpc:VariableSizeSignalNotSupported",
+       {"m/f", "m/f/x"}},
+      {"message input",
+       variant(fedBy(R"({"message": true})")),
+       "Vequor:nonreusesubsystemfpc:MessageModeOnPort",
+       {"m/f", "m/f/x"}},
+      {"input read in a function without arguments",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "n", "type": "SubSystem", "code": "function", "inputs": ["x"], "blocks": [
+           {"name": "a", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["a"]},
+           {"name": "b", "type": "Outport", "inputs": ["g"]}]},
+         {"name": "z", "type": "Outport", "inputs": ["n"]}])")),
+       "Vequor:nonreusesubsystemfpc:InputsConnectedToNoArgumentFunction",
+       {"m/f", "m/f/n", "m/f/x"}},
+      {"reset event",
+       variant([](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"kind": "ResetEvent", "event": "reset"}])");
+         // A reset function inside runs at the event.
+         blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(R"([{"name": "x", "type": "Inport"},
+           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "z", "type": "Outport", "inputs": ["g"]},
+           {"name": "c", "type": "Constant", "rate": 1}, {"name": "t", "type": "Terminator", "inputs": ["c"]}])");
+       }),
+       "Vequor:nonreusesubsystemfpc:SubsysWithResetEvent",
+       {"m/f"}},
+      {"output written in a function without arguments",
+       variant(insideF(R"([{"name": "x", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["x"]},
+         {"name": "n", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
+           {"name": "a", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["a"]},
+           {"name": "b", "type": "Outport", "inputs": ["k"]}]},
+         {"name": "z", "type": "Outport", "inputs": ["n"]}])")),
+       "Vequor:nonreusesubsystemfpc:OutputsConnectedToNoArgumentFunction",
+       {"m/f", "m/f/n", "m/f/z"}},
+      {"constant output",
+       variant(insideF(R"([{"name": "x", "type": "Inport"}, {"name": "t", "type": "Terminator", "inputs": ["x"]},
+         {"name": "c", "type": "Constant", "rate": "constant"},
+         {"name": "z", "type": "Outport", "rate": "constant", "inputs": ["c"]}])")),
+       "Vequor:nonreusesubsystemfpc:ConstantSampleTimeSignalNotSupported",
+       {"m/f", "m/f/z"}},
+      {"variable-size output",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"variableSize": true}]},
+         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:VariableSizeSignalNotSupported",
+       {"m/f", "m/f/z"}},
+      {"reused in multi-instance code",
+       variant([](nlohmann::json& model) {
+         model["settings"]["multiInstance"] = true;
+         blockOf(model["blocks"], "f")["code"] = "reusable";
+       }),
+       "Vequor:nonreusesubsystemfpc:FPCChangedToBeReusableForMultiInstanceCode",
+       {"m/f"}},
+      {"reused inside a server",
+       variant([](nlohmann::json& model) {
+         model["settings"]["translation"] = "PLC";
+         blockOf(model["blocks"], "f")["insideServer"] = true;
+       }),
+       "Vequor:nonreusesubsystemfpc:FPCChangedToBeReusableInsideServer",
+       {"m/f"}},
+      {"reused",
+       variant(onF(R"({"code": "reusable"})")),
+       "Vequor:nonreusesubsystemfpc:FPCChangedToBeReusable",
+       {"m/f"}},
+  };
+  for (const auto& [name, model, refusal, arguments] : cases) {
+    const Refusal found = refusalOf(model, Phase::Compiled);
+    EXPECT_EQ(found.id, refusal) << name;
+    EXPECT_EQ(found.arguments, arguments) << name;
+  }
+}
+
 } // namespace
 } // namespace test
