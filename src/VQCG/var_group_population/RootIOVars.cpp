@@ -8,6 +8,7 @@
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "common/Features.h"
+#include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
@@ -28,6 +29,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
+#include "support/Diagnostics.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/prototypes/zvbFcnProtoCtrl.h"
@@ -94,6 +96,16 @@ bool usesCppClass(const VQRootBD* root) {
   return zvbArchSpec::UsesCPPClassForZVB(root);
 }
 
+/// The model's own prototype object may leave a port out, which its validation accepts; a code mapping names every
+/// port, as the loader ensures.
+const CodeSpecifications::ArgSpec& requireStepArgument(const RootIOHelper& helper,
+                                                       const CodeSpecifications::ArgSpec* argument) {
+  if (!argument)
+    vq::throwError(Vequor::Engine::ZVBCGStepArgumentMissing(
+        helper.getRootBD()->getName(), getFormattedBlockPath(helper.getBlock(), kPathWithoutHiddenLevels)));
+  return *argument;
+}
+
 RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
   if (std::optional<std::string> message = helper.getMessageVarName())
     return {*message};
@@ -115,11 +127,9 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
     if (isGlobal)
       return defaultName();
     const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
-    if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get())) {
-      const CodeSpecifications::ArgSpec* argSpec = spec->GetArgSpec(portType, helper.getDataIdx());
-      VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
-      return nameFromArgSpec(*argSpec, isScalar, helper.isFcnProtoCtrlArgConst(*spec));
-    }
+    if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get()))
+      return nameFromArgSpec(requireStepArgument(helper, spec->GetArgSpec(portType, helper.getDataIdx())), isScalar,
+                             helper.isFcnProtoCtrlArgConst(*spec));
     const CodeSpecifications::ArgSpec* argSpec = client->GetArgSpec(portType, helper.getDataIdx());
     VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
     return nameFromArgSpec(*argSpec, isScalar, helper.isMappingArgConst(*client));
@@ -132,11 +142,9 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
     return defaultName();
 
   const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
-  if (!hasCppMapping(cppClient)) {
-    const CodeSpecifications::ArgSpec* argSpec = classSpec->GetArgSpec(portType, helper.getDataIdx());
-    VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
-    return nameFromArgSpec(*argSpec, isScalar, helper.isCppClassArgConst(*classSpec));
-  }
+  if (!hasCppMapping(cppClient))
+    return nameFromArgSpec(requireStepArgument(helper, classSpec->GetArgSpec(portType, helper.getDataIdx())), isScalar,
+                           helper.isCppClassArgConst(*classSpec));
   const CodeSpecifications::ArgSpec* argSpec = cppClient->GetArgSpec(portType, helper.getDataIdx());
   VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
   return nameFromArgSpec(*argSpec, isScalar, helper.isCppMappingArgConst(*cppClient));

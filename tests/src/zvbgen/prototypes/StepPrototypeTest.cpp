@@ -7,11 +7,11 @@ namespace {
 
 /// The control example with a prototype object in place of its code mapping.
 std::string withPrototype(std::string_view example_, const std::vector<std::string>& arguments,
-                          std::string_view more = "") {
+                          std::string_view more = "", std::string_view settings = "") {
   return example(example_, fmt::format(R"("codeMapping": null, "settings": {{"stepPrototype": {{
       "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "control", "InitFunctionName": "control_init",
-      "ArgSpecData": [{}]{}}}}})",
-                                       fmt::join(arguments, ", "), more));
+      "ArgSpecData": [{}]{}}}{}}})",
+                                       fmt::join(arguments, ", "), more, settings));
 }
 
 std::string controlPrototype(std::string_view commandName = "command") {
@@ -119,6 +119,34 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
     EXPECT_EQ(found.id, refusal) << model;
     EXPECT_EQ(found.arguments, arguments) << model;
   }
+}
+
+TEST(StepPrototype, ThatLeavesOutAPortItsStepTakesIsRefused) {
+  const std::string command = argument("Pointer", "Outport", 0, "command");
+  const std::string setpoint = argument("Value", "Inport", 0, "setpoint");
+  const std::string measured = argument("Value", "Inport", 1, "measured");
+  const std::string byClass = fmt::format(R"("codeMapping": null, "settings": {{"cppClass": true, "classInterface": {{
+      "class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "",
+      "ArgSpecData": [{}, {}]}}}})",
+                                          setpoint, measured);
+  const struct {
+    std::string name;
+    std::string model;
+    std::string port;
+  } cases[] = {
+      {"output of a C prototype", withPrototype("prototype", {setpoint, measured}), "prototype/command"},
+      {"output of a class", example("prototype", byClass), "prototype/command"},
+      // A referenced model's inputs come as arguments too; a top model's are global.
+      {"input of a referenced model",
+       withPrototype("prototype", {setpoint, command}, "", R"(, "modelReferenceTarget": "Code")"),
+       "prototype/measured"},
+  };
+  for (const auto& [name, model, port] : cases) {
+    const Refusal refusal = refusalOf(model);
+    EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGStepArgumentMissing") << name;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("prototype", port)) << name;
+  }
+  EXPECT_EQ(refusalOf(withPrototype("prototype", {setpoint, command})).id, "");
 }
 
 } // namespace
