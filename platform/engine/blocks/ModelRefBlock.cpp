@@ -83,6 +83,11 @@ bool needsCopyConstructorAndAssignment(const VQBlock* block) {
   return block->getReferencedModel().needsCopyConstructor;
 }
 
+bool IsModelVQFcnUsingSynthesisedFPC(const VQBlock* block, std::string_view functionName) {
+  return block->getBlockType() == VQ_MODELREF_BLOCK &&
+         std::ranges::count(block->getReferencedModel().functionsWithDefaultPrototype, functionName) != 0;
+}
+
 std::map<int, int> getChildTidToParentTidMap(const VQBlock* block) {
   std::map<int, int> tids;
   for (const int parentTid : block->getReferencedModel().parentTids)

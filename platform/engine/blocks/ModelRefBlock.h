@@ -20,6 +20,8 @@ bool vqIsMdlRefBlkSILOrPILModeBasedOnContext(const VQBlock* block);
 bool vqIsMdlRefBlkParentModelInAcceleratedMode(const VQBlock* block);
 bool IsMdlRefCanonicalInputNeededByCAPI(const VQBlock* block);
 bool needsCopyConstructorAndAssignment(const VQBlock* block);
+/// The referenced model defines the function with the default prototype.
+bool IsModelVQFcnUsingSynthesisedFPC(const VQBlock* block, std::string_view functionName);
 std::map<int, int> getChildTidToParentTidMap(const VQBlock* block);
 bool isInputPassedByReference(const VQBlock* block, int port);
 bool isOutputState(const VQBlock* block, int port);

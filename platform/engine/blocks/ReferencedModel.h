@@ -65,6 +65,8 @@ struct ReferencedModel {
   /// By service port index, the constructor argument of the referenced model that serves the port; -1 for none.
   std::vector<int> servicePortArguments;
 
+  /// The functions that the referenced model defines with the default prototype, which its callers must follow.
+  std::vector<std::string> functionsWithDefaultPrototype;
   /// By task identifier of the referenced model, the task of this model that runs it.
   std::vector<int> parentTids;
   std::vector<Parameter> parameters;
@@ -75,6 +77,7 @@ struct ReferencedModel {
   VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
           inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
           rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork, usesSimplifiedInterface, instanceDataDWorkName,
-          hasDWork, isLinearlyImplicit, initStatusDWorks, services, servicePortArguments, parentTids, parameters,
+          hasDWork, isLinearlyImplicit, initStatusDWorks, services, servicePortArguments, functionsWithDefaultPrototype,
+          parentTids, parameters,
           inputs, outputs)
 };

@@ -1,6 +1,7 @@
 #include "zvbgen/prototypes/InventedPrototypes.h"
 
 #include "common/Features.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/modules/SystemFcns.h"
@@ -88,9 +89,10 @@ bool VqFcnFpcFacadeImpl::needsSynthesizedFPC(const VQRootBD* bd, const Function&
     return false;
   if (function.getFunctionCompiledVisibility() != vq::fcncall::FunctionVisibility::Global)
     return VQLangBlocksUtil::BlockIsModelScopedVequorFunction(function.getDefiningBlock());
+  if (function.isDefinedInThisModel() || !function.getDefiningBlock() || function.isMarkedForDefaultPrototype())
+    return true;
   // A function of a referenced model must be called the way that model has defined it.
-  return function.isDefinedInThisModel() || !function.getDefiningBlock() ||
-         function.isDefinedWithSynthesizedPrototype();
+  return mdlref::IsModelVQFcnUsingSynthesisedFPC(function.getDefiningBlock(), function.getName());
 }
 
 std::optional<VqFcnFpcSpec> GenerateFpcSpecToReturnByValueAsDefault::getSpec() const {

@@ -139,6 +139,34 @@ TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefine
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"a", "m/f"}));
 }
 
+TEST(CallablePrototype, OfAReferencedModelIsTheDefaultOnlyWhereThatModelOrTheEngineSaysSo) {
+  const auto calling = [](std::string_view referenced, std::string_view facts) {
+    return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "ref", "type": "ModelReference", "referencedModel": {{{}}}}},
+      {{"name": "t", "type": "Terminator", "inputs": ["ref"]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["call"]}}],
+      "callableFunctions": {{"f": {{"block": "ref", "definition": "ReferencedModel", "visibility": "Global",
+                                   "inputs": [{{"name": "u"}}], "outputs": [{{"name": "y"}}] {}}}}}}})",
+                       referenced, facts);
+  };
+  const struct {
+    std::string model;
+    bool isDefault;
+  } cases[] = {
+      {calling(R"("functionsWithDefaultPrototype": ["f"])", ""), true},
+      {calling(R"("functionsWithDefaultPrototype": ["g"])", ""), false},
+      {calling("", R"(, "markedForDefaultPrototype": true)"), true},
+  };
+  for (const auto& [model, isDefault] : cases) {
+    const TestBuild build(model, Phase::Compiled);
+    const vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+    EXPECT_EQ(VqFcnFpcFacadeImpl::needsSynthesizedFPC(build.model(), *function), isDefault) << model;
+    EXPECT_EQ(function->hasSynthesizedPrototype, isDefault) << model;
+  }
+}
+
 TEST(CallablePrototype, MapsCanonicalPositionsAfterAnInstanceArgumentInOrder) {
   const TestBuild build(definingF(kSum), Phase::Compiled);
   const vq::fcncall::CompVequorFunction& function = *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
