@@ -86,7 +86,7 @@ private:
   }
 
   void enter(const std::string& identifier) {
-    ZVBCG::SymbolEntry entry{identifier, owner(), request_.mangleSource};
+    ZVBCG::SymbolEntry entry{identifier, owner(), request_.mangleSource, request_.mdlInfo};
     ZVBCG::ScopedSymbolTable& scopes = nameSpace_.getEnv(request_.env);
     // An isolated scope does not see the outermost one, so it must hold the name itself as well.
     if (isGlobal())

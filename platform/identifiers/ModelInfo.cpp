@@ -75,8 +75,11 @@ const ZVBCG::MdlInfoRecordIFace* createMdlInfo(const VQRootBD* bd, RegMdlInfo re
   return getMdlInfoMapSet(bd).adopt(std::make_unique<OwnedMdlInfo>(std::move(regInfo), isExported));
 }
 
-const ZVBCG::MdlInfoRecordIFace* createCPPClassMdlInfo(const VQRootBD* bd, MdlInfoType type) {
-  return createMdlInfo(bd, createRegMdlInfo(type), /*isExported=*/false);
+const ZVBCG::MdlInfoRecordIFace* createCPPClassMdlInfo(const VQRootBD* bd, std::string_view previous,
+                                                       MdlInfoType type) {
+  RegMdlInfo info = createRegMdlInfo(type);
+  info.previousName = previous;
+  return createMdlInfo(bd, std::move(info), /*isExported=*/false);
 }
 
 const ZVBCG::MdlInfoRecordIFace* getDefaultNonExpMdlInfo(const VQCompBD* cbd) {

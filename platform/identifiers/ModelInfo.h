@@ -37,6 +37,8 @@ struct RegMdlInfo {
   MdlInfoType type = MDLINFO_GENERATED_ID;
   const VQBlock* ownerBlock = nullptr;
   std::string ownerText = {};
+  /// The name registered just before this one in a run of names that belong together, such as a class's methods.
+  std::string previousName = {};
 };
 
 namespace ZVBCG {
@@ -82,8 +84,9 @@ MdlInfoMapSet& getMdlInfoMapSet(const VQRootBD* bd);
 RegMdlInfo createRegMdlInfo(MdlInfoType type, const VQBlock* owner);
 RegMdlInfo createRegMdlInfo(MdlInfoType type, std::string_view owner = {});
 const ZVBCG::MdlInfoRecordIFace* createMdlInfo(const VQRootBD* bd, RegMdlInfo regInfo, bool isExported = true);
-/// For a member of the model's class, which is not exported on its own.
-const ZVBCG::MdlInfoRecordIFace* createCPPClassMdlInfo(const VQRootBD* bd, MdlInfoType type);
+/// For a member of the model's class, which is not exported on its own; `previous` names the member registered just
+/// before it in the same run, if any.
+const ZVBCG::MdlInfoRecordIFace* createCPPClassMdlInfo(const VQRootBD* bd, std::string_view previous, MdlInfoType type);
 const ZVBCG::MdlInfoRecordIFace* getDefaultNonExpMdlInfo(const VQCompBD* cbd);
 
 /// Claims a name that the user chose for a file or a global identifier. The same claim may be made again, and systems

@@ -11,11 +11,15 @@ class VQBlock;
 
 namespace ZVBCG {
 
+class MdlInfoRecordIFace;
+
 struct SymbolEntry {
   std::string name;
   /// Null for a name of the model itself.
   const VQBlock* owner = nullptr;
   std::string mangleSource = {};
+  /// What the name stands for; null when the request named nothing.
+  const MdlInfoRecordIFace* mdlInfo = nullptr;
 };
 
 class ScopedSymbolTable {

@@ -78,6 +78,5 @@ struct ReferencedModel {
           inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
           rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork, usesSimplifiedInterface, instanceDataDWorkName,
           hasDWork, isLinearlyImplicit, initStatusDWorks, services, servicePortArguments, functionsWithDefaultPrototype,
-          parentTids, parameters,
-          inputs, outputs)
+          parentTids, parameters, inputs, outputs)
 };

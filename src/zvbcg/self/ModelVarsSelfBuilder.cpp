@@ -80,7 +80,7 @@ std::string ModelVarsSelfBuilder::instanceName(const VQBlock* firstInstance, int
     return accelerated ? *accelerated : gcb_ZVBIdentifier(firstInstance);
   }
   return registerId(fCbd, {.isFixed = true,
-                           .mdlInfo = createCPPClassMdlInfo(fRoot, MDLINFO_GENERATED_ID),
+                           .mdlInfo = createCPPClassMdlInfo(fRoot, /*previous=*/"", MDLINFO_GENERATED_ID),
                            .kind = SFS_SYSTEM_METHOD,
                            .maxLength = SFSConfig::kUnlimitedLength,
                            .name = fContext->getModelBlockInstanceName(firstInstance, instance)});

@@ -16,6 +16,9 @@
 
 namespace {
 
+/// So that an accessor's name fits a request's text.
+constexpr std::size_t kMaxAccessedNameLength = 252;
+
 constexpr std::string_view kFixedMethodNames[] = {"init",
                                                   "start",
                                                   "getRTM",
@@ -42,13 +45,15 @@ std::string requireText(const krObject& object, std::string_view property, resou
   return *std::move(text);
 }
 
-void reserveMemberName(const VQCompBD* cbd, std::string_view name, E_SFSTYPE kind, int maxLength) {
-  registerId(cbd, {.isFixed = true,
-                   .scopeKind = SFSScopeKind::Global,
-                   .mdlInfo = createCPPClassMdlInfo(cbd->getRootBD(), MDLINFO_GENERATED_ID),
-                   .kind = kind,
-                   .maxLength = maxLength,
-                   .name = name});
+/// Returns the name as registered, which the next name of a run refers to.
+std::string reserveMemberName(const VQCompBD* cbd, std::string_view name, E_SFSTYPE kind, int maxLength,
+                              std::string_view previous = "") {
+  return registerId(cbd, {.isFixed = true,
+                          .scopeKind = SFSScopeKind::Global,
+                          .mdlInfo = createCPPClassMdlInfo(cbd->getRootBD(), previous, MDLINFO_GENERATED_ID),
+                          .kind = kind,
+                          .maxLength = maxLength,
+                          .name = name});
 }
 
 bool refersToClassThatNeedsCopying(const VQCompBD* cbd) {
@@ -83,8 +88,9 @@ void zvbCPPClass::reserveClassNames(const krObject& object) const {
 
   // A mapping names the entry points itself.
   const bool isMapped = VqCppMappingClient::getInstance()->isActive();
+  std::string previous;
   const auto reserveMethod = [&](std::string_view name) {
-    reserveMemberName(fCompBd, name, SFS_SYSTEM_METHOD, SFSConfig::kUnlimitedLength);
+    previous = reserveMemberName(fCompBd, name, SFS_SYSTEM_METHOD, SFSConfig::kUnlimitedLength, previous);
   };
 
   if (!isMapped && hasStepMethod)
@@ -107,8 +113,8 @@ void zvbCPPClass::reserveArgumentNames(const krObject& object) const {
     vq::throwError(Vequor::Engine::ZVBCGFcnProtoCtlArgDataForCPPClass());
 
   const IdentifierScope scope(fBd, ZVBCG_ENV_CODE);
-  const auto reserve = [&](std::string_view name) {
-    reserveMemberName(fCompBd, name, SFS_GLOBAL_VAR, fBd->getZVBInfo()->maxIdLen);
+  const auto reserve = [&](std::string_view name, std::string_view previous = "") {
+    return reserveMemberName(fCompBd, name, SFS_GLOBAL_VAR, fBd->getZVBInfo()->maxIdLen, previous);
   };
   const auto readName = [](const krObject* argument, std::string_view property) {
     return requireText(*argument, property, Vequor::Engine::ZVBCGFcnProtoCtlArgNameForCPPClass());
@@ -120,8 +126,8 @@ void zvbCPPClass::reserveArgumentNames(const krObject& object) const {
       continue;
     reserve(name);
     if (const std::string port = readName((*arguments)[index], "NormalizedPortName"); !port.empty()) {
-      reserve("get" + port);
-      reserve("set" + port);
+      const std::string accessed = vq::truncated(port, kMaxAccessedNameLength);
+      reserve("set" + accessed, /*previous=*/reserve("get" + accessed));
     }
   }
 }

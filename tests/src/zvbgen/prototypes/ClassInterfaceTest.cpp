@@ -1,5 +1,6 @@
 #include "engine/parameters/Workspace.h"
 #include "identifiers/IdentifierRegistry.h"
+#include "identifiers/NameSpace.h"
 #include "support/PrototypeObjects.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 
@@ -50,6 +51,19 @@ TEST(ClassInterface, ReservesTheNamesOfTheClassMethods) {
   for (const std::string_view method : {"step", "initialize", "terminate", "getRTM", "setExternalInputs"})
     EXPECT_NE(IdentifierService::requestIdentifier(build.model(), method), method) << method;
   EXPECT_EQ(IdentifierService::requestIdentifier(build.model(), "stepAgain"), "stepAgain");
+
+  // The methods are registered as one run, each naming the one before it; so is an argument's setter its getter.
+  const auto previousOf = [&](std::string_view name) {
+    const ZVBCG::SymbolEntry* entry = ZVBCG::getNameSpace(build.model()).getValueInEnv(ZVBCG_ENV_CODE, name);
+    return entry && entry->mdlInfo ? entry->mdlInfo->getRegInfo()->previousName : "(none)";
+  };
+  EXPECT_EQ(previousOf("step"), "");
+  EXPECT_EQ(previousOf("initialize"), "step");
+  EXPECT_EQ(previousOf("init"), "terminate");
+  EXPECT_EQ(previousOf("getExternalOutputs"), "setExternalInputs");
+  EXPECT_EQ(previousOf("command"), "");
+  EXPECT_EQ(previousOf("getCommand"), "");
+  EXPECT_EQ(previousOf("setCommand"), "getCommand");
 }
 
 TEST(ClassInterface, OfTheDefaultKindReturnsNothingAndLeavesItsArgumentsOutOfTheChecksum) {
