@@ -215,6 +215,7 @@ void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
 void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subsystem) {
   loadCodeOption(description, subsystem);
   readFacts(reader, description, kBlockKeys, subsystem, static_cast<VQBlock&>(subsystem));
+  subsystem.setCompiledCodeGenOptions(subsystem.getCodeGenOptions());
   loadBlocks(reader, description, *subsystem.get_subsystem_graph());
   makeSubsystemPorts(description, subsystem);
   settleSubsystemType(description, subsystem);

@@ -14,6 +14,16 @@
 #include "support/Diagnostics.h"
 
 namespace VQCG::rls {
+namespace {
+
+void markAsLibraryCode(SubsystemBlock& block) {
+  VQ_ASSERT_MSG(block.getBlockType() == VQ_SUBSYSTEM_BLOCK, "block->getBlockType() == VQ_SUBSYSTEM_BLOCK");
+  constexpr int kLibraryCodeOption = 2;
+  block.setCompiledReusableLibrarySS(true);
+  block.setCompiledCodeGenOptions({kLibraryCodeOption, kLibraryCodeOption});
+}
+
+} // namespace
 
 bdCompInfo* RLSUtilities::getReusableLibrarySubsystemCompInfo(const SubsystemBlock* block) {
   const VqCallGraphNode* node = gcg_SubsystemNode(block);
@@ -48,12 +58,13 @@ void RLSUtilities::propagateRLSSettings(const VQRootBD* bd) {
       continue;
     if (system->getSubsystemBlock()->getCompiledReusableLibrarySS() || getClusterContainsRLS(node))
       for (const VqCallGraphNode* instance : node->getAllInstances())
-        instance->getSubsystemBlock()->setCompiledReusableLibrarySS(true);
+        markAsLibraryCode(*instance->getSubsystemBlock());
   }
 }
 
 void RLSUtilities::restoreSubsystemState(SubsystemBlock* block) {
   block->setCompiledReusableLibrarySS(false);
+  block->setCompiledCodeGenOptions(block->getCodeGenOptions());
   const VqCallGraphNode* node = block->GetSubsystemCompInfo() ? gcg_SubsystemNode(block) : nullptr;
   if (!node || node->isFurtherInstance())
     return;

@@ -6,6 +6,11 @@
 #include "engine/blocks/vqGraph.h"
 #include "identifiers/NamingSettings.h"
 
+#include <array>
+
+/// Two code-generation settings of a subsystem, whose values the engine interprets.
+using CodeGenOptionPair = std::array<int, 2>;
+
 class SubsystemBlock : public VQBlock {
 public:
   SubsystemBlock();

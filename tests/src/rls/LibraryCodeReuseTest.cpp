@@ -281,12 +281,15 @@ TEST(ReusableLibrarySubsystems, MakeAllInstancesOfTheirFunctionLibrarySubsystems
   for (const auto& [name, block] : {std::pair("first", plain), {"second", linked}, {"third", plain}}) {
     nlohmann::json instance = block;
     instance["name"] = name;
+    instance["codeGenOptions"] = {1, 0};
     model["blocks"].push_back(instance);
     model["blocks"].push_back({{"name", std::string(name) + " out"}, {"type", "Outport"}, {"inputs", {name}}});
   }
   TestBuild build(model.dump(), Phase::ParametersCollected);
-  for (const char* name : {"first", "second", "third"})
+  for (const char* name : {"first", "second", "third"}) {
     EXPECT_TRUE(build.subsystem(name)->IsReusableLibrarySS()) << name;
+    EXPECT_EQ(build.subsystem(name)->getCompiledCodeGenOptions(), (CodeGenOptionPair{2, 2})) << name;
+  }
   // The first instance is the function, and takes its name from the linked one.
   EXPECT_THAT(build.subsystem("first")->getReusableLibraryName(), testing::StartsWith("lowpass"));
 }
@@ -361,7 +364,9 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
        "m/lib/ref"},
   };
   for (const auto& [contents, result, model, reason, path] : cases) {
-    TestBuild build(libraryModel(contents, result, model), Phase::ParametersCollected);
+    nlohmann::json json = nlohmann::json::parse(libraryModel(contents, result, model));
+    json["blocks"][1]["codeGenOptions"] = {3, 1};
+    TestBuild build(json.dump(), Phase::ParametersCollected);
     const SubsystemBlock* block = build.subsystem("lib");
     const zvbCompInfo& record = recordOf(block);
     EXPECT_TRUE(record.isReuseBlocked) << path;
@@ -369,6 +374,7 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
     EXPECT_EQ(record.notReusedReason, reason.text()) << path;
     // A blocked subsystem is no library subsystem any more, and has no name, but its checksum is computed.
     EXPECT_FALSE(block->IsReusableLibrarySS()) << path;
+    EXPECT_EQ(block->getCompiledCodeGenOptions(), (CodeGenOptionPair{3, 1})) << path;
     EXPECT_EQ(block->getReusableLibraryName(), "") << path;
     EXPECT_TRUE(block->GetSubsystemCompInfo()->getSharedFcnChecksum().has_value()) << path;
   }
