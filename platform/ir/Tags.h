@@ -55,6 +55,12 @@ struct TagVequor : GenericTagCategory<TagVequor> {
   std::string toPrettyPrintString() const override { return "TagVequor: " + std::to_string(static_cast<int>(value)); }
 };
 
+/// How the storage of a variable that the IR initialises is declared.
+struct StorageClassTag : GenericTagCategory<StorageClassTag> {
+  /// A `VQCG::StorageClassType`.
+  int storageClass = 0;
+};
+
 /// The condition under which a variable exists.
 struct NetVariantConditionTag : GenericTagCategory<NetVariantConditionTag> {
   std::uint64_t condition = 0;

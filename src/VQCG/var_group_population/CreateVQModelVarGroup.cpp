@@ -455,6 +455,9 @@ void addElementToCoderDataGroup(const CreateVQModelVarGroup& creator, VarGroupEl
   vgi.registerGroupedElement(data.var, data, data.group->getIsLegacyStorageClass(), data.isSpecifiedGroup);
 
   ZVB_CORE::CoderDI* coderDI = ZVB_CORE::CoderDITag::getCoderDI(data.var);
+  // The element's own interface says whether the datum keeps storage of its own outside the group.
+  if (const ZVB_CORE::CoderDI* own = coderDI ? creator.getCoderDIForElement(vgi.getCompBD(), data) : nullptr)
+    coderDI->setIsMarkedAsModelDefault(own->isMarkedAsModelDefault());
   if (coderDI && ZVB_CORE::isAccessFunctionCoderDI(coderDI) && isPublicParameter)
     coderDI->getAccessFunctionSupport()->setIsSharedAmongInsts(true);
 }

@@ -1,6 +1,7 @@
 // Root inports and outports as var group elements: their variables and the coder data groups they may join.
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/RootIOVars.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/coder_groups/CoderDI.h"
@@ -68,6 +69,8 @@ public:
   ExternInportHelper(PopulateVarGroupsFcnIF& vgi, int index, CG::Scope* scope)
       : RootIOHelper(vgi, vgi.getCompBD()->getExternalInportBlock(index), scope, index) {}
 
+  bool isInitInIR() const override { return VQFEAT_UseIRModelInitCode.value() > 0; }
+
   const vqPort* getSignalPort() const override { return fBlock->getOutputPort(0); }
 
   std::pair<int, ssZVBStorageType> tagVar(CG::Var* var, CG::Var*) override {
@@ -114,7 +117,8 @@ public:
     fVGI.registerRootInputBlockVars(var, nonFlatVar, fBlock);
   }
 
-  void setAlignment(ssZVBStorageType storageClass, CG::Var* var) const override {
+  void setAlignment(ssZVBStorageType storageClass, CG::Var* var, const std::string& name) const override {
+    tagPresetAlignment(var, fBlock, 0, name, getCompBD(), fVGI.getTflCGInterface());
     if (storageClass == ssZVBStorageType::ImportedExtern || storageClass == ssZVBStorageType::ImportedExternPointer)
       return;
     fVGI.registerVarNaturalAlignment(getSignalPort()->getDataType(), var);
@@ -191,6 +195,10 @@ public:
   ExternOutportHelper(PopulateVarGroupsFcnIF& vgi, int index, CG::Scope* scope)
       : RootIOHelper(vgi, vgi.getCompBD()->getExternalOutportBlock(index), scope, index) {}
 
+  bool isInitInIR() const override {
+    return VQFEAT_UseIRModelInitCode.value() >= 1 && VQFEAT_RootOutputInitInIR.value() > 0;
+  }
+
   const vqPort* getSignalPort() const override { return fBlock->getInputPort(0); }
 
   std::pair<int, ssZVBStorageType> tagVar(CG::Var* var, CG::Var*) override {
@@ -228,7 +236,7 @@ public:
     fVGI.registerRootOutputBlockVars(var, nonFlatVar, fBlock);
   }
 
-  void setAlignment(ssZVBStorageType, CG::Var*) const override {}
+  void setAlignment(ssZVBStorageType, CG::Var*, const std::string&) const override {}
 
   void registerRootIOVar(CG::Var* var, CG::Var* nonFlatVar) const override {
     fVGI.setRootOutputVar(fDataIdx, var, nonFlatVar);

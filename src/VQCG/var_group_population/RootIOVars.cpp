@@ -1,6 +1,7 @@
 // The variables of the model's root inports and outports.
 #include "VQCG/var_group_population/RootIOVars.h"
 
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/coder_groups/CoderDI.h"
@@ -150,6 +151,19 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
   return nameFromArgSpec(*argSpec, isScalar, helper.isCppMappingArgConst(*cppClient));
 }
 
+/// How the IR declares storage of the engine's storage class.
+StorageClassType toStorageClassType(ssZVBStorageType storageClass) {
+  switch (storageClass) {
+  case ssZVBStorageType::Auto: return StorageClassType::Auto;
+  case ssZVBStorageType::ExportedGlobal: return StorageClassType::ExportedGlobal;
+  case ssZVBStorageType::ImportedExtern: return StorageClassType::ImportedExtern;
+  case ssZVBStorageType::ImportedExternPointer: return StorageClassType::ImportedExternPointer;
+  case ssZVBStorageType::Custom: return StorageClassType::Custom;
+  case ssZVBStorageType::ModelDefault: return StorageClassType::ModelDefault;
+  default: return StorageClassType::Other;
+  }
+}
+
 void markNotAddressable(PopulateVarGroupsFcnIF& vgi, CG::Var* var) {
   ZVBCG::setIsAddressable(var, false);
   vgi.setHasNonAddressableVars(true);
@@ -222,10 +236,16 @@ CG::Var* createRootIOVar(RootIOHelper& helper) {
   }
 
   helper.markReadOnly(var, nonFlatVar);
-  var->getOrCreateTag<CG::TagVequor>()->value = CG::TagVequor::VequorTagValue::RootIO;
+  putTagHandler(var, CG::TagVequor::VequorTagValue::RootIO);
+  createZVBCGSrcLocTagForVar(var, context, block, ZVBCG::ModelElementType::RootPort, 0);
 
   const auto [varKind, storageClass] = helper.tagVar(var, nonFlatVar);
   ZVB_CORE::CoderDI* coderDI = helper.getCoderDI(var);
+  if (helper.isInitInIR()) {
+    CG::StorageClassTag* tag = var->getOrCreateTag<CG::StorageClassTag>();
+    VQ_ASSERT_MSG(tag != nullptr, "tag != nullptr");
+    tag->storageClass = static_cast<int>(toStorageClassType(storageClass));
+  }
 
   ZVBCG::setIsCustomConst(var, name.isConst);
   ZVBCG::setIsPointer(var, name.isPointer);
@@ -271,7 +291,7 @@ CG::Var* createRootIOVar(RootIOHelper& helper) {
   }
 
   helper.registerBlockVars(var, nonFlatVar);
-  helper.setAlignment(storageClass, var);
+  helper.setAlignment(storageClass, var, name.name);
 
   const VqCoderMappingClient* client = cMappingClient();
   const VqCppMappingClient* cppClient = cppMappingClient();

@@ -54,12 +54,14 @@ public:
   /// The var type and the storage class in effect; also tags the variable.
   virtual std::pair<int, ssZVBStorageType> tagVar(CG::Var* var, CG::Var* nonFlatVar) = 0;
   virtual ZVB_CORE::CoderDI* getCoderDI(CG::Var* var) = 0;
+  /// The IR writes the code that initialises the variable.
+  virtual bool isInitInIR() const = 0;
   virtual bool isCustomStorageVarType(int varType) const = 0;
   virtual bool isDefaultStorageVarType(int varType) const = 0;
   virtual void markReadOnly(CG::Var* var, CG::Var* nonFlatVar) const = 0;
   virtual void setCoderDIPortIndex(ZVB_CORE::CoderDI* coderDI) const = 0;
   virtual void registerBlockVars(CG::Var* var, CG::Var* nonFlatVar) const = 0;
-  virtual void setAlignment(ssZVBStorageType storageClass, CG::Var* var) const = 0;
+  virtual void setAlignment(ssZVBStorageType storageClass, CG::Var* var, const std::string& name) const = 0;
   virtual void registerRootIOVar(CG::Var* var, CG::Var* nonFlatVar) const = 0;
   virtual std::optional<std::string> getMessageVarName() const = 0;
   /// The identifier of an exported storage class, and whether it is reached through a pointer.

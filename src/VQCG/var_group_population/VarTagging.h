@@ -32,6 +32,17 @@ namespace VQCG {
 
 class PopulateVarGroupsFcnIF;
 
+/// The storage classes as the IR's storage-class tag numbers them.
+enum class StorageClassType {
+  Auto = 0,
+  ExportedGlobal = 1,
+  ModelDefault = 2,
+  ImportedExtern = 3,
+  ImportedExternPointer = 4,
+  Custom = 5,
+  Other = 6
+};
+
 /// Registers the naming tag's category on the build's IR before the first element variable is made.
 void ensureNameConfigTagCategory(PopulateVarGroupsFcnIF& vgi);
 /// What the naming pass names the variable after; the pass then names it.

@@ -1,11 +1,14 @@
 #include "VQCG/var_group_population/KindModules.h"
 #include "VQCG/var_group_population/PortDataKinds.h"
 #include "VQCG/var_group_population/RootIOVars.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
+#include "ir_context/TflCGInterface.h"
 #include "ir_context/VarInfo.h"
+#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 
@@ -73,6 +76,29 @@ TEST(RootPortSizes, ExistOnlyForPortsWhoseDimensionsVary) {
       EXPECT_EQ(VQCG::PortSizes::createVar(kind, *population, idx, scope), nullptr) << kind << " " << idx;
     }
   }
+}
+
+TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfTheirSignalObject) {
+  const TestBuild build(R"("features": {"UseIRModelInitCode": 1}, "blocks": [
+    {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal",
+      "identifier": "vSig", "signalObject": {"class": "Vequor.Signal", "alignment": 16}}]},
+    {"name": "y", "type": "Outport", "inputs": ["v"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::Var* v = context->getFlattenedVarForRootInport(build.block("v"));
+  ASSERT_NE(v, nullptr);
+  const auto* location = v->getTag<ZVBCG::ZVBBlockTag>();
+  ASSERT_NE(location, nullptr);
+  ASSERT_EQ(location->locations.size(), 1u);
+  EXPECT_EQ(location->locations.front().block, build.block("v"));
+  const auto* storage = v->getTag<CG::StorageClassTag>();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(storage->storageClass, static_cast<int>(VQCG::StorageClassType::ExportedGlobal));
+  EXPECT_EQ(context->getTflZVBCGInterface()->getPresetAlignment(v), 16);
+  // Outputs are initialised by the IR only when it is asked to.
+  CG::Var* y = context->getFlattenedVarForRootOutport(build.block("y"));
+  ASSERT_NE(y, nullptr);
+  EXPECT_FALSE(y->hasTag<CG::StorageClassTag>());
 }
 
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
