@@ -32,7 +32,7 @@ AutosarMemoryCategory ZVBCGAutosarCodeGenUtils::getMemoryCategory(const CG::Var*
 
 void autosar::TagAutosarVarsInCoderGroups(const ZVBCG::ZVBContext* context) {
   for (const ZVBCG::ZVBCGVarGroup* group : context->getVequorGlobalVarGroups()) {
-    if (!group->getCoderDataGroup())
+    if (!group || !group->getCoderDataGroup())
       continue;
     const auto category = ZVBCG::memoryCategoryOf(group->getCoderDataGroup()->getSynthesizedReason());
     if (category != ZVBCG::AutosarMemoryCategory::None)

@@ -5,6 +5,7 @@
 #include "engine/connectivity/Editing.h"
 #include "engine/systems/CallGraph.h"
 #include "support/Assert.h"
+#include "support/PlatformFeatures.h"
 
 #include <algorithm>
 
@@ -37,6 +38,10 @@ bool CodeReuseForDiffNumIters(const VqCallGraphNode* node) {
          std::ranges::any_of(node->getAllInstances(), [node](const VqCallGraphNode* instance) {
            return GetNumIters(instance->getSubsystemBlock()) != GetNumIters(node->getSubsystemBlock());
          });
+}
+
+bool IdxPrmFeatureOn() {
+  return VQFEAT_ForEachIdxPrm.value() > 0;
 }
 
 ForEachInfo& getForEachInfo(const VQBlock* subsystem) {

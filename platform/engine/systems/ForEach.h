@@ -33,8 +33,12 @@ struct ForEachInfo {
   /// 0 unless the rapid accelerator runs the iterations in parallel.
   int parallelMode = 0;
   bool runsBlocksInSimulator = false;
+  /// The expression of the symbolic-dimension table that the count is; -1 for none.
+  int symbolicIterations = -1;
+  /// The parameter data attributes cloned for the iterations, which the execution diagram caches.
+  int clonedParameterAttributes = 0;
   VQ_KEYS(iterations, isCountSpecified, reusesLoopBound, slicesByLoopBound, parameters, partitionedInputs, parallelMode,
-          runsBlocksInSimulator)
+          runsBlocksInSimulator, symbolicIterations, clonedParameterAttributes)
 
   VQBlock* iterator = nullptr;
   SubsystemBlock* core = nullptr;
@@ -53,6 +57,8 @@ bool IsForEachInputWithVarSizePartitioned(const VQBlock* subsystem, int input);
 bool CodeReuseForDiffNumIters(const VqFcnCallMgr::VqCallGraphNode* node);
 
 ForEachInfo& getForEachInfo(const VQBlock* subsystem);
+/// Parameters of For Each subsystems may be indexed by the iteration.
+bool IdxPrmFeatureOn();
 inline std::int64_t GetNumIters(const VQBlock* subsystem) {
   return getForEachInfo(subsystem).iterations;
 }

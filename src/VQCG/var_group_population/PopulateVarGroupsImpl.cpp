@@ -22,6 +22,7 @@
 #include "engine/systems/ForEach.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Ctx.h"
+#include "ir_context/AutosarMemory.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
@@ -219,30 +220,61 @@ CG::Var* iterationCounterVar(const VQCompBD* cbd, const SubsystemBlock* forEach)
   return nullptr;
 }
 
+/// The kinds whose var groups a For Each subsystem repeats for each iteration.
+bool isRepeatedPerIteration(VarGroupEnum kind) {
+  return kind == tBlockIO || kind == tDWork || (kind >= tContState && kind <= tPrevZCState) ||
+         kind == tCoderDataGroup || (kind == tParameters && VQImplicitIterSSUtil::IdxPrmFeatureOn());
+}
+
+/// The subsystem whose iterations repeat the system's data; null when none does.
+const SubsystemBlock* forEachOwnerOf(PopulateVarGroupsFcnIF& vgi, const SubsystemBlock* subsystem) {
+  if (VQImplicitIterSSUtil::IsForEachSS(subsystem) && VQImplicitIterSSUtil::GetCanReuseForLoopBound(subsystem))
+    return subsystem;
+  if (!VQImplicitIterSSUtil::IsHiddenCoreSS(subsystem))
+    return nullptr;
+  const SubsystemBlock* parent = subsystem->getDrawnParent();
+  VQ_VERIFY_MSG(parent != nullptr, "graf not in hierarchy");
+  const Node* parentNode = gcg_SubsystemNode(parent, vgi.getRootBD());
+  if (parentNode->hasOwnDataScope() && VQImplicitIterSSUtil::GetCanReuseForLoopBound(parent))
+    return nullptr;
+  VQ_ASSERT_MSG(VQImplicitIterSSUtil::IsForEachSS(parent), "VQImplicitIterSSUtil::IsForEachSS(parentSS)");
+  return parent;
+}
+
+/// Parameters are repeated only where each iteration has its own copy of their data.
+bool repeatsParameters(PopulateVarGroupsFcnIF& vgi, const SubsystemBlock* owner) {
+  return VQImplicitIterSSUtil::getForEachInfo(owner).clonedParameterAttributes > 0 &&
+         gbd_PrmTuningMode(vgi.getRootBD()) == PrmTuningMode::DialogOnly;
+}
+
+/// The number of iterations as the code states it.
+CG::SymbolicSize iterationCount(PopulateVarGroupsFcnIF& vgi, const SubsystemBlock* owner, VarGroupEnum kind) {
+  const VQCompBD* cbd = vgi.getCompBD();
+  const int symbolic = VQImplicitIterSSUtil::getForEachInfo(owner).symbolicIterations;
+  if (cbd->useDimensionSymbolInCoder() && symbolic != -2 && symbolic != -1 && symbolic != 0)
+    return ZVBCG::SymbolicDim2SymbolicSize(vgi.getRootBD()->getSymbolicDimsTable()->getSymbolicDims(symbolic));
+  const std::int64_t iterations = VQImplicitIterSSUtil::GetNumIters(owner);
+  std::int64_t dimension = iterations == std::numeric_limits<std::int64_t>::max() ? 2147483646 : iterations;
+  // The accelerator keeps one more copy, for the simulator's own run of the blocks.
+  if (cbd->compileSupportsAcceleration() && (kind == tBlockIO || kind == tDWork)) {
+    VQ_ASSERT_MSG(!cbd->useDimensionSymbolInCoder(), "!VQCompBD::useDimensionSymbolInCoder(aVGI->getCompBD())");
+    ++dimension;
+  }
+  return CG::SymbolicSize(dimension);
+}
+
 /// Makes the var groups of one kind inside each For Each subsystem an array of structures, one per iteration.
 void CompMatrixOfStructVarGroups(PopulateVarGroupsFcnIF& vgi, VarGroupEnum kind, const VarGroupIndexHelper& indexer) {
-  const bool isTreated = kind == tBlockIO || kind == tDWork || (kind >= tContState && kind <= tPrevZCState);
-  if (!isTreated)
+  if (!isRepeatedPerIteration(kind))
     return;
   const VQCompBD* cbd = vgi.getCompBD();
   ZVBCG::ZVBContext* context = vgi.getZvbCtx();
-  const bool supportsAcceleration = cbd->compileSupportsAcceleration();
 
   for (const bdCompInfo* system : vqHStructOrderSysList(cbd)) {
     const SubsystemBlock* subsystem = system->getSubsystemBlock();
     if (!subsystem)
       continue;
-    const SubsystemBlock* owner = nullptr;
-    if (VQImplicitIterSSUtil::IsForEachSS(subsystem) && VQImplicitIterSSUtil::GetCanReuseForLoopBound(subsystem)) {
-      owner = subsystem;
-    } else if (VQImplicitIterSSUtil::IsHiddenCoreSS(subsystem)) {
-      const SubsystemBlock* parent = subsystem->getDrawnParent();
-      const Node* parentNode = gcg_SubsystemNode(parent, vgi.getRootBD());
-      if (parentNode->hasOwnDataScope() && VQImplicitIterSSUtil::GetCanReuseForLoopBound(parent))
-        continue;
-      VQ_ASSERT_MSG(VQImplicitIterSSUtil::IsForEachSS(parent), "VQImplicitIterSSUtil::IsForEachSS(parentSS)");
-      owner = parent;
-    }
+    const SubsystemBlock* owner = forEachOwnerOf(vgi, subsystem);
     if (!owner)
       continue;
     const bool usesPluggableInterface =
@@ -255,6 +287,13 @@ void CompMatrixOfStructVarGroups(PopulateVarGroupsFcnIF& vgi, VarGroupEnum kind,
         context->getVarGroup(indexer.getVarGroupIndex(vgi.getNestSubstructuresData(), system->getChildCallGraph()));
     if (!group)
       continue;
+    if (kind == tCoderDataGroup)
+      VQ_ASSERT_MSG(group->getCoderDataGroup() != nullptr, "vg->getCoderDataGroup()");
+    const bool holdsParameters =
+        kind == tParameters || (kind == tCoderDataGroup && group->getCoderDataGroup()->dataInit == DataInit::Static);
+    if (holdsParameters && !repeatsParameters(vgi, owner))
+      continue;
+
     CG::Var* loopVar = iterationCounterVar(cbd, owner);
     if (loopVar && ZVBCG::findVarInfo(loopVar) && ZVBCG::getVarInfo(loopVar).varType == ZVBCG::ZVB_CG_LOCAL_DWORK_VAR) {
       context->addLocalScratchForEachLoopVar(loopVar);
@@ -262,19 +301,13 @@ void CompMatrixOfStructVarGroups(PopulateVarGroupsFcnIF& vgi, VarGroupEnum kind,
         context->addParForThreads(loopVar);
     }
 
-    const std::int64_t iterations = VQImplicitIterSSUtil::GetNumIters(owner);
-    std::int64_t dimension = iterations == std::numeric_limits<std::int64_t>::max() ? 2147483646 : iterations;
-    if (supportsAcceleration && (kind == tBlockIO || kind == tDWork)) {
-      VQ_ASSERT_MSG(!cbd->useDimensionSymbolInCoder(), "!VQCompBD::useDimensionSymbolInCoder(aVGI->getCompBD())");
-      ++dimension;
-    }
     CG::VarGroup::MatrixOfStruct matrix;
     // An array of structures is never a standard array.
     matrix.containerType = ZVBCG::getStaticMatrixContainerType(context);
     if (matrix.containerType == CG::MatrixType::ContainerType::StdArray)
       matrix.containerType = CG::MatrixType::ContainerType::None;
     matrix.indexingVar = loopVar;
-    matrix.dimension = CG::SymbolicSize(dimension);
+    matrix.dimension = iterationCount(vgi, owner, kind);
     matrix.use1stElementOnly = VQImplicitIterSSUtil::getForEachInfo(owner).runsBlocksInSimulator;
     group->setMatrixOfStruct(std::move(matrix));
   }
@@ -388,6 +421,7 @@ void PopulateVarGroupsImpl::populateVarGroups() {
 
     for (const CoderDataGroup* group : manager.getCoderDataGroups())
       NestSubstructures(group, fVGI);
+    autosar::TagAutosarVarsInCoderGroups(context);
 
     for (VarGroupEnum kind : kPredefinedVarGroups)
       CompMatrixOfStructVarGroups(fVGI, kind, VarGroupIndexPredefinedHelper(kind));
