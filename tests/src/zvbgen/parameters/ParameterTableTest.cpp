@@ -265,5 +265,30 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   EXPECT_THAT(layoutOf(off), testing::ElementsAre("K@0"));
 }
 
+TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFunction) {
+  const Refusal refusal = refusalOf(R"("workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
+       "parameters": {"P": {"variable": "K"}}},
+      {"name": "g", "type": "B-Function", "inputs": ["f"], "parameters": {"P": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                                    Phase::ParametersCollected);
+  EXPECT_EQ(refusal.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("0", "K", "m/f"));
+}
+
+TEST(ParameterTable, WarnsThatOnlyTheDialogsCountWhenVariablesAskToBeTunable) {
+  const TestBuild build(R"("settings": {"parameterTuning": "DialogOnly", "tunableVariables": ["K"]},
+    "workspace": {"K": {"value": 2, "object": {"class": "Vequor.Parameter"}, "storageClass": "ExportedGlobal"},
+                  "J": {"value": 3, "object": {"class": "Vequor.Parameter"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::ParametersCollected);
+  EXPECT_THAT(build.warnings(), testing::IsSupersetOf({"Vequor:Parameters:TunableParamsUsedInNonInlinedBD",
+                                                       "Vequor:Parameters:NonAutoParamsUsedInNonInlinedBD"}));
+  EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Parameters:NonAutoParamsUsedInNonInlinedBD"), 1);
+}
+
 } // namespace
 } // namespace test
