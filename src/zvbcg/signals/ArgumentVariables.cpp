@@ -101,6 +101,9 @@ std::unique_ptr<DataConnector> connectOutputRegion(const VQCG::CompCanonicalOutp
     return std::make_unique<OutputConnector>(mdlVar, output.getStartEl(), vq::narrowSize(output.getRegionLen()));
 
   VQ_VERIFY(output.getCanOutputPort()->getCompDimsWidth() == output.getRegionLen());
+  VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getStartIndex()), "isSymbolicDimension(fStartIndex)");
+  VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getWidth()), "isSymbolicDimension(fWidth)");
+  VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getEndIndex()), "isSymbolicDimension(fEndIndex)");
   const auto sizeOf = [table = block->getGrBlockDiagram()->getSymbolicDimsTable()](int id) {
     return SymbolicDim2SymbolicSize(table->getSymbolicDims(id));
   };
@@ -119,20 +122,20 @@ struct ParameterArgument {
     CG::Var* actualArgVar =
         ZVBCGEktApiAdapterImpl().resolve_data_name(vqConvertASTToExpressionForEKTApi(identifier), scope);
     VQ_ASSERT(actualArgVar != nullptr);
-    if (!fields.empty()) {
-      BusElementConnector::Path path;
-      for (const std::string& field : fields)
-        path.emplace_back(field, -1);
-      return createConnectedArgument(ctx, formalType, name,
-                                     std::make_unique<BusElementConnector>(actualArgVar, std::move(path)));
-    }
-
+    // A matrix of another shape is passed as it is, and so is a variable of exactly the formal type.
     const CG::MatrixType* actualMatrix = CG::MatrixType::cast(actualArgVar->type());
     const CG::MatrixType* formalMatrix = CG::MatrixType::cast(formalType);
     if ((actualMatrix && formalMatrix && !CG::MatrixType::sameShape(actualMatrix, formalMatrix)) ||
         formalType->equals(actualArgVar->type()))
       return actualArgVar;
-    return createConnectedArgument(ctx, formalType, name, std::make_unique<DataConnector>(actualArgVar));
+
+    if (fields.empty())
+      return createConnectedArgument(ctx, formalType, name, std::make_unique<DataConnector>(actualArgVar));
+    BusElementConnector::Path path;
+    for (const std::string& field : fields)
+      path.emplace_back(field, -1);
+    return createConnectedArgument(ctx, formalType, name,
+                                   std::make_unique<BusElementConnector>(actualArgVar, std::move(path)));
   }
 
   CG::Var* fromExpression(const AST* expression) const {

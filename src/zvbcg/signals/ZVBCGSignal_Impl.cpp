@@ -207,8 +207,9 @@ CG::Var* ZVBCGSignal_Impl::resolveDirectOutput(const VQBlock* sourceBlock, int s
       sourcePort = bounded.getPort();
     }
   }
-  CG::Var* var = ctx_->getZVBBlockForVQBlock(sourceBlock)->getOutputVar(sourcePort);
-  if (ctx_->foldsConstantInputs())
+  ZVBBlock* source = ctx_->getZVBBlockForVQBlock(sourceBlock);
+  CG::Var* var = source ? source->getOutputVar(sourcePort) : nullptr;
+  if (var && ctx_->foldsConstantInputs())
     setInputConstValue(var);
   return var;
 }

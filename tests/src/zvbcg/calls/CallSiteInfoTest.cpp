@@ -1,0 +1,158 @@
+#include "vqcg_impl/zvbcg/CallSiteInfo.h"
+
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
+#include "ir/Var.h"
+#include "ir_context/DataConnector.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+// One reusable function, twice: f1 reads the first element of u and has parameters of its own mask; f2 reads w and
+// passes the workspace variable K, the expression K + 1 and the field S.a.
+constexpr std::string_view kModel = R"(
+  "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"},
+                "S": {"type": "SP", "value": {"a": 1, "b": 2}, "storageClass": "ExportedGlobal"}},
+  "types": [{"name": "SP", "kind": "Struct", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+  "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "w", "type": "Inport"},
+    {"name": "split", "type": "Demux", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [1]}, {"dims": [2]}]},
+    {"name": "f1", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "split", "port": 0}],
+     "parameters": {"k": {"value": 3}, "j": {"value": 5}, "m": {"value": 1}}, "blocks": [
+      {"name": "raw", "type": "Inport"},
+      {"name": "take", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"variable": "k"}}},
+      {"name": "hold", "type": "UnitDelay", "inputs": ["take"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "more", "type": "Gain", "inputs": ["hold"], "parameters": {"Gain": {"variable": "j"}}},
+      {"name": "most", "type": "Gain", "inputs": ["more"], "parameters": {"Gain": {"variable": "m"}}},
+      {"name": "smooth", "type": "Outport", "inputs": ["most"]}]},
+    {"name": "f2", "type": "SubSystem", "code": "reusable", "inputs": ["w"],
+     "parameters": {"k": {"variable": "K"}, "j": {"expression": "K + 1", "value": 3}, "m": {"expression": "S.a", "value": 1}},
+     "blocks": [
+      {"name": "raw", "type": "Inport"},
+      {"name": "take", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"variable": "k"}}},
+      {"name": "hold", "type": "UnitDelay", "inputs": ["take"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "more", "type": "Gain", "inputs": ["hold"], "parameters": {"Gain": {"variable": "j"}}},
+      {"name": "most", "type": "Gain", "inputs": ["more"], "parameters": {"Gain": {"variable": "m"}}},
+      {"name": "smooth", "type": "Outport", "inputs": ["most"]}]},
+    {"name": "y1", "type": "Outport", "inputs": ["f1"]},
+    {"name": "y2", "type": "Outport", "inputs": ["f2"]}])";
+
+std::string nameOf(const CG::Var* var) {
+  return var ? std::string(var->name()) : "null";
+}
+
+/// Each entry of a call-site list: a number, a text, a variable's name, or "-" for none.
+std::vector<std::string> entriesOf(const std::vector<CG_Obj*>& list) {
+  std::vector<std::string> entries;
+  for (const CG_Obj* entry : list) {
+    if (const CG::Var* var = CG::Var::cast(entry))
+      entries.push_back(nameOf(var));
+    else if (const CG::Const* constant = CG::Const::cast(entry))
+      entries.push_back(constant->isString() ? constant->text() : fmt::format("{}", constant->numericValue()));
+    else
+      entries.push_back(entry ? "?" : "-");
+  }
+  return entries;
+}
+
+TEST(CanonicalArguments, APartOfASourceOrAnythingButAPlainVariableGetsAVariableOfItsOwn) {
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* ctx = build.model()->getZVBContext();
+  using Kind = ZVBCG::DataConnector::Kind;
+
+  // f1 reads one element of u: a variable of the argument's type named after u, connected to that element.
+  const std::vector<CG::Var*> partial = ZVBCG::getSubsystemCanonicalInputVars(build.block("f1"), true);
+  ASSERT_EQ(partial.size(), 1);
+  EXPECT_EQ(nameOf(partial[0]), "u");
+  const auto* region = dynamic_cast<const ZVBCG::OutputConnector*>(ctx->getDataConnector(partial[0]));
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(nameOf(region->getSrcVar()), "u");
+  EXPECT_NE(region->getSrcVar(), partial[0]);
+  EXPECT_EQ(std::pair(region->start, region->width), std::pair(0, 1));
+  // f2 reads all of w, and its output is all of the block output's variable.
+  const std::vector<CG::Var*> whole = ZVBCG::getSubsystemCanonicalInputVars(build.block("f2"), true);
+  EXPECT_EQ(nameOf(whole.at(0)), "w");
+  EXPECT_EQ(ctx->getDataConnector(whole.at(0)), nullptr);
+  const CG::Var* output = ZVBCG::getSubsystemCanonicalOutputVar(build.block("f2"), 0, true);
+  EXPECT_EQ(ctx->getDataConnector(output), nullptr);
+
+  // The parameters of f2: the variable itself, an expression computed by a function, and a field of S.
+  const VQBlock* f2 = build.block("f2");
+  EXPECT_EQ(nameOf(ZVBCG::getSubsystemCanonicalPrmVar(f2, 0, true)), "K");
+  CG::Var* computed = ZVBCG::getSubsystemCanonicalPrmVar(f2, 1, true);
+  EXPECT_EQ(nameOf(computed), "P1");
+  EXPECT_TRUE(ctx->getBlkPrmVarToFcnTable().contains(computed));
+  CG::Var* field = ZVBCG::getSubsystemCanonicalPrmVar(f2, 2, true);
+  EXPECT_EQ(nameOf(field), "P2");
+  const auto* element = dynamic_cast<const ZVBCG::BusElementConnector*>(ctx->getDataConnector(field));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->getKind(), Kind::BusElement);
+  EXPECT_EQ(nameOf(element->getSrcVar()), "S");
+  EXPECT_EQ(element->path, (ZVBCG::BusElementConnector::Path{{"a", -1}}));
+  EXPECT_THROW(ZVBCG::getSubsystemCanonicalPrmVar(f2, 3, true), std::out_of_range);
+}
+
+TEST(CallSiteInfo, TheHeaderDescribesTheCallAndTheArgumentsFollowInTheirOrder) {
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  const VqCallGraphNode* f1 = gcg_SubsystemNode(build.block("f1"));
+  const VqCallGraphNode* f2 = gcg_SubsystemNode(build.block("f2"));
+  const std::string system = std::to_string(f1->getSystemIdx());
+  const std::string output = std::to_string(VQCG::OUTPUT_FCN);
+
+  // A call from the model: no caller block, a direct call, no arguments counted.
+  const std::vector<std::string> header =
+      entriesOf(ZVBCG::getCallSiteInfo(nullptr, f1, VQCG::OUTPUT_FCN, false, /*useGlobalScope=*/true));
+  ASSERT_EQ(header.size(), 15);
+  EXPECT_THAT(std::vector(header.begin() + 4, header.end()),
+              testing::ElementsAre(output, "-3333", "-3333", "0", "0", "0", "1", "0", "0", "0", "0"));
+  EXPECT_EQ(header[0], "-");
+  EXPECT_EQ(header[1], system);
+
+  const auto withArgs = [&](const VqCallGraphNode* node) {
+    return entriesOf(ZVBCG::getCallSiteInfoWithArgs(nullptr, node, VQCG::OUTPUT_FCN, false, true));
+  };
+  const std::vector<std::string> first = withArgs(f1);
+  EXPECT_THAT(std::vector(first.begin() + 1, first.begin() + 3), testing::ElementsAre(system, "0"));
+  EXPECT_THAT(std::vector(first.begin() + 10, first.end()),
+              testing::ElementsAre("0", "1", "1", "3", "0", "u",
+                                   nameOf(ZVBCG::getSubsystemCanonicalOutputVar(build.block("f1"), 0, true)), "f1_k",
+                                   "f1_j", "f1_m"));
+  // The second instance shares the system and passes its own arguments.
+  const std::vector<std::string> second = withArgs(f2);
+  EXPECT_THAT(std::vector(second.begin() + 1, second.begin() + 3), testing::ElementsAre(system, "1"));
+  EXPECT_THAT(std::vector(second.end() - 5, second.end()), testing::ElementsAre("w", testing::_, "K", "P1", "P2"));
+}
+
+TEST(CallSiteInfo, AFlagPutsTheWorkVectorsThatCrossTheBoundaryBeforeTheParameters) {
+  for (const auto& [features, tail] :
+       {std::pair{std::string_view(R"("features": {"EarlyCanParamAndDWorkArgBinding": 0},)"),
+                  std::vector<std::string>{"f1_k", "f1_j", "f1_m", "DSTATE"}},
+        std::pair{std::string_view(R"("features": {"EarlyCanParamAndDWorkArgBinding": 1},)"),
+                  std::vector<std::string>{"DSTATE", "f1_k", "f1_j", "f1_m"}}}) {
+    const TestBuild build(std::string(features) + std::string(kModel), Phase::VarGroupsMade);
+    const VQBlock* hold = build.block("f1/hold");
+    bdCompInfo* system = build.subsystem("f1")->GetSubsystemCompInfo();
+    SystemAddToDWorkListCrossingBoundary(system, hold, 0);
+    std::vector<std::string> expected = tail;
+    for (std::string& name : expected)
+      if (name == "DSTATE")
+        name = nameOf(ZVBUtil::GetBlockDWorkCGVar(hold, 0));
+
+    const std::vector<std::string> list = entriesOf(
+        ZVBCG::getCallSiteInfoWithArgs(nullptr, gcg_SubsystemNode(hold->getParent()), VQCG::OUTPUT_FCN, false, true));
+    ASSERT_EQ(list.size(), 21) << features;
+    EXPECT_EQ(list[14], "1") << features;
+    EXPECT_EQ(std::vector(list.end() - 4, list.end()), expected) << features;
+  }
+}
+
+} // namespace
+} // namespace test

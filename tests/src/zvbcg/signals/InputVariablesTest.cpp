@@ -1,0 +1,100 @@
+#include "engine/blocks/vqPort.h"
+#include "ir/Printer.h"
+#include "ir/Var.h"
+#include "ir_context/DataConnector.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "symbolic/SymbolicDims.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+// g feeds a whole, a slice (c) and, with a root input and ground, the three-piece input of d; r has a design range.
+constexpr std::string_view kModel = R"("settings": {"derivedRanges": true}, "blocks": [
+  {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [5]}]},
+  {"name": "one", "type": "Inport"},
+  {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "double", "dims": [5]}]},
+  {"name": "r", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "double", "dims": [5], "min": -1, "max": 1}]},
+  {"name": "split", "type": "Demux", "virtual": true, "inputs": ["g"],
+   "outputs": [{"type": "double", "dims": [2]}, {"type": "double", "dims": [3]}]},
+  {"name": "zero", "type": "Ground"},
+  {"name": "mix", "type": "Mux", "virtual": true, "inputs": ["one", "zero", {"block": "split", "port": 0}],
+   "outputs": [{"type": "double", "dims": [4]}]},
+  {"name": "a", "type": "Gain", "inputs": ["g"], "outputs": [{"type": "double", "dims": [5]}]},
+  {"name": "b", "type": "Gain", "inputs": ["r"], "outputs": [{"type": "double", "dims": [5]}]},
+  {"name": "c", "type": "Gain", "inputs": [{"block": "split", "port": 1}], "outputs": [{"type": "double", "dims": [3]}]},
+  {"name": "d", "type": "Gain", "inputs": ["mix"], "outputs": [{"type": "double", "dims": [4]}]},
+  {"name": "e", "type": "Gain", "inputs": ["zero"]},
+  {"name": "ya", "type": "Outport", "inputs": ["a"]},
+  {"name": "yb", "type": "Outport", "inputs": ["b"]},
+  {"name": "yc", "type": "Outport", "inputs": ["c"]},
+  {"name": "yd", "type": "Outport", "inputs": ["d"]},
+  {"name": "ye", "type": "Outport", "inputs": ["e"]}])";
+
+std::string nameOf(const CG::Var* var) {
+  return var ? std::string(var->name()) : "null";
+}
+
+/// The variable of the block's input and how its connector assembles it.
+std::string describeInput(const TestBuild& build, std::string_view block) {
+  const CG::Var* var = ZVBCG::getBlockInputPortVar(build.block(block), 0);
+  if (!var)
+    return "null";
+  const ZVBCG::DataConnector* connector = build.model()->getZVBContext()->getDataConnector(var);
+  if (!connector)
+    return nameOf(var);
+
+  using Kind = ZVBCG::DataConnector::Kind;
+  std::string text = fmt::format("{} =", var->name());
+  switch (connector->getKind()) {
+  case Kind::Whole: text += fmt::format(" {}", nameOf(connector->getSrcVar())); break;
+  case Kind::Output: {
+    const auto& part = static_cast<const ZVBCG::OutputConnector&>(*connector);
+    text += fmt::format(" {}[{} +{}]", nameOf(part.getSrcVar()), part.start, part.width);
+    break;
+  }
+  case Kind::SymbolicOutput: {
+    const auto& part = static_cast<const ZVBCG::SymbolicOutputConnector&>(*connector);
+    text += fmt::format(" {}[{} +{} ..{}]", nameOf(part.getSrcVar()), part.start.toString(), part.width.toString(),
+                        part.last.toString());
+    break;
+  }
+  case Kind::Input:
+    for (const auto& element : static_cast<const ZVBCG::InputConnector&>(*connector).elements)
+      text += fmt::format(" {}[{} +{}]", nameOf(element.source), element.offset, element.size.toString());
+    break;
+  default: text += " ?";
+  }
+  return text + fmt::format(", {} ranges", connector->getRanges().size());
+}
+
+TEST(InputVariables, AnInputReadsItsSourceOrAVariableJoinedToItsSources) {
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  // Same type and no design range: the source's own variable, with nothing made for the input.
+  EXPECT_EQ(describeInput(build, "a"), "rtb_g");
+  EXPECT_EQ(build.model()->getZVBContext()->getZVBCGGlobalDataScope()->findByName("a_U0"), nullptr);
+  // A design range needs a variable of the input's own that carries it.
+  EXPECT_EQ(describeInput(build, "b"), "b_U0 = rtb_r, 1 ranges");
+  EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +3], 0 ranges");
+  // The pieces in their order: a scalar, ground, and the first two elements of g.
+  EXPECT_EQ(describeInput(build, "d"), "d_U0 = one[0 +1] ground[0 +1] rtb_g[0 +2], 0 ranges");
+  // Ground of the input's type is read as it stands, and it holds its constant.
+  EXPECT_EQ(describeInput(build, "e"), "ground");
+  const CG::Var* ground = ZVBCG::getBlockInputPortVar(build.block("e"), 0);
+  ASSERT_NE(ground->constant(), nullptr);
+  EXPECT_EQ(CG::toString(ground), "readonly real_T ground = 0 {GROUND_VAR 0 0, value 0}");
+}
+
+TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusOne) {
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  VQTypeSys::SymbolicDimsTable& symbols = *build.model()->getSymbolicDimsTable();
+  symbols.defineSymbol("N", 3);
+  build.block("c")->getInputPort(0)->setSymbolicDimsId(*symbols.registerSymbolicDims({"N"}));
+  EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +N ..N + 1], 0 ranges");
+}
+
+} // namespace
+} // namespace test
