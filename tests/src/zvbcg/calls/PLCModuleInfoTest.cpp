@@ -1,3 +1,7 @@
+#include "vqcg_impl/zvbcg/PLCModuleInfo.h"
+
+#include "engine/systems/CallGraph.h"
+#include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 
@@ -37,6 +41,36 @@ TEST(PLCModuleInfo, SiblingsWhoseNamesDifferOnlyInPunctuationGetDistinctIds) {
                                  {R"(["B"])", R"(["A-1"])"}})
     model.replace(model.find(from), std::string_view(from).size(), to);
   EXPECT_THAT(registeredIds(model), testing::ElementsAre("i0_A1 m/A 1", "i0_A1.i0_C m/A 1/C", "i0_A1_1 m/A-1"));
+}
+
+TEST(PLCModuleInfo, OneModuleOrAnEngineThatDoesNotAskRegistersNothing) {
+  constexpr std::string_view kOneModule = R"("irContext": {"plc": true}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+  EXPECT_THAT(registeredIds(kOneModule), testing::IsEmpty());
+  std::string model(kFunctionBlocks);
+  model.replace(model.find(R"({"plc": true})"), 13,
+                R"({"plc": true, "plcEngine": {"needsModuleInstanceInfo": false}})");
+  EXPECT_THAT(registeredIds(model), testing::IsEmpty());
+}
+
+TEST(PLCModuleInfo, TheInstanceNameOfACallIsTheOwnersWordCharactersAfterThePrefix) {
+  constexpr std::string_view kBlock = R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "Sub system-1", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["Sub system-1"]}])";
+  const auto instanceName = [](const std::string& model) {
+    const TestBuild build(model, Phase::Compiled);
+    const VqCallGraphNode* node = gcg_SubsystemNode(build.block("Sub system-1"));
+    return CG::plc_CreateCallSiteInstanceNameConst(build.model()->getZVBContext()->GetCGIRContext(), node)->text();
+  };
+  EXPECT_EQ(instanceName(R"("irContext": {"plc": true},)" + std::string(kBlock)), "PLCFB_i0_Subsystem1");
+  // The code generator of the controller may do without instance names, and other builds have none.
+  EXPECT_EQ(instanceName(R"("irContext": {"plc": true},
+                            "environment": {"functions": {"useInstanceName": [{"outputs": [false]}]}},)" +
+                         std::string(kBlock)),
+            "");
+  EXPECT_EQ(instanceName(std::string(kBlock)), "");
 }
 
 } // namespace
