@@ -40,7 +40,7 @@ std::string UnstructuredVarGroupVarNamer::registerVarName(const UnstructuredVarG
   const std::string prefix = fGroup->getIsLegacyStorageClass() ? std::string() : fGroup->userProvidedName;
   const std::string& name = fOverrideName ? *fOverrideName : fBaseName;
   const bool allowsDuplicate =
-      cbd && isReusable && cbd->getRootBD()->getZVBContext()->allowsDuplicateIdsInReusableGroups();
+      cbd && isReusable && cbd->getRootBD()->getZVBContext()->allowDuplicateIdForReusableCoderGroup();
   return registrar.registerVar(name, prefix, allowsDuplicate, useNameAsIs() ? "$N" : "");
 }
 

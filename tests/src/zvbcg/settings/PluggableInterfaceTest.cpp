@@ -1,0 +1,80 @@
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/SubsysPluggableInterfaceManager.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// A function subsystem of `name` with `facts`, holding `inner` and passing its input on.
+std::string functionSubsystem(std::string_view name, std::string_view facts, std::string_view inner = "") {
+  return fmt::format(R"({{"name": "{0}", "type": "SubSystem", "code": "function", "inputs": ["u"] {1}, "blocks": [
+      {{"name": "in", "type": "Inport"}}, {2}
+      {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+    {{"name": "y {0}", "type": "Outport", "inputs": ["{0}"]}},)",
+                     name, facts, inner.empty() ? "" : std::string(inner) + ",");
+}
+
+std::string model(std::string_view top) {
+  const std::string innerBlock = R"({"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["in"],
+      "blocks": [{"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]})";
+  return fmt::format(R"({} "blocks": [{{"name": "u", "type": "Inport"}}, {} {} {} {} {}
+    {{"name": "last", "type": "Outport", "inputs": ["u"]}}])",
+                     top, functionSubsystem("plain", "", innerBlock),
+                     functionSubsystem("linked", R"(, "referenceBlock": "lib/filter")", innerBlock),
+                     functionSubsystem("choice", R"(, "variantSubsystem": true)"),
+                     functionSubsystem("shared1", R"(, "variantSubsystem": true, "code": "reusable")"),
+                     functionSubsystem("shared2", R"(, "variantSubsystem": true, "code": "reusable")"));
+}
+
+bool modelAnswer(std::string_view top) {
+  const TestBuild build(model(top), Phase::Compiled);
+  return build.model()->getZVBContext()->getSubsysPluggableInterfaceManager()->SubsysUsesPluggableInterface();
+}
+
+TEST(PluggableInterface, TheModelAnswerFollowsTheFeatureTheHookAndTheTarget) {
+  struct Case {
+    std::string_view top;
+    bool answer;
+  };
+  const Case cases[] = {
+      // Below level 2 nothing has it, whatever the hook says.
+      {R"("features": {"PluggableInterface": 1}, "hooks": {"IgnoreICMConstraints": 1},
+          "settings": {"pluggableInterface": true},)",
+       false},
+      {R"("features": {"PluggableInterface": 2}, "settings": {"pluggableInterface": true},)", true},
+      {R"("features": {"PluggableInterface": 2}, "settings": {"pluggableInterface": true, "autosar": true},)", false},
+      // The hook lifts the constraints, even that of an AUTOSAR top model.
+      {R"("features": {"PluggableInterface": 2}, "hooks": {"IgnoreICMConstraints": 1}, "settings": {"autosar": true},)",
+       true},
+      {R"("features": {"PluggableInterface": 2},
+          "settings": {"pluggableInterface": true, "autosar": true, "modelReferenceTarget": "Code", "instancesAllowed": 1},)",
+       true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(modelAnswer(c.top), c.answer) << c.top;
+}
+
+TEST(PluggableInterface, LinkedSubsystemsSharedVariantsAndTheirContentsDoWithout) {
+  const TestBuild build(model(R"("features": {"PluggableInterface": 2}, "settings": {"pluggableInterface": true},)"),
+                        Phase::Compiled);
+  VQCG::SubsysPluggableInterfaceManager& manager =
+      *build.model()->getZVBContext()->getSubsysPluggableInterfaceManager();
+  struct Case {
+    std::string_view path;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"plain", true},  {"plain/inner", true}, {"linked", false},  {"linked/inner", false},
+      {"choice", true}, {"shared1", false},    {"shared2", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(manager.SubsysUsesPluggableInterface(build.block(c.path)), c.answer) << c.path;
+    // A second question is answered the same.
+    EXPECT_EQ(manager.SubsysUsesPluggableInterface(build.block(c.path)), c.answer) << c.path;
+  }
+}
+
+} // namespace
+} // namespace test
