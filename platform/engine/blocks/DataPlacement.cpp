@@ -6,6 +6,7 @@
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/vqParam.h"
 #include "engine/types/DataTypeTable.h"
 #include "engine/types/DataValues.h"
 #include "numeric/Array.h"
@@ -75,6 +76,30 @@ std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port) {
                   &start[static_cast<std::size_t>(part * partSize)]);
   }
   return start;
+}
+
+std::unique_ptr<VqPrmDataAttribs> vqGetSignalObjectInitialValueDataAttribs(const VqSignal* signal, const vqPort* port) {
+  const krArray* initial = signal ? signal->getInitialValue().get() : nullptr;
+  if (!initial || !krIsNumeric(initial) || krIsEmpty(initial))
+    return nullptr;
+  const DataTypeTable* types = port->getBlock()->getGrBlockDiagram()->getDataTypeTable();
+  auto attribs = std::make_unique<VqPrmDataAttribs>();
+  VqArray& value = attribs->value;
+  value.dataTypeId = port->getDataType();
+  value.isComplex = initial->isComplex();
+  value.dims.dims.assign(initial->getDimensions().begin(), initial->getDimensions().end());
+
+  const DTypeId storage = DtGetDataTypeStorageId(types, value.dataTypeId);
+  const std::int64_t partSize = DtGetDataTypeSize(types, storage);
+  const std::size_t numParts = krGetNumberOfElements(initial) * (value.isComplex ? 2 : 1);
+  value.bytes.resize(numParts * static_cast<std::size_t>(partSize));
+  for (std::size_t part = 0; part < numParts; ++part) {
+    const std::size_t element = value.isComplex ? part / 2 : part;
+    const bool isImaginary = value.isComplex && part % 2 == 1;
+    DtWriteNumber(types, storage, isImaginary ? initial->getImag(element) : initial->getReal(element),
+                  &value.bytes[part * static_cast<std::size_t>(partSize)]);
+  }
+  return attribs;
 }
 
 ssZVBStorageType vqGetCompiledDworkFilteredZvbStorageClass(const VQBlock* block, int dwork) {

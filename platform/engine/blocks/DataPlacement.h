@@ -4,7 +4,11 @@
 #include "engine/Fwd.h"
 #include "engine/types/StorageClass.h"
 
+class VqPrmDataAttribs;
+class VqSignal;
+
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 /// Code that runs inside the simulation exports no data, whatever its storage class.
@@ -26,6 +30,9 @@ bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port);
 /// by column in the storage type of its data type with the parts of a complex element side by side. They are its signal
 /// object's initial value, a single value standing for every element, and zero without one.
 std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port);
+/// A signal object's initial value as data of the port: its own dimensions and complexity, the port's data type, and
+/// the elements column by column in that type's storage type. Null when the object has no numeric initial value.
+std::unique_ptr<VqPrmDataAttribs> vqGetSignalObjectInitialValueDataAttribs(const VqSignal* signal, const vqPort* port);
 
 /// The storage class that a work vector, or its signal object, states and that takes it out of the model's structures.
 /// One that only a mapping gives it does not count.
