@@ -1,0 +1,70 @@
+#include "engine/blocks/SubsystemBlock.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+/// Two instances of a reusable subsystem, and a subsystem that is not reused.
+std::string classModel(std::string_view options, std::string_view subsystem, std::string_view code = "reusable") {
+  return fmt::format(R"({0}
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "A", "type": "SubSystem", "code": "{2}", "inputs": ["u"], {1}
+       "blocks": [{{"name": "i", "type": "Inport"}}, {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
+      {{"name": "B", "type": "SubSystem", "code": "{2}", "inputs": ["u"], {1}
+       "blocks": [{{"name": "i", "type": "Inport"}}, {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                     options, subsystem, code);
+}
+
+constexpr std::string_view kFeature = R"("features": {"EmitSubsystemAsClass": 1},)";
+constexpr std::string_view kClassBuild =
+    R"("features": {"EmitSubsystemAsClass": 1}, "irContext": {"classSelf": true},)";
+constexpr std::string_view kAsClass = R"("packageAsClass": true, "fileNameOption": "FunctionName",)";
+
+TEST(ClassPackaging, AReusableSubsystemThatAsksForAClassIsRefusedUnlessTheBuildCanMakeOne) {
+  struct Case {
+    std::string_view options, subsystem, refusal;
+  };
+  const Case cases[] = {
+      {kFeature, kAsClass, "ZVB:ssclass:SubsystemParamSetInNonCPPMode"},
+      {kClassBuild, R"("packageAsClass": true,)", "ZVB:ssclass:SubsystemFilePackagingAuto"},
+      {kClassBuild, R"("packageAsClass": true, "fileNameOption": "FunctionName", "maskType": "Lumetra",)",
+       "ZVB:ssclass:LumetraSubsystem"},
+  };
+  for (const Case& c : cases) {
+    const Refusal refusal = refusalOf(classModel(c.options, c.subsystem), Phase::Compiled);
+    EXPECT_EQ(refusal.id, c.refusal) << c.subsystem;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre(testing::HasSubstr("/A"))) << c.subsystem;
+  }
+}
+
+TEST(ClassPackaging, OnlyReusableSubsystemsAreMarkedAndOnlyWithTheFeature) {
+  {
+    TestBuild build(classModel(kClassBuild, kAsClass), Phase::Compiled);
+    EXPECT_TRUE(build.subsystem("A")->isEmittedAsClass());
+    EXPECT_TRUE(build.subsystem("B")->isEmittedAsClass());
+  }
+  {
+    // The check is off, whatever the options say.
+    TestBuild build(classModel(R"("irContext": {"classSelf": true},)", kAsClass), Phase::Compiled);
+    EXPECT_FALSE(build.subsystem("A")->isEmittedAsClass());
+  }
+  {
+    TestBuild build(classModel(kFeature, kAsClass, "function"), Phase::Compiled);
+    EXPECT_FALSE(build.subsystem("A")->isEmittedAsClass());
+  }
+  {
+    // The hook makes every reusable subsystem ask for a class.
+    const std::string options =
+        R"("features": {"EmitSubsystemAsClass": 1}, "hooks": {"MarkReusableSubsystemsAsClass": 1},
+                                   "irContext": {"classSelf": true},)";
+    TestBuild build(classModel(options, R"("fileNameOption": "FunctionName",)"), Phase::Compiled);
+    EXPECT_TRUE(build.subsystem("A")->isEmittedAsClass());
+  }
+}
+
+} // namespace
+} // namespace test
