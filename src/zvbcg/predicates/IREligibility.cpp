@@ -70,7 +70,8 @@ void prepareTranslation(const VQCompBD* cbd) {
   const ExternMdlXlate translation = cbd->getRootBD()->getZVBExternMdlXlate();
   if (translation == ExternMdlXlate::DesignVerification || translation == ExternMdlXlate::PLC)
     kreCallKestrum("vqdvshareprivate", {krCreateString("mdl_remove_postCompileVirtualBlocks")}, /*numOutputs=*/0);
-  if (translation == ExternMdlXlate::DesignVerification && vqCGSysList(cbd).back()->getBlocks().empty())
+  if (translation == ExternMdlXlate::DesignVerification &&
+      std::ranges::all_of(vqCGSysList(cbd).back()->getBlocks(), &VQBlock::isVirtualOrRemoved))
     kreCallKestrum(
         "vqdvprivate",
         {krCreateString("mdl_create_all_eliminated_msg"), krCreateDoubleScalar(cbd->getRootSubsystem()->getHandle())},

@@ -1,0 +1,75 @@
+#include "vqcg_impl/zvbcg/DimSizeDWorks.h"
+
+#include "engine/blocks/VQBlock.h"
+#include "engine/blocks/vqPort.h"
+#include "engine/systems/bdCompInfo.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+std::string inputsModel(std::string_view settings) {
+  return fmt::format(R"("settings": {{{}}},
+    "blocks": [{{"name": "a", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+               {{"name": "b", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+               {{"name": "y", "type": "Outport", "inputs": ["a"]}}, {{"name": "z", "type": "Outport", "inputs": ["b"]}}])",
+                     settings);
+}
+
+TEST(DimSizeDWorks, VariableSizeRootInputsAreRefusedWhereTheCodeHasNoPlaceForTheirSizes) {
+  const Refusal generic = refusalOf(inputsModel(R"("mallocTarget": true)"), Phase::Compiled);
+  EXPECT_EQ(generic.id, "Vequor:Engine:RootInportCannotCodeGenForVarDims");
+  EXPECT_THAT(generic.arguments, testing::ElementsAre(testing::HasSubstr("/a")));
+  EXPECT_EQ(refusalOf(inputsModel(R"("embeddedTarget": true, "multiInstance": true)"), Phase::Compiled).id,
+            "Vequor:Engine:RootInportCannotCodeGenForVarDims");
+  for (const std::string_view settings : {"", R"("embeddedTarget": true)", R"("modelReferenceTarget": "Code")"})
+    EXPECT_EQ(refusalOf(inputsModel(settings), Phase::Compiled).id, "") << settings;
+}
+
+TEST(DimSizeDWorks, AVariableSizeOutputGetsADWorkOfOneSizePerDimensionAfterTheBlocksOwn) {
+  for (const bool exported : {false, true}) {
+    TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3, 4, 2]}}]}},
+        {{"name": "s", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2}}}},
+         "dworks": [{{"name": "A"}}, {{"name": "B"}}],
+         "outputs": [{{"dims": [3, 4, 2], "variableSize": true, "label": "sig"{}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                exported ? R"(, "storageClass": "ExportedGlobal")" : ""),
+                    Phase::Compiled);
+    const VQBlock* s = build.block("s");
+    ASSERT_EQ(s->getCompNumDWork(), 3);
+    EXPECT_EQ(GetVarDimsDWorkIdxOfBlockOutput(s, 0), 2);
+    EXPECT_EQ(GetVarDimsBlockOutputIdxOfDWork(s, 2), 0);
+    EXPECT_EQ(GetVarDimsBlockOutputIdxOfDWork(s, 0), -1);
+    EXPECT_EQ(GetVarDimsBlockOutputIdxOfDWork(s, 1), -1);
+    const vqDWorkRec& sizes = s->getCompDWork(2);
+    EXPECT_EQ(sizes.width, 3);
+    EXPECT_EQ(sizes.storageClass, exported ? ssZVBStorageType::ExportedGlobal : ssZVBStorageType::Auto);
+    EXPECT_EQ(sizes.identifier, exported ? "sigDim" : "");
+  }
+}
+
+TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWorks) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "v", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "R", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "blocks": [
+        {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}},
+         "outputs": [{"dims": [4], "variableSize": true, "sizesFromInput": 0}]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["R"]}])",
+                  Phase::Compiled);
+  EXPECT_TRUE(isBlockInputDimSizeCanInput(build.block("R/k"), 0));
+  EXPECT_EQ(getCanDWorkIdxForBlockInput(build.block("R/k"), 0), 0);
+  EXPECT_EQ(getCanDWorkIdxForBlockInput(build.block("y"), 0), -1);
+  EXPECT_FALSE(isBlockOutputDimSizeCanInput(build.block("v"), 0));
+  EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("R"), 5), std::nullopt);
+}
+
+} // namespace
+} // namespace test
