@@ -99,7 +99,8 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefDW>::createArgDefVar() {
     type =
         ZVBCG::ZVBCGTypeVQ::getBlockDWorkTypeHelper(block, dwork, ZVBCG::IS_FLAT::Yes, ZVBCG::PreserveDimensions::No);
 
-  CG::Var* var = cg_var_create(fData->fArgDefScope, type, names.at(argIdx));
+  // The argument's own identifier; the global names exist only for a function that keeps plain names.
+  CG::Var* var = cg_var_create(fData->fArgDefScope, type, system->getDworkIdRec().at(argIdx));
   crossing.var = var;
   tagArgument(var, ZVBCG::ZVB_CG_CAN_DWORK_VAR, system, argIdx, names);
   ZVBCG::setIsPointer(var, !CG::MatrixType::isa(type));

@@ -71,5 +71,21 @@ TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWo
   EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("R"), 5), std::nullopt);
 }
 
+TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgument) {
+  constexpr std::string_view body = R"([{"name": "i", "type": "Inport"},
+      {"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}])";
+  TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                              body));
+  const bdCompInfo* shared = build.subsystem("A")->GetSubsystemCompInfo();
+  ASSERT_EQ(shared->getNumDWorksCrossSysBound(), 1);
+  EXPECT_EQ(getCanDWorkIdxForCanInput(shared, 0), 0);
+  EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
+}
+
 } // namespace
 } // namespace test
