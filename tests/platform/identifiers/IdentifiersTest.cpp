@@ -1,6 +1,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "identifiers/CIdentifiers.h"
 #include "identifiers/IdentifierRegistry.h"
+#include "identifiers/ModelInfo.h"
 #include "identifiers/NamingRule.h"
 #include "support/TestBuild.h"
 
@@ -133,6 +134,24 @@ TEST_F(IdentifierRegistryTest, FileNamesKeepTheirExtension) {
   EXPECT_EQ(file("ctrl"), "ctrl.h");
   // The identifiers of the code are another environment.
   EXPECT_EQ(global("ctrl"), "ctrl");
+}
+
+TEST_F(IdentifierRegistryTest, ModelInfosShareFileNamesOfOneKindAndRefuseClashes) {
+  const VQRootBD* bd = build_.model();
+  const auto claim = [&](std::string_view name, MdlInfoType type, std::string_view owner) {
+    return refusalOf(vqAddInfoToMdlInfos(bd, name, type, owner, /*isReported=*/false)).id;
+  };
+  // Equal file names of systems share one file.
+  EXPECT_EQ(claim("ctrl", MDLINFO_SYSTEM_FILE, "a"), "");
+  EXPECT_EQ(claim("ctrl", MDLINFO_SYSTEM_FILE, "b"), "");
+  EXPECT_EQ(claim("CTRL", MDLINFO_MODEL_FILE, "m"), "Vequor:Platform:FileNameClash");
+
+  EXPECT_EQ(claim("speed", MDLINFO_GLOBAL_DATA, "x"), "");
+  EXPECT_EQ(claim("speed", MDLINFO_GLOBAL_DATA, "x"), "");
+  EXPECT_EQ(claim("speed", MDLINFO_GLOBAL_DATA, "y"), "Vequor:Platform:IdentifierClash");
+  EXPECT_EQ(claim("int", MDLINFO_GLOBAL_DATA, "x"), "Vequor:Platform:IdentifierIsKeyword");
+  // A name that the user claimed is not handed out again.
+  EXPECT_NE(global("speed"), "speed");
 }
 
 TEST(IdentifierTokens, SystemTokensAndAutosarNames) {
