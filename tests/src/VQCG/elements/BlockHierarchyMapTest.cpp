@@ -4,6 +4,7 @@
 #include "cgmodel/CGModel.h"
 #include "records/ZVBInfo.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
 namespace test {
 namespace {
@@ -111,17 +112,24 @@ TEST(BlockHierarchyMap, HasTheModelMakeAndKeepItsRateTransitionBlocks) {
     {"name": "u", "type": "Inport"},
     {"name": "slow", "type": "RateTransition", "inputs": ["u"], "rate": 1,
      "rateTransition": {"integrity": false, "deterministic": true}},
-    {"name": "y", "type": "Outport", "inputs": ["slow"], "rate": 1}])");
+    {"name": "inserted", "type": "RateTransition", "inputs": ["slow"], "rate": 1, "synthesizedReason": 51},
+    {"name": "y", "type": "Outport", "inputs": ["inserted"], "rate": 1}])");
 
-  const auto& transitions = build.model()->getCGModel()->getRateTransitionBlocks();
-  ASSERT_EQ(transitions.size(), 1u);
-  const VQCG::RateTransitionBlockImpl_Interface& transition = transitions.front()->getCompanion();
-  EXPECT_EQ(transition.getBlock(), build.block("slow"));
-  EXPECT_FALSE(transition.getDataIntegrity());
-  EXPECT_TRUE(transition.getDataDeterminism());
-  EXPECT_FALSE(transition.hasBeenResolved());
-  EXPECT_EQ(transitions.front()->getImpl()->getVQName(), "slow");
-  EXPECT_THAT(build.blockNames(0), testing::Contains("slow"));
+  std::map<std::string, const VQCG::RateTransitionBlock*> transitions;
+  for (const VQCG::RateTransitionBlock* transition : build.model()->getCGModel()->getRateTransitionBlocks())
+    transitions[transition->getImpl()->getVQName()] = transition;
+  ASSERT_THAT(transitions, testing::ElementsAre(testing::Key("inserted"), testing::Key("slow")));
+
+  const VQCG::RateTransitionBlockImpl_Interface& drawn = transitions["slow"]->getCompanion();
+  EXPECT_EQ(drawn.getBlock(), build.block("slow"));
+  EXPECT_FALSE(drawn.getDataIntegrity());
+  EXPECT_TRUE(drawn.getDataDeterminism());
+  EXPECT_FALSE(drawn.hasBeenResolved());
+  // A synthesized block gets the face that keeps its names from when it was made.
+  EXPECT_EQ(dynamic_cast<const VQCG::InsertedBlock*>(transitions["slow"]->getImpl()), nullptr);
+  EXPECT_NE(dynamic_cast<const VQCG::InsertedBlock*>(transitions["inserted"]->getImpl()), nullptr);
+  EXPECT_TRUE(transitions["inserted"]->getCompanion().getDataIntegrity());
+  EXPECT_THAT(build.blockNames(0), testing::IsSupersetOf({"slow", "inserted"}));
 }
 
 } // namespace
