@@ -11,8 +11,8 @@ namespace {
 
 /// A function-call subsystem named `name`, started from `trigger`, with a generator whose calls leave at its
 /// second output.
-std::string called(std::string_view name, std::string_view trigger) {
-  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "function", "inputs": ["u", {}], "blocks": [
+std::string called(std::string_view name, std::string_view trigger, std::string_view code = "function") {
+  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "inputs": ["u", {}], "blocks": [
       {{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
       {{"name": "k", "type": "Gain", "inputs": ["x"]}},
       {{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
@@ -20,18 +20,18 @@ std::string called(std::string_view name, std::string_view trigger) {
         {{"name": "i", "type": "Inport"}}, {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
       {{"name": "y", "type": "Outport", "inputs": ["k"]}}, {{"name": "calls", "type": "Outport", "inputs": ["gen"]}},
       {{"name": "z", "type": "Outport", "inputs": ["inner"]}}]}})",
-                     name, trigger);
+                     name, code, trigger);
 }
 
 // The model starts f1; f1 starts f2; f1 and f2 both start f3.
-std::string callChain() {
+std::string callChain(std::string_view firstCode = "function") {
   return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "start", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}}, {}, {},
       {{"name": "both", "type": "Mux", "virtual": true, "inputs": [{{"block": "f1", "port": 1}}, {{"block": "f2", "port": 1}}],
        "outputs": [{{"type": "fcn_call", "dims": [2]}}]}}, {},
       {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}},
       {{"name": "y3", "type": "Outport", "inputs": ["f3"]}}])",
-                     called("f1", R"("start")"), called("f2", R"({"block": "f1", "port": 1})"),
+                     called("f1", R"("start")", firstCode), called("f2", R"({"block": "f1", "port": 1})"),
                      called("f3", R"("both")"));
 }
 
@@ -57,6 +57,20 @@ TEST(CallGraph, TheImmediateDominatorIsTheNearestOneThatTheCallersShare) {
   // A subsystem that its parent runs is dominated by it.
   EXPECT_EQ(node("f2/inner")->getImmediateDominator(), node("f2"));
   EXPECT_TRUE(node("f2/inner")->getPathsToCommonParent().empty());
+}
+
+TEST(CallGraph, ASystemThatCannotBeReusedHasAnUnusableChecksumAndSoDoesEveryOneItsChainMarks) {
+  for (const std::string_view linking : {"false", "true"}) {
+    SCOPED_TRACE(linking);
+    const TestBuild build(patched(fmt::format("{{\"name\": \"m\", {}}}", callChain(/*firstCode=*/"auto")),
+                                  fmt::format(R"("settings": {{"linkCommonParents": {}}})", linking)),
+                          Phase::Compiled);
+    for (const bdCompInfo* system : vqCGSysList(build.compiled()))
+      if (system->getChildCallGraph()->getCannotBeReused())
+        EXPECT_TRUE(system->getChecksum().marker) << system->getChildCallGraph()->getOwnerName();
+    // The nonreusable f3 makes its dominator f1 nonreusable too when every chain is linked.
+    EXPECT_EQ(gcg_SubsystemNode(build.block("f1"))->getCannotBeReused(), linking == "true");
+  }
 }
 
 /// A subsystem fed by `source` that scales its input, with `inside` among its blocks.
