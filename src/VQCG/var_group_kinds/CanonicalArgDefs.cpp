@@ -2,6 +2,7 @@
 #include "VQCG/var_group_kinds/CanonicalArgDefs.h"
 
 #include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
@@ -16,6 +17,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/CanonicalPrm.h"
+#include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -23,6 +25,7 @@
 #include "engine/systems/ModelReferenceTarget.h"
 #include "engine/systems/bdCompInfo.h"
 #include "engine/systems/zvbCompInfo.h"
+#include "ir/Type.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/DynamicMatrixUtility.h"
@@ -31,6 +34,8 @@
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
+#include "support/PlatformFeatures.h"
+#include "symbolic/VCService.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/identifiers/NamingQueries.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
@@ -39,6 +44,7 @@
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/ZVBCGContextInitHelper.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+#include "zvbgen/records/PortBlocks.h"
 
 #include <boost/range/adaptor/reversed.hpp>
 
@@ -273,6 +279,141 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefInput>::createArgDefVar() 
   return var;
 }
 
+namespace {
+
+/// Whether the subsystem's returned output is looked for at all.
+bool analysesReturnValue(const VQRootBD* root, const SubsystemBlock* subsystem) {
+  if (VQFEAT_ReusableFcnInIR.value() == 0)
+    return false;
+  const bool hasReturnArgument = subsystem->getReturnArgIdx() >= 0;
+  const int returnByValue = VQFEAT_ZVBCGSubsysReturnByValue.value();
+  if (returnByValue <= 0)
+    return hasReturnArgument;
+  if (subsystem->getOptimizedInterface() && !root->getVQCI())
+    return true;
+  return hasReturnArgument || (returnByValue == 2 && !root->getVQCI());
+}
+
+std::vector<const VQBlock*> argumentOutBlocks(const SubsystemBlock* subsystem) {
+  std::vector<const VQBlock*> blocks;
+  for (const VQBlock* block : subsystem->get_subsystem_graph()->blocks())
+    if (block->getBlockType() == VQ_ARG_OUT_BLOCK)
+      blocks.push_back(block);
+  return blocks;
+}
+
+/// A plain value of a scalar type, which a function can return.
+bool isScalarType(const CG::Type* type) {
+  const int kind = static_cast<int>(type->kind());
+  return kind >= static_cast<int>(CG::TypeKind::Enum) && kind <= 23;
+}
+
+/// The output block that the return considers is conditional on a variant that its subsystem is not.
+bool hasOwnVariantCondition(const VQBlock* output, const SubsystemBlock* subsystem) {
+  VQ::VCService& service = VQ::VCService::getInstance();
+  const VQ::VCSymbolicExprId own = service.getRelativeCondIdx(output);
+  const VQ::VCSymbolicExprId around = service.getRelativeCondIdx(subsystem);
+  return own != around && service.AND(own, around) == own;
+}
+
+/// Whether the subsystem's single output can be its function's returned value (candidate rule A).
+bool isPlainFunctionWithOneOutput(const VQCompBD* cbd, const ZVBCG::ZVBContext* context, const bdCompInfo* system,
+                                  const SubsystemBlock* subsystem, int numOutputs) {
+  const VQRootBD* root = cbd->getRootBD();
+  if (subsystem->IsCondExecSubsystem() || subsystem->IsReusableLibrarySS() || BlockIsLumetra(subsystem) ||
+      subsystem->IsVariantSubsystem() || VQImplicitIterSSUtil::IsForEachSS(subsystem) || !IsSingleRateSystem(system) ||
+      system->getChildCallGraph()->isModelRefNode() || numOutputs != 1 || root->getIsCPPClassGenMode() ||
+      root->getGenerateKvtBFunction() || context->isTargetLangCPP() || !cbd->isCompiledForCodeGen() ||
+      cbd->compileSupportsAcceleration() || cbd->getIsHrun() || root->getMdlRefTgtType() == MdlRefTgtType::Simulation ||
+      !root->getIsKVTTarget())
+    return false;
+  VQ_ASSERT_MSG(subsystem->getGrNumOutputPorts() == 1, "ssBlk->getGrNumOutputPorts()==1");
+  const VQBlock* outport = subsystem->getOutportBlock(0);
+  for (const VqeActSrc& source : vqeGetBoundedSrcs(outport, 0)) {
+    const VQBlock* writer = source.getBlock();
+    const auto isCondExec = [](const VQBlock* block) {
+      return block->getBlockType() == VQ_SUBSYSTEM_BLOCK && block->asSubsystem()->IsCondExecSubsystem();
+    };
+    if (isCondExec(writer))
+      return false;
+    if (writer->getBlockType() == VQ_MERGE_BLOCK)
+      for (int input = 0; input < writer->getGrNumInputPorts(); ++input)
+        for (const VqeActSrc& merged : vqeGetBoundedSrcs(writer, input))
+          if (isCondExec(merged.getBlock()))
+            return false;
+  }
+  for (const VqeActSrc& source : vqeGetActSrcs(outport, 0))
+    if (source.getOutputPort()->isReturnByValueExcluded())
+      return false;
+  return true;
+}
+
+/// Whether the source of the returned output may be computed where the function returns it.
+bool sourceCanBeReturned(const VQCompBD* cbd, const compCanonicalIO::Output& output) {
+  const vqPort* port = output.port;
+  const VQBlock* block = port->getBlock();
+  if (!block)
+    return false;
+  const Rate* rate = block->samplingInfo.getOutputPortRate(port->getIndex());
+  if (rate && (static_cast<int>(rate->kind()) == 8 || static_cast<int>(rate->kind()) == 18))
+    return false;
+  if (block->getCompPGTBlockFuncCalledFromIR())
+    return false;
+  const VQRootBD* root = cbd->getRootBD();
+  for (const VqeActDst& destination : vqeGetActDsts(block, port->getIndex())) {
+    const VQBlock* reader = destination.getInputPort()->getBlock();
+    if (zvbgen::records::isControlPortBlock(reader))
+      return false;
+    if (root->isModelReferenceTarget() && reader->getParent() == cbd->getRootSubsystem())
+      return false;
+  }
+  return true;
+}
+
+/// Marks canonical output `index` of the system as its function's returned value where nothing stands against it.
+void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int index, CG::Var* var,
+                     CG::Type* recordedType, bool isPointer, bool hasUnknownSize) {
+  const SubsystemBlock* subsystem = system->getSubsystemBlock();
+  const VQCompBD* cbd = vgi.getCompBD();
+  const VQRootBD* root = vgi.getRootBD();
+  if (!subsystem || !analysesReturnValue(root, subsystem))
+    return;
+  const int returnArgIdx = subsystem->getReturnArgIdx();
+  const bool hasReturnArgument = returnArgIdx >= 0;
+  const int numOutputs = hasReturnArgument ? vq::count(argumentOutBlocks(subsystem)) : subsystem->getGrNumOutputPorts();
+  for (int port = 0; port < std::min(numOutputs, subsystem->getGrNumOutputPorts()); ++port)
+    if (subsystem->getOutputPort(port)->isMessage())
+      return;
+  const int considered = hasReturnArgument ? returnArgIdx : 0;
+  if (hasReturnArgument || numOutputs == 1) {
+    const VQBlock* output = nullptr;
+    if (subsystem->GetIsVequorFunctionBlock()) {
+      output = argumentOutBlocks(subsystem).at(considered);
+    } else {
+      VQ_ASSERT_MSG(hasReturnArgument || considered == 0, "oPortIdx==0");
+      output = subsystem->getOutportBlock(considered);
+    }
+    if (hasOwnVariantCondition(output, subsystem))
+      return;
+  }
+
+  const bool isCandidate = isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs) ||
+                           (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument()));
+  if (!isCandidate)
+    return;
+  const compCanonicalIO* canonicalIO = system->getCanonicalIO();
+  const bool isTheOnlyOutput = canonicalIO->getNumCanonicalOutputPorts() == 1 && !subsystem->IsReusableLibrarySS();
+  if (!(isTheOnlyOutput || hasReturnArgument) || (hasReturnArgument && index != returnArgIdx))
+    return;
+  if (!isScalarType(var->type()) || !isScalarType(recordedType) || !isPointer || hasUnknownSize)
+    return;
+  if (!hasReturnArgument && !sourceCanBeReturned(cbd, canonicalIO->outputs.at(considered)))
+    return;
+  putTagHandler(var, CG::TagVequor::VequorTagValue::ReturnValue);
+}
+
+} // namespace
+
 template <>
 CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar() {
   PopulateVarGroupsFcnIF& vgi = fData->fVGI;
@@ -356,6 +497,7 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar()
 
   output.var = var;
   output.type = recordedType;
+  markReturnValue(vgi, system, argIdx, var, recordedType, isPointer, unknownSize);
 
   ZVBCG::setIsPointer(var, isPointer);
   ZVBCG::setIsReturnByVal(var, isReturnedByValue);

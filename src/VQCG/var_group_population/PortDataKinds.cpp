@@ -53,6 +53,7 @@ CG::Var* createInputSizeVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope*
   CG::Var* sizeVar = cg_var_create(scope, type, name);
   VQ_ASSERT_MSG(sizeVar != nullptr, "sizeVar != nullptr");
   ZVBCG::zvbCreateVarTag(sizeVar, ZVBCG::ZVB_CG_ROOT_INPUT_SIZE_VAR, dataIdx);
+  tagPresetAlignment(sizeVar, block, 0, name, cbd, vgi.getTflCGInterface());
   if (cbd->compileSupportsAcceleration())
     return sizeVar;
 

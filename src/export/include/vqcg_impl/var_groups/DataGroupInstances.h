@@ -31,7 +31,7 @@ void addChildDataGroupsToVarGroups(const VQCompBD* cbd, const ZVBCGModule& modul
 void initDataGroupInstances(const VQCompBD* cbd, const ZVBCGModule& base, int numModules,
                             const std::vector<ZVBCGModule*>& modules,
                             const std::vector<std::vector<const VQBlock*>>& blockLists);
-/// Puts the work vectors of every structure-owning system into its block I/O var group.
+/// Moves the block outputs of every structure-owning system to the front of its work-vector var group.
 void CombineBlockIOAndDWork(const VQCompBD* cbd);
 /// Checks that the instances of each module's work-vector and block I/O groups have the same members.
 void PerformVarGroupSanityCheck(const ZVBContext* context);

@@ -1,0 +1,96 @@
+#include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+
+namespace test {
+namespace {
+
+// The internal data of a model in a coder data group of its own: a reusable filter used twice, a function that keeps
+// its state in the model's structure, and a state of the model itself.
+constexpr std::string_view kGroupedModel = R"(
+  "coderGroups": {"groups": [{"name": "internal"}], "defaults": {"GroupInternal": "internal"}},
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "top", "type": "UnitDelay", "inputs": ["u"]},
+    {"name": "ya", "type": "Outport", "inputs": ["a"]},
+    {"name": "yb", "type": "Outport", "inputs": ["b"]},
+    {"name": "yf", "type": "Outport", "inputs": ["f"]},
+    {"name": "yt", "type": "Outport", "inputs": ["top"]}])";
+
+int groupIndex(const TestBuild& build, std::string_view name) {
+  return VQCG::getCastedCGModel(build.model())
+      ->getCoderGroupManager()
+      ->getCoderDataGroup(std::string(name))
+      ->getGroupIndex();
+}
+
+const ZVBCG::ZVBCGModule* moduleOf(const TestBuild& build, std::string_view subsystem) {
+  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
+    if (const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem(subsystem));
+        node && module == build.model()->getZVBContext()->getModule(node->getFirstInstance()->getModuleIdx()))
+      return module;
+  return nullptr;
+}
+
+TEST(DataGroupInstances, LinkTheInstancesOfAReusedModulesGroupAndGiveOtherModulesTheGroupThatHoldsTheirData) {
+  TestBuild build(kGroupedModel, Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const int g = groupIndex(build, "internal");
+
+  const ZVBCG::ZVBCGModule* reused = moduleOf(build, "a");
+  ASSERT_NE(reused, nullptr);
+  ASSERT_EQ(reused->getNumInstances(), 2);
+  ZVBCG::ZVBCGVarGroup* first = reused->getDataGroupVarGroup(g, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getNumInstances(), 2);
+  EXPECT_EQ(first->getInstanceVarGroup(1), reused->getDataGroupVarGroup(g, 1));
+
+  // The function keeps its data in the model's structure, so it has the model's group.
+  const ZVBCG::ZVBCGModule* function = moduleOf(build, "f");
+  ASSERT_NE(function, nullptr);
+  const ZVBCG::ZVBCGModule* root = context->getModules().back();
+  ASSERT_NE(root->getDataGroupVarGroup(g, 0), nullptr);
+  EXPECT_EQ(function->getDataGroupVarGroup(g, 0), root->getDataGroupVarGroup(g, 0));
+}
+
+TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsWorkVectors) {
+  TestBuild build(R"("irContext": {"dworkAndBlockIOCombined": true}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["d"], "parameters": {"Gain": {"value": 2}}, "outputs": [{"testPoint": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                  Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::Var* output = const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block("g")->getOutputPort(0))->cgVar;
+  CG::Var* state = build.compiled()->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(output, nullptr);
+  ASSERT_NE(state, nullptr);
+  const ZVBCG::ZVBCGModule* root = context->getModules().back();
+  const std::vector<ZVBCG::VarGroupElement*> members = root->getDWorkVarGroup(0)->getElements();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members.front()->var(), output);
+  EXPECT_EQ(members.back()->var(), state);
+  EXPECT_TRUE(root->getBlockIOVarGroup(0)->getElements().empty());
+}
+
+} // namespace
+} // namespace test
