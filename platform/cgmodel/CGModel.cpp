@@ -10,8 +10,11 @@
 #include "cgmodel/coder_groups/MemorySection.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
 #include "cgmodel/persistent/Elements.h"
+#include "clients/dictionary/CoderGroupDefinitions.h"
 #include "descriptor/DescriptorModel.h"
 #include "descriptor/Interfaces.h"
+#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -63,6 +66,16 @@ CGModel::CGModel(const VQRootBD* diagram) : diagram_(diagram), cppConfig_(diagra
 #define VQ_MODEL_PART(space, classKey, Class, getter) getter##_ = makeModelPart<::space::Class>(this);
 #include "cgmodel/CGModelParts.def"
 #undef VQ_MODEL_PART
+
+  // The coder data groups that each Model block's referenced model keeps, as the model file declares them.
+  const auto& referencedModels = coderGroupDefinitions().referencedModels;
+  for (VQBlock* block : diagram->getCompBd()->allBlocks()) {
+    if (block->getBlockType() != VQ_MODELREF_BLOCK || block->getGrVirtualBlock())
+      continue;
+    const std::string& modelName = mdlref::GetModelRefName(block);
+    if (const auto found = referencedModels.find(modelName); found != referencedModels.end())
+      getChildCoderGroupManager_->addModelBlock(block, modelName, found->second);
+  }
 }
 
 CGModel::~CGModel() = default;

@@ -5,6 +5,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
+#include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
@@ -70,6 +71,30 @@ TEST(DataGroupInstances, LinkTheInstancesOfAReusedModulesGroupAndGiveOtherModule
   const ZVBCG::ZVBCGModule* root = context->getModules().back();
   ASSERT_NE(root->getDataGroupVarGroup(g, 0), nullptr);
   EXPECT_EQ(function->getDataGroupVarGroup(g, 0), root->getDataGroupVarGroup(g, 0));
+}
+
+/// A Model block whose referenced model keeps its data in the parent's group "shared", packaged as `asStructure`.
+std::string childInParentGroup(std::string_view asStructure) {
+  return R"("coderGroups": {"groups": [{"name": "shared", "asStructure": ")" + std::string(asStructure) + R"("}],
+      "defaults": {"GroupInternal": "shared"},
+      "referencedModels": {"child": [{"name": "shared", "typeName": "child_shared_T"}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
+      {"name": "y", "type": "Outport", "inputs": ["mb"]}])";
+}
+
+TEST(ChildDataGroups, PutTheInstanceOfAReferencedModelsGroupInTheParentsGroupOfThatName) {
+  TestBuild build(childInParentGroup("InSelf"), Phase::VarGroupsMade);
+  const VQBlock* modelBlock = build.block("mb");
+  const std::vector<CG::Var*>& vars = VQCG::getCastedCGModel(build.model())->getModelBlockVars(modelBlock);
+  ASSERT_EQ(vars.size(), 1u);
+  CG::Var* instance = vars.front();
+  EXPECT_EQ(instance->type()->name(), "child_shared_T");
+  const ZVBCG::ZVBCGVarGroup* holder = build.model()->getZVBContext()->GetVarGroupForCGVar(instance);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(holder->getCoderDataGroup()->getName(), "shared");
 }
 
 TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsWorkVectors) {
