@@ -27,8 +27,8 @@ std::string callingModel(std::string_view model, std::string_view generator) {
 }
 
 /// The printed functions of the generator's code, after the naming of its tasks has given each kind a task.
-std::map<VQCG::SystemFcnEnum, std::string> generatedCode(const std::string& model) {
-  const TestBuild build(model, Phase::Compiled);
+std::map<VQCG::SystemFcnEnum, std::string> generatedCode(const std::string& model, Phase phase = Phase::Compiled) {
+  const TestBuild build(model, phase);
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   RootInportFcGenBlock* generator = RootInportFcGenBlock::findFor(build.block("tick"));
   for (const VQCG::SystemFcnEnum kind : {VQCG::OUTPUT_FCN, VQCG::ENABLE_FCN, VQCG::DISABLE_FCN})
@@ -89,6 +89,22 @@ TEST(RootInportFcGen, AnAsynchronousInportGuardsItsCallAndNamesItsPortGroup) {
             "  VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick_Output\", 0, 0, \"Output\", 1, -1, \"tick_Output\");\n"
             "}\n");
   EXPECT_EQ(unguarded.at(VQCG::ENABLE_FCN), "Enable() {\n}\n");
+}
+
+TEST(RootInportFcGen, AStandAloneTopModelCountsItsEventsAndCallsTheRootSystemOncePerEvent) {
+  constexpr std::string_view kStandAlone = R"("rates": [{"period": 1}, {"kind": "Async", "priority": 1}],
+    "settings": {"fcnCallPortGroups": [0], "standAloneSimulation": true},)";
+  const auto code = generatedCode(
+      callingModel(kStandAlone,
+                   R"(, "rate": 1, "noSampleHitGuard": true, "dworks": [{"name": "count", "type": "uint32"}])"),
+      Phase::VarGroupsMade);
+  // The counter starts from none; each step calls the root system's function once for each event counted.
+  EXPECT_EQ(code.at(VQCG::SETUP_RUNTIME_RESOURCES_FCN), "SetupRuntimeResources() {\n  gen_count = 0;\n}\n");
+  EXPECT_EQ(
+      code.at(VQCG::OUTPUT_FCN),
+      "Output() {\n  uint32_T loopIndex;\n  m_ontick();\n"
+      "  for loopIndex from 0 below gen_count {\n    code_diverter();\n  }\n"
+      "  VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick_Output\", 0, 0, \"Output\", 0, 0, \"tick_Output\");\n}\n");
 }
 
 } // namespace
