@@ -7,6 +7,7 @@
 #include "support/TestBuild.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace test {
@@ -377,6 +378,71 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
     EXPECT_EQ(block->getCompiledCodeGenOptions(), (CodeGenOptionPair{3, 1})) << path;
     EXPECT_EQ(block->getReusableLibraryName(), "") << path;
     EXPECT_TRUE(block->GetSubsystemCompInfo()->getSharedFcnChecksum().has_value()) << path;
+  }
+}
+
+TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedWithoutOne) {
+  // A gain reads K, whose storage class decides whether library code can reach it and through which header.
+  const auto withGainOf = [](std::string_view object) {
+    return libraryModel(R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})",
+                        "g",
+                        fmt::format(R"("storagePackages": {{"Cal": {{"storageClasses": {{
+                               "FromFile": {{"dataScope": "Imported"}},
+                               "Grouped": {{"dataScope": "Imported", "headerFile": "cal.h", "isGrouped": true}},
+                               "Macro": {{"dataScope": "Imported", "isMacro": true}}}}}}}},
+                             "workspace": {{"K": {{"value": 2, "object": {}}}}})",
+                                    object));
+  };
+  const struct {
+    std::string object;
+    bool isBlocked;
+    std::set<std::string> includes;
+  } cases[] = {
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "cal"}})",
+       false,
+       {"\"cal.h\""}},
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile",
+           "customAttributes": {"HeaderFile": "<sys/cal.hpp>"}})",
+       false,
+       {"<sys/cal.hpp>"}},
+      // The compiler's command line defines such a macro.
+      {R"({"class": "Cal.Parameter", "customStorageClass": "Macro"})", false, {}},
+      {R"({"class": "Cal.Parameter", "customStorageClass": "Grouped"})", true, {}},
+      {R"({"class": "Vequor.Parameter", "storageClass": "ExportedGlobal"})", true, {}},
+  };
+  for (const auto& [object, isBlocked, includes] : cases) {
+    const TestBuild build(withGainOf(object), Phase::ParametersCollected);
+    const zvbCompInfo& record = recordOf(build.subsystem("lib"));
+    EXPECT_EQ(record.isReuseBlocked, isBlocked) << object;
+    EXPECT_EQ(record.SystemSharedDataIncludes, includes) << object;
+  }
+}
+
+TEST(ReusableLibrarySubsystems, ShareOnlyTypesThatSayWhereTheyAreDefined) {
+  const auto withPairOf = [](std::string_view object) {
+    return libraryModel(R"({"name": "c", "type": "Constant", "outputs": [{"type": "Pair"}]},
+                           {"name": "t", "type": "Terminator", "inputs": ["c"]},
+                           {"name": "g", "type": "Gain", "inputs": ["in"]})",
+                        "g",
+                        fmt::format(R"("settings": {{"controlsImplementation": true}},
+                             "types": [{{"name": "Pair", "kind": "Bus", {} "elements": [{{"name": "a", "type": "double"}}]}}])",
+                                    object));
+  };
+  const struct {
+    std::string object;
+    bool isBlocked;
+    std::set<std::string> headers;
+  } cases[] = {
+      {R"("hasObject": true, "headerFile": "pair.h",)", false, {"\"pair.h\""}},
+      // Without an object every model defines the structure its own way.
+      {"", true, {}},
+      {R"("hasObject": true,)", true, {}},
+  };
+  for (const auto& [object, isBlocked, headers] : cases) {
+    const TestBuild build(withPairOf(object), Phase::ParametersCollected);
+    const zvbCompInfo& record = recordOf(build.subsystem("lib"));
+    EXPECT_EQ(record.isReuseBlocked, isBlocked) << object;
+    EXPECT_EQ(record.sharedTypeHeaderFiles, headers) << object;
   }
 }
 
