@@ -196,6 +196,24 @@ TEST(MessageServices, ToAReferencedModelCallTheTemplateFunctionWithoutTheHost) {
                                                    "&send_out0_data, sizeof(real_T) * 1, &send_out0_status);")));
 }
 
+TEST(MessageServices, OfQueuedAutosarRootPortsAreSetUpByAnInitializationCall) {
+  const auto initializationOf = [](std::string_view mode) {
+    TestBuild build(acrossModels("SendData", R"(, "autosar": true)",
+                                 fmt::format(R"(, "autosarMapping": {{"ports": [
+                                   {{"block": "outbox", "accessMode": "{}", "port": "Alarms", "element": "Level"}}]}})",
+                                             mode)),
+                    Phase::Finished);
+    auto& service = const_cast<vqmsg::CompMsgService&>(onlyService());
+    CG::Fcn* fcn = CG::FcnBuilder(build.model()->getZVBContext()->GetCGIRContext()->globalScope(), "probe").create();
+    CG::CoreConstructionFacade facade(fcn);
+    const CG::Region* region = vqmsg::getCoder(&service)->callCGInitFcn(&facade, *service.requester);
+    return region ? CG::toString(region) : "";
+  };
+  EXPECT_THAT(initializationOf("QueuedSend"),
+              testing::HasSubstr("MsgSendInitAlarms(); {TagMsgClassicAccessFcn ID: MsgInitFcn; }"));
+  EXPECT_EQ(initializationOf("ExplicitSend"), "");
+}
+
 TEST(MessageServices, OfAdaptiveAutosarRootPortsCarryTheirEventOnce) {
   const std::string model = acrossModels("SendData", R"(, "adaptiveAutosar": true)", R"(, "autosarMapping": {"ports": [
       {"block": "outbox", "accessMode": "QueuedSend", "port": "Alarms", "element": "Level",
