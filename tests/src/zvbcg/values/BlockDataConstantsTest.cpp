@@ -1,0 +1,69 @@
+#include "engine/blocks/VQBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/types/DataTypeTable.h"
+#include "ir/Printer.h"
+#include "ir/Var.h"
+#include "ir_context/DataConnector.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+using ZVBCG::ZVBCGTypeVQ;
+
+constexpr std::string_view kPlain =
+    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
+TEST(BlockDataConstants, AWideGroundIsAnOutputConnectedToTheScalarGround) {
+  const TestBuild build(kPlain, Phase::Prepared);
+  const DataTypeTable* table = build.model()->getDataTypeTable();
+  const ZVBCG::ZVBContext* ctx = build.model()->getZVBContext();
+
+  CG::Var* scalar = ZVBCGTypeVQ::getGroundVar(table, 1, false, nullptr, VQ_INT16);
+  ASSERT_NE(scalar, nullptr);
+  EXPECT_EQ(scalar->name(), "ground");
+  EXPECT_TRUE(scalar->isReadOnly());
+  EXPECT_EQ(ctx->getDataConnector(scalar), nullptr);
+
+  const VqDims dims({2, 2});
+  CG::Var* wide = ZVBCGTypeVQ::getGroundVar(table, 4, false, &dims, VQ_INT16);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->name(), "grndBlkOutput");
+  const auto* connector = dynamic_cast<const ZVBCG::GroundConnector*>(ctx->getDataConnector(wide));
+  ASSERT_NE(connector, nullptr);
+  EXPECT_EQ(connector->getSrcVar()->name(), "ground");
+  EXPECT_NE(connector->getSrcVar(), scalar);
+}
+
+/// A constant outside a reused function may differ between its instances, so only one inside is known there.
+TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInThatFunction) {
+  constexpr std::string_view body = R"([{{"name": "i", "type": "Inport"}},
+        {{"name": "c", "type": "Constant", "rate": "constant", "parameters": {{"Value": {{"value": 4}}}}}},
+        {{"name": "add", "type": "Sum", "inputs": ["i", "c"]}},
+        {{"name": "o", "type": "Outport", "inputs": ["add"]}}])";
+  const std::string subsystem = fmt::format(body);
+  const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
+    "blocks": [{{"name": "k", "type": "Constant", "rate": "constant", "parameters": {{"Value": {{"value": 3}}}}}},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["k"], "blocks": {0}}},
+      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["k"], "blocks": {0}}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                                    subsystem),
+                        Phase::Compiled);
+  const CG::Value* inside = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 1);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(CG::toString(inside), "4");
+  // The first input's actual source is the constant outside the function.
+  EXPECT_EQ(vqeGetActSrcs(build.block("A/add"), 0).front().getBlock(), build.block("k"));
+  EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 0), nullptr);
+}
+
+} // namespace
+} // namespace test
