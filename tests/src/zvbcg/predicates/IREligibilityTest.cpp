@@ -1,0 +1,65 @@
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/BlockValidation.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+std::string gainModel(std::string_view settings, std::string_view gain = "") {
+  return fmt::format(R"("settings": {{{}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+               {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2}}}}{}}},
+               {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                     settings, gain);
+}
+
+std::string reasonOf(const VQBlock* block) {
+  return block->canEmitIRReason ? block->canEmitIRReason->id() : "";
+}
+
+TEST(IREligibility, OrdinaryCodeKeepsABlockWithoutIRSupportWithItsTemplateFunctionAndTranslationRefusesIt) {
+  TestBuild build(gainModel(""), Phase::Compiled);
+  const VQBlock* g = build.block("g");
+  EXPECT_TRUE(g->getCompCanEmitIR());
+  EXPECT_TRUE(g->getCompPGTBlockFuncCalledFromIR());
+  EXPECT_EQ(reasonOf(g), "Vequor:Engine:OVERRIDE_IR_SUPPORT_FLAG");
+  // The pass runs once per compiled diagram.
+  EXPECT_EQ(vqcomp::CompZVBCGIRCompability(build.compiled()), nullptr);
+
+  TestBuild plc(gainModel(R"("translation": "PLC")"), Phase::Prepared);
+  VQBlock* block = plc.block("g");
+  EXPECT_FALSE(ZVBCGTest::BlockTransformTest(plc.model()).isTransformable(block));
+  EXPECT_FALSE(block->getCompCanEmitIR());
+  EXPECT_EQ(reasonOf(block), "Vequor:blocks:CGIRUnSupBlockType");
+}
+
+TEST(IREligibility, DataTypesWiderThanTheTargetsLargestIntegerAreRefused) {
+  const std::string fixed = R"("types": [{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": %d,
+                                          "fractionLength": 4}], )";
+  const auto model = [&](int wordLength) {
+    std::string types = fixed;
+    types.replace(types.find("%d"), 2, std::to_string(wordLength));
+    return types + gainModel(R"("bitsPerLong": 32, "bitsPerLongLong": 64, "longLongMode": true)",
+                             R"(, "maxWordLength": 64, "outputs": [{"type": "F"}])");
+  };
+  // The gain handles at most 64 bits; the table is checked only when a type exceeds the target's 64-bit integer.
+  EXPECT_EQ(refusalOf(model(64), Phase::Compiled).id, "");
+  const Refusal wide = refusalOf(model(65), Phase::Compiled);
+  EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidDTSize");
+  EXPECT_THAT(wide.arguments, testing::ElementsAre(testing::HasSubstr("/g"), "F", "65", "64"));
+}
+
+TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
+  const Refusal narrow = refusalOf(gainModel(R"("bitsPerLong": 16, "productionIsTarget": false)"), Phase::Compiled);
+  EXPECT_EQ(narrow.id, "Vequor:Engine:ZVBCGInvalidTargetLongSize");
+  EXPECT_THAT(narrow.arguments, testing::ElementsAre("16"));
+  // The production hardware decides when it is the target.
+  EXPECT_EQ(refusalOf(gainModel(R"("bitsPerLong": 16, "productionBitsPerLong": 32)"), Phase::Compiled).id, "");
+}
+
+} // namespace
+} // namespace test
