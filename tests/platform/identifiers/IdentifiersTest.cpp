@@ -3,6 +3,7 @@
 #include "identifiers/IdentifierRegistry.h"
 #include "identifiers/ModelInfo.h"
 #include "identifiers/NamingRule.h"
+#include "identifiers/VqSFSValidator.h"
 #include "support/TestBuild.h"
 
 #include <set>
@@ -152,6 +153,23 @@ TEST_F(IdentifierRegistryTest, ModelInfosShareFileNamesOfOneKindAndRefuseClashes
   EXPECT_EQ(claim("int", MDLINFO_GLOBAL_DATA, "x"), "Vequor:Platform:IdentifierIsKeyword");
   // A name that the user claimed is not handed out again.
   EXPECT_NE(global("speed"), "speed");
+}
+
+TEST(NamingRuleValidator, RefusesUnknownTokensOddTextAndRulesWithoutRoom) {
+  const auto check = [](std::string_view rule) {
+    const vqcg_identifiers::VqSFSValidator validator(rule, "functionRule", /*maxIdLength=*/12, /*mangleLength=*/3);
+    return refusalOf(validator.runCommonRules()).id;
+  };
+  EXPECT_EQ(check("$R$N$M"), "");
+  EXPECT_EQ(check("$N.h"), "");
+  EXPECT_EQ(check("$N$X"), "Vequor:Platform:NamingRuleTokenNotAllowed");
+  EXPECT_EQ(check("a-b$N"), "Vequor:Platform:NamingRuleInvalidText");
+  // Ten fixed characters and a mangle of three leave no room within twelve.
+  EXPECT_EQ(check("prefix_ab_$N$M"), "Vequor:Platform:NamingRuleTooLong");
+
+  const vqcg_identifiers::VqSFSValidator withMangle("$N$M", "fieldRule", 31, 1);
+  EXPECT_EQ(refusalOf(withMangle.rule_NoMangleMacro()).id, "Vequor:Platform:NamingRuleTokenNotAllowed");
+  EXPECT_EQ(refusalOf(withMangle.rule_NoChecksumMacro()).id, "");
 }
 
 TEST(IdentifierTokens, SystemTokensAndAutosarNames) {
