@@ -3,6 +3,7 @@
 #include "descriptor/AttributeSink.h"
 #include "numeric/DataObject.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -15,10 +16,16 @@ using SavedJson = nlohmann::ordered_json;
 
 class DescriptorJsonWriter {
 public:
-  SavedJson write(const Element& root) {
+  /// The text of `{"<variableName>": <root>}`, laid out as the JSON library lays out a tree with an indent of 2.
+  std::string write(std::string_view variableName, const Element& root) {
     const SavedValue value{&root};
     collect(value);
-    return convert(value);
+    out_ += "{\n  ";
+    writeString(variableName);
+    out_ += ": ";
+    writeValue(value, /*indent=*/2);
+    out_ += "\n}\n";
+    return std::move(out_);
   }
 
 private:
@@ -29,6 +36,7 @@ private:
     std::string id;
   };
 
+  /// Describes every object once, and counts who mentions it, before anything is written.
   void collect(const SavedValue& saved) {
     if (const auto* list = std::get_if<SavedValue::List>(&saved.value)) {
       for (const SavedValue& element : *list)
@@ -47,39 +55,94 @@ private:
     }
   }
 
-  SavedJson convert(const SavedValue& saved) {
-    return std::visit([&](const auto& value) { return toJson(value); }, saved.value);
+  void writeValue(const SavedValue& saved, int indent) {
+    std::visit([&](const auto& value) { write(value, indent); }, saved.value);
   }
 
-  static SavedJson toJson(std::monostate) { return nullptr; }
-  static SavedJson toJson(const auto& scalar) { return scalar; }
-  static SavedJson toJson(double number) {
-    return std::isfinite(number) ? SavedJson(number) : SavedJson(vqsv_dtoa_codedescriptor(number));
+  void write(std::monostate, int) { out_ += "null"; }
+  void write(bool value, int) { out_ += value ? "true" : "false"; }
+  void write(std::int64_t value, int) { fmt::format_to(std::back_inserter(out_), "{}", value); }
+  void write(std::uint64_t value, int) { fmt::format_to(std::back_inserter(out_), "{}", value); }
+  void write(double value, int) {
+    if (!std::isfinite(value))
+      return writeString(vqsv_dtoa_codedescriptor(value));
+    out_ += SavedJson(value).dump();
+  }
+  void write(const std::string& text, int) { writeString(text); }
+
+  void write(const SavedValue::List& list, int indent) {
+    out_ += '[';
+    for (const SavedValue& element : list) {
+      startItem(/*isFirst=*/&element == &list.front(), indent + 2);
+      writeValue(element, indent + 2);
+    }
+    endItems(/*isEmpty=*/list.empty(), indent, ']');
   }
 
-  SavedJson toJson(const SavedValue::List& list) {
-    SavedJson json = SavedJson::array();
-    for (const SavedValue& element : list)
-      json.push_back(convert(element));
-    return json;
+  void write(const SavedValue::Fields& fields, int indent) {
+    out_ += '{';
+    writeMembers(fields, /*isFirst=*/true, indent);
+    endItems(/*isEmpty=*/fields.empty(), indent, '}');
   }
 
-  SavedJson toJson(const SavedValue::Fields& fields, SavedJson json = SavedJson::object()) {
-    // The keys are distinct already, so the linear search of an insertion would be wasted.
-    for (const auto& [key, value] : fields)
-      json.get_ref<SavedJson::object_t&>().emplace_back(key, convert(value));
-    return json;
-  }
-
-  SavedJson toJson(const Element* element) {
+  void write(const Element* element, int indent) {
     Object& object = objects_.at(element);
-    if (!object.id.empty())
-      return {{"ref", object.id}};
+    out_ += '{';
+    if (!object.id.empty()) {
+      writeKey("ref", /*isFirst=*/true, indent + 2);
+      writeString(object.id);
+      return endItems(/*isEmpty=*/false, indent, '}');
+    }
 
-    SavedJson json{{"kind", element->getKindName()}};
-    if (object.numMentions > 1)
-      json["id"] = object.id = makeId(*element);
-    return toJson(std::get<SavedValue::Fields>(object.attributes.value), std::move(json));
+    writeKey("kind", /*isFirst=*/true, indent + 2);
+    writeString(element->getKindName());
+    if (object.numMentions > 1) {
+      writeKey("id", /*isFirst=*/false, indent + 2);
+      writeString(object.id = makeId(*element));
+    }
+    writeMembers(std::get<SavedValue::Fields>(object.attributes.value), /*isFirst=*/false, indent);
+    endItems(/*isEmpty=*/false, indent, '}');
+    // Every later mention is a reference, so what the object holds is not needed again.
+    object.attributes = {};
+  }
+
+  void writeMembers(const SavedValue::Fields& fields, bool isFirst, int indent) {
+    for (const auto& [key, value] : fields) {
+      writeKey(key, isFirst, indent + 2);
+      writeValue(value, indent + 2);
+      isFirst = false;
+    }
+  }
+
+  void startItem(bool isFirst, int indent) {
+    out_ += isFirst ? "\n" : ",\n";
+    out_.append(static_cast<std::size_t>(indent), ' ');
+  }
+
+  void endItems(bool isEmpty, int indent, char close) {
+    if (!isEmpty) {
+      out_ += '\n';
+      out_.append(static_cast<std::size_t>(indent), ' ');
+    }
+    out_ += close;
+  }
+
+  void writeKey(std::string_view key, bool isFirst, int indent) {
+    startItem(isFirst, indent);
+    writeString(key);
+    out_ += ": ";
+  }
+
+  /// Most texts need no escape; the others are escaped, and broken UTF-8 replaced, by the JSON library.
+  void writeString(std::string_view text) {
+    const bool isPlain = std::ranges::all_of(text, [](char c) {
+      return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!isPlain)
+      return void(out_ += SavedJson(text).dump(-1, ' ', /*ensure_ascii=*/false, SavedJson::error_handler_t::replace));
+    out_ += '"';
+    out_ += text;
+    out_ += '"';
   }
 
   std::string makeId(const Element& element) {
@@ -92,6 +155,7 @@ private:
 
   std::unordered_map<const Element*, Object> objects_;
   std::unordered_map<std::string, int> idCounts_;
+  std::string out_;
 };
 
 SavedValue savedArrayElement(const krArray& array, std::size_t index) {
@@ -145,9 +209,7 @@ void AttributeSink::add(std::string_view key, SavedValue saved) {
 }
 
 std::string formatDataFile(std::string_view variableName, const Element& root) {
-  SavedJson file;
-  file[std::string(variableName)] = DescriptorJsonWriter().write(root);
-  return file.dump(/*indent=*/2, ' ', /*ensure_ascii=*/false, SavedJson::error_handler_t::replace) + "\n";
+  return DescriptorJsonWriter().write(variableName, root);
 }
 
 } // namespace ZVB_CORE
