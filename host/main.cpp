@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  return static_cast<int>(host::runCommand({argv + 1, argv + argc}, std::cout, std::cerr));
+  host::runCommandAndExit({argv + 1, argv + argc}, std::cout, std::cerr);
 }

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -17,6 +19,7 @@ struct Request {
   std::string modelPath;
   BuildOptions options;
   bool printStats = false;
+  bool endsProcess = false;
 };
 
 void addSwitchOption(CLI::App& command, const std::string& name, std::map<std::string, int>& values,
@@ -88,22 +91,34 @@ void printStats(std::ostream& out) {
     out << fmt::format("{:10.3f} ms  {:{}}{}\n", stage.elapsed.count() * 1000, "", stage.depth * 2, stage.name);
 }
 
+/// Ends the process at once, with what it has printed.
+[[noreturn]] void endProcess(ExitStatus status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  err.flush();
+  std::fflush(nullptr);
+  std::_Exit(static_cast<int>(status));
+}
+
 ExitStatus execute(const Request& request, std::ostream& out, std::ostream& err) {
   Build build(request.options);
+  // The files of a large model are as large as the rest of the build: they wait on disk, not in memory.
+  vq::outputFiles().writeAhead();
   const ExitStatus status = runBuild(build, request.modelPath, err);
   printReports(out, err);
   if (request.printStats)
     printStats(out);
-  if (status == ExitStatus::Built)
-    for (const std::filesystem::path& path : vq::outputFiles().commit())
-      out << path.string() << '\n';
+  if (status != ExitStatus::Built)
+    return status;
+  for (const std::filesystem::path& path : vq::outputFiles().commit())
+    out << path.string() << '\n';
+  // The build is left standing: taking a large model apart object by object costs a tenth of its time.
+  if (request.endsProcess)
+    endProcess(status, out, err);
   return status;
 }
 
-} // namespace
-
-ExitStatus runCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
-  Request request;
+ExitStatus run(std::vector<std::string> arguments, std::ostream& out, std::ostream& err, bool endsProcess) {
+  Request request{.endsProcess = endsProcess};
   CLI::App app("The Vequor code generator", "vqcg");
   describeCommandLine(app, request);
   try {
@@ -117,6 +132,16 @@ ExitStatus runCommand(std::vector<std::string> arguments, std::ostream& out, std
     err << "error: " << error.what() << '\n';
     return ExitStatus::BadInput;
   }
+}
+
+} // namespace
+
+ExitStatus runCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
+  return run(std::move(arguments), out, err, /*endsProcess=*/false);
+}
+
+void runCommandAndExit(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
+  endProcess(run(std::move(arguments), out, err, /*endsProcess=*/true), out, err);
 }
 
 } // namespace host

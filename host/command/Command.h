@@ -19,4 +19,8 @@ enum class ExitStatus {
 /// `arguments` leaves out the program's name.
 ExitStatus runCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
 
+/// As `runCommand`, in a process that ends with it. A build that succeeds is not taken apart object by object, which
+/// would cost a tenth of its time: the process ends and its memory goes back to the system whole.
+[[noreturn]] void runCommandAndExit(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
+
 } // namespace host

@@ -135,9 +135,8 @@ private:
 
   /// Most texts need no escape; the others are escaped, and broken UTF-8 replaced, by the JSON library.
   void writeString(std::string_view text) {
-    const bool isPlain = std::ranges::all_of(text, [](char c) {
-      return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
-    });
+    const bool isPlain = std::ranges::all_of(
+        text, [](char c) { return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80; });
     if (!isPlain)
       return void(out_ += SavedJson(text).dump(-1, ' ', /*ensure_ascii=*/false, SavedJson::error_handler_t::replace));
     out_ += '"';

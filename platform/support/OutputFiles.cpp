@@ -15,12 +15,15 @@ namespace {
   throw OutputError(fmt::format("cannot write '{}': {}", path.string(), reason));
 }
 
+} // namespace
+
 /// A file under a temporary name beside its final one. It is removed unless it is published.
-class PendingFile {
+class OutputFiles::PendingFile {
 public:
   PendingFile(std::filesystem::path path, std::size_t number)
       : path_(std::move(path)), temporary_(path_.parent_path() / fmt::format(".vqcg-{}-{}.tmp", getpid(), number)) {}
-  PendingFile(PendingFile&&) = default;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
   ~PendingFile() {
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
@@ -53,14 +56,25 @@ private:
   std::filesystem::path temporary_;
 };
 
-} // namespace
+OutputFiles::OutputFiles() = default;
+OutputFiles::~OutputFiles() = default;
 
 void OutputFiles::write(const std::filesystem::path& name, std::string content) {
   const std::filesystem::path normal = name.lexically_normal();
   if (normal.is_absolute() || !normal.has_filename() || *normal.begin() == ".." || normal == "." ||
       normal.native().find('\0') != std::string::npos)
     failToWrite(name, "it is not a file inside the output folder");
-  contents_[normal] = std::move(content);
+  if (writesAhead_)
+    pendingFile(normal).write(content);
+  else
+    contents_[normal] = std::move(content);
+}
+
+OutputFiles::PendingFile& OutputFiles::pendingFile(const std::filesystem::path& name) {
+  std::unique_ptr<PendingFile>& file = pending_[name];
+  if (!file)
+    file = std::make_unique<PendingFile>(folder_ / name, pending_.size());
+  return *file;
 }
 
 std::filesystem::path OutputFiles::nameOf(const std::filesystem::path& path) const {
@@ -72,15 +86,13 @@ const std::string* OutputFiles::find(const std::filesystem::path& name) const {
   return found == contents_.end() ? nullptr : &found->second;
 }
 
-std::vector<std::filesystem::path> OutputFiles::commit() const {
-  std::vector<PendingFile> pending;
-  pending.reserve(contents_.size());
-  for (const auto& [name, content] : contents_)
-    pending.emplace_back(folder_ / name, pending.size()).write(content);
+std::vector<std::filesystem::path> OutputFiles::commit() {
+  for (const auto& [name, content] : std::exchange(contents_, {}))
+    pendingFile(name).write(content);
 
   std::vector<std::filesystem::path> paths;
-  for (const PendingFile& file : pending)
-    paths.push_back(file.publish());
+  for (const auto& [name, file] : std::exchange(pending_, {}))
+    paths.push_back(file->publish());
   return paths;
 }
 

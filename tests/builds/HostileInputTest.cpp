@@ -138,5 +138,27 @@ TEST_F(OutputFaults, AProcessKilledInMidWriteLeavesTheEarlierFilesWhole) {
     EXPECT_TRUE(earlierNames_.contains(name) || name.starts_with(".vqcg-")) << name;
 }
 
+/// The command as a process runs it: the status of the build is that of the process, and what it printed is out.
+TEST(CommandProcess, EndsWithTheStatusOfItsBuild) {
+  const TemporaryFolder folder;
+  const std::filesystem::path good = folder.write("gain.json", example("gain"));
+  const std::filesystem::path bad = folder.write("bad.json", "{");
+  const auto exitStatusOf = [&](const std::filesystem::path& model) {
+    const pid_t child = fork();
+    if (child == 0) {
+      std::ofstream printed(folder.path() / (model.stem().string() + ".printed"));
+      host::runCommandAndExit({"build", model.string(), "--out", (folder.path() / "out").string()}, printed, printed);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exitStatusOf(good), 0);
+  EXPECT_THAT(contentOf(folder.path() / "gain.printed"), testing::HasSubstr("gain.zvb\n"));
+  EXPECT_EQ(contentOf(folder.path() / "out" / "gain.zvb").substr(0, 15), "CompiledModel {");
+  EXPECT_EQ(exitStatusOf(bad), 2);
+  EXPECT_THAT(contentOf(folder.path() / "bad.printed"), testing::HasSubstr("not JSON"));
+}
+
 } // namespace
 } // namespace test

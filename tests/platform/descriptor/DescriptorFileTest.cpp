@@ -20,7 +20,8 @@ public:
   std::string_view getKindName() const override { return "Root"; }
   void describe(ZVB_CORE::AttributeSink& sink) const override {
     sink("name", std::string("say \"hi\"\n\xff"))("first", leaf)("second", leaf)("counts", std::vector{1, -2})(
-        "size", std::uint64_t{18'446'744'073'709'551'615u})("sorted", true)("fields", std::map<std::string, int>{{"a", 1}});
+        "size", std::uint64_t{18'446'744'073'709'551'615u})("sorted", true)("fields",
+                                                                            std::map<std::string, int>{{"a", 1}});
   }
 
   std::shared_ptr<Leaf> leaf = std::make_shared<Leaf>();
@@ -33,7 +34,9 @@ TEST(DescriptorFile, WritesEachObjectOnceAndLaysOutLikeTheJsonLibrary) {
   EXPECT_EQ(ZVB_CORE::formatDataFile("codeInfo", *root), R"({
   "codeInfo": {
     "kind": "Root",
-    "name": "say \"hi\"\n)" "\xEF\xBF\xBD" R"(",
+    "name": "say \"hi\"\n)"
+                                                         "\xEF\xBF\xBD"
+                                                         R"(",
     "first": {
       "kind": "Leaf",
       "id": "Leaf x",

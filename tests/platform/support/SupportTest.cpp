@@ -2,10 +2,12 @@
 #include "support/BuildEnvironment.h"
 #include "support/Checksum.h"
 #include "support/Diagnostics.h"
+#include "support/OutputFiles.h"
 #include "support/Strings.h"
 #include "support/Switch.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,38 @@ TEST(Assertions, AreLoggedInBothStrengthsAndNeverBecomeDiagnostics) {
   EXPECT_THROW((void)vq::catchDiagnostic([] { VQ_ASSERT_MSG(false, "bd != nullptr"); }), vq::InternalError);
   EXPECT_THAT(vq::failedAssertions(),
               testing::ElementsAre(testing::EndsWith("1 > 2"), testing::EndsWith("bd != nullptr")));
+}
+
+/// A file written ahead waits on disk under a temporary name: a build that ends without committing leaves nothing.
+TEST(OutputFiles, WrittenAheadShowOnlyWhenCommitted) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vqcg-ahead-" + std::to_string(getpid()));
+  const auto namesIn = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+  };
+  for (const bool commits : {false, true}) {
+    std::filesystem::remove_all(folder);
+    {
+      vq::OutputFiles files;
+      files.setFolder(folder);
+      files.writeAhead();
+      files.write("sub/a.txt", "first");
+      files.write("sub/a.txt", "second");
+      EXPECT_EQ(files.find("sub/a.txt"), nullptr);
+      EXPECT_THAT(namesIn(), testing::ElementsAre("sub", testing::StartsWith("sub/.vqcg-")));
+      EXPECT_THROW(files.write("../b.txt", ""), vq::OutputError);
+      if (commits)
+        EXPECT_THAT(files.commit(), testing::ElementsAre(folder / "sub/a.txt"));
+    }
+    const std::set<std::string> expected =
+        commits ? std::set<std::string>{"sub", "sub/a.txt"} : std::set<std::string>{"sub"};
+    EXPECT_EQ(namesIn(), expected);
+  }
+  EXPECT_EQ(vq::readFile(folder / "sub/a.txt"), "second");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(BuildEnvironment, KeepsBuildsApart) {
