@@ -51,10 +51,13 @@ void describeCommandLine(CLI::App& app, Request& request) {
 /// Runs the whole build. A diagnostic that it throws joins the reported errors.
 ExitStatus runBuild(Build& build, const std::string& modelPath, std::ostream& err) {
   try {
-    const std::optional<std::string> text = vq::readFile(modelPath);
-    if (!text)
-      throw ModelError("cannot read the file");
-    build.load(*text);
+    {
+      // The text is not needed once it has been read, and it can be as large as a tenth of the build.
+      const std::optional<std::string> text = vq::readFile(modelPath);
+      if (!text)
+        throw ModelError("cannot read the file");
+      build.load(*text);
+    }
     build.runThrough(Phase::Finished);
   } catch (const ModelError& error) {
     err << fmt::format("error: {}: {}\n", modelPath, error.what());

@@ -68,18 +68,20 @@ Const* Scope::findConst(const std::string& name) const {
 void Symbol::declare() {
   isDeclared_ = true;
   scope_->symbols_.push_back(this);
-  scope_->symbolsByName_[name_].push_back(this);
+  Scope::NameList& named = scope_->symbolsByName_[name_];
+  inNameList_ = named.insert(named.end(), this);
 }
 
 void Symbol::undeclare() {
   std::erase(scope_->symbols_, this);
-  std::erase(scope_->symbolsByName_[name_], this);
+  scope_->symbolsByName_[name_].erase(inNameList_);
 }
 
 void Symbol::setName(std::string name) {
   if (isDeclared_ && name != name_) {
-    std::erase(scope_->symbolsByName_[name_], this);
-    scope_->symbolsByName_[name].push_back(this);
+    scope_->symbolsByName_[name_].erase(inNameList_);
+    Scope::NameList& named = scope_->symbolsByName_[name];
+    inNameList_ = named.insert(named.end(), this);
   }
   name_ = std::move(name);
 }

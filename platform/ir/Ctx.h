@@ -3,6 +3,7 @@
 
 #include "ir/Fwd.h"
 
+#include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,7 @@ public:
   Scope* parent() const { return parent_; }
   const std::string& name() const { return name_; }
   const std::vector<Scope*>& children() const { return children_; }
+  /// In the order of their declaration.
   const std::vector<Symbol*>& symbols() const { return symbols_; }
 
 private:
@@ -115,7 +117,9 @@ private:
   std::string name_;
   std::vector<Scope*> children_;
   std::vector<Symbol*> symbols_;
-  std::unordered_map<std::string, std::vector<Symbol*>> symbolsByName_;
+  /// Many symbols can share a name until they are named, so a renamed symbol leaves its list in constant time.
+  using NameList = std::list<Symbol*>;
+  std::unordered_map<std::string, NameList> symbolsByName_;
 };
 
 } // namespace CG
@@ -219,6 +223,8 @@ private:
   Scope* scope_;
   std::string name_;
   std::string namespace_;
+  /// Where a declared symbol stands among those of its name.
+  std::list<Symbol*>::iterator inNameList_;
   bool isDeclared_ = false;
   bool isImported_ = false;
   bool isExportedComplete_ = false;

@@ -1,5 +1,9 @@
 #include "support/BuildEnvironment.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 namespace vq {
 namespace {
 
@@ -19,6 +23,13 @@ BuildEnvironment::~BuildEnvironment() {
   while (!services_.empty())
     services_.pop_back();
   std::erase(liveEnvironments(), this);
+}
+
+std::size_t BuildEnvironment::slotOf(const std::type_info& type) {
+  static std::mutex guard;
+  static std::unordered_map<std::type_index, std::size_t> slots;
+  const std::scoped_lock lock(guard);
+  return slots.try_emplace(type, slots.size()).first->second;
 }
 
 BuildEnvironment& BuildEnvironment::current() {

@@ -2,8 +2,7 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 namespace vq {
@@ -22,14 +21,21 @@ public:
   /// This build's one `Service`, default-constructed on first use.
   template <class Service>
   Service& get() {
-    void*& slot = byType_[typeid(Service)];
-    if (!slot)
-      slot = services_.emplace_back(std::make_shared<Service>()).get();
-    return *static_cast<Service*>(slot);
+    // Some services are asked for per block and port, so the type is looked up once per library, not per call.
+    static const std::size_t slot = slotOf(typeid(Service));
+    if (slot >= bySlot_.size())
+      bySlot_.resize(slot + 1);
+    void*& service = bySlot_[slot];
+    if (!service)
+      service = services_.emplace_back(std::make_shared<Service>()).get();
+    return *static_cast<Service*>(service);
   }
 
 private:
-  std::unordered_map<std::type_index, void*> byType_;
+  /// A number of its own for each type, the same in every library of the process.
+  static std::size_t slotOf(const std::type_info& type);
+
+  std::vector<void*> bySlot_;
   std::vector<std::shared_ptr<void>> services_;
 };
 

@@ -100,7 +100,23 @@ private:
     return applyCallerRules(node);
   }
 
+  /// Of the copies of one reused function: how many can still be named, and whether their file has been settled.
+  struct CopyGroup {
+    std::size_t numUnnamed = 0;
+    bool isSettled = false;
+  };
+
+  /// Every copy of a large model's reused function comes here, so the group keeps count rather than looking at all.
+  CopyGroup& groupOf(const VqCallGraphNode* node) {
+    const auto [entry, isNew] = copyGroups_.try_emplace(node->getFirstInstance());
+    if (isNew)
+      for (const VqCallGraphNode* copy : node->getFirstInstance()->getAllInstances())
+        entry->second.numUnnamed += canBeNamed(copy) && !named_.contains(copy);
+    return entry->second;
+  }
+
   Outcome applyCopyRules(VqCallGraphNode* node) {
+    CopyGroup& group = groupOf(node);
     bool changed = false;
     if (!named_.contains(node)) {
       const bdCompInfo& caller = *node->getCallers().front()->getCompInfo();
@@ -109,17 +125,19 @@ private:
         return {.isWaiting = true};
       setBothNames(*node->getCompInfo(), headerName(caller), sourceName(caller));
       named_.insert(node);
+      group.numUnnamed -= canBeNamed(node);
       changed = true;
     }
 
-    const std::vector<VqCallGraphNode*> copies = node->getFirstInstance()->getAllInstances();
-    const bool isWaiting = std::ranges::any_of(
-        copies, [&](const VqCallGraphNode* copy) { return canBeNamed(copy) && !named_.contains(copy); });
-    if (isWaiting) {
+    if (group.numUnnamed > 0) {
       queue(node);
       return {.isWaiting = !changed};
     }
+    // Once the copies share a file, they keep it.
+    if (std::exchange(group.isSettled, true))
+      return {};
 
+    const std::vector<VqCallGraphNode*> copies = node->getFirstInstance()->getAllInstances();
     const bdCompInfo& first = *copies.front()->getCompInfo();
     const bool shareOneFile = std::ranges::all_of(copies, [&](const VqCallGraphNode* copy) {
       VQ_ASSERT_MSG(hasBothNames(*copy->getCompInfo()), "a copy of a reused function has no file name");
@@ -197,6 +215,7 @@ private:
   std::deque<VqCallGraphNode*> queue_;
   std::unordered_set<const VqCallGraphNode*> queued_;
   std::unordered_set<const VqCallGraphNode*> named_;
+  std::unordered_map<const VqCallGraphNode*, CopyGroup> copyGroups_;
   std::unordered_map<const VqCallGraphNode*, std::size_t> firstUnnamedCaller_;
 };
 
