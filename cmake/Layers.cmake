@@ -21,10 +21,9 @@ function(vq_add_layer target root)
     <algorithm> <array> <deque> <filesystem> <functional> <map> <memory> <optional> <set> <span> <sstream> <string>
     <unordered_map> <unordered_set> <variant> <vector> <fmt/format.h>)
 
-  # A sanitized library leaves the sanitizer's run time to the program that loads it, so its undefined symbols are
-  # reported as warnings there; the linker launcher still gives our own unwritten functions their bodies.
-  target_link_options(${target} PRIVATE LINKER:--no-undefined)
-  if(VQ_SANITIZED)
-    target_link_options(${target} PRIVATE LINKER:--warn-unresolved-symbols)
+  # Every function that a library declares is written. A sanitized library leaves the sanitizer's run time to the
+  # program that loads it, so only the other builds check this when they link.
+  if(NOT VQ_SANITIZED)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
 endfunction()

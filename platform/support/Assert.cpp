@@ -16,10 +16,6 @@ const std::vector<std::string>& vq::failedAssertions() {
   return buildService<AssertionLog>().reports;
 }
 
-void vq::notBuilt(const char* function) {
-  VQ_UNREACHABLE(fmt::format("not built: {}", function));
-}
-
 void zvbcg_assertion_failed(const char* file, int line, std::string_view condition) {
   vq::buildService<AssertionLog>().reports.push_back(fmt::format("{}:{}: {}", file, line, condition));
 }

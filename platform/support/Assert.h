@@ -17,8 +17,6 @@ public:
 /// Every assertion that failed in the current build, as "file:line: condition".
 const std::vector<std::string>& failedAssertions();
 
-[[noreturn]] void notBuilt(const char* function);
-
 } // namespace vq
 
 /// Reports a broken invariant and returns.
@@ -35,9 +33,6 @@ void zvbcg_assertion_failed(const char* file, int line, std::string_view conditi
 #define VQ_VERIFY(...) VQ_VERIFY_MSG((__VA_ARGS__), #__VA_ARGS__)
 #define VQ_VERIFY_MSG(condition, text) ::vq::verify(static_cast<bool>(condition), __FILE__, __LINE__, text)
 #define VQ_REPORT(text) ::zvbcg_assertion_failed(__FILE__, __LINE__, text)
-
-/// The body of a function that is declared and not yet written.
-#define VQ_NOT_BUILT() ::vq::notBuilt(__PRETTY_FUNCTION__)
 
 namespace vq {
 
