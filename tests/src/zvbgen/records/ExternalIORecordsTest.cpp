@@ -128,6 +128,9 @@ TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorage
       {R"("rowMajor": true)",
        R"({"dims": [2, 2], "signalObject": {"class": "Vequor.Signal", "initialValue": [1, 2, 3, 4]}})",
        "[1.0, 3.0, 2.0, 4.0]"},
+      // Data of the custom storage class "Static" starts at zero unless its object says otherwise.
+      {"", R"({"dims": [2], "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Static"}})",
+       "[0.0, 0.0]"},
   };
   for (const auto& [layout, outputs, initialValue] : kCases)
     EXPECT_EQ(initialValues(layout, outputs), initialValue) << outputs;
