@@ -49,6 +49,7 @@ public:
   void setDataTransferServiceMgr(std::unique_ptr<ZVB_CORE::DataTransferService> service) {
     dataTransfer_ = std::move(service);
   }
+  const ZVB_CORE::DataTransferService* getDataTransferService() const { return dataTransfer_.get(); }
 
   /// Null when the manager has no service.
   std::shared_ptr<ZVB_CORE::RTEInterface> buildRTEInterface() const;
@@ -68,6 +69,13 @@ private:
   const RuntimeEnvironmentManagerImpl* manager_;
 };
 
-class DataTransferServiceImpl : public ZVB_CORE::DataTransferService {};
+class DataTransferServiceImpl : public ZVB_CORE::DataTransferService {
+public:
+  explicit DataTransferServiceImpl(const RuntimeEnvironmentManagerImpl* manager) : manager_(manager) {}
+  const RuntimeEnvironmentManagerImpl* getManager() const { return manager_; }
+
+private:
+  const RuntimeEnvironmentManagerImpl* manager_;
+};
 
 } // namespace VQCG

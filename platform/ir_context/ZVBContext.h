@@ -112,6 +112,8 @@ public:
   virtual void writeTextField(std::string_view name, std::string_view value) = 0;
   virtual void writeIntField(std::string_view name, int value) = 0;
 
+  /// Called once right before the modules of a code-generation build are created; the answer is the owner's own.
+  virtual bool prepareModules() { return true; }
   // Modules, in the engine's order with the model's own last; empty until they are created.
   const std::vector<ZVBCGModule*>& getModules() const { return modules_; }
   void setModules(std::vector<vq::Owned<ZVBCGModule>> modules);

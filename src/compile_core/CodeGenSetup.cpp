@@ -38,8 +38,10 @@ VQCG::RuntimeEnvironmentManagerImpl* runtimeEnvironmentOf(const ZVBCG::ZVBContex
 }
 
 void createRuntimeServices(const VQCompBD* cbd, const ZVBCG::ZVBContext& context) {
-  if (rte::util::useDataSharingServiceInCodegen(cbd, rte::ServiceUse::Interface))
-    runtimeEnvironmentOf(context)->setDataTransferServiceMgr(std::make_unique<VQCG::DataTransferServiceImpl>());
+  if (rte::util::useDataSharingServiceInCodegen(cbd, rte::ServiceUse::Interface)) {
+    VQCG::RuntimeEnvironmentManagerImpl* manager = runtimeEnvironmentOf(context);
+    manager->setDataTransferServiceMgr(std::make_unique<VQCG::DataTransferServiceImpl>(manager));
+  }
   if (rte::util::useTimingServiceInCodegen(cbd, rte::ServiceUse::Interface)) {
     VQCG::RuntimeEnvironmentManagerImpl* manager = runtimeEnvironmentOf(context);
     manager->setTimingServiceMgr(std::make_unique<VQCG::TimingServiceImpl>(manager));
@@ -86,8 +88,10 @@ void VQCompSetupForCodegenImpl(VQCompBD* cbd, bool& ok) {
   if (!context.getNameSpace()->getGlobalVariableNames())
     createGlobalVariableNames(cbd, *context.getNameSpace());
   createRuntimeServices(cbd, context);
-  if (cbd->isCompiledForCodeGen())
+  if (cbd->isCompiledForCodeGen()) {
+    context.prepareModules();
     VQCG::createModules(cbd, context);
+  }
   startCodeDescriptor(cbd, context);
   ok = true;
 }

@@ -1,3 +1,4 @@
+#include "descriptor/RuntimeEnvironment.h"
 #include "engine/events/CompileEvents.h"
 #include "engine/functions/zvbArchSpec.h"
 #include "identifiers/NameSpace.h"
@@ -100,6 +101,30 @@ TEST(SetUpForCodeGeneration, IdentifiersThatExistAlreadyStay) {
   fireCompileEvent<VQCGImplEvent::VQCOMP_SETUP_FOR_CODEGEN>(build.compiled(), build.compiled(), ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(context.getNameSpace()->getGlobalVariableNames(), names);
+}
+
+TEST(SetUpForCodeGeneration, EachServiceIsMadeOnlyWhenTheEnvironmentAsksForIt) {
+  const struct {
+    std::string_view services;
+    bool timing;
+    bool dataTransfer;
+  } cases[] = {
+      {R"({})", false, false},
+      {R"({"timingService": "Interface"})", true, false},
+      {R"({"dataSharingService": "Interface"})", false, true},
+      {R"({"timingService": "Interface", "dataSharingService": "Interface"})", true, true},
+  };
+  for (const auto& [services, timing, dataTransfer] : cases) {
+    const TestBuild build(example("gain", R"("settings": {"runtimeServices": )" + std::string(services) + "}"),
+                          Phase::Compiled);
+    const VQCG::RuntimeEnvironmentManagerImpl* manager = build.model()->getZVBContext()->getRuntimeEnvironmentManager();
+    ASSERT_NE(manager, nullptr) << services;
+    EXPECT_EQ(manager->getTimingService() != nullptr, timing) << services;
+    const auto* transfer = dynamic_cast<const VQCG::DataTransferServiceImpl*>(manager->getDataTransferService());
+    EXPECT_EQ(transfer != nullptr, dataTransfer) << services;
+    if (transfer)
+      EXPECT_EQ(transfer->getManager(), manager) << services;
+  }
 }
 
 TEST(SetUpForCodeGeneration, AContextThatCannotTakeTheServicesStopsTheBuild) {
