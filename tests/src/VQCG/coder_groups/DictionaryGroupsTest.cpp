@@ -266,6 +266,60 @@ TEST(LegacyDictionaryGroups, StandForTheLegacyClassOfACategorysDefault) {
   EXPECT_EQ(method->accessMode, ZVB_CORE::IOAccessMode::Value);
 }
 
+// Internal data defaults to the built-in exported-global class, which the migration turns into a storage class.
+constexpr std::string_view kBuiltinDefault = R"({
+  "name": "m",
+  "settings": {"embeddedTarget": true},
+  "dictionary": {"storageClasses": [{"name": "ExportedGlobal", "isLegacy": true, "package": "VequorBuiltin",
+                                     "className": "BuiltinExportedGlobal"}]},
+  "codeMapping": {"defaults": {"Internal": {"storageClass": "ExportedGlobal"}}},
+  "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})";
+
+TEST(LegacyDictionaryGroups, OfTheBuiltinExportedGlobalBecomeStorageClassGroupsWhenMigrated) {
+  {
+    const TestBuild build(patched(kBuiltinDefault, R"("features": {"MigrateExportedGlobal": 1})"), Phase::Compiled);
+    const VQCG::CoderGroupManager& groups = groupsOf(build);
+    EXPECT_EQ(groups.getCoderDataGroup("LegacyCSC_Internal"), nullptr);
+    EXPECT_EQ(groups.getCoderDataGroup("_ExportedGlobal", CoderGroupImplementation::MultiInstance), nullptr);
+    const VQCG::CoderDataGroup* group =
+        groups.getCoderDataGroup("_ExportedGlobal", CoderGroupImplementation::SingleInstance);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->getIsLegacyStorageClass());
+    EXPECT_TRUE(group->getSynthesized());
+    EXPECT_EQ(group->displayName, "BuiltinExportedGlobal");
+    EXPECT_EQ(group->identification, "Storage class 'Exported Global'");
+    EXPECT_EQ(group->headerFileRule, "$R.h");
+    EXPECT_EQ(group->definitionFileRule, "$R.c");
+    EXPECT_EQ(group->dataScope, "Exported");
+    EXPECT_EQ(group->structTypeDefScope, "Exported");
+    EXPECT_EQ(group->dataInit, VQCG::DataInit::Auto);
+    EXPECT_EQ(group->dataInstantiation, VQCG::DataInstantiation::Shared);
+    EXPECT_EQ(group->asStructure, VQCG::AsStructure::None);
+    EXPECT_TRUE(group->isMemorySectionLegacy);
+    EXPECT_EQ(mappingsOf(build).getDefaultInternalDataCoderGroupName(), "_ExportedGlobal");
+  }
+  {
+    const TestBuild build(
+        patched(kBuiltinDefault,
+                R"("features": {"MigrateExportedGlobal": 1, "CreateMultiInstanceForExportedGlobal": 1})"),
+        Phase::Compiled);
+    const VQCG::CoderDataGroup* multi =
+        groupsOf(build).getCoderDataGroup("_ExportedGlobal", CoderGroupImplementation::MultiInstance);
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->dataInstantiation, VQCG::DataInstantiation::PerInstance);
+  }
+  {
+    // Unmigrated, the class is a legacy group of the category, named after its class without the built-in prefix.
+    const TestBuild build(kBuiltinDefault, Phase::Compiled);
+    EXPECT_EQ(groupsOf(build).getCoderDataGroup("_ExportedGlobal", CoderGroupImplementation::SingleInstance), nullptr);
+    const VQCG::CoderDataGroup* legacy = groupOf(build, "LegacyCSC_Internal");
+    ASSERT_NE(legacy, nullptr);
+    EXPECT_TRUE(legacy->getIsLegacyStorageClass());
+    EXPECT_EQ(legacy->userProvidedName, "ExportedGlobal");
+    EXPECT_EQ(legacy->getCustomStorageClassName(), "BuiltinExportedGlobal");
+  }
+}
+
 TEST(LegacyDictionaryGroups, ThatTheModelDefinesAlreadyRefuseTheModel) {
   const Refusal refusal = refusalOf(
       patched(kLegacyDefault, R"("coderGroups": {"groups": [{"name": "LegacyCSC_Internal"}]})"), Phase::Compiled);
