@@ -9,6 +9,7 @@
 #include "engine/parameters/vqParam.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/SystemContents.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/Environment.h"
 #include "support/Diagnostics.h"
@@ -148,6 +149,22 @@ private:
     deriveSystemMethods(cbd_);
   }
 
+  /// Only a translation for another tool leaves blocks outside the IR, and nothing after this numbers or builds them:
+  /// each ends the build with the reason that the compatibility pass recorded.
+  void refuseBlocksOutsideIR() const {
+    if (!cbd_->isCompiledForCodeGen())
+      return;
+    vqsvDiagnosticImpl* diagnostic = nullptr;
+    for (const bdCompInfo* system : vqCGSysList(cbd_))
+      for (const VQBlock* block : system->getBlocks())
+        if (!block->getCompCanEmitIR())
+          vqsvConcatenateDiagnosticsNoCheck(
+              diagnostic, vqsvCreateDiagnostic(block->canEmitIRReason.value_or(
+                                                   Vequor::blocks::CGIRUnSupBlockType(block->getBlockTypeName())),
+                                               {block}));
+    vq::throwIfError(diagnostic);
+  }
+
   std::string describePortForChecksum(const vqPort* port) const {
     std::string text;
     if (port->isInput())
@@ -182,6 +199,7 @@ private:
     fireAndCheck<SET_BLK_WRK_VEC_IDCS_OFFSETS>(cbd_, cbd_->dworkMap, offset, cbd_->numGlobalDWorks,
                                                DWorkVariableType::Global, numLocalDWorks, DWorkVariableType::Local);
 
+    refuseBlocksOutsideIR();
     vqcomp::CompZVBBockIOReusability(cbd_);
     // Only the blocks of a code-generation compile are in the IR, and only they are numbered for it.
     if (cbd_->isCompiledForCodeGen())

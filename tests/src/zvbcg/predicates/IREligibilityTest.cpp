@@ -61,5 +61,22 @@ TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
   EXPECT_EQ(refusalOf(gainModel(R"("bitsPerLong": 16, "productionBitsPerLong": 32)"), Phase::Compiled).id, "");
 }
 
+TEST(IREligibility, ATranslationEndsWithTheBlocksThatTheIRCannotBuildAndFinishesWhenItCanBuildThemAll) {
+  for (const std::string_view translation : {"DesignVerification", "PLC"}) {
+    SCOPED_TRACE(translation);
+    const std::string settings = fmt::format(R"("translation": "{}")", translation);
+    const Refusal refused = refusalOf(gainModel(settings));
+    EXPECT_EQ(refused.id, "Vequor:blocks:CGIRUnSupBlockType");
+    EXPECT_THAT(refused.arguments, testing::ElementsAre("Inport"));
+
+    const std::string capable = fmt::format(R"("settings": {{{}}},
+      "blocks": [{{"name": "u", "type": "Inport", "irCapable": true}},
+                 {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2}}}}, "irCapable": true}},
+                 {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                            settings);
+    EXPECT_EQ(refusalOf(capable).id, "");
+  }
+}
+
 } // namespace
 } // namespace test
