@@ -10,7 +10,9 @@ CG::ValueRef SystemFcnCodeConstructorHelper::getEnumValue(CG::EnumType* type, co
                                                           CG::Size64 index) {
   const auto* matrix = CG::StaticMatrixValue::cast(storedValues);
   VQ_ASSERT(matrix != nullptr);
-  const auto* stored = CG::ScalarValue::cast(matrix->elementReference(index).get());
+  // The element is made on request: keep it alive while it is read.
+  const CG::ValueRef element = matrix->elementReference(index);
+  const auto* stored = CG::ScalarValue::cast(element.get());
   VQ_ASSERT(stored != nullptr);
   return std::make_shared<CG::EnumValue>(type, type->elementOrdinal(stored->toInt64()));
 }
