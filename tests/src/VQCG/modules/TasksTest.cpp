@@ -130,5 +130,39 @@ TEST(Tasks, AsciiTextWidensByteForByte) {
   EXPECT_THROW(VQCG::asciiToU16String("\xc3\xa9", /*check=*/true), std::invalid_argument);
 }
 
+// A service task of a referenced model: its functions are those of the subsystem that holds the model.
+TEST(Tasks, AServiceTaskOfAReferencedModelNamesTheFunctionsOfTheHoldingSubsystem) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "tasking": {"multiTasking": true},
+      "rates": [{"period": 1}, {"kind": "Async", "priority": 1, "task": "svc", "service": true}],
+      "blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"], "rate": 1},
+        {"name": "y", "type": "Outport", "inputs": ["g"], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  ASSERT_EQ(context.getModules().size(), 2u);
+  VQCG::SystemFcns& model = *context.getModules().back()->getRootFcnConst();
+  VQCG::SystemFcns& holder = *context.getBaseSystemModule()->getRootFcnConst();
+  const auto entryOf = [](VQCG::SystemFcns& fcns, VQCG::SystemFcnEnum kind) -> const VQCG::FcnSetEntry& {
+    return fcns.getEntry(fcns.getFcnIdxFromTid(kind, 1));
+  };
+
+  // Output comes first: the task has no function name yet, so the holder's output function gets one and gives it
+  // to the task; the model's own entry keeps its name.
+  const VQCG::FcnSetEntry& output = entryOf(holder, VQCG::OUTPUT_FCN);
+  EXPECT_EQ(output.name, "serviceFunction1");
+  EXPECT_TRUE(output.isServiceFcn);
+  EXPECT_TRUE(output.isExported);
+  EXPECT_EQ(entryOf(model, VQCG::OUTPUT_FCN).name, "");
+  EXPECT_FALSE(entryOf(model, VQCG::OUTPUT_FCN).isServiceFcn);
+
+  // By the update function the task has its name: the holder's entry is marked and keeps its own name, and the
+  // model's entry is named after the task.
+  const VQCG::FcnSetEntry& update = entryOf(holder, VQCG::UPDATE_FCN);
+  EXPECT_TRUE(update.isServiceFcn);
+  EXPECT_TRUE(update.isExported);
+  EXPECT_THAT(update.name, testing::EndsWith("TID1"));
+  EXPECT_EQ(entryOf(model, VQCG::UPDATE_FCN).name, "serviceFunction1");
+  EXPECT_TRUE(entryOf(model, VQCG::UPDATE_FCN).isExported);
+}
+
 } // namespace
 } // namespace test
