@@ -164,5 +164,39 @@ TEST(Tasks, AServiceTaskOfAReferencedModelNamesTheFunctionsOfTheHoldingSubsystem
   EXPECT_TRUE(entryOf(model, VQCG::UPDATE_FCN).isExported);
 }
 
+// Two function-call inports of an export-function model, each run by a task of its own.
+TEST(Tasks, TaskZeroOfAnExportFunctionModelCallsTheTaskOfEachFunctionCallInportInPortOrder) {
+  const TestBuild build(R"("settings": {"exportFunctions": true}, "irContext": {"vmBasedExecution": true},
+    "rates": [{"period": 1}, {"kind": "Async", "priority": 2, "task": "a"}, {"kind": "Async", "priority": 1, "task": "b"}],
+    "blocks": [
+    {"name": "t2", "type": "Inport", "outputs": [{"type": "fcn_call"}], "rate": 2},
+    {"name": "t1", "type": "Inport", "outputs": [{"type": "fcn_call"}], "rate": 1},
+    {"name": "g1", "type": "RootInportFunctionCallGenerator", "inputs": ["t1"], "outputs": [{"type": "fcn_call"}], "rate": 1},
+    {"name": "g2", "type": "RootInportFunctionCallGenerator", "inputs": ["t2"], "outputs": [{"type": "fcn_call"}], "rate": 2},
+    {"name": "level", "type": "Inport"},
+    {"name": "f1", "type": "SubSystem", "code": "function", "inputs": ["level", "g1"], "rate": 1, "blocks": [
+       {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+       {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "f2", "type": "SubSystem", "code": "function", "inputs": ["level", "g2"], "rate": 2, "blocks": [
+       {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+       {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "o1", "type": "Outport", "inputs": ["f1"], "rate": 1},
+    {"name": "o2", "type": "Outport", "inputs": ["f2"], "rate": 2}])",
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const CG::Fcn* output = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
+  ASSERT_NE(output, nullptr);
+  const std::string body = CG::toString(output);
+  const std::size_t second = body.find("if (VQibIsSampleHit(2)) {\n    t2(S,");
+  const std::size_t first = body.find("if (VQibIsSampleHit(1)) {\n    t1(S,");
+  ASSERT_NE(second, std::string::npos) << body;
+  ASSERT_NE(first, std::string::npos) << body;
+  EXPECT_LT(second, first) << body;
+
+  // Only the output function calls the tasks.
+  if (const CG::Fcn* update = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::UPDATE_FCN, 0)))
+    EXPECT_THAT(CG::toString(update), testing::Not(testing::HasSubstr("VQibIsSampleHit"))) << CG::toString(update);
+}
+
 } // namespace
 } // namespace test
