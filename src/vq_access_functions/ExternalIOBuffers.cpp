@@ -128,6 +128,8 @@ VQBlock* insertBuffer(const VQBlock* port, VQBlock* location, bool isInport) {
   VQBlock* hidden = SyntObjectPool::createUniqueHiddenBlock(
       VQ_SIGNAL_CONVERSION_BLOCK, graph, makeHiddenBufferName(port), VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, location);
   hidden->setSigConversion(SigConversion::BusCopy);
+  // The access functions read or write this block, so no optimisation may take it out.
+  hidden->setBufferRemoval(BufferRemoval::Never);
   hidden->setIsAccessFunctionLatch(true);
   if (isInport)
     VqeCompModelAPI::insertBlockAtOPort(hidden, location, 0);

@@ -60,7 +60,7 @@ std::vector<void*> gcoderDI_AccessMethods(const VQRootBD* bd, const vqGraph* por
     if (!IS_ROOT_INPORT_BLOCK(block) && !IS_ROOT_OUTPORT_BLOCK(block))
       return {};
     const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(block, 0);
-    if (di->getSimulationFunction().empty() || di->getSimulationLibrary().empty())
+    if (!di || di->getSimulationFunction().empty() || di->getSimulationLibrary().empty())
       return {};
     functions.push_back(libraries.findSymbol(di->getSimulationLibrary(), di->getSimulationFunction()));
   }

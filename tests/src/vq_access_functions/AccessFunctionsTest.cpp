@@ -132,6 +132,9 @@ TEST(HiddenBuffers, StandNextToTheRootPortsThatAccessFunctionsServe) {
                                         {"Access_doubled", "double"},
                                         {"Access_last alarm", "receive"},
                                     }));
+  for (const VQBlock* block : build.compiled()->allBlocks())
+    if (block->getName().starts_with("Access_"))
+      EXPECT_EQ(block->getBufferRemoval(), BufferRemoval::Never) << block->getName();
   EXPECT_THAT(hiddenBuffers(TestBuild(example("gain"), Phase::Compiled)), testing::IsEmpty());
 }
 
