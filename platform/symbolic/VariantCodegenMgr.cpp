@@ -152,32 +152,29 @@ const TaskVariantInfo* VariantCodegenMgr::getPropagatedCGVCEInfoForTask(const st
 namespace {
 
 /// The scope of the variables that stand for conditions: the global one of the build's IR.
-CG::Scope* conditionScope(const VQCompBD* cbd) {
-  const ZVBCG::ZVBContext* ctx = cbd->getRootBD()->getZVBContext();
-  VQ_ASSERT(ctx != nullptr);
-  return ctx->GetCGIRContext()->globalScope();
+/// The imported global that stands for `name` in the condition code, made once per manager.
+CG::Var* importedConditionVar(const VQCompBD* cbd, std::map<std::string, CG::Var*>& vars, const std::string& name,
+                              CG::ScalarType* (CG::TypeFactory::*type)()) {
+  CG::Var*& var = vars[name];
+  if (!var) {
+    const ZVBCG::ZVBContext* ctx = cbd->getRootBD()->getZVBContext();
+    VQ_ASSERT(ctx != nullptr);
+    CG::Scope* scope = ctx->GetCGIRContext()->globalScope();
+    CG::TypeFactory types(scope->ctx());
+    var = cg_var_create(scope, (types.*type)(), name);
+    var->setIsImported(true);
+  }
+  return var;
 }
 
 } // namespace
 
 CG::Var* VariantCodegenMgr::getCGVar(const std::string& condition) {
-  CG::Var*& var = conditionVars_[condition];
-  if (!var) {
-    CG::Scope* scope = conditionScope(cbd_);
-    var = cg_var_create(scope, CG::TypeFactory(scope->ctx()).boolType(), condition);
-    var->setIsImported(true);
-  }
-  return var;
+  return importedConditionVar(cbd_, conditionVars_, condition, &CG::TypeFactory::boolType);
 }
 
 CG::Var* VariantCodegenMgr::getCGVarForStartupVCSymbol(const std::string& name) {
-  CG::Var*& var = startupVars_[name];
-  if (!var) {
-    CG::Scope* scope = conditionScope(cbd_);
-    var = cg_var_create(scope, CG::TypeFactory(scope->ctx()).sint32Type(), name);
-    var->setIsImported(true);
-  }
-  return var;
+  return importedConditionVar(cbd_, startupVars_, name, &CG::TypeFactory::sint32Type);
 }
 
 int VariantCodegenMgr::getVariantGroupIndex(int numChoices) {
