@@ -1,0 +1,87 @@
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+TEST(BlockPortPredicates, ARecordStaysForSubsystemsOutportsConstantExpressionsAndTaggedBlocks) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "plain", "type": "Gain", "inputs": ["u"]},
+    {"name": "tagged", "type": "Gain", "inputs": ["u"], "tag": "please keepZVBRecord here"},
+    {"name": "almost", "type": "Gain", "inputs": ["u"], "tag": "keepZVBRecor"},
+    {"name": "k", "type": "Constant", "outputs": [{"constOutputExpression": true}]},
+    {"name": "c", "type": "Constant"},
+    {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["plain"]}])",
+                        Phase::Prepared);
+  const std::vector<std::pair<std::string_view, bool>> cases = {
+      {"plain", false}, {"tagged", true}, {"almost", false}, {"k", true}, {"c", false}, {"s", true}, {"y", true}};
+  for (const auto& [name, keeps] : cases)
+    EXPECT_EQ(ZVBCGTest::bKeepZVBBlockRecord(build.block(name)), keeps) << name;
+  EXPECT_TRUE(ZVBCGTest::hasKeepZVBRecordTag(build.block("tagged")));
+  EXPECT_FALSE(ZVBCGTest::hasKeepZVBRecordTag(build.block("plain")));
+}
+
+// k's output is a constant expression read by g; g's output reaches nobody.
+std::string externModel(std::string_view settings) {
+  return fmt::format(R"("settings": {{{}}}, "blocks": [
+    {{"name": "k", "type": "Constant", "outputs": [{{"constOutputExpression": true}}]}},
+    {{"name": "g", "type": "Gain", "inputs": ["k"]}},
+    {{"name": "h", "type": "Gain", "inputs": ["k"]}},
+    {{"name": "y", "type": "Outport", "inputs": ["h"]}}])",
+                     settings);
+}
+
+TEST(BlockPortPredicates, AnOutputIsExternalByTranslationMarkOrAnUnreadOutputWhileBlocksAreKept) {
+  using Ext = ExtOutPortType;
+  {
+    const TestBuild build(externModel(R"("translation": "DesignVerification")"), Phase::Prepared);
+    EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("k"), 0), Ext::Constant);
+  }
+  {
+    const TestBuild build(externModel(R"("blockReduction": false)"), Phase::Prepared);
+    const VQBlock* constant = build.block("k");
+    EXPECT_EQ(ZVBCGTest::isOutPortExtern(constant, 0), Ext::Internal);
+    // Nobody reads g, and unread outputs stay while blocks are not reduced.
+    EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("g"), 0), Ext::External);
+    ZVBCGTest::setOutPortExtern(constant, 0, Ext::External);
+    EXPECT_EQ(ZVBCGTest::isOutPortExtern(constant, 0), Ext::External);
+  }
+  {
+    const TestBuild build(externModel(""), Phase::Prepared);
+    EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("g"), 0), Ext::Internal);
+  }
+}
+
+TEST(BlockPortPredicates, AVirtualInputIsNeverExternalAndAPieceOfASignalSharesNoVariable) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "zero", "type": "Ground"},
+    {"name": "mix", "type": "Mux", "virtual": true, "inputs": ["u", "zero"], "outputs": [{"dims": [2]}]},
+    {"name": "d", "type": "Gain", "inputs": ["mix"], "outputs": [{"dims": [2]}]},
+    {"name": "s", "type": "SubSystem", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["i"]},
+      {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]},
+    {"name": "z", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Prepared);
+  const VQBlock* subsystem = build.block("s");
+  ASSERT_TRUE(ZVBCGTest::isVirtualInputPort(subsystem, 0));
+  ZVBCGTest::setInPortExtern(subsystem, 0, ExtInPortType::External);
+  EXPECT_EQ(ZVBCGTest::getInPortExtern(subsystem, 0), ExtInPortType::Internal);
+
+  // Two pieces feed d: no variable is shared, but the first piece's source is still told.
+  const ZVBCGTest::SourceOutput source = ZVBCGTest::bGetReusableBlockOutputVar(build.block("d"), 0);
+  EXPECT_FALSE(source.isShared);
+  EXPECT_EQ(source.block, build.block("u"));
+  EXPECT_EQ(source.port, 0);
+
+  EXPECT_TRUE(ZVBCGTest::getSubsystemGeneratesCode(nullptr));
+}
+
+} // namespace
+} // namespace test
