@@ -91,6 +91,8 @@ public:
   bool isEmpty() const { return operands_.empty(); }
   /// Null is left out.
   Region* append(Node* statement);
+  /// The statements of regions that stand as statements here take their place, at any depth, and empty ones go.
+  void flatten();
 };
 
 /// The control flow of one function, with the place where construction goes on.
@@ -109,6 +111,8 @@ public:
   void appendStmt(Node* statement);
   void openRegion(Region* region) { openRegions_.push_back(region); }
   void closeRegion();
+  /// Once construction is over: no region holds a region as a plain statement.
+  void makeCompact();
 
 private:
   Fcn* fcn_;

@@ -55,4 +55,5 @@ void VequorVariantFcnCallBuilder::finalizeConditionFcn(CG::Fcn* fcn) const {
     variantMgr_->getCompBd()->getRootBD()->getZVBContext()->addNoRenameSymbol(fcn);
   if (fcn->flags().inlining == CG::FcnFlags::Inlining::NoPreference)
     fcn->setPreferInline(false);
+  fcn->cfg()->makeCompact();
 }
