@@ -1,0 +1,81 @@
+#include "build/records/RecordRun.h"
+#include "cgmodel/CGModel.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/elements/VQCGSystem_Impl.h"
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
+
+namespace test {
+namespace {
+
+using namespace VQCG;
+
+// An inlined subsystem and a function, each with a discrete state and so with an update function.
+constexpr std::string_view kSystems =
+    R"("features": {"VQCGDirectEmit": 1}, "settings": {"combineOutputUpdate": false}, "blocks": [
+  {"name": "u", "type": "Inport"},
+  {"name": "inl", "type": "SubSystem", "code": "inline", "update": true, "inputs": ["u"], "blocks": [
+    {"name": "x", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+  {"name": "fn", "type": "SubSystem", "code": "function", "update": true, "inputs": ["u"], "blocks": [
+    {"name": "x", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+  {"name": "a", "type": "Outport", "inputs": ["inl"]},
+  {"name": "b", "type": "Outport", "inputs": ["fn"]}])";
+
+class SystemWrapper : public testing::Test {
+protected:
+  SystemWrapper() : build_(kSystems, Phase::Named) {}
+
+  VQCGSystem_Impl wrap(const SubsystemBlock* block) const {
+    const bdCompInfo* system = block ? block->GetSubsystemCompInfo() : build_.compiled()->getRootCompInfo();
+    return VQCGSystem_Impl(build_.model(), block, system, &info(), build_.model()->getCGModel());
+  }
+  const ZVBInfo& info() const { return build_.get<host::RecordRun>().info; }
+
+  TestBuild build_;
+};
+
+TEST_F(SystemWrapper, NamesTheFunctionsOfAnInlinedSystemFromNoneAndItsKinds) {
+  const VQCGSystem_Impl system = wrap(build_.subsystem("inl"));
+  const System::DirectEmitInfo& emit = system.getDirectEmitInfo();
+  ASSERT_TRUE(emit.isInlined());
+  // No name is stored for "none", so the update function is named from its kind as the start function is.
+  EXPECT_EQ(emit.startFcn, "none_Start");
+  EXPECT_EQ(emit.outputFcn, "none");
+  EXPECT_EQ(emit.updateFcn, "none_Update");
+  EXPECT_EQ(emit.outputUpdateFcn, "");
+}
+
+TEST_F(SystemWrapper, TakesTheRecordedNamesOfAFunction) {
+  const std::string& identifier = build_.subsystem("fn")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+  const VQCGSystem_Impl system = wrap(build_.subsystem("fn"));
+  const System::DirectEmitInfo& emit = system.getDirectEmitInfo();
+  ASSERT_FALSE(emit.isInlined());
+  EXPECT_EQ(system.getIdentifier(), identifier);
+  const std::optional<std::string> update = info().globalVariableNames->getMethodName(identifier, UPDATE_FCN);
+  ASSERT_TRUE(update.has_value());
+  EXPECT_EQ(emit.updateFcn, *update);
+  EXPECT_EQ(emit.startFcn, info().globalVariableNames->getMethodName(identifier, START_FCN).value_or(""));
+  EXPECT_EQ(emit.outputFcn, identifier);
+  EXPECT_EQ(system.getSystemType(), "atomic");
+  EXPECT_TRUE(system.isAtomic());
+  ASSERT_EQ(emit.graphicalCallsites.size(), 1U);
+  EXPECT_EQ(emit.graphicalCallsites.front()->getImpl()->getVQName(), "fn");
+}
+
+TEST_F(SystemWrapper, OfTheModelHasNoCallSitesAndNoFunctions) {
+  const VQCGSystem_Impl system = wrap(nullptr);
+  EXPECT_TRUE(system.isRootSystem());
+  EXPECT_EQ(system.getName(), "<Root>");
+  EXPECT_EQ(system.getSystemType(), "root");
+  EXPECT_FALSE(system.isAtomic() || system.isCalledByBlock() || system.isReusableLibrarySubsystem());
+  EXPECT_TRUE(system.getDirectEmitInfo().graphicalCallsites.empty());
+  EXPECT_EQ(system.getDirectEmitInfo().startFcn, "");
+}
+
+} // namespace
+} // namespace test
