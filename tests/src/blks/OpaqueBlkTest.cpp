@@ -49,5 +49,23 @@ TEST(OpaqueBlock, ResizingAListDiscardsItsEntriesAndACloneStartsEmpty) {
   EXPECT_EQ(OpaqueBlk::GetNumZCEs(clone.get()), 0);
 }
 
+TEST(OpaqueBlock, ListsEachOfItsRatesOnceFastestFirst) {
+  // The triggered input runs at the rate of its trigger, which another input has as well.
+  const TestBuild build(R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "v", "type": "Inport", "rate": 1},
+    {"name": "legacy", "type": "Opaque", "inputs": ["v", "v", "u"],
+     "rates": {"inputs": [1, {"triggeredBy": 1}, 0]}},
+    {"name": "y", "type": "Outport", "inputs": ["legacy"]}])",
+                        Phase::Compiled);
+  auto* block = dynamic_cast<OpaqueBlk*>(build.block("legacy"));
+  ASSERT_NE(block, nullptr);
+  block->buildSortedRateList();
+  std::vector<int> tids;
+  for (const Rate* rate : block->getSortedRateList())
+    tids.push_back(rate->tid());
+  EXPECT_THAT(tids, testing::ElementsAre(0, 1));
+}
+
 } // namespace
 } // namespace test
