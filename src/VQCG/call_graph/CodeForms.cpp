@@ -353,13 +353,17 @@ private:
       node_->setZVBSystemCode(ZVBSYS_NONREUSED_FCN);
       return checkModelAllowsNonreusedFunction();
     }
-    if (form_ == kReusable && !node_->isFurtherInstance() && outputsDriveVariantSource(block_))
-      return vqsvCreateDiagnostic(Vequor::Variants::IVFunctionCallCodeReuseDstFcnJoin(path()));
+    // An Auto system with instances is settled by its first instance, for all of them.
+    if (form_ == kAuto && !block_->IsForceNonInline() && node_->getNumCopies() > 1) {
+      if (!node_->isFurtherInstance())
+        setCodeOfAllInstances(node_, areInstancesBetterInlined() ? ZVBSYS_INLINED : ZVBSYS_REUSED_FCN);
+      return nullptr;
+    }
 
-    if (form_ != kAuto || block_->IsForceNonInline() || node_->getNumCopies() == 1)
-      setCodeOfAllInstances(node_, ZVBSYS_REUSED_FCN);
-    else if (!node_->isFurtherInstance())
-      setCodeOfAllInstances(node_, areInstancesBetterInlined() ? ZVBSYS_INLINED : ZVBSYS_REUSED_FCN);
+    // A refused request for inlining is no request for reuse, so it may feed a variant source.
+    if (form_ != kInline && !node_->isFurtherInstance() && outputsDriveVariantSource(block_))
+      return vqsvCreateDiagnostic(Vequor::Variants::IVFunctionCallCodeReuseDstFcnJoin(path()));
+    setCodeOfAllInstances(node_, ZVBSYS_REUSED_FCN);
     return nullptr;
   }
 
