@@ -258,15 +258,16 @@ void collectFullCanonicalIO(const bdCompInfo* system) {
     collector.collectChildCanonicalIO(child);
 }
 
+/// Whether an output lives in the memory of an input: a layout block inside lays the input out as the output.
 bool writesOutputOverInput(const compCanonicalIO& io) {
-  std::unordered_set<const vqPort*> sources;
+  const auto memoryOf = [](const vqPort* port) {
+    return VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(port->getBlock(), port->getIndex()).getOutputPort();
+  };
+  std::unordered_set<const vqPort*> inputMemory;
   for (const compCanonicalIO::Input& input : io.inputs)
-    sources.insert(input.source.getOutputPort());
-  return std::ranges::any_of(io.outputs, [&](const compCanonicalIO::Output& output) {
-    return sources.contains(
-        VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(output.port->getBlock(), output.port->getIndex())
-            .getOutputPort());
-  });
+    inputMemory.insert(memoryOf(input.source.getOutputPort()));
+  return std::ranges::any_of(
+      io.outputs, [&](const compCanonicalIO::Output& output) { return inputMemory.contains(memoryOf(output.port)); });
 }
 
 /// The systems below a function: the nearest reusable ones, and those that share the function's arguments.

@@ -1,0 +1,78 @@
+#include "engine/systems/CanonicalIO.h"
+
+#include "VQCG/call_graph/VQCGCallGraphUtils.h"
+#include "engine/systems/CallGraph.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+// `p` copies its input straight to an output and hands it, with a signal of its own, to its child `c`.
+constexpr std::string_view kNested = R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
+      {"name": "g", "type": "Gain", "inputs": ["in"]},
+      {"name": "c", "type": "SubSystem", "code": "function", "inputs": ["in", "g"], "blocks": [
+        {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+        {"name": "s", "type": "Sum", "inputs": ["a", "b"]}, {"name": "o", "type": "Outport", "inputs": ["s"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["copy"]}, {"name": "out2", "type": "Outport", "inputs": ["c"]}]},
+    {"name": "q", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y1", "type": "Outport", "inputs": [{"block": "p", "port": 0}]},
+    {"name": "y2", "type": "Outport", "inputs": [{"block": "p", "port": 1}]},
+    {"name": "y3", "type": "Outport", "inputs": ["q"]}])";
+
+/// The canonical I/O as the compile event that computes it leaves it, before the code forms prune it.
+class CanonicalIOPass : public testing::Test {
+protected:
+  void compute(std::string_view model) {
+    build_.emplace(model, Phase::Prepared);
+    computeCanonicalIOListener(build_->compiled());
+  }
+  const bdCompInfo* system(std::string_view path) const { return build_->subsystem(path)->GetSubsystemCompInfo(); }
+  std::vector<std::string> inputsOf(std::string_view path) const {
+    std::vector<std::string> sources;
+    for (const compCanonicalIO::Input& input : system(path)->getCanonicalIO()->inputs)
+      sources.push_back(input.source.getBlock()->getFullPath());
+    return sources;
+  }
+
+  std::optional<TestBuild> build_;
+};
+
+TEST_F(CanonicalIOPass, ASystemTakesTheInputsOfItsChildrenThatComeFromOutsideIt) {
+  compute(kNested);
+  EXPECT_THAT(inputsOf("p/c"), testing::UnorderedElementsAre("m/u", "m/p/g"));
+  EXPECT_THAT(inputsOf("p"), testing::ElementsAre("m/u"));
+  EXPECT_THAT(inputsOf("q"), testing::ElementsAre("m/u"));
+}
+
+TEST_F(CanonicalIOPass, AnOutputWrittenOverAnInputMakesItAndTheSystemsBelowTakeScalarsByReference) {
+  compute(kNested);
+  EXPECT_TRUE(system("p")->getCanonicalIO()->requestsPassByReference);
+  EXPECT_FALSE(system("p/c")->getCanonicalIO()->requestsPassByReference);
+  EXPECT_FALSE(system("q")->getCanonicalIO()->requestsPassByReference);
+  for (const std::string_view path : {"p", "p/c"})
+    EXPECT_TRUE(system(path)->getChildCallGraph()->getPassScalarInputsByReference()) << path;
+  EXPECT_FALSE(system("q")->getChildCallGraph()->getPassScalarInputsByReference());
+
+  // Only a compile for code generation marks the systems.
+  compute(std::string(kNested) + R"(, "settings": {"codeGenCompile": false})");
+  EXPECT_TRUE(system("p")->getCanonicalIO()->requestsPassByReference);
+  EXPECT_FALSE(system("p")->getChildCallGraph()->getPassScalarInputsByReference());
+}
+
+TEST_F(CanonicalIOPass, RestrictedCombinationOfOutputAndUpdateCanBeOverridden) {
+  const auto combinesQ = [&](std::string_view settings) {
+    compute(std::string(kNested) + R"(, "settings": {"restrictCombineOutputUpdate": true)" + std::string(settings) +
+            "}");
+    return system("q")->getChildCallGraph()->getOutputUpdateCombined();
+  };
+  EXPECT_FALSE(combinesQ(""));
+  EXPECT_TRUE(combinesQ(R"(, "advancedOptControl": "-VQCI")"));
+}
+
+} // namespace
+} // namespace test
