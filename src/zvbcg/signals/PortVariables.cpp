@@ -117,8 +117,12 @@ std::vector<CG::Var*> varOfEachRegion(const VQBlock* block, int port, const Make
 } // namespace
 
 const std::string& getZVBIdentifier(const VQBlock* block) {
-  const std::string& identifier = gcb_ZVBIdentifier(block);
-  return identifier.empty() ? gcb_ZVBIdentifier(gcg_FirstInstanceBlock(block)) : identifier;
+  if (const std::string& identifier = gcb_ZVBIdentifier(block); !identifier.empty())
+    return identifier;
+  // A block of a further instance of a reused system is named in the records by its counterpart.
+  const std::string& identifier = gcb_ZVBIdentifier(gcg_FirstInstanceBlock(block));
+  VQ_ASSERT_MSG(!identifier.empty(), "nullptr != blk->getBPI()->getCompZVBData()");
+  return identifier;
 }
 
 bool isVarGroupVar(const CG::Var* var) {
@@ -131,8 +135,11 @@ bool isVarGroupVar(const vqBlockIOBuffer* buffer) {
 }
 
 int getVarGroupVarIdx(const CG::Var* var) {
-  VQ_ASSERT_MSG(isVarGroupVar(var), "getZVBCGVarObjectType(aVar) == ZVB_CG_VARGROUP_VAR");
-  return getVarInfo(var).index;
+  VQ_ASSERT_MSG(var != nullptr, "aVar != nullptr");
+  const VarInfo* varInfo = findVarInfo(var);
+  VQ_ASSERT(nullptr != varInfo);
+  VQ_ASSERT_MSG(varInfo->varType == ZVB_CG_VARGROUP_VAR, "getZVBCGVarObjectType(aVar) == ZVB_CG_VARGROUP_VAR");
+  return varInfo->index;
 }
 
 int getVarGroupVarIdx(const vqBlockIOBuffer* buffer) {
