@@ -54,11 +54,6 @@ VQCG::CGModel* ZVBContext::getCGModel() const {
   return bd_->getCGModel();
 }
 
-bool ZVBContext::ModelUsesPluggableInterface() const {
-  const VQCompBD* cbd = bd_->getCompBd();
-  return cbd->usesPluggableInterface() || (cbd->configForPureZVB() && !classSelf() && getSelfCoderDataGroup());
-}
-
 void ZVBContext::setModules(std::vector<vq::Owned<ZVBCGModule>> modules) {
   ownedModules_ = std::move(modules);
   modules_.clear();

@@ -89,8 +89,8 @@ public:
   const VQRootBD* getRootBlockDiagram() const { return bd_; }
   const std::string& getModelName() const;
   VQCG::CGModel* getCGModel() const;
-  /// Whether the C code of the model reaches its data through a self structure.
-  bool ModelUsesPluggableInterface() const;
+  /// Whether the C code of the model reaches its data through a self structure; the owner of the context decides.
+  virtual bool ModelUsesPluggableInterface() const { return false; }
   CG::Ctx* GetCGIRContext() const { return irContext_.get(); }
   /// The block's name in comments of the generated code, such as "<S1>/Gain".
   virtual std::string getBlockName(const VQBlock* block) const = 0;

@@ -45,6 +45,11 @@ public:
     return interfaceBuilder_.get();
   }
 
+  /// The model's own setting, or the self structure of C code built without the engine's templates.
+  bool ModelUsesPluggableInterface() const override {
+    const VQCompBD* cbd = compiled();
+    return cbd->usesPluggableInterface() || (cbd->configForPureZVB() && !classSelf() && getSelfCoderDataGroup());
+  }
   bool isFcnProtoCtrlInUse() const override { return zvbArchSpec::UsesZVBFcnProtoCtrl(compiled()); }
   bool isCPPEncapIOArgInterface() const override { return ZVBCG::usesCppClassIOArgumentInterface(compiled()); }
   std::string getModelClassName() const override { return ZVBCG::getModelClassName(compiled()); }
