@@ -2,6 +2,7 @@
 // check for each distinct list of choice conditions that no two of them hold at once.
 #include "vqcg_impl/modules/VPrmInitConstructor.h"
 
+#include "cgmodel/SystemFcnCodeConstructorHelper.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "common/Features.h"
 #include "engine/diagram/VQCompBD.h"
@@ -10,8 +11,6 @@
 #include "engine/parameters/VariantVariable.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
-#include "engine/systems/CallGraph.h"
-#include "engine/systems/CallGraphNode.h"
 #include "engine/types/DataTypeTable.h"
 #include "ir/CodeReplacement.h"
 #include "ir/Facade.h"
@@ -234,8 +233,9 @@ private:
 
 } // namespace
 
-VPrmInitConstructor::VPrmInitConstructor(ZVBCG::ZVBContext* ctx, const VQCompBD* cbd)
-    : ctx_(ctx), cbd_(cbd), moduleIdx_(cbd->getCallGraph()->getRootNode()->getModuleIdx()) {}
+VPrmInitConstructor::VPrmInitConstructor(ZVBCG::ZVBContext* ctx, const SystemFcnCodeConstructorHelper* helper,
+                                         const VQCompBD* cbd)
+    : ctx_(ctx), cbd_(cbd), moduleIdx_(helper->getRootModuleIdx()) {}
 
 bool VPrmInitConstructor::shouldConstructSystemFcn() const {
   return VQFEAT_VariantParametersStartup.value() > 0;

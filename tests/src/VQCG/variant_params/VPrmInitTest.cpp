@@ -11,6 +11,7 @@
 #include "ir_context/modules/SystemFcns.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/modules/VPrmInitConstructor.h"
+#include "vqcg_impl/zvbcg/SystemFcnCodeConstructorHelperImpl.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <fmt/format.h>
@@ -29,9 +30,11 @@ std::string constructVPrmInit(std::string_view model) {
         context->GetCGIRContext()->globalScope(),
         ZVBCG::ZVBCGTypeVQ::getStorageTypeForParam(build.model(), variable->parameter, ZVBCG::PreserveDimensions::No),
         "K"));
-  VQCG::VPrmInitConstructor(context, build.compiled()).construct();
+  const VQCG::SystemFcnCodeConstructorHelperImpl helper(context);
+  VQCG::VPrmInitConstructor(context, &helper, build.compiled()).construct();
 
-  const ZVBCG::ZVBCGModule* module = context->getModules().back();
+  // A referenced model's code is that of its hidden subsystem, whose module comes before the model's last one.
+  const ZVBCG::ZVBCGModule* module = context->getBaseSystemModule();
   const CG::Fcn* fcn = CG::Fcn::cast(module->getModuleScope()->findConst("vparam_init"));
   const VQCG::SystemFcns* fcns = module->getRootFcnConst();
   const CG::Fcn* caller = fcns->getFcnFromIdx(fcns->getFcnIdxFromTaskIdx(VQCG::VARIANT_PARAM_INIT_FCN, 0));
@@ -51,6 +54,9 @@ TEST(VPrmInit, BuildsAnEmptyFunctionWithoutStartupParametersAndNoneWithTheFeatur
             "vparam_init() {\n}\nm_VariantParamInit() {\n  vparam_init();\n}\n");
   EXPECT_EQ(constructVPrmInit(R"("features": {"VariantParametersStartup": 0}, )" + gainModel(R"({"K": {"value": 2}})")),
             "");
+  EXPECT_EQ(
+      constructVPrmInit(R"("settings": {"modelReferenceTarget": "Code"}, )" + gainModel(R"({"K": {"value": 2}})")),
+      "vparam_init() {\n}\nm_VariantParamInit() {\n  vparam_init();\n}\n");
 }
 
 TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {

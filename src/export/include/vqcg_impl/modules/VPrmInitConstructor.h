@@ -11,10 +11,13 @@ class ZVBContext;
 
 namespace VQCG {
 
+class SystemFcnCodeConstructorHelper;
+
 /// The constructor of the model's variant-parameter initialisation function.
 class VPrmInitConstructor {
 public:
-  VPrmInitConstructor(ZVBCG::ZVBContext* ctx, const VQCompBD* cbd);
+  /// Builds into the module that `helper` names for the model's own system.
+  VPrmInitConstructor(ZVBCG::ZVBContext* ctx, const SystemFcnCodeConstructorHelper* helper, const VQCompBD* cbd);
 
   bool shouldConstructSystemFcn() const;
   /// Builds the function and appends its call to the model's function of this kind.
