@@ -45,6 +45,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Make var groups", makeVarGroups},
     {Phase::VarGroupsMade, "Tag chart logging", tagChartLogging},
     {Phase::VarGroupsMade, "Align parameters", alignParameters},
+    {Phase::VarGroupsMade, "Build variant parameter initialisation", buildVariantParameterInit},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
 

@@ -45,6 +45,8 @@ void makeVarGroups(Build& build);
 void tagChartLogging(Build& build);
 /// Pads the parameters to the alignments of their variables.
 void alignParameters(Build& build);
+/// The function that gives the variant parameters chosen at start-up their values.
+void buildVariantParameterInit(Build& build);
 void nameModuleFunctions(Build& build);
 /// The arguments, names and calls of the message services.
 void buildMessageCalls(Build& build);

@@ -7,6 +7,8 @@
 #include "ir_context/modules/Module.h"
 #include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
 #include "vqcg_impl/modules/Tasks.h"
+#include "vqcg_impl/modules/VPrmInitConstructor.h"
+#include "vqcg_impl/zvbcg/SystemFcnCodeConstructorHelperImpl.h"
 
 #include <fmt/ostream.h>
 
@@ -25,6 +27,14 @@ void nameModuleFunctions(Build& build) {
   if (VQCG::needsSampleHitGuardInTask0(cbd))
     VQCG::addSampleHitGuardToTask0(cbd, context);
   VQCG::addPeriodicTaskCallsToTask0(cbd, context);
+}
+
+void buildVariantParameterInit(Build& build) {
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  if (context.getModules().empty())
+    return;
+  const VQCG::SystemFcnCodeConstructorHelperImpl helper(&context);
+  VQCG::VPrmInitConstructor(&context, &helper, build.compiled()).construct();
 }
 
 void dumpModules(const Build& build, std::ostream& out) {

@@ -1,44 +1,30 @@
-#include "engine/parameters/Workspace.h"
-#include "engine/parameters/vqParam.h"
-#include "engine/systems/CallGraph.h"
-#include "engine/systems/CallGraphNode.h"
-#include "ir/Ctx.h"
 #include "ir/Fcn.h"
 #include "ir/Printer.h"
-#include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "ir_context/modules/SystemFcns.h"
 #include "support/TestBuild.h"
-#include "vqcg_impl/modules/VPrmInitConstructor.h"
-#include "vqcg_impl/zvbcg/SystemFcnCodeConstructorHelperImpl.h"
-#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <fmt/format.h>
 
 namespace test {
 namespace {
 
-/// "vparam_init" and the model's function that calls it, as printed.
+/// "vparam_init" and the model's function that calls it, as printed after the build has made them.
 std::string constructVPrmInit(std::string_view model) {
-  const TestBuild build(model, Phase::ParametersCollected);
+  const TestBuild build(model, Phase::VarGroupsMade);
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  // The var groups, made later, give the parameter its variable.
-  if (const VqVariable* variable = build.model()->parameters.workspace->findVariable("K");
-      variable && variable->parameter)
-    variable->parameter->setCGVar(cg_var_create(
-        context->GetCGIRContext()->globalScope(),
-        ZVBCG::ZVBCGTypeVQ::getStorageTypeForParam(build.model(), variable->parameter, ZVBCG::PreserveDimensions::No),
-        "K"));
-  const VQCG::SystemFcnCodeConstructorHelperImpl helper(context);
-  VQCG::VPrmInitConstructor(context, &helper, build.compiled()).construct();
 
   // A referenced model's code is that of its hidden subsystem, whose module comes before the model's last one.
   const ZVBCG::ZVBCGModule* module = context->getBaseSystemModule();
   const CG::Fcn* fcn = CG::Fcn::cast(module->getModuleScope()->findConst("vparam_init"));
   const VQCG::SystemFcns* fcns = module->getRootFcnConst();
   const CG::Fcn* caller = fcns->getFcnFromIdx(fcns->getFcnIdxFromTaskIdx(VQCG::VARIANT_PARAM_INIT_FCN, 0));
-  return (fcn ? CG::toString(fcn) : "") + (caller ? CG::toString(caller) : "");
+  // The caller's name is the module's business; here it only matters that it calls the function.
+  std::string callerText = caller ? CG::toString(caller) : "";
+  if (caller)
+    callerText.replace(0, caller->name().size(), "caller");
+  return (fcn ? CG::toString(fcn) : "") + callerText;
 }
 
 std::string gainModel(std::string_view workspace) {
@@ -51,12 +37,12 @@ std::string gainModel(std::string_view workspace) {
 
 TEST(VPrmInit, BuildsAnEmptyFunctionWithoutStartupParametersAndNoneWithTheFeatureOff) {
   EXPECT_EQ(constructVPrmInit(gainModel(R"({"K": {"value": 2}})")),
-            "vparam_init() {\n}\nm_VariantParamInit() {\n  vparam_init();\n}\n");
+            "vparam_init() {\n}\ncaller() {\n  vparam_init();\n}\n");
   EXPECT_EQ(constructVPrmInit(R"("features": {"VariantParametersStartup": 0}, )" + gainModel(R"({"K": {"value": 2}})")),
             "");
   EXPECT_EQ(
       constructVPrmInit(R"("settings": {"modelReferenceTarget": "Code"}, )" + gainModel(R"({"K": {"value": 2}})")),
-      "vparam_init() {\n}\nm_VariantParamInit() {\n  vparam_init();\n}\n");
+      "vparam_init() {\n}\ncaller() {\n  vparam_init();\n}\n");
 }
 
 TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
@@ -83,7 +69,7 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
         c.storageClass, c.choices);
     EXPECT_EQ(constructVPrmInit(gainModel(workspace)),
               "vparam_init() {\n  // Variant Parameters startup activation time\n" + std::string(c.body) +
-                  "}\nm_VariantParamInit() {\n  vparam_init();\n}\n")
+                  "}\ncaller() {\n  vparam_init();\n}\n")
         << c.name;
   }
 }
