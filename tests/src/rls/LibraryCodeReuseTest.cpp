@@ -196,6 +196,13 @@ TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
                    {{"name", "b"}, {"type", "Outport"}, {"inputs", {"k"}}}}}};
   };
   const auto withoutSharedFunctions = [](nlohmann::json& model) { model["settings"]["sharedFunctions"] = false; };
+  const auto withNestedContext = [&](nlohmann::json& model) {
+    withOutsideLink(model);
+    nlohmann::json& take = model["blocks"][1]["blocks"][3];
+    take["referenceBlock"] = "filters/scale";
+    take["libraryLink"] = {{"nestedContextOrigin", "filters/base"}};
+  };
+  const auto withoutLibraryComponent = [](nlohmann::json& model) { model["blocks"][1]["reusableLibrary"] = false; };
   const struct {
     std::string model;
     std::string error;
@@ -210,6 +217,12 @@ TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
       {harness("second_harness", withoutSharedFunctions),
        "Vequor:librarycodegen:InterfaceGenSharedConstantsOff",
        {"second_harness"}},
+      {harness("second_harness", withNestedContext),
+       "Vequor:librarycodegen:NestedContext",
+       {"second_harness/cut/take", "filters/base"}},
+      {harness("second_harness", withoutLibraryComponent),
+       "Vequor:librarycodegen:FunctionInterfaceCannotGenSharedFcn",
+       {"second_harness", "second_harness/cut"}},
   };
 
   const TemporaryFolder folder;
@@ -224,23 +237,66 @@ TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
   }
 }
 
+TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+
+  // Another harness has stored the same function under another name.
+  const std::filesystem::path store = out / "lvt" / "filters" / "v1" / SCM::kDataFileName;
+  nlohmann::json stored = nlohmann::json::parse(readFile(store));
+  stored["contexts"][0]["name"] = "other_harness";
+  stored["contexts"][0]["sharedFunctionName"] = "other_lowpass";
+  folder.write(store.lexically_relative(folder.path()), stored.dump());
+  const Refusal refusal =
+      refusalOf([&] { TestBuild(harnessModel(), Phase::ParametersCollected, {.outputFolder = out}); });
+  EXPECT_EQ(refusal.id, "Vequor:librarycodegen:NonUniqueChecksum");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("lowpass_harness", "other_harness"));
+}
+
+TEST(CodeContextBuilds, RefuseAComponentWhoseFunctionHasCodeElsewhere) {
+  // The harness holds the library block twice; the copy before the component is the function's first instance.
+  nlohmann::json model = nlohmann::json::parse(harnessModel());
+  nlohmann::json copy = model["blocks"][1];
+  copy["name"] = "copy";
+  model["blocks"].insert(model["blocks"].begin() + 1, copy);
+  model["blocks"].push_back({{"name", "y2"}, {"type", "Outport"}, {"inputs", {"copy"}}});
+
+  // The first build stores the copy's function with the library; the second finds it there.
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, model.dump());
+  const Refusal refusal =
+      refusalOf([&] { TestBuild(model.dump(), Phase::ParametersCollected, {.outputFolder = out}); });
+  EXPECT_EQ(refusal.id, "Vequor:librarycodegen:SingleSSSupported");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("lowpass_harness/cut"));
+}
+
 TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
   const struct {
     std::string harnessFolder, modelFolder;
     bool changesGain;
+    /// Members of a merge patch of the model.
+    std::string patch;
     std::string warning;
   } cases[] = {
-      {"", ".", false, "Vequor:librarycodegen:NoCachedFolder"},
+      {"", ".", false, "", "Vequor:librarycodegen:NoCachedFolder"},
       // The library's code lies below the library's folder, and the model's below the output folder.
-      {"filters", "filters", false, "Vequor:librarycodegen:ModelLibraryCodeFolderMismatch"},
-      {".", ".", true, "Vequor:librarycodegen:NoMatchingContext"},
+      {"filters", "filters", false, "", "Vequor:librarycodegen:ModelLibraryCodeFolderMismatch"},
+      {".", ".", false, R"("libraryCode": {"folderStructure": "ModelSpecific"})",
+       "Vequor:librarycodegen:ModelUsingModelSpecificFolderStructure"},
+      // Other settings than the library's give other shared utilities.
+      {".", ".", false, R"("settings": {"maxIdLength": 40})", "Vequor:librarycodegen:SharedUtilsCSMismatch"},
+      {".", ".", true, "", "Vequor:librarycodegen:NoMatchingContext"},
+      {".", ".", false, R"("libraryCode": {"outdatedContexts": ["lowpass_harness"]})",
+       "Vequor:librarycodegen:LibraryCodeOutofDate"},
   };
-  for (const auto& [harnessFolder, modelFolder, changesGain, warning] : cases) {
+  for (const auto& [harnessFolder, modelFolder, changesGain, patch, warning] : cases) {
     const TemporaryFolder folder;
     const std::filesystem::path out = folder.path() / "out";
     if (!harnessFolder.empty())
       buildInto(folder, out, harnessModel(harnessFolder));
-    nlohmann::json model = nlohmann::json::parse(linkedModel(modelFolder));
+    nlohmann::json model = nlohmann::json::parse(patched(linkedModel(modelFolder), patch));
     // Both instances change alike, so that they stay one function.
     for (const int instance : {2, 3})
       if (changesGain)
@@ -249,6 +305,78 @@ TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
     EXPECT_THAT(build.warnings(), testing::Contains(warning)) << warning;
     EXPECT_FALSE(gcg_SubsystemNode(build.subsystem("left filter"))->getAlreadyInReusableLibrary()) << warning;
     EXPECT_EQ(recordOf(build.subsystem("left filter")).libraryCodeReuseReason, "No Matching Contexts") << warning;
+  }
+}
+
+TEST(ReusableLibrarySubsystems, UseTheContextThatATestHarnessSelects) {
+  const struct {
+    bool hasHarnessBuilt;
+    std::string selected;
+    std::string error;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {true, "lowpass_harness", "", {}},
+      {false, "lowpass_harness", "Vequor:librarycodegen:NotUsingLibraryCode", {"left filter", "lowpass_harness"}},
+      {true, "other_harness", "Vequor:librarycodegen:IncorrectCtxSelected", {"other_harness", "left filter"}},
+  };
+  for (const auto& [hasHarnessBuilt, selected, error, arguments] : cases) {
+    const TemporaryFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    if (hasHarnessBuilt)
+      buildInto(folder, out, harnessModel());
+    nlohmann::json model = nlohmann::json::parse(linkedModel());
+    model["blocks"][2]["libraryLink"]["activeCodeContext"] = selected;
+    const Refusal refusal =
+        refusalOf([&] { TestBuild(model.dump(), Phase::ParametersCollected, {.outputFolder = out}); });
+    EXPECT_EQ(refusal.id, error) << selected;
+    EXPECT_EQ(refusal.arguments, arguments) << selected;
+  }
+}
+
+/// `model` with a block function in each of its library subsystems, which by itself does not support reuse across
+/// models.
+std::string withBlockFunction(const std::string& model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  for (nlohmann::json& block : json["blocks"])
+    if (block["type"] == "SubSystem")
+      block["blocks"].push_back(
+          {{"name", "bf"}, {"type", "B-Function"}, {"inputs", {"raw"}}, {"blockFunction", {{"name", "filter_io"}}}});
+  return json.dump();
+}
+
+TEST(ReusableLibrarySubsystems, WithABlockFunctionAreSharedThroughTheCodeOfTheirLibrary) {
+  const struct {
+    bool hasHarnessBuilt;
+    std::string patch;
+    bool isBlocked;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {false, "", true, {"Vequor:librarycodegen:ModelSSNotRLS", "Vequor:librarycodegen:ModelSSNotRLS"}},
+      // The library's code-context build found the block function fit for its code.
+      {true, "", false, {}},
+      {true,
+       R"("libraryCode": {"outdatedContexts": ["lowpass_harness"]})",
+       true,
+       {"Vequor:librarycodegen:ModelCannotReuseLibraryCodeBFcnOutofDate", "Vequor:librarycodegen:ModelSSNotRLS"}},
+  };
+  for (const auto& [hasHarnessBuilt, patch, isBlocked, warnings] : cases) {
+    const TemporaryFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    if (hasHarnessBuilt)
+      buildInto(folder, out, withBlockFunction(harnessModel()));
+    TestBuild build(patched(withBlockFunction(linkedModel()), patch), Phase::ParametersCollected,
+                    {.outputFolder = out});
+    const SubsystemBlock* left = build.subsystem("left filter");
+    EXPECT_EQ(recordOf(left).isReuseBlocked, isBlocked) << patch;
+    EXPECT_EQ(gcg_SubsystemNode(left)->getAlreadyInReusableLibrary(), !isBlocked) << patch;
+    if (isBlocked) {
+      EXPECT_EQ(recordOf(left).reuseBlockerPath, "library/left filter/bf") << patch;
+      EXPECT_EQ(recordOf(left).notReusedReason, Vequor::reuseBlockers::BFunctionBlock().text()) << patch;
+    }
+    // Restoring the first instance also reports the second, which the walk then reports as no library subsystem.
+    std::vector<std::string> reported = build.warnings();
+    reported.resize(std::min(reported.size(), warnings.size()));
+    EXPECT_EQ(reported, warnings) << patch;
   }
 }
 
