@@ -1,9 +1,12 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/RLSData.h"
+#include "clients/shared_code/CodeContexts.h"
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
 #include "engine/systems/CallGraph.h"
 #include "identifiers/IdentifierRegistry.h"
+#include "numeric/Environment.h"
+#include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
 
 #include <fstream>
@@ -491,6 +494,21 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
        "inner", "", Vequor::reuseBlockers::NestedSSNotRLS(), "m/lib/inner"},
       {R"({"name": "ref", "type": "ModelReference", "inputs": ["in"]})", "ref", "", Vequor::reuseBlockers::BlockType(),
        "m/lib/ref"},
+      {R"({"name": "kb", "type": "K-B-Function", "inputs": ["in"]})", "kb", "", Vequor::reuseBlockers::BFunctionBlock(),
+       "m/lib/kb"},
+      // A complex ground is a variable, even inside a virtual subsystem.
+      {R"({"name": "v", "type": "SubSystem", "blocks": [
+           {"name": "gnd", "type": "Ground", "outputs": [{"type": "double", "complex": true}]},
+           {"name": "t", "type": "Terminator", "inputs": ["gnd"]}]},
+          {"name": "g", "type": "Gain", "inputs": ["in"]})",
+       "g", "", Vequor::reuseBlockers::GroundTakenByAddress(), "m/lib/v/gnd"},
+      // A library subsystem inside is searched on its own, but not when its input is grounded.
+      {R"({"name": "gnd", "type": "Ground"},
+          {"name": "inner", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+           "referenceBlock": "filters/scale", "inputs": ["gnd"],
+           "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Outport", "inputs": ["a"]}]},
+          {"name": "g", "type": "Gain", "inputs": ["in"]})",
+       "g", "", Vequor::reuseBlockers::NestedSSDisconnectedPort(), "m/lib/inner"},
   };
   for (const auto& [contents, result, model, reason, path] : cases) {
     nlohmann::json json = nlohmann::json::parse(libraryModel(contents, result, model));
@@ -572,6 +590,61 @@ TEST(ReusableLibrarySubsystems, ShareOnlyTypesThatSayWhereTheyAreDefined) {
     EXPECT_EQ(record.isReuseBlocked, isBlocked) << object;
     EXPECT_EQ(record.sharedTypeHeaderFiles, headers) << object;
   }
+}
+
+TEST(LibraryCodeFolders, FollowTheFolderStructureOfTheBuild) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const std::filesystem::path library = out / "libs";
+  const auto queryFor = [&](const TestBuild& build) { return VQCG::rls::GetCachedCode(build.model(), "filters"); };
+
+  // The layout of the model-specific structure is fixed; the target name drops the last four characters.
+  for (const auto& [targetFile, targetName] : {std::pair("tgt.pgt", "tgt"), {"abc", "abc"}}) {
+    const TestBuild build(fmt::format(R"("settings": {{"systemTargetFile": "{}"}},
+                                         "libraryCode": {{"libraries": {{"filters": "libs"}}}},
+                                         "blocks": [{{"name": "u", "type": "Inport"}}])",
+                                      targetFile),
+                          Phase::Compiled, {.outputFolder = out});
+    VQCG::rls::setLibraryCodeFolderStructure(CodeGenFolderStructure::ModelSpecific);
+    const VQCG::rls::GetCachedCode query = queryFor(build);
+    EXPECT_EQ(query.getLibraryCodeFolder(/*mustExist=*/false),
+              library / fmt::format("filters_{}", targetName) / kCurrentRelease);
+    EXPECT_EQ(query.getLibraryCodeFolder(/*mustExist=*/true), std::nullopt);
+    const std::filesystem::path utilities = library / "vqprj" / targetName / "_sharedutils";
+    EXPECT_EQ(query.getLibrarySharedUtilsFolder(), std::nullopt);
+    std::filesystem::create_directories(utilities);
+    EXPECT_EQ(query.getLibrarySharedUtilsFolder(), utilities);
+  }
+
+  // The target-specific structure asks the numeric environment, for the library code folder once per build.
+  const TestBuild build(
+      R"("libraryCode": {"libraries": {"filters": "libs"}}, "blocks": [{"name": "u", "type": "Inport"}])",
+      Phase::Compiled, {.outputFolder = out});
+  int calls = 0;
+  numericEnvironment().define("coder.internal.constructLibraryCodeFolder", [&](const krArrays& inputs) {
+    ++calls;
+    EXPECT_EQ(inputs.size(), 4u);
+    return krArrays{krCreateString("/lib/code")};
+  });
+  for (int query = 0; query < 2; ++query)
+    EXPECT_EQ(queryFor(build).getLibraryCodeFolder(/*mustExist=*/false), "/lib/code");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(SharedFunctionChecksums, CoverTheSignalNamesAndSettingsOfTheFunction) {
+  const auto checksumOf = [](std::string_view label, std::string_view model = "") {
+    const TestBuild build(
+        libraryModel(
+            fmt::format(R"({{"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{{"label": "{}"}}]}})", label),
+            "g", model),
+        Phase::ParametersCollected);
+    return *build.subsystem("lib")->GetSubsystemCompInfo()->getSharedFcnChecksum();
+  };
+  const vqChecksumValue unnamed = checksumOf("");
+  EXPECT_EQ(checksumOf(""), unnamed);
+  EXPECT_EQ(checksumOf(R"( \t)"), unnamed);
+  EXPECT_NE(checksumOf("speed"), unnamed);
+  EXPECT_NE(checksumOf("", R"("settings": {"maxIdLength": 40})"), unnamed);
 }
 
 } // namespace
