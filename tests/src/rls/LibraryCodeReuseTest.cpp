@@ -1,5 +1,6 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/RLSData.h"
+#include "cgmodel/packaging/FilePackagingManager.h"
 #include "clients/shared_code/CodeContexts.h"
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
@@ -8,6 +9,7 @@
 #include "numeric/Environment.h"
 #include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/rls/RLSUtilities.h"
 
 #include <fstream>
 #include <set>
@@ -423,7 +425,15 @@ TEST(ReusableLibrarySubsystems, MakeAllInstancesOfTheirFunctionLibrarySubsystems
     EXPECT_EQ(build.subsystem(name)->getCompiledCodeGenOptions(), (CodeGenOptionPair{2, 2})) << name;
   }
   // The first instance is the function, and takes its name from the linked one.
-  EXPECT_THAT(build.subsystem("first")->getReusableLibraryName(), testing::StartsWith("lowpass"));
+  const std::string& name = build.subsystem("first")->getReusableLibraryName();
+  EXPECT_THAT(name, testing::StartsWith("lowpass"));
+
+  // Its one source file is shared.
+  std::vector<std::string> shared;
+  for (const VQCG::GeneratedFile& file : VQCG::getFilePackagingManager(build.model()).repository.getFiles())
+    if (file.isShared)
+      shared.push_back(fmt::format("{} {} {}", file.name, file.type, file.creator));
+  EXPECT_THAT(shared, testing::ElementsAre(name + ".c Source Vequor"));
 }
 
 TEST(ReusableLibrarySubsystems, InsideOthersArePublishedFirstAndShapeTheirChecksum) {
@@ -645,6 +655,27 @@ TEST(SharedFunctionChecksums, CoverTheSignalNamesAndSettingsOfTheFunction) {
   EXPECT_EQ(checksumOf(R"( \t)"), unnamed);
   EXPECT_NE(checksumOf("speed"), unnamed);
   EXPECT_NE(checksumOf("", R"("settings": {"maxIdLength": 40})"), unnamed);
+}
+
+TEST(ReusableLibrarySubsystems, AreLeftAloneInASimulationCompile) {
+  const TestBuild build(example("library", R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::rls::processReusableLibrarySubsystems(build.compiled()), 0);
+  const SubsystemBlock* left = build.subsystem("left filter");
+  EXPECT_TRUE(left->getCompiledReusableLibrarySS());
+  EXPECT_EQ(left->getReusableLibraryName(), "");
+  EXPECT_FALSE(left->GetSubsystemCompInfo()->getSharedFcnChecksum().has_value());
+}
+
+TEST(ReusableLibrarySubsystems, OwnTheCodeOfTheSubsystemsInlinedIntoThem) {
+  const TestBuild build(libraryModel(R"({"name": "inner", "type": "SubSystem", "code": "inline", "inputs": ["in"],
+                                         "blocks": [{"name": "a", "type": "Inport"},
+                                                    {"name": "b", "type": "Outport", "inputs": ["a"]}]})",
+                                     "inner"),
+                        Phase::ParametersCollected);
+  using VQCG::rls::RLSUtilities;
+  const bdCompInfo* library = build.subsystem("lib")->GetSubsystemCompInfo();
+  EXPECT_EQ(RLSUtilities::getReusableLibrarySubsystemCompInfo(build.subsystem("lib/inner")), library);
+  EXPECT_EQ(RLSUtilities::getReusableLibrarySubsystemCompInfo(build.subsystem("lib")), library);
 }
 
 } // namespace
