@@ -46,7 +46,7 @@ private:
   enum class RLSSystemKind { NotRLS = 0, CodeContextUnderTest = 1, CodeContextNotUnderTest = 2, ModelBuild = 3 };
 
   RLSSystemKind classifySystem(const SubsystemBlock* block) const {
-    if (block->isRemoved() || !block->IsReusableLibrarySS())
+    if (SysRemovedByEngin(block) || !block->IsReusableLibrarySS())
       return RLSSystemKind::NotRLS;
     if (!VQFEAT_LibraryBasedCodeGen.isOn() || !fIsCodeContextBuild)
       return RLSSystemKind::ModelBuild;

@@ -242,6 +242,27 @@ TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
   }
 }
 
+TEST(CodeContextBuilds, StoreThePrototypeOfTheHarnessWhenAsked) {
+  const std::string mapping = R"("codeMapping": {
+      "entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+      "stepArguments": [
+        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u", "qualifier": "const*"},
+        {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"}]})";
+  const auto prototypeOf = [&](int feature) {
+    const TemporaryFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    buildInto(folder, out,
+              patched(harnessModel(), fmt::format(R"({}, "features": {{"LibraryCodeGenFPC": {}}})", mapping, feature)));
+    return nlohmann::json::parse(
+        readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName))["contexts"][0]["prototype"];
+  };
+  EXPECT_EQ(prototypeOf(0), nlohmann::json::parse(R"({"name": "", "arguments": []})"));
+  // Inputs, outputs and returned outputs are kinds 0, 1 and 2.
+  EXPECT_EQ(prototypeOf(1), nlohmann::json::parse(R"({"name": "lowpass_step", "arguments": [
+      {"name": "u", "kind": 0, "index": 0, "isPointerToConst": true},
+      {"name": "y", "kind": 2, "index": 0, "isPointerToConst": false}]})"));
+}
+
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
   const TemporaryFolder folder;
   const std::filesystem::path out = folder.path() / "out";
