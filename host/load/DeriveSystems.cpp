@@ -80,6 +80,15 @@ void checkForEach(const Node& node, const SubsystemBlock& subsystem) {
       node.fail(fmt::format("the step of {} is out of range", quote(name)));
     if (info.slicesByLoopBound && partition.step != 1)
       node.fail("parameters that are sliced by the loop bound need a step of 1");
+
+    // The iterations take the slices in turn, a vector being a matrix of one row.
+    const VqArray& value = mask->findVariable(name)->value;
+    const std::vector<std::int64_t> dims =
+        value.getNumDimensions() == 1 ? std::vector<std::int64_t>{1, value.getNumElements()} : value.dims.dims;
+    if (partition.dimension >= 0 && partition.dimension < vq::count(dims) &&
+        dims[partition.dimension] != info.iterations * partition.step)
+      node.fail(fmt::format("{} has {} elements along dimension {}, not {} iterations of {}", quote(name),
+                            dims[partition.dimension], partition.dimension, info.iterations, partition.step));
   }
 }
 

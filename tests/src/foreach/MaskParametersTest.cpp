@@ -57,5 +57,70 @@ TEST(ForEachMaskParameters, TheIterationsOfTheCoreFollowItsFirstCopyInTheStructu
   EXPECT_EQ(build.compiled()->getRootCompInfo()->getDWorkByteRange().size, 32u);
 }
 
+/// A For Each subsystem with the partitioned mask parameter K, read by the gain inside.
+std::string forEachOf(std::string_view forEach, std::string_view value, std::string_view expression = "1 + 1") {
+  return fmt::format(R"("workspace": {{"W": {{"value": 1}}}}, "blocks": [
+    {{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+    {{"name": "each", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{{"dims": [6]}}],
+     "forEach": {{"partitionedInputs": [0], {}}}, "parameters": {{"K": {{"value": {}, "expression": "{}"}}}},
+     "blocks": [
+       {{"name": "x", "type": "Inport"}},
+       {{"name": "scaled", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [2]}}],
+        "parameters": {{"Gain": {{"variable": "K", "value": [1, 2]}}}}}},
+       {{"name": "y", "type": "Outport", "inputs": ["scaled"]}}]}},
+    {{"name": "out", "type": "Outport", "inputs": ["each"]}}])",
+                     forEach, value, expression);
+}
+
+TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
+  constexpr std::string_view kRow = "[[1, 2, 3, 4, 5, 6]]";
+  const struct {
+    std::string forEach;
+    std::string value;
+    std::string sliceType;
+    std::string slice;
+  } cases[] = {
+      // Columns 2i and 2i + 1 of the one row.
+      {R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})", std::string(kRow), "real_T[2]",
+       "group_K[(0 .. 1) + (ForEach_itr * 2)]"},
+      // The count of iterations is an argument of the code: each takes one element, or the column of its turn.
+      {R"("iterations": 6, "reusesLoopBound": true, "slicesByLoopBound": true,
+          "parameters": {"K": {"dimension": 1, "step": 1}})",
+       std::string(kRow), "real_T", "group_K[ForEach_itr]"},
+      {R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
+          "parameters": {"K": {"dimension": 1, "step": 1}})",
+       "[[1, 2, 3], [4, 5, 6]]", "real_T[2]", "group_K[(0 .. 1) + (ForEach_itr * 2)]"},
+      // No such dimension: every iteration sees all of it.
+      {R"("iterations": 3, "parameters": {"K": {"dimension": 2, "step": 1}})", std::string(kRow), "real_T[6]",
+       "group_K[0 .. 5]"},
+  };
+  for (const auto& [forEach, value, sliceType, slice] : cases) {
+    const TestBuild build(forEachOf(forEach, value), Phase::VarGroupsMade);
+    const ForEachInfo::Partition& partition =
+        VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
+    EXPECT_EQ(CG::toString(partition.sliceVar->type()), sliceType) << forEach;
+    const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+    ASSERT_TRUE(functions.contains(partition.wholeVar)) << forEach;
+    ASSERT_TRUE(functions.contains(partition.sliceVar)) << forEach;
+    EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)), testing::HasSubstr(slice)) << forEach;
+  }
+
+  // An expression that reads the workspace is computed where the workspace is.
+  const TestBuild workspace(
+      forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})", kRow, "W"),
+      Phase::VarGroupsMade);
+  const ForEachInfo::Partition& partition =
+      VQImplicitIterSSUtil::getForEachInfo(workspace.subsystem("each")).parameters.at("K");
+  EXPECT_FALSE(workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable().contains(partition.wholeVar));
+  EXPECT_FALSE(workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable().contains(partition.sliceVar));
+}
+
+TEST(ForEachMaskParameters, TheIterationsMustCoverThePartitionedDimension) {
+  const std::string slicedByCount = R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
+      "parameters": {"K": {"dimension": 1, "step": 1}})";
+  EXPECT_THAT(loadErrorOf(forEachOf(slicedByCount, "[[1, 2, 3, 4, 5, 6], [1, 2, 3, 4, 5, 6]]")),
+              testing::HasSubstr("\"K\" has 6 elements along dimension 1, not 3 iterations of 1"));
+}
+
 } // namespace
 } // namespace test
