@@ -247,6 +247,9 @@ public:
   CG_DECLARE_CASTS(StaticMatrixType, CG_Obj)
   using MatrixType::MatrixType;
 
+  /// A dimension is 0, so the matrix holds no element.
+  bool isEmpty() const { return numElements() == Size64(0); }
+
 protected:
   Type* clone() const override { return ctx()->make<StaticMatrixType>(*this); }
 };

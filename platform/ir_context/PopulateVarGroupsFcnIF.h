@@ -141,8 +141,9 @@ public:
   virtual std::string getParamVarName(const vqAggParamTableEl& element) const = 0;
   virtual void registerParamVar(const vqParam* param, int dataIdx, CG::Var* var) = 0;
   virtual void registerSharedConstParamVar(CG::Var* var, CG::Var* sharedVar) = 0;
-  /// Ties the variable to the coder data interface of a parameter that has a data object.
-  virtual void tagVarWithDataObject(CG::Var* var, const vqParam* param) = 0;
+  /// Ties the variable of a parameter to the coder data interface of its data object; `isShared` when several models
+  /// share the datum.
+  virtual void tagVarWithDataObject(CG::Var* var, const krArray* dataObject, bool isShared) = 0;
   virtual bool isCanonicalParamByPointer(std::int64_t width, DTypeId dataType, const CanPrmArgDef& argument) const = 0;
 };
 

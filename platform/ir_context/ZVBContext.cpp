@@ -122,6 +122,10 @@ bool ZVBContext::isUnstructuredPointerCoderGroupVar(const CG::Var* var) const {
   return group && !group->packageAsStruct() && group->getCoderDataGroup() && group->getCoderDataGroup()->isPointer;
 }
 
+ZVBCGVarGroup* InstanceHandleVarForAccessFunctions::getSelfVarGroup() const {
+  return context_.getSelfVarGroup();
+}
+
 VQCG::CoderDataGroup* ZVBContext::getSelfCoderDataGroup() const {
   return getCGModel()->getCoderGroupManager()->getSelfCoderDataGroup();
 }

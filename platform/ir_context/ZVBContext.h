@@ -69,12 +69,25 @@ class ZVBBlock;
 class ZVBCGModule;
 class ZVBCGVarContainer;
 class ZVBCGVarGroup;
+class ZVBContext;
 enum ZvbCgVarTypeEnum : int;
 
 /// The variables of a root inport or outport: one of the port's own type, and its flat form.
 struct RootPortVars {
   CG::Var* var = nullptr;
   CG::Var* flatVar = nullptr;
+};
+
+/// What the access functions of the model's data are given to learn which instance of the model is meant: the self
+/// structure, once the model has one.
+class InstanceHandleVarForAccessFunctions {
+public:
+  explicit InstanceHandleVarForAccessFunctions(const ZVBContext& context) : context_(context) {}
+  /// Null while, or when, the model has no self structure.
+  ZVBCGVarGroup* getSelfVarGroup() const;
+
+private:
+  const ZVBContext& context_;
 };
 
 /// The virtual operations are those whose answers the library has a part in; the owner of the context supplies them.
@@ -152,6 +165,7 @@ public:
   VQCG::CoderDataGroup* getSelfCoderDataGroup() const;
   ZVBCGVarGroup* getSelfVarGroup() const { return selfVarGroup_; }
   void setNodeSelfVarGroup(ZVBCGVarGroup* group) { selfVarGroup_ = group; }
+  const InstanceHandleVarForAccessFunctions* getInstanceHandleVarForAccessFunctions() const { return &instanceHandle_; }
   CG::Var* getModelBlockInstanceVar(const VQBlock* block) const;
   /// The base name of the object of a referenced model's class that a model block holds; empty for the default.
   virtual std::string getModelBlockInstanceName(const VQBlock* /*block*/, int /*instance*/) const { return {}; }
@@ -273,6 +287,7 @@ private:
   std::vector<CG::Var*> varGroupVars_;
   std::set<const CG::Symbol*> noRenameSymbols_;
   ZVBCGVarGroup* selfVarGroup_ = nullptr;
+  InstanceHandleVarForAccessFunctions instanceHandle_{*this};
   std::unordered_map<const VQBlock*, CG::Var*> modelBlockInstanceVars_;
   std::unordered_map<const VQBlock*, CG::Var*> servicePortBlockVars_;
   std::map<std::string, CG::Var*, std::less<>> servicePortScopeVars_;

@@ -177,6 +177,12 @@ CG::Var* VariantCodegenMgr::getCGVarForStartupVCSymbol(const std::string& name) 
   return importedConditionVar(cbd_, startupVars_, name, &CG::TypeFactory::sint32Type);
 }
 
+const std::set<std::string>& VariantCodegenMgr::getVariantControlSymbols(const CG::Var* var) const {
+  static const std::set<std::string> kNone;
+  const auto found = controlSymbols_.find(var);
+  return found == controlSymbols_.end() ? kNone : found->second;
+}
+
 int VariantCodegenMgr::getVariantGroupIndex(int numChoices) {
   groupSizes_.push_back(numChoices);
   return vq::count(groupSizes_);

@@ -114,6 +114,10 @@ public:
   /// The IR variable of a control that start-up code reads: a signed 32-bit integer, since conditions compare
   /// controls with integer literals. One per name; the parameter code defines it.
   CG::Var* getCGVarForStartupVCSymbol(const std::string& name);
+  /// The variant controls, read by conditions that start-up code evaluates, whose values a variable holds.
+  void addVariantControlSymbol(const CG::Var* var, const std::string& name) { controlSymbols_[var].insert(name); }
+  /// Empty for a variable that holds no variant control.
+  const std::set<std::string>& getVariantControlSymbols(const CG::Var* var) const;
   /// The variant objects that need a condition function.
   std::set<std::string>& getVariantObjectNamesUsedInIR() { return objectNamesUsedInIR_; }
 
@@ -133,6 +137,7 @@ private:
   std::map<std::string, CG::Var*> conditionVars_;
   std::map<std::string, CG::Var*> startupVars_;
   std::set<std::string> objectNamesUsedInIR_;
+  std::map<const CG::Var*, std::set<std::string>> controlSymbols_;
   std::vector<int> groupSizes_;
 };
 

@@ -165,8 +165,13 @@ public:
   std::string getParamVarName(const vqAggParamTableEl& element) const override { return element.identifier; }
   void registerParamVar(const vqParam*, int, CG::Var*) override {}
   void registerSharedConstParamVar(CG::Var*, CG::Var*) override {}
-  void tagVarWithDataObject(CG::Var* var, const vqParam* param) override {
-    ZVB_CORE::CoderDITag::setCoderDI(var, GetCoderDIForParam(root_, param));
+  /// The interface is that of the parameter whose object it is; data that models share is the same in every instance.
+  void tagVarWithDataObject(CG::Var* var, const krArray*, bool isShared) override {
+    const vqParam* param = getCompBD()->getParamRefTable()->table.at(ZVBCG::getVarInfo(var).index).paramLink;
+    ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root_, param);
+    ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
+    if (ZVB_CORE::CoderDIAccessFunctionSupport* functions = coderDI->getAccessFunctionSupport(); functions && isShared)
+      functions->setIsSharedAmongInsts(true);
   }
   /// Only scalars are passed by value.
   bool isCanonicalParamByPointer(std::int64_t width, DTypeId, const CanPrmArgDef&) const override { return width != 1; }

@@ -18,6 +18,9 @@ class VQRootBD;
 namespace VQCG {
 class CoderDataGroup;
 }
+namespace ZVBCG {
+class InstanceHandleVarForAccessFunctions;
+}
 
 namespace ZVB_CORE {
 
@@ -36,15 +39,20 @@ public:
   /// The file that declares or defines the functions; empty when no rule names one.
   std::string getFileName(FileType, const CG::Var*) const;
 
-  /// The variable through which the functions learn which model instance is meant; may be null.
-  void registerAccessFunctionInfo(CG::Var* instanceHandle) { fInstanceHandle = instanceHandle; }
-  CG::Var* getInstanceHandle() const { return fIsSharedAmongInsts ? nullptr : fInstanceHandle; }
+  /// What tells the functions which model instance is meant; null when none was registered, or when the instances
+  /// share the datum.
+  void registerAccessFunctionInfo(const ZVBCG::InstanceHandleVarForAccessFunctions* instanceHandle) {
+    fInstanceHandle = instanceHandle;
+  }
+  const ZVBCG::InstanceHandleVarForAccessFunctions* getInstanceHandle() const {
+    return fIsSharedAmongInsts ? nullptr : fInstanceHandle;
+  }
   void setIsSharedAmongInsts(bool isShared) { fIsSharedAmongInsts = isShared; }
 
 private:
   const CoderDI& fOwner;
   VQCG::AccessMethod fMethod;
-  CG::Var* fInstanceHandle = nullptr;
+  const ZVBCG::InstanceHandleVarForAccessFunctions* fInstanceHandle = nullptr;
   bool fIsSharedAmongInsts = false;
 };
 
@@ -71,6 +79,8 @@ public:
   bool isLegacyCustomStorageClass() const { return fSpec.filtered == ssZVBStorageType::Custom && !isNewStorageClass(); }
   /// An unstructured dictionary storage class on a referenced model's root port.
   bool isNewStorageClassAtModelRefIO() const { return fSpec.isUnstructuredModelRefIO; }
+  /// A constant signal that a referenced model's interface keeps as its I/O, under the name that it has there.
+  bool isConstantRateIO() const { return fSpec.isConstantRateIO; }
 
   /// The element's own coder data group, or empty.
   const std::string& getCoderGroupName() const { return fSpec.groupName; }
@@ -128,6 +138,7 @@ private:
     bool isModelDefault = false;
     bool isMappedToLegacy = false;
     bool isUnstructuredModelRefIO = false;
+    bool isConstantRateIO = false;
     std::string groupName, uuid, package, className;
     std::shared_ptr<krArray> dataObject;
     std::string dataName, qualifier, headerFile;

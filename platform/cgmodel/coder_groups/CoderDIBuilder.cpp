@@ -66,6 +66,7 @@ void CoderDIBuilder::build(const StorageSource& source) {
   if (source.port) {
     fSpec.simulationFunction = source.port->getSimulationFunction();
     fSpec.simulationLibrary = source.port->getSimulationLibrary();
+    fSpec.isConstantRateIO = source.port->isConstantRateIO();
   }
 
   const VqDataObject* object = vqGetDataObjectFromKrArray(source.dataObject.get());

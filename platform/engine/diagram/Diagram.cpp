@@ -6,6 +6,8 @@
 #include "engine/systems/CallGraph.h"
 #include "support/Assert.h"
 
+#include <algorithm>
+
 VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::make_unique<VQCompBD>(this)) {}
 
 VQRootBD::~VQRootBD() = default;
@@ -85,4 +87,16 @@ bool VQRootBD::getZVBAutosarCtrl() const {
 
 bool IsBdInSimMode(const VQRootBD* root) {
   return root->getCompBd()->isCompiledForSimulation();
+}
+
+int getCurrentTargetContainerWordLength(const VQRootBD* root, int bits) {
+  const int longBits = root->getTargetLongLongMode()
+                           ? std::max(root->getTargetBitPerLongLong(), root->getTargetBitPerLong())
+                           : root->getTargetBitPerLong();
+  int container = 0;
+  for (const int size :
+       {root->getTargetBitPerChar(), root->getTargetBitPerShort(), root->getTargetBitPerInt(), longBits})
+    if (size >= bits && (container == 0 || size < container))
+      container = size;
+  return container == 0 ? bits : container;
 }

@@ -99,6 +99,8 @@ public:
 
 /// The model is compiled to be simulated, not for code of its own.
 bool IsBdInSimMode(const VQRootBD* root);
+/// The number of bits of the target's smallest integer that holds `bits` bits; `bits` itself when none does.
+int getCurrentTargetContainerWordLength(const VQRootBD* root, int bits);
 
 namespace vqprmeng {
 /// Has the parameters of the model evaluated with its data-type replacements.

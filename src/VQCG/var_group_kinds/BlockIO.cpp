@@ -206,6 +206,11 @@ void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
   const vqBlockIOBuffer& buffer = bufferOf(vgi.getCompBD(), data.var);
   const PopulateVarGroupsFcnIF::OutputPort owner = vgi.getBlockIOOwner(buffer);
   const ZVB_CORE::CoderDI* coderDI = GetCoderDIForSignal(owner.block, owner.port);
+  if (vgi.getRootBD()->isModelReferenceTarget() && owner.block->getOutputPort(owner.port)->isVariableSize()) {
+    // A block without sampling information of its own runs at no constant rate.
+    const Rate* rate = owner.block->samplingInfo.getOutputPortRate(owner.port);
+    data.isConstantRateModelRefIO = rate && rate->isConstant() && coderDI->isConstantRateIO();
+  }
   if (VQFEAT_UnstructuredNewStorageClassAtMdlRefIO.value() > 0)
     data.isNewStorageClassAtModelRefIO = coderDI->isNewStorageClassAtModelRefIO();
 }
@@ -305,6 +310,13 @@ CG::Var* createBlockIOVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* s
   ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
   const ssZVBStorageType rawStorageClass = coderDI->filteredStorageClass();
   const ssZVBStorageType storageClass = effectiveStorageClass(cbd, coderDI);
+
+  // The access functions of a subsystem's outputs that this output feeds learn the model instance as well.
+  if (ZVB_CORE::isAccessFunctionCoderDI(coderDI))
+    for (const VqeActDst& destination : vqeGetBoundedDsts(owner.block, owner.port))
+      if (const VQBlock* reader = destination.getInputPort()->getBlock();
+          reader->getBlockType() == VQ_OUTPORT_BLOCK && !IS_ROOT_OUTPORT_BLOCK(reader))
+        registerInstanceHandleForAccessFunctions(context, GetCoderDIForSignal(reader, 0));
 
   for (const VqeActDst& destination : vqeGetActDsts(owner.block, owner.port))
     if (destination.getInputPort()->getBlock()->getBlockType() == VQ_TO_FILE_BLOCK)

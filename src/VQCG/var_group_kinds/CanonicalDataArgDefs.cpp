@@ -1,6 +1,7 @@
 // The argument variables of a system's function that stand for data rather than ports: the work vectors that
 // cross its boundary and its canonical parameters.
 #include "VQCG/var_group_kinds/CanonicalArgDefs.h"
+#include "VQCG/var_group_population/KindModules.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "clients/services/ServicePorts.h"
 #include "engine/blocks/BlockPaths.h"
@@ -188,6 +189,7 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefParameters>::createArgDefV
   }
 
   if (ZVB_CORE::CoderDI* coderDI = argument->coderDI.get()) {
+    Parameters::registerInstanceHandle(context, coderDI);
     ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
     if (!ZVB_CORE::isAccessSpecialCaseParamByMacro(coderDI) && !coderDI->isAddressable()) {
       ZVBCG::setIsAddressable(var, false);

@@ -62,9 +62,9 @@ void nameUnstructuredElement(const CreateVQModelVarGroup& creator, VarGroupEleme
   const std::string defaultName = data.var->name();
   VQ_ASSERT_MSG(data.group != nullptr, "data.group != nullptr");
 
-  // Reusable groups may give two instances' data one name.
+  // Reusable exported storage of the dictionary may give two instances' data one name.
   const bool allowsDuplicates = coderDI && coderDI->isReusable() && coderDI->isNewStorageClass() &&
-                                coderDI->specifiedStorageClass() == ssZVBStorageType::ExportedGlobal;
+                                coderDI->getDataScope() == ZVB_CORE::DataScope::Exported;
   const UnstructuredVarGroupVarRegistration registrar(cbd);
   std::string name;
   if (root->getZVBAutosarCtrl()) {

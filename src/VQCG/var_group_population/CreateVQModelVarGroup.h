@@ -22,8 +22,9 @@ namespace ZVB_CORE {
 class CoderDI;
 }
 namespace ZVBCG {
+class ZVBContext;
 class ZVBCGVarGroup;
-}
+} // namespace ZVBCG
 
 /// One datum on its way through the element loop.
 struct VarGroupElementData {

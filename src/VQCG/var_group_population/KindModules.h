@@ -128,6 +128,8 @@ bool isNeeded(const VQCompBD* cbd, int dataIdx, CG::Var* var);
 CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope);
 ZVB_CORE::CoderDI* coderDI(const VQCompBD* cbd, VarGroupElementData& data);
 std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& data, const VQCompBD* cbd);
+/// Tells the access functions of a parameter's interface what tells them the model instance.
+void registerInstanceHandle(const ZVBCG::ZVBContext* context, const ZVB_CORE::CoderDI* coderDI);
 } // namespace Parameters
 
 /// Marks the variable of a referenced model's block output that the model leaves unused, which gets no element.

@@ -14,6 +14,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/VariantVariable.h"
 #include "engine/parameters/vqParam.h"
 #include "identifiers/IdentifierRegistry.h"
 #include "ir/Tags.h"
@@ -31,6 +32,7 @@
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
+#include "symbolic/VariantCodegenMgr.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/coder_groups/ParameterGroups.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
@@ -64,11 +66,36 @@ bool hasOwnStorageClass(const VQRootBD* root, const vqParam* param) {
   return coderDI->isStorageClassSpecified() && coderDI->filteredStorageClass() != ssZVBStorageType::Auto;
 }
 
-/// The data object of a workspace parameter; null for every other parameter.
+/// The data object of a workspace parameter, for a variant variable the object that specifies its storage; null for
+/// every other parameter.
 const krArray* getParamDataObject(const vqParam* param) {
   if (gsp_paramType(param) != WS_PARAM)
     return nullptr;
+  if (const VqVariantVariable* variant = gsp_wsPrm_VariantVariableObject(param))
+    return variant->specification.get();
   return param->getWSPParamObj();
+}
+
+/// Whether an enumeration in the type is stored in fewer or more bits than the target's integer that holds it, so that
+/// its values cannot be laid out yet.
+bool hasEnumOffTargetWordLength(const VQRootBD* root, const CG::Type* type) {
+  if (!type)
+    return false;
+  if (const auto* enumType = CG::EnumType::cast(type)) {
+    const CG::ScalarType* storage = enumType->definition().storageType;
+    if (!storage || storage->kind() != CG::TypeKind::Integer)
+      return false;
+    return getCurrentTargetContainerWordLength(root, storage->wordLength()) != storage->wordLength();
+  }
+  if (const auto* matrix = CG::MatrixType::cast(type))
+    return hasEnumOffTargetWordLength(root, matrix->base());
+  if (const auto* complex = CG::ComplexType::cast(type))
+    return hasEnumOffTargetWordLength(root, complex->base());
+  if (const auto* structure = CG::StructType::cast(type))
+    for (const CG::StructType::Field& field : structure->fields())
+      if (hasEnumOffTargetWordLength(root, field.type))
+        return true;
+  return false;
 }
 
 /// A width as the type builders take it: the largest-but-one 32-bit value stands for the largest 64-bit one.
@@ -107,11 +134,28 @@ ParamTypes paramTypes(const VQCompBD* cbd, const ZVBCG::ZVBContext* context, con
   return types;
 }
 
+/// An exported datum of a plain C model is reached through the interface of its object; any other datum is tied to
+/// its data object by the population's owner.
+void tagParamDataObject(PopulateVarGroupsFcnIF& vgi, CG::Var* var, const vqParam* param, const krArray* dataObject) {
+  const VQRootBD* root = vgi.getRootBD();
+  ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
+  const VqDataObject* object = vqGetDataObjectFromKrArray(dataObject);
+  const ssZVBStorageType storageClass =
+      object ? object->getZVBInfo().getFilteredStorageClass() : ssZVBStorageType::Auto;
+  if (!coderDI->getSynthesizedDataObject() && !root->getZVBAutosarCtrl() && !root->getIsCPPClassGenMode() &&
+      !krIsA(dataObject, "AUTOSAR.Parameter") && isExportedStorageClass(storageClass)) {
+    ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
+    return;
+  }
+  const bool isShared = object && (object->getSharedDataCount() ? true : object->getIsSharedData());
+  vgi.tagVarWithDataObject(var, dataObject, isShared);
+}
+
 /// Registers the interface's instance handle for its access functions, and tags the variable with the interface.
 void tagParamCoderDI(ZVBCG::ZVBContext* context, const VQRootBD* root, const vqParam* param, CG::Var* var) {
   ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
   VQ_ASSERT_MSG(coderDI != nullptr, "di != nullptr");
-  (void)context;
+  Parameters::registerInstanceHandle(context, coderDI);
   ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
 }
 
@@ -131,10 +175,14 @@ void registerParamAlignment(PopulateVarGroupsFcnIF& vgi, const vqParam* param, D
     tflInterface->addVarWithPresetAlignment(var, alignment);
 }
 
-/// The block whose dialog an error about the parameter names.
+/// The block whose dialog an error about the parameter names: for a workspace variable, the first block that uses it.
 std::string getParamBlockPathForError(const vqParam* param) {
-  const VQBlock* owner = gsp_vqBlockOwner(param);
-  return owner ? owner->getFullPath() : std::string();
+  const VQBlock* block = gsp_vqBlockOwner(param);
+  if (gsp_paramType(param) == WS_PARAM && !gsp_isTunableCollapsedWSPrm(param)) {
+    const std::vector<const VQBlock*> users = gsp_refBlksArray(param);
+    block = users.empty() ? nullptr : users.front();
+  }
+  return block ? block->getFullPath() : std::string();
 }
 
 /// A constant that several models share is reached under the name of its checksum.
@@ -177,7 +225,8 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   ZVBCG::errorIfNumMatrixElementsExceedsIndexTypeMax(types.flat, getParamBlockPathForError(param));
   VQ_ASSERT_MSG(vqGetParamTableIdx(param) == dataIdx, "vqGetParamTableIdx(prm) == aDataIdx");
   const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
-  const CG::Value* value = !context->omitsInitialValues() || context->valueMode() == 1
+  const bool skipsValue = hasEnumOffTargetWordLength(root, types.nonFlat);
+  const CG::Value* value = !skipsValue && (!context->omitsInitialValues() || context->valueMode() == 1)
                                ? ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve)
                                : nullptr;
 
@@ -197,12 +246,14 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
     ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR, dataIdx, 0);
     ZVBCG::setCGVarCGValue(var, value);
     // Tuning starts from the value of the parameter as the model holds it.
-    const CG::Value* tunableValue = ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve);
-    if (!value && tunableValue)
-      ZVBCG::setTunableCGVarCGValue(var, tunableValue);
-    else
-      VQ_VERIFY_MSG(value == nullptr || CG::Value::equalsValue(value, tunableValue),
-                    "value == nullptr || value->equalsValue(tunablePrmValue)");
+    if (!skipsValue) {
+      const CG::Value* tunableValue = ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve);
+      if (!value && tunableValue)
+        ZVBCG::setTunableCGVarCGValue(var, tunableValue);
+      else
+        VQ_VERIFY_MSG(value == nullptr || CG::Value::equalsValue(value, tunableValue),
+                      "value == nullptr || value->equalsValue(tunablePrmValue)");
+    }
     if (const krArray* dataObject = getParamDataObject(param)) {
       const VqParam* object = vqGetParamObjectFromKrArray(dataObject);
       // Asked for its diagnostic only: the storage class lays the data out.
@@ -244,14 +295,8 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   }
   }
 
-  if (getParamDataObject(param)) {
-    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(root, param);
-    if (!root->getZVBAutosarCtrl() && !root->getIsCPPClassGenMode() &&
-        isExportedStorageClass(coderDI->filteredStorageClass()))
-      ZVB_CORE::CoderDITag::setCoderDI(var, const_cast<ZVB_CORE::CoderDI*>(coderDI));
-    else
-      vgi.tagVarWithDataObject(var, param);
-  }
+  if (const krArray* dataObject = getParamDataObject(param))
+    tagParamDataObject(vgi, var, param, dataObject);
 
   if (const ZVB_CORE::CoderDI* coderDI = ZVB_CORE::CoderDITag::getCoderDI(var); coderDI && !coderDI->isAddressable()) {
     ZVBCG::setIsAddressable(var, false);
@@ -275,6 +320,8 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
     var->getOrCreateTag<ZVBCG::GroupedModelArgumentInChildTag>();
   if (gsp_IsVariantVariable(param))
     ZVBCG::setIsVariantParameter(var, true);
+  if (param->getIsVariantControlParamInConditionExprWithRuntime())
+    getVariantCodegenMgr(cbd)->addVariantControlSymbol(var, gsp_name(param));
   return var;
 }
 
@@ -282,44 +329,52 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
 
 namespace Parameters {
 
+void registerInstanceHandle(const ZVBCG::ZVBContext* context, const ZVB_CORE::CoderDI* coderDI) {
+  // Access functions that take the datum by pointer need not learn the model instance.
+  if (coderDI->getAccessMode() != ZVB_CORE::IOAccessMode::Pointer)
+    registerInstanceHandleForAccessFunctions(context, coderDI);
+}
+
 void updateElementData(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi) {
   const VQCompBD* cbd = vgi.getCompBD();
   const VQRootBD* root = vgi.getRootBD();
   const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(data.var);
   VQ_ASSERT_MSG(nullptr != varInfo, "nullptr != varInfo");
-  // The parameter is known for every kind of variable that the loop groups; only the table's tunable ones get a name.
+  // Only the parameters of the parameter structure have an owner and a group name of their own.
+  data.param = nullptr;
+  data.ownerBlock = nullptr;
+  data.coderGroupName.clear();
+  data.isNoGrouping = false;
+  if (varInfo->varType != ZVBCG::ZVB_CG_PARAM_VAR)
+    return;
   vqParam* param = tableElement(cbd, varInfo->index).paramLink;
   data.param = param;
   data.ownerBlock = gsp_paramType(param) == RUN_TIME_PARAM ? gsp_vqBlockOwner(param)
                     : gsp_paramType(param) == WS_PARAM     ? cbd->getRootSubsystem()
                                                            : nullptr;
-  data.coderGroupName.clear();
-  data.isNoGrouping = false;
   bool isPublic = false;
-  if (varInfo->varType == ZVBCG::ZVB_CG_PARAM_VAR) {
-    const bool isModelArgumentOrGlobal = param->getFieldInInstP() || param->getIsGlobal();
-    const bool usesAutosar =
-        cbd->UsesAutosar() || (root->getZVBAutosarCtrl() && root->getMdlRefTgtType() == MdlRefTgtType::Code);
-    if (gsp_paramType(param) == WS_PARAM && (!isModelArgumentOrGlobal || usesAutosar))
-      data.coderGroupName = cbd->getCoderGroupMappingInfo()->getParameterCoderGroupName(gsp_name(param));
-    if (data.isDefaultGrouping && root->getIsKVTTarget() && data.coderGroupName.empty()) {
-      if (gsp_paramType(param) == RUN_TIME_PARAM) {
-        const ParameterCoderGroup group = vqGetDlgPrmCoderGroup(gsp_vqBlockOwner(param), gsp_name(param));
-        VQ_ASSERT_MSG(VQFEAT_InstSharedBlockParam.value() >= 1 || VQFEAT_ParameterTestPoint.value() > 1 ||
-                          !group.isInstanceParameter,
-                      "vqGetFeatureValue(ParameterTestPoint) > 1 || publicPrm");
-        isPublic = !group.isInstanceParameter;
-        data.coderGroupName = group.name;
-      } else {
-        data.coderGroupName = getModelParameterCoderGroup(root, gsp_name(param)).name;
-      }
+  const bool isModelArgumentOrGlobal = param->getFieldInInstP() || param->getIsGlobal();
+  const bool usesAutosar =
+      cbd->UsesAutosar() || (root->getZVBAutosarCtrl() && root->getMdlRefTgtType() == MdlRefTgtType::Code);
+  if (gsp_paramType(param) == WS_PARAM && (!isModelArgumentOrGlobal || usesAutosar))
+    data.coderGroupName = cbd->getCoderGroupMappingInfo()->getParameterCoderGroupName(gsp_name(param));
+  if (data.isDefaultGrouping && root->getIsKVTTarget() && data.coderGroupName.empty()) {
+    if (gsp_paramType(param) == RUN_TIME_PARAM) {
+      const ParameterCoderGroup group = vqGetDlgPrmCoderGroup(gsp_vqBlockOwner(param), gsp_name(param));
+      VQ_ASSERT_MSG(VQFEAT_InstSharedBlockParam.value() >= 1 || VQFEAT_ParameterTestPoint.value() > 1 ||
+                        !group.isInstanceParameter,
+                    "vqGetFeatureValue(ParameterTestPoint) > 1 || publicPrm");
+      isPublic = !group.isInstanceParameter;
+      data.coderGroupName = group.name;
+    } else {
+      data.coderGroupName = getModelParameterCoderGroup(root, gsp_name(param)).name;
     }
-    if (!data.coderGroupName.empty() &&
-        !getCastedCGModel(root)->getCoderGroupManager()->getCoderDataGroup(data.coderGroupName))
-      data.coderGroupName.clear();
-    const CG::Type* type = data.var->type();
-    data.isNoGrouping = !ParamIsConstOrStruct(param) && (!type || type->kind() != CG::TypeKind::Bool);
   }
+  if (!data.coderGroupName.empty() &&
+      !getCastedCGModel(root)->getCoderGroupManager()->getCoderDataGroup(data.coderGroupName))
+    data.coderGroupName.clear();
+  const CG::Type* type = data.var->type();
+  data.isNoGrouping = !ParamIsConstOrStruct(param) && (!type || type->kind() != CG::TypeKind::Bool);
 
   data.isModelArgument = param->getFieldInInstP();
   data.isDefaultParameterGroup = isPublic || gbd_PrmTuningMode(root) == PrmTuningMode::AllTunable;
@@ -352,13 +407,11 @@ void checkCoderGroup(VarGroupElementData& data, PopulateVarGroupsFcnIF& vgi, Cod
 bool isNeeded(const VQCompBD*, int, CG::Var* var) {
   const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var);
   VQ_ASSERT_MSG(nullptr != varInfo, "nullptr != varInfo");
-  switch (varInfo->varType) {
-  case ZVBCG::ZVB_CG_PARAM_VAR:
-  case ZVBCG::ZVB_CG_BFCN_TUNABLE_PARAM_VAR:
-  case ZVBCG::ZVB_CG_CONST_PARAM_VAR:
-  case ZVBCG::ZVB_CG_CONST_PARAM_WITH_INIT_VAR: return true;
-  default: return false;
-  }
+  if (varInfo->varType != ZVBCG::ZVB_CG_PARAM_VAR && varInfo->varType != ZVBCG::ZVB_CG_BFCN_TUNABLE_PARAM_VAR)
+    return false;
+  // A matrix without elements takes no place in the structure.
+  const auto* matrix = CG::StaticMatrixType::cast(var->type());
+  return !matrix || !matrix->isEmpty();
 }
 
 CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {

@@ -277,6 +277,7 @@ CG::Var* createRootIOVar(RootIOHelper& helper) {
       ZVB_CORE::isAccessFunctionCoderDI(coderDI)) {
     helper.markReadOnly(var, nonFlatVar);
     helper.setCoderDIPortIndex(coderDI);
+    registerInstanceHandleForAccessFunctions(context, coderDI);
   }
 
   if (helper.shouldTagCoderDI(coderDI)) {

@@ -93,6 +93,11 @@ void tagNetVariantCondition(CG::Var* var, const vqPort* port) {
   tagNetVariantConditionOf(var, port);
 }
 
+void registerInstanceHandleForAccessFunctions(const ZVBCG::ZVBContext* context, const ZVB_CORE::CoderDI* coderDI) {
+  if (ZVB_CORE::CoderDIAccessFunctionSupport* functions = coderDI ? coderDI->getAccessFunctionSupport() : nullptr)
+    functions->registerAccessFunctionInfo(context->getInstanceHandleVarForAccessFunctions());
+}
+
 void attachKrfFileLoggingPreprocessingFunctionTag(CG::Var* var, CG::Type* type) {
   const auto* matrix = CG::MatrixType::cast(type);
   if (!matrix || type->kind() != CG::TypeKind::StaticMatrix || !matrix->isRowMajor() || matrix->isVector())

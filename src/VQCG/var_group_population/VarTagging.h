@@ -19,6 +19,10 @@ class Type;
 class Var;
 } // namespace CG
 
+namespace ZVB_CORE {
+class CoderDI;
+}
+
 namespace ZVBCG {
 class ZVBContext;
 class TflCGInterface;
@@ -58,6 +62,10 @@ void tagNetVariantCondition(CG::Var* var, const VQBlock* block);
 void tagNetVariantCondition(CG::Var* var, const vqPort* port);
 /// A row-major matrix logged to a data file keeps its dimensions for the logging code.
 void attachKrfFileLoggingPreprocessingFunctionTag(CG::Var* var, CG::Type* type);
+
+/// Tells the access functions of the interface's datum what tells them the model instance. An interface without access
+/// functions has nothing to tell.
+void registerInstanceHandleForAccessFunctions(const ZVBCG::ZVBContext* context, const ZVB_CORE::CoderDI* coderDI);
 
 /// Whether the variable's storage can give it the alignment that its data object asks for. Throws
 /// "DataAlignUnsupportedCSC" where a custom storage class cannot, as the feature "CscDataAlignmentDiagnostic" rules.

@@ -1,0 +1,63 @@
+#include "cgmodel/coder_groups/CoderDI.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+/// A model whose root inputs and parameters are reached through the access functions of the dictionary class "gs",
+/// whose access mode is `mode`; `extra` adds members.
+std::string accessedData(std::string_view mode, std::string_view extra = "") {
+  return R"("settings": {"embeddedTarget": true, "parameterTuning": "Inlined"},
+    "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
+      "implementations": {"Any": {"type": "AccessMethod"}},
+      "accessMethod": {"accessInterface": "None", "accessMode": ")" +
+         std::string(mode) + R"(", "getNamingRule": "get_$N", "setNamingRule": "set_$N"}}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "gs"}}, "parameters": {"K": {"storageClass": "gs"}}},
+    "workspace": {"K": {"value": 2.0, "public": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])" +
+         std::string(extra);
+}
+
+const ZVB_CORE::CoderDIAccessFunctionSupport& functionsOf(const ZVB_CORE::CoderDI* coderDI) {
+  EXPECT_NE(coderDI->getAccessFunctionSupport(), nullptr);
+  return *coderDI->getAccessFunctionSupport();
+}
+
+const vqParam* parameterNamed(const VQCompBD* cbd, std::string_view name) {
+  for (const vqAggParamTableEl& element : cbd->getParamRefTable()->table)
+    if (gsp_name(element.paramLink) == name)
+      return element.paramLink;
+  return nullptr;
+}
+
+TEST(AccessFunctionInstanceHandle, IsRegisteredForRootPortsInCodeBuildsUnlessTheHookLeavesThemOut) {
+  const struct {
+    std::string_view extra;
+    bool isRegistered;
+  } kCases[] = {{"", true}, {R"(, "hooks": {"DsmAccessFunctions": 1})", false}};
+  for (const auto& [extra, isRegistered] : kCases) {
+    SCOPED_TRACE(extra);
+    const TestBuild build(accessedData("Value", extra), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    EXPECT_EQ(functionsOf(GetCoderDIForSignal(build.block("u"), 0)).getInstanceHandle(),
+              isRegistered ? context->getInstanceHandleVarForAccessFunctions() : nullptr);
+  }
+}
+
+TEST(AccessFunctionInstanceHandle, IsNotRegisteredForParametersReadThroughAPointer) {
+  for (const auto& [mode, isRegistered] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
+    SCOPED_TRACE(mode);
+    const TestBuild build(accessedData(mode), Phase::VarGroupsMade);
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), parameterNamed(build.compiled(), "K"));
+    EXPECT_EQ(functionsOf(coderDI).getInstanceHandle(),
+              isRegistered ? build.model()->getZVBContext()->getInstanceHandleVarForAccessFunctions() : nullptr);
+  }
+}
+
+} // namespace
+} // namespace test
