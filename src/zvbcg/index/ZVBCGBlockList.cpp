@@ -100,8 +100,7 @@ ZVBOpaqueSystemCount::ZVBOpaqueSystemCount(const bdCompInfo* aRootCompInfo) : ro
 
 ZVBOpaqueSystemCount::~ZVBOpaqueSystemCount() {
   for (const bdCompInfo* system : vqCGSysList(root_->getCompBD()))
-    if (system != root_)
-      system->getChildCallGraph()->setOpaqueSystemIdx(std::nullopt);
+    system->getChildCallGraph()->setOpaqueSystemIdx(std::nullopt);
 }
 
 void setGrHiliteAncestors(const VQBlock* block, BlockHighlight highlight) {

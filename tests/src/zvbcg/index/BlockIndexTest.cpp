@@ -81,6 +81,8 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   {
     // As while the indices are computed, the blocks are in the net list.
     ZVBCGIndex::MarkCompInfo(root, true);
+    for (const bdCompInfo* system : vqCGSysList(build.compiled()))
+      system->getChildCallGraph()->setOpaqueSystemIdx(7);
     const ZVBOpaqueSystemCount systems(root);
     EXPECT_EQ(systems.getCount(), 2);
     ZVBCGBlockList blockList(systems.getCount());
@@ -94,6 +96,9 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
     EXPECT_EQ(blockList.sets().back().blocks.size(), root->getBlocks().size());
     ZVBCGIndex::MarkCompInfo(root, false);
   }
+  // The count going takes every system's opaque index with it, the root's too.
+  for (const bdCompInfo* system : vqCGSysList(build.compiled()))
+    EXPECT_EQ(system->getChildCallGraph()->getOpaqueSystemIdx(), std::nullopt);
   // Every instance's blocks answer as those of the first.
   EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("C/k")), ZVBCGIndex::GetZVBBlockIndex(build.block("A/k")));
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("A")), 0);
