@@ -3,6 +3,7 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "support/Diagnostics.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "zvbcg/index/ZVBCGBlockList.h"
@@ -104,6 +105,24 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("A")), 0);
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("C")), 2);
   EXPECT_EQ(ZVBCGIndex::GetZVBSystemIndex(build.block("C")), ZVBCGIndex::GetZVBSystemIndex(build.block("A")));
+}
+
+TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
+  constexpr std::string_view model = R"("settings": {{"displayBlockIO": {}}}, "blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "g", "type": "Gain", "inputs": ["u"]}},
+    {{"name": "y", "type": "Outport", "inputs": ["g"]}}])";
+  {
+    const TestBuild build(fmt::format(model, "false"), Phase::Compiled);
+    EXPECT_EQ(vq::console(), "");
+  }
+  const TestBuild build(fmt::format(model, "true"), Phase::Compiled);
+  constexpr std::string_view rule = "----- --------- ----------------------------------\n";
+  EXPECT_EQ(vq::console(), fmt::format("{0}                <root>\n{0}"
+                                       "    0 /    -1 - <Root>/u\n"
+                                       "    1 /    -1 - <Root>/g\n"
+                                       "    2 /    -1 - <Root>/y\n",
+                                       rule));
 }
 
 } // namespace
