@@ -80,6 +80,69 @@ TEST(SubsystemBuffers, StandBetweenASubsystemAndTheSignalsThatCannotBeItsArgumen
   EXPECT_EQ(named("<Root>/TmpBufferAtfInport1"), 1);
 }
 
+TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
+  const auto behindR = [](const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json model = buffered();
+    change(model);
+    const TestBuild build(model.dump(), Phase::Compiled);
+    const VQBlock* source = sourceOf(build.block("out"), 0);
+    return source->getBlockType() == VQ_SIGNAL_CONVERSION_BLOCK ? std::optional(source->getBufferRemoval())
+                                                                : std::nullopt;
+  };
+  const struct {
+    std::string name;
+    std::function<void(nlohmann::json&)> change;
+    std::optional<BufferRemoval> buffer;
+  } cases[] = {
+      {"always buffered", [](nlohmann::json& model) { model["features"]["AlwaysBufferReusableSubsysOutputs"] = 1; },
+       BufferRemoval::Never},
+      {"grounded",
+       [](nlohmann::json& model) {
+         blockOf(model["blocks"], "r")["blocks"] = nlohmann::json::parse(R"([{"name": "a", "type": "Inport"},
+           {"name": "b", "type": "Inport"}, {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+           {"name": "t", "type": "Terminator", "inputs": ["s"]}, {"name": "gnd", "type": "Ground"},
+           {"name": "y", "type": "Outport", "inputs": ["gnd"]}])");
+       },
+       std::nullopt},
+      {"read at two rates",
+       [](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         model["blocks"].push_back(nlohmann::json::parse(R"({"name": "slow", "type": "Gain", "rate": 1,
+           "inputs": ["r"]})"));
+         model["blocks"].push_back(nlohmann::json::parse(R"({"name": "out3", "type": "Outport", "rate": 1,
+           "inputs": ["slow"]})"));
+       },
+       std::nullopt},
+  };
+  for (const auto& [name, change, buffer] : cases)
+    EXPECT_EQ(behindR(change), buffer) << name;
+}
+
+TEST(SubsystemBuffers, StandInFrontOfAnOutportThatTakesAnElementOfABus) {
+  nlohmann::json model = buffered();
+  model["types"] = nlohmann::json::parse(R"([{"name": "Wheel", "kind": "Bus", "elements": [
+    {"name": "speed", "type": "double"}, {"name": "gear", "type": "double"}]}])");
+  model["blocks"].push_back(
+      nlohmann::json::parse(R"({"name": "bus", "type": "Inport", "outputs": [{"type": "Wheel"}]})"));
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "a", "type": "SubSystem", "code": "auto",
+    "inputs": ["bus"], "blocks": [{"name": "p", "type": "Inport", "outputs": [{"type": "Wheel"}]},
+    {"name": "q", "type": "Outport", "inputs": [{"block": "p", "busElement": 1}]}]})"));
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "out3", "type": "Outport", "inputs": ["a"]})"));
+  TestBuild build(model.dump(), Phase::Compiled);
+
+  const VQBlock* buffer = sourceOf(build.block("a/q"), 0);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+  EXPECT_EQ(buffer->getBufferRemoval(), BufferRemoval::Never);
+  EXPECT_EQ(sourceOf(buffer, 0), build.block("a/p"));
+  build.runThrough(Phase::Finished);
+  EXPECT_EQ(std::ranges::count_if(build.records().descendants("Block"),
+                                  [](const Record* block) {
+                                    return std::string_view((*block)["Name"]).ends_with("/TmpBufferAtqInport1");
+                                  }),
+            1);
+}
+
 TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently) {
   nlohmann::json model = buffered();
   nlohmann::json& function = blockOf(model["blocks"], "f");
@@ -94,6 +157,24 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
   EXPECT_EQ(vqeGetActSrcs(build.subsystem("f"), 0).front().getBlock(), build.block("w"));
 }
 
+/// Puts f into a subsystem of its own, with the given facts and blocks, between the signal and the outport.
+void enclose(nlohmann::json& model, std::string_view facts, std::string_view maskType = "") {
+  nlohmann::json& function = blockOf(model["blocks"], "f");
+  if (!maskType.empty())
+    function["maskType"] = maskType;
+  nlohmann::json outer = nlohmann::json::parse(R"({"type": "SubSystem", "code": "auto", "blocks": []})");
+  outer.update(nlohmann::json::parse(facts));
+  outer["inputs"] = std::exchange(function["inputs"], nlohmann::json::array({"i"}));
+  nlohmann::json blocks =
+      nlohmann::json::array({nlohmann::json::parse(R"({"name": "i", "type": "Inport"})"), function});
+  for (nlohmann::json& block : outer["blocks"])
+    blocks.push_back(block);
+  blocks.push_back(nlohmann::json::parse(R"({"name": "o", "type": "Outport", "inputs": ["f"]})"));
+  outer["blocks"] = blocks;
+  blockOf(model["blocks"], "out2")["inputs"] = nlohmann::json::array({outer["name"]});
+  function = outer;
+}
+
 TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
   const auto variant = [](const std::function<void(nlohmann::json&)>& change) {
     nlohmann::json model = buffered();
@@ -103,6 +184,10 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
   const auto insideF = [](std::string_view blocks) {
     return [blocks](nlohmann::json& model) { blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(blocks); };
   };
+  // Two inputs that read one signal, so that the first needs a buffer.
+  const std::string_view twoInputs = R"([{"name": "x", "type": "Inport"}, {"name": "x2", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "t", "type": "Terminator", "inputs": ["x2"]},
+    {"name": "z", "type": "Outport", "inputs": ["g"]}])";
   const struct {
     std::string name;
     std::string model;
@@ -134,6 +219,64 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
       {"output read by nothing",
        variant([](nlohmann::json& model) { model["blocks"].erase(6); }),
        "Vequor:nonreusesubsystemfpc:DisconnectedSignalNotSupported",
+       {"m/f", "m/f/z"}},
+      {"input of a function-call subsystem fed by one",
+       variant([&](nlohmann::json& model) {
+         model["blocks"].insert(model["blocks"].begin() + 4, nlohmann::json::parse(R"({"name": "h", "type": "SubSystem",
+           "code": "function", "subsystemType": "FunctionCall", "blocks": [{"name": "c", "type": "Constant"},
+           {"name": "o", "type": "Outport", "inputs": ["c"]}]})"));
+         nlohmann::json& function = blockOf(model["blocks"], "f");
+         function["subsystemType"] = "FunctionCall";
+         function["inputs"] = {"h", "h"};
+         insideF(twoInputs)(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:AlgebraicLoopInBufInsertion",
+       {"m/f", "m/f/x"}},
+      {"input fed by an asynchronous rate transition",
+       variant([&](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"kind": "Async"}])");
+         model["blocks"].insert(model["blocks"].begin() + 4, nlohmann::json::parse(R"({"name": "rt",
+           "type": "RateTransition", "inputs": [{"block": "split", "port": 1}], "rates": {"outputs": [1]}})"));
+         blockOf(model["blocks"], "f")["inputs"] = {"rt", "rt"};
+         insideF(twoInputs)(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:AsyncRateTransSig",
+       {"m/f", "m/f/x"}},
+      {"input at several rates",
+       variant([&](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         insideF(R"([{"name": "x", "type": "Inport", "rate": [0, 1]}, {"name": "g", "type": "Gain", "inputs": ["x"]},
+           {"name": "z", "type": "Outport", "inputs": ["g"]}])")(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:MultiRateInput",
+       {"m/f", "m/f/x"}},
+      {"chart in a chart",
+       variant([](nlohmann::json& model) { enclose(model, R"({"name": "ch", "maskType": "Lumetra"})", "Lumetra"); }),
+       "Vequor:nonreusesubsystemfpc:NestedLumetraChartFPC",
+       {"m/ch/f"}},
+      {"choice beside a default one",
+       variant([](nlohmann::json& model) {
+         enclose(model, R"json({"name": "vs", "variantSubsystem": true, "blocks": [{"name": "d", "type": "SubSystem",
+           "code": "auto", "variant": {"condition": "(default)"}, "blocks": [{"name": "x", "type": "Inport"},
+           {"name": "z", "type": "Outport", "inputs": ["x"]}]}]})json");
+       }),
+       "Vequor:nonreusesubsystemfpc:VariantChoiceWithDefaultCondition",
+       {"m/vs/f"}},
+      // Outputs that are also read inside need a buffer of their own.
+      {"output made of function calls",
+       variant(insideF(R"([{"name": "x", "type": "Inport"}, {"name": "t0", "type": "Terminator", "inputs": ["x"]},
+         {"name": "gen", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]},
+         {"name": "t", "type": "Terminator", "inputs": ["gen"]}, {"name": "z", "type": "Outport", "inputs": ["gen"]}])")),
+       "Vequor:nonreusesubsystemfpc:PortHasFunctionCall",
+       {"m/f", "m/f/z"}},
+      {"conditional output without consistent initialization",
+       variant([&](nlohmann::json& model) {
+         model["settings"]["consistentOutportInitialization"] = false;
+         blockOf(model["blocks"], "f")["subsystemType"] = "Enabled";
+         blockOf(model["blocks"], "f")["blocks"].push_back(
+             nlohmann::json::parse(R"({"name": "t", "type": "Terminator", "inputs": ["g"]})"));
+       }),
+       "Vequor:nonreusesubsystemfpc:EnsureVirtualPortEnabled",
        {"m/f", "m/f/z"}},
   };
   for (const auto& [name, model, refusal, arguments] : cases) {
@@ -237,6 +380,15 @@ TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
          {"name": "c", "type": "Constant", "rate": "constant"},
          {"name": "z", "type": "Outport", "rate": "constant", "inputs": ["c"]}])")),
        "Vequor:nonreusesubsystemfpc:ConstantSampleTimeSignalNotSupported",
+       {"m/f", "m/f/z"}},
+      {"output at several rates",
+       variant([](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(R"([{"name": "x", "type": "Inport"},
+           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "z", "type": "Outport", "rate": [0, 1],
+           "inputs": ["g"]}])");
+       }),
+       "Vequor:nonreusesubsystemfpc:MultiRateOutput",
        {"m/f", "m/f/z"}},
       {"variable-size output",
        variant(insideF(R"([{"name": "x", "type": "Inport"},
