@@ -261,16 +261,18 @@ void VqFcnFpcFacadeImpl::updateCanonicalIO(std::string_view name, int index) {
     return;
   const SubsystemBlock* block = function->getDefiningBlock()->asSubsystem();
   const compCanonicalIO* arguments = block ? block->GetSubsystemCompInfo()->getCanonicalIO() : nullptr;
-  if (!arguments)
+  // The IR makes the variables of the arguments when it builds the block; before that there is nothing to mark.
+  const auto variableAt = [&](int output) {
+    return output < vq::count(arguments->outputs) ? arguments->outputs[output].var : nullptr;
+  };
+  if (!arguments || !variableAt(index))
     return;
 
   constexpr auto kReturnValue = CG::TagVequor::VequorTagValue::ReturnValue;
-  if (function->getReturnArgIdx() >= 0) {
-    CG::Var* returned = arguments->outputs.at(function->getReturnArgIdx()).var;
+  if (CG::Var* returned = function->getReturnArgIdx() >= 0 ? variableAt(function->getReturnArgIdx()) : nullptr)
     if (const auto* tag = returned->getTag<CG::TagVequor>(); tag && tag->value == kReturnValue)
       returned->removeTag<CG::TagVequor>();
-  }
-  arguments->outputs.at(index).var->getOrCreateTag<CG::TagVequor>()->value = kReturnValue;
+  variableAt(index)->getOrCreateTag<CG::TagVequor>()->value = kReturnValue;
 }
 
 } // namespace ZVBCG

@@ -1,4 +1,7 @@
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/functions/FunctionCatalog.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir/Fcn.h"
 #include "ir/Tags.h"
 #include "ir/TypeFactory.h"
@@ -131,12 +134,30 @@ TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefine
   const Prototype prototype = prototypeOfF(build);
   EXPECT_EQ(prototype.text, "y = f(b,const *a)");
   EXPECT_EQ(prototype.returnArgIdx, 0);
+  // The mapping names the C function; the default prototype would leave it as it is.
+  const ZVBCG::VqFcnFpcSpec* named =
+      ZVBCG::isKvtFpcEnabled(build.model(), *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->fcnName, "add");
+  const TestBuild unmapped(definingF(kSum), Phase::Compiled);
+  EXPECT_EQ(
+      ZVBCG::isKvtFpcEnabled(unmapped.model(), *vq::fcncall::getFunctionCatalog(unmapped.compiled()).getCompFcn("f")),
+      nullptr);
 
   const Refusal refusal = refusalOf(mapped(R"({"kind": "Pointer", "base": {"kind": "Pointer",
                                                   "base": {"kind": "Void"}}})"),
                                     Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Engine:VqFcnFpcUnsupportedVoidPtr");
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"a", "m/f"}));
+
+  // A value wider than the target's longest integer cannot be returned.
+  nlohmann::json wide = nlohmann::json::parse(mapped(R"({"kind": "Numeric"})"));
+  wide["types"] = nlohmann::json::parse(R"([{"name": "Wide", "kind": "Fixed", "isSigned": true, "wordLength": 96,
+                                             "fractionLength": 0}])");
+  wide["blocks"][2]["blocks"][2]["outputs"] = nlohmann::json::parse(R"([{"type": "Wide"}])");
+  const Refusal multiword = refusalOf(wide.dump(), Phase::Compiled);
+  EXPECT_EQ(multiword.id, "ZVB:codeGen:ReturnArgumentMultiWord");
+  EXPECT_EQ(multiword.arguments, (std::vector<std::string>{"y", "add"}));
 }
 
 TEST(CallablePrototype, OfAReferencedModelIsTheDefaultOnlyWhereThatModelOrTheEngineSaysSo) {
@@ -274,6 +295,38 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
   const ZVBCG::VqFcnFpcSpec* spec =
       VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext());
   EXPECT_EQ(VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext()), spec);
+}
+
+TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
+  const std::string twoOutputs = R"(
+    {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
+    {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+    {"name": "y", "type": "ArgOut", "inputs": ["s"]}, {"name": "z", "type": "ArgOut", "inputs": ["a"]})";
+  const TestBuild build(definingF(twoOutputs, R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {
+      "name": "add", "arguments": [{"name": "b"}, {"name": "a"}, {"name": "z"}], "returns": {"name": "1:y"}}}]})"));
+  const std::vector<compCanonicalIO::Output>& outputs =
+      build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO()->outputs;
+  ASSERT_EQ(outputs.size(), 2u);
+  const auto isMarked = [](const compCanonicalIO::Output& output) {
+    const auto* tag = output.var->getTag<CG::TagVequor>();
+    return tag && tag->value == CG::TagVequor::VequorTagValue::ReturnValue;
+  };
+
+  facadeOf(build).updateCanonicalIO("f", 0);
+  EXPECT_TRUE(isMarked(outputs[0]));
+  // The function returns y, so y loses its mark when z takes one.
+  facadeOf(build).updateCanonicalIO("f", 1);
+  EXPECT_FALSE(isMarked(outputs[0]));
+  EXPECT_TRUE(isMarked(outputs[1]));
+  // No function, or no index: nothing changes.
+  facadeOf(build).updateCanonicalIO("g", 0);
+  facadeOf(build).updateCanonicalIO("f", -1);
+  EXPECT_TRUE(isMarked(outputs[1]));
+
+  // Before the IR has variables for the arguments there is nothing to mark.
+  const TestBuild compiled(definingF(kSum), Phase::Compiled);
+  ASSERT_EQ(compiled.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO()->outputs.at(0).var, nullptr);
+  facadeOf(compiled).updateCanonicalIO("f", 0);
 }
 
 TEST(CallableFunctionHelper, AnswersForTheFunctionBehindIt) {
