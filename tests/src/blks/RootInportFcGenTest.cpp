@@ -1,0 +1,53 @@
+#include "engine/blocks/RootInportFcGenBlock.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+/// An export-function model whose one function-call Inport is `inport`, with `label` on its line.
+std::string exportedFunction(std::string_view settings, std::string_view inport, std::string_view label = "") {
+  return fmt::format(R"("settings": {{{}}}, "rates": [{{"period": 1}}, {{"kind": "Async", "priority": 1, "task": "a"}}],
+    "blocks": [
+    {{"name": "{}", "type": "Inport", "outputs": [{{"type": "fcn_call", "label": "{}"}}], "rate": 1}},
+    {{"name": "gen", "type": "RootInportFunctionCallGenerator", "inputs": ["{}"], "outputs": [{{"type": "fcn_call"}}],
+     "rate": 1}},
+    {{"name": "level", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["level", "gen"], "rate": 1, "blocks": [
+       {{"name": "r", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+       {{"name": "g", "type": "Gain", "inputs": ["r"]}}, {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "o", "type": "Outport", "inputs": ["f"], "rate": 1}}])",
+                     settings, inport, label, inport);
+}
+
+std::string outputTaskName(const TestBuild& build) {
+  const auto* generator = dynamic_cast<const RootInportFcGenBlock*>(build.block("gen"));
+  EXPECT_NE(generator, nullptr);
+  const auto found = generator->taskNames.find(VQCG::OUTPUT_FCN);
+  return found == generator->taskNames.end() ? "" : found->second;
+}
+
+TEST(RootInportFunctionCalls, AreNamedAfterTheSignalOrElseTheInportOfAnExportedFunction) {
+  EXPECT_EQ(outputTaskName(TestBuild(exportedFunction(R"("exportFunctions": true)", "tick"), Phase::Named)), "tick");
+  EXPECT_EQ(outputTaskName(TestBuild(exportedFunction(R"("exportFunctions": true)", "tick", "step"), Phase::Named)),
+            "step");
+  // Outside an export-function model the registry may decorate the name; it still starts from the Inport's.
+  EXPECT_THAT(outputTaskName(TestBuild(exportedFunction("", "tick", "step"), Phase::Named)),
+              testing::HasSubstr("tick"));
+}
+
+TEST(RootInportFunctionCalls, OfAnExportedFunctionRefuseANameThatIsNoIdentifier) {
+  const Refusal refusal = refusalOf(exportedFunction(R"("exportFunctions": true)", "on tick"), Phase::Named);
+  EXPECT_EQ(refusal.id, "Vequor:modelReference:topLevelFunctionCallInvalidName");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/on tick", "on tick"));
+}
+
+TEST(RootInportFunctionCalls, SimulatedThroughCodeAreNamedAfterTheirPlace) {
+  const TestBuild build(exportedFunction(R"("vmSimulation": true)", "on tick"), Phase::Named);
+  // The model's system is numbered after that of its function, and the generator is its second block.
+  EXPECT_EQ(outputTaskName(build), "on_tick_1_1_inp_fcncall");
+}
+
+} // namespace
+} // namespace test
