@@ -50,10 +50,12 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
 
     {Phase::Described, "Fill opaque records", fillOpaqueRecords},
-    // The hierarchy map gives the subsystems their parameters, which the subsystem interfaces then describe.
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},
-    {Phase::Described, "Link hierarchy map", linkHierarchyMap},
+    // The ports of the hierarchy map find their data in the model's records, those of the root ports included, which
+    // describing the implementations fills. The map gives the subsystems their parameters, which the subsystem
+    // interfaces then describe.
     {Phase::Described, "Describe implementations", describeImplementations},
+    {Phase::Described, "Link hierarchy map", linkHierarchyMap},
     {Phase::Described, "Describe subsystems", describeSubsystems},
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},

@@ -20,8 +20,12 @@ TEST(LookupTableBlock, AppendsItsTableAfterTheParametersOfTheModel) {
   ASSERT_EQ(tables.size(), 2U);
   EXPECT_EQ(descriptor.at("parameters").size(), 6U);
   EXPECT_EQ(descriptor.at("parameters").back().at("kind"), "LookupTableDataInterface");
-  for (const nlohmann::json& table : tables)
-    EXPECT_EQ(table.at("breakpoints").size(), 1U) << table;
+  for (const nlohmann::json& table : tables) {
+    ASSERT_EQ(table.at("breakpoints").size(), 1U) << table;
+    // A root Inport feeds the axis and a root Outport takes the output: both are described.
+    EXPECT_TRUE(table.at("breakpoints")[0].contains("operatingPoint")) << table;
+    EXPECT_TRUE(table.contains("output")) << table;
+  }
 }
 
 } // namespace

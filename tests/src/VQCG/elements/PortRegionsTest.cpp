@@ -1,0 +1,54 @@
+#include "cgmodel/CGModel.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+// Virtual Demux blocks hand parts of a 2-by-3 and of a 1-by-8 signal on.
+constexpr std::string_view kParts = R"("blocks": [
+  {"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+  {"name": "v", "type": "Inport", "outputs": [{"dims": [1, 8]}]},
+  {"name": "whole", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 3]}]},
+  {"name": "cut", "type": "Demux", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [3]}, {"dims": [3]}]},
+  {"name": "column", "type": "Gain", "inputs": ["cut"], "outputs": [{"dims": [3]}]},
+  {"name": "halves", "type": "Demux", "virtual": true, "inputs": ["v"], "outputs": [{"dims": [4]}, {"dims": [4]}]},
+  {"name": "row", "type": "Gain", "inputs": [{"block": "halves", "port": 1}], "outputs": [{"dims": [4]}]},
+  {"name": "y", "type": "Outport", "inputs": ["whole"]},
+  {"name": "z", "type": "Outport", "inputs": ["column"]},
+  {"name": "w", "type": "Outport", "inputs": ["row"]}])";
+
+/// The one region of the first input of a block, as "source offset+length dims".
+std::string regionOf(const TestBuild& build, std::string_view block) {
+  const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block(block));
+  if (!wrapper || wrapper->getDataInputPorts().empty() || wrapper->getDataInputPorts()[0]->getRegions().size() != 1)
+    return "no one region";
+  const VQCG::Region& region = *wrapper->getDataInputPorts()[0]->getRegions()[0];
+  return fmt::format("{} {}+{} [{}]", region.getSource(), region.getOffset(), region.getLength(),
+                     fmt::join(region.getDimensions(), ", "));
+}
+
+TEST(PortRegions, KeepTheShapeOfAWholeMatrixAndMakeAColumnOrARowOfAPart) {
+  const TestBuild build(kParts, Phase::Described);
+  EXPECT_EQ(regionOf(build, "whole"), "[U0@6] 0+6 [2, 3]");
+  EXPECT_EQ(regionOf(build, "column"), "[U0@3] 0+3 [3, 1]");
+  EXPECT_EQ(regionOf(build, "row"), "[U1@4] 4+4 [1, 4]");
+}
+
+TEST(PortRegions, OfAnOutportDescribeTheRootOutputOfItsNumber) {
+  const TestBuild build(kParts, Phase::Described);
+  const VQCG::CGModel& model = *build.model()->getCGModel();
+  for (const auto& [block, index] : {std::pair("y", 0), std::pair("z", 1), std::pair("w", 2)}) {
+    const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block(block));
+    ASSERT_NE(wrapper, nullptr) << block;
+    const VQCG::DataInterfaceRecord* output = model.getRecord(VQCG::RecordTable::ExternalOutput, index);
+    ASSERT_NE(output, nullptr) << block;
+    EXPECT_EQ(wrapper->getDataInputPorts()[0]->getRegions().at(0)->getDataInterface(), output->getDataInterface())
+        << block;
+  }
+}
+
+} // namespace
+} // namespace test
