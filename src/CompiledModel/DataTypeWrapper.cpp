@@ -73,7 +73,7 @@ std::string plainTypeCodeName(const std::string& name) {
 
 bool isScalarInTheIR(const ZVBCG::ZVBTypeContext& context, DTypeId id) {
   const CG::Type* type = id < context.getNumVQTypes() ? context.getLowLevelVQType(id) : nullptr;
-  return type && type->kind() >= CG::TypeKind::Enum && type->kind() <= CG::TypeKind::Double;
+  return type && type->kind() >= CG::TypeKind::Enum && type->kind() <= CG::TypeKind::Fixpt;
 }
 
 std::unique_ptr<CGModelMF0::DataType> makeDataType(const CompiledModelCtx& ctx, DTypeId id,

@@ -1,3 +1,5 @@
+#include "vqcg_impl/population/Population.h"
+
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
 #include "support/Strings.h"
@@ -138,6 +140,104 @@ TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
             (std::vector<std::string>{"Park", "Drive"}));
   EXPECT_EQ((*gear)->getEnumerations().back()->getValue(), 3);
   EXPECT_TRUE((*types.front()).getEnumerations().empty());
+}
+
+TEST(Population, TellsScalableCodeAndDeploymentDiagramsFromTheirSettings) {
+  const auto modelWith = [](std::string_view settings) {
+    return fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}}])", settings);
+  };
+  struct Case {
+    std::string_view settings;
+    bool isScalable;
+    std::u16string_view diagramType;
+  };
+  for (const Case& c : {
+           Case{R"("modelReferenceTarget": "Code", "instancesAllowed": 1)", true, u"model"},
+           Case{R"("modelReferenceTarget": "Code", "instancesAllowed": 2)", false, u"model"},
+           Case{R"("instancesAllowed": 1)", false, u"model"},
+           Case{R"("concurrentTasks": true)", false, u"model"},
+           Case{R"("concurrentTasks": true, "deploymentDiagram": true)", false, u"deploymentdiagram"},
+           Case{R"("deploymentDiagram": true)", false, u"model"},
+       }) {
+    SCOPED_TRACE(c.settings);
+    const TestBuild build(modelWith(c.settings), Phase::Populated);
+    EXPECT_EQ(compiledModelOf(build).getModelRefGenScalableCode(), c.isScalable);
+    EXPECT_EQ(compiledModelOf(build).getBlockDiagramType(), c.diagramType);
+  }
+}
+
+TEST(Population, AsksTheTypeContextFirstOnlyWhenTheHookSaysSo) {
+  constexpr std::string_view kModel = R"("blocks": [{"name": "u", "type": "Inport"}])";
+  EXPECT_FALSE(compiledModelOf(TestBuild(kModel, Phase::Populated)).getCGTypes().empty());
+  const TestBuild late(std::string(kModel) + R"(, "hooks": {"PopulateCGModelEarly": 0})", Phase::Populated);
+  EXPECT_TRUE(compiledModelOf(late).getCGTypes().empty());
+}
+
+TEST(Population, CopiesTheSampleTimesAndUnitsOfTheModel) {
+  const TestBuild build(R"("rates": [{"period": 0.01}, {"period": 0.1, "offset": 0.02},
+                                      {"kind": "Aperiodic", "offset": 3}, {"kind": "Async", "offset": 4},
+                                      {"kind": "PowerUpEvent"}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"unit": "m"}]},
+               {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Populated);
+  const CGModelMF0::CompiledModel& model = compiledModelOf(build);
+  std::vector<std::tuple<bool, double, double>> times;
+  for (const auto& time : model.getModelSampleTimes())
+    times.emplace_back(time->getIsAsynchronous(), time->getPeriod(), time->getOffset());
+  // An aperiodic rate that no outside event starts keeps no offset.
+  EXPECT_THAT(times, testing::IsSupersetOf({std::tuple(false, 0.01, 0.0), std::tuple(false, 0.1, 0.02),
+                                            std::tuple(false, -1.0, 0.0), std::tuple(true, -1.0, 4.0)}));
+  // The asynchronous rate and the model-wide event.
+  EXPECT_EQ(model.getSampleTimeInfo()->getNumAsynchronousSampleTimes(), 2);
+
+  const CGModelMF0::Units& units = *build.model()->getCGModel()->getUnits();
+  EXPECT_TRUE(units.getIsUnitsEnabled());
+  ASSERT_FALSE(units.getUnitList().empty());
+  for (int i = 0; i < vq::count(units.getUnitList()); ++i)
+    EXPECT_EQ(units.getUnitList()[i]->getId(), i);
+  EXPECT_THAT(texts(units.getUnitList(), &CGModelMF0::Unit::getUnitExpr), testing::Contains("m"));
+
+  const TestBuild withoutUnits(R"("settings": {"units": false}, "blocks": [{"name": "u", "type": "Inport"}])",
+                               Phase::Populated);
+  const CGModelMF0::Units& none = *withoutUnits.model()->getCGModel()->getUnits();
+  EXPECT_FALSE(none.getIsUnitsEnabled());
+  EXPECT_TRUE(none.getUnitList().empty());
+}
+
+TEST(Population, GivesTheRootPortsOfASimulationTargetTheIndexBaseOfTheirPeers) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation"}, "blocks": [
+    {"name": "zero", "type": "Inport"}, {"name": "one", "type": "Inport"}, {"name": "plain", "type": "Inport"},
+    {"name": "g", "type": "Sum", "inputs": [{"block": "zero", "indexType": "ZeroBased"},
+                                            {"block": "one", "indexType": "OneBased"}, "plain"]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Populated);
+  const CGModelMF0::CompiledModel& model = compiledModelOf(build);
+  ASSERT_EQ(model.getExternalInputs().size(), 3U);
+  EXPECT_EQ(model.getExternalInputs()[0]->getIndexMode(), CGModelMF0::BlockIndexMode::ZeroBased);
+  EXPECT_EQ(model.getExternalInputs()[1]->getIndexMode(), CGModelMF0::BlockIndexMode::OneBased);
+  EXPECT_FALSE(model.getExternalInputs()[2]->hasIndexMode());
+}
+
+TEST(Population, AppendsABlockThatTheEngineAddsLater) {
+  TestBuild build(kNested, Phase::Populated);
+  const VQCG::CGModel& cgModel = *build.model()->getCGModel();
+  const int last = cgModel.getNumCompiledSystems() - 1;
+  const CGModelMF0::CompiledSystem& system = *cgModel.getCompiledSystem(last);
+  const int before = vq::count(system.getCompiledBlocks());
+  const std::size_t numEngineBlocks = cgModel.getVQSystems()[last].blocks.size();
+
+  const CGModelMF0::CompiledBlock& added =
+      VQCG::addBlockToCompiledSystem(build.model(), build.model()->getCompBd(), build.block("A/A1"), last);
+  EXPECT_EQ(added.getType(), u"SubSystem");
+  EXPECT_EQ(&added, system.getCompiledBlocks().back().get());
+  // Now the count takes in everything, the virtual outport blocks too.
+  EXPECT_EQ(system.getNumBlocks(), before + 1);
+  EXPECT_EQ(cgModel.getVQSystems()[last].blocks.size(), numEngineBlocks);
+
+  for (const int index : {-1, cgModel.getNumCompiledSystems()})
+    EXPECT_ANY_THROW(
+        VQCG::addBlockToCompiledSystem(build.model(), build.model()->getCompBd(), build.block("u"), index));
+  EXPECT_THAT(build.expectAssertions(), testing::Each(testing::HasSubstr("aCompSystemIdx >= 0")));
 }
 
 } // namespace
