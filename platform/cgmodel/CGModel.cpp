@@ -132,6 +132,10 @@ std::string CGModel::getLangFileExt() const {
   return diagram_->getTargetLang() == TargetLang::C ? "c" : "cpp";
 }
 
+std::string CGModel::getKBFunctionBlockFcnName(const VQBlock* block) const {
+  return block->getKBFunctionName();
+}
+
 const StringMap& CGModel::getStringMap() {
   // Names are rewritten between two slashes, so each pair keeps a slash at the end where its search text has one.
   static const StringMap map{{"\n", " "}, {"/*", "/+"}, {"*/", "+/"}, {"?\?/", "?_/"}, {"\r", " "}};

@@ -82,6 +82,8 @@ public:
   /// "c" or "cpp".
   std::string getLangFileExt() const;
   static const StringMap& getStringMap();
+  /// The function that a K-B-Function block runs, whatever its block function's own record says.
+  std::string getKBFunctionBlockFcnName(const VQBlock* block) const;
   CGModelCPPConfig& getCPPConfig() const { return cppConfig_; }
 
   // The persistent model. A getter gives null for what is not there yet, and for an index out of range.

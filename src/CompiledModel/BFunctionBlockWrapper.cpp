@@ -1,4 +1,7 @@
+// The element of a block function: a compiled block with the function that its code calls, the calls that it makes
+// and the index base of each port.
 #include "CompiledModel/BlockWrapper.h"
+#include "cgmodel/CGModel.h"
 #include "engine/blocks/BFunction.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/VQBlock.h"
@@ -34,6 +37,16 @@ std::unique_ptr<CGModelMF0::PortIndexModeInfoBase> makeIndexModeInfo(const vqPor
   return info;
 }
 
+/// The function that the block's code calls. A block function of the numeric environment is named by the
+/// code-generation model; any other is named by its record, and has no name without one.
+std::u16string functionName(const VQBlock* block, const BFunctionRecord* record) {
+  if (block->getBlockType() == VQ_KESTRUM_B_FUNCTION_BLOCK)
+    return vq::toUtf16(block->getGrBlockDiagram()->getCGModel()->getKBFunctionBlockFcnName(block));
+  if (!record)
+    return {};
+  return BlockIsLumetraBFunction(block) ? u"lumetra" : vq::toUtf16(record->name);
+}
+
 } // namespace
 
 void BFunctionBlockWrapper::populate(CGModelMF0::BFunctionBlock& element, const VQBlock* block) {
@@ -42,10 +55,10 @@ void BFunctionBlockWrapper::populate(CGModelMF0::BFunctionBlock& element, const 
   const BFunctionRecord* record = GetBFcnRecSubclassData(block);
   if (record)
     element.setAliasDataTypeCompliant(record->acceptsAliasTypes);
-  element.setFunctionName(BlockIsLumetraBFunction(block) ? u"lumetra" : vq::toUtf16(BFcnGetFcnName(block)));
+  element.setFunctionName(functionName(block, record));
 
   const BdWriteInfo* writer = block->getGrBlockDiagram()->getZVBInfo()->writeInfo;
-  if (!(writer && writer->mDontWrite) && BFcnHasFcnCallOutput(block))
+  if (!(writer && writer->mDontWrite) && record && BFcnHasFcnCallOutput(block))
     populateSystemOutputCalls(element, block);
 
   for (const vqPort* port : block->inputPorts()) {

@@ -107,7 +107,8 @@ std::unique_ptr<CommonPortData> makeCommonPortData(const vqPort* port) {
   auto data = std::make_unique<CommonPortData>();
   data->setRecordType(port->isInput() ? u"DataInputPort" : u"DataOutputPort");
   populateTypeIndices(*data, port);
-  if ((port->isFrameBased() || port->getBlock()->handlesFrames()) && !port->getDims().isComposite)
+  // Only a block that tells frames from samples says which a port carries; a bus whose elements differ says neither.
+  if (port->getBlock()->handlesFrames() && !port->isComposite())
     data->setIsFrameData(port->isFrameBased());
   data->setIsContinuousQuantity(port->isContinuousQuantity());
   populateUnit(*data, port);

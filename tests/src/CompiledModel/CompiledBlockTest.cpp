@@ -1,0 +1,189 @@
+#include "cgmodel/CGModel.h"
+#include "cgmodel/persistent/Elements.h"
+#include "support/Strings.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+/// The compiled block named `name` ("<Root>/g"), in any system.
+const CGModelMF0::CompiledBlock& compiledBlock(const TestBuild& build, std::u16string_view name) {
+  for (const auto& system : build.model()->getCGModel()->getCompiledSystems())
+    for (const auto& block : system->getCompiledBlocks())
+      if (block->getName() == name)
+        return *block;
+  throw std::runtime_error("no compiled block " + vq::toUtf8(name));
+}
+
+/// The text of a named rate index, or the numbers of a numbered one.
+std::string tidText(const CGModelMF0::CompiledBlock& block) {
+  const CGModelMF0::RateIndexBase* tid = block.getTID();
+  if (const auto* named = dynamic_cast<const CGModelMF0::RateIndexStr*>(tid))
+    return vq::toUtf8(named->getTID());
+  if (const auto* single = dynamic_cast<const CGModelMF0::RateIndex*>(tid))
+    return std::to_string(single->getTID());
+  if (const auto* several = dynamic_cast<const CGModelMF0::RateIndexVec*>(tid))
+    return fmt::format("[{}]", fmt::join(several->getTID(), " "));
+  return "none";
+}
+
+TEST(CompiledBlock, KeepsTheUserPartOfATag) {
+  struct Case {
+    std::string_view tag;
+    std::optional<std::u16string> stored;
+  };
+  const std::vector<Case> cases = {
+      {"", std::nullopt},
+      {"plain words", u"plain words"},
+      {"keepZVBRecord(xy)", u"xy"},
+      {"keepZVBRecord:", u""},
+      // Too short to hold a user part.
+      {"keepZVBRecord", u""},
+      // The user part is taken at a fixed place, wherever the keyword stands.
+      {"ab keepZVBRecord", u"r"},
+  };
+  std::string blocks = R"({"name": "u", "type": "Inport"})";
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    blocks += fmt::format(R"(, {{"name": "g{}", "type": "Gain", "inputs": ["u"], "tag": "{}"}})", i, cases[i].tag);
+  const TestBuild build(fmt::format(R"("blocks": [{}])", blocks), Phase::Populated);
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].tag);
+    const CGModelMF0::CompiledBlock& block = compiledBlock(build, vq::toUtf16(fmt::format("<Root>/g{}", i)));
+    EXPECT_EQ(block.hasTag(), cases[i].stored.has_value());
+    if (cases[i].stored)
+      EXPECT_EQ(block.getTag(), *cases[i].stored);
+  }
+}
+
+TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
+  const TestBuild build(R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "c", "type": "Constant", "rate": "constant"},
+    {"name": "slow", "type": "Gain", "inputs": ["u"], "rate": 1},
+    {"name": "called", "type": "Gain", "inputs": ["u"], "rate": {"triggeredBy": 1}},
+    {"name": "mixed", "type": "Sum", "inputs": ["u", "slow", "called"],
+     "rates": {"inputs": [0, 1, 1], "outputs": [0]}},
+    {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["mixed"]},
+    {"name": "z", "type": "Outport", "inputs": ["c"]},
+    {"name": "w", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Populated);
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/c")), "constant");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/slow")), "1");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/called")), "triggered");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/s")), "Subsystem");
+
+  // A block whose ports run at several rates lists them, fastest first, and gives each port its times.
+  const CGModelMF0::CompiledBlock& mixed = compiledBlock(build, u"<Root>/mixed");
+  const auto* tids = dynamic_cast<const CGModelMF0::RateIndexVec*>(mixed.getTID());
+  ASSERT_NE(tids, nullptr);
+  EXPECT_THAT(tids->getTID(), testing::ElementsAre(0, 1));
+  EXPECT_TRUE(mixed.getIsPortBasedSampleTimes());
+  const CGModelMF0::PortSampleTimeProperties& inputs = *mixed.getInputPortProperties();
+  EXPECT_THAT(inputs.getPortSampleTimes(), testing::ElementsAre(0.01, 0.1, 0.1));
+  EXPECT_THAT(inputs.getPortTIDs(), testing::ElementsAre(0, 1, 1));
+  // Only a block function numbers its ports' rates among its own.
+  EXPECT_TRUE(inputs.getPortLocalTIDs().empty());
+  EXPECT_THAT(mixed.getOutputPortProperties()->getPortTIDs(), testing::ElementsAre(0));
+
+  // A block at one rate has no port times.
+  const CGModelMF0::CompiledBlock& slow = compiledBlock(build, u"<Root>/slow");
+  EXPECT_FALSE(slow.getIsPortBasedSampleTimes());
+  EXPECT_TRUE(slow.getInputPortProperties()->getPortSampleTimes().empty());
+  EXPECT_TRUE(compiledBlock(build, u"<Root>/c").getOutputPortProperties()->getPortTIDs().empty());
+}
+
+TEST(CompiledBlock, DescribesWhatABlockFunctionCalls) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "c", "type": "B-Function", "inputs": [{"block": "u", "indexType": "OneBased"}],
+     "blockFunction": {"name": "caller", "acceptsAliasTypes": true},
+     "outputs": [{"type": "fcn_call", "dims": [3]}, {"indexType": "ZeroBased"}]},
+    {"name": "k", "type": "K-B-Function", "inputs": ["u"], "blockFunction": {"name": "driver"},
+     "kestrumFunction": "myFilter"},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u", {"block": "c", "start": 0, "width": 1}],
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "t", "type": "TriggerPort", "outputs": []},
+                {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]},
+    {"name": "z", "type": "Outport", "inputs": [{"block": "c", "port": 1}]},
+    {"name": "w", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Populated);
+  const auto& caller = dynamic_cast<const CGModelMF0::BFunctionBlock&>(compiledBlock(build, u"<Root>/c"));
+  EXPECT_EQ(caller.getFunctionName(), u"caller");
+  EXPECT_TRUE(caller.getAliasDataTypeCompliant());
+  // Three calls: the first reaches one subsystem, the two others none, which counts as one each.
+  EXPECT_EQ(caller.getNumSystemOutputCalls(), 3);
+  EXPECT_EQ(caller.getNumSystemOutputCallDsts(), 3);
+  // Only ports with an index base get an element, under their own numbers.
+  ASSERT_EQ(caller.getInputPortIndexModeInfo().size(), 1U);
+  EXPECT_NE(dynamic_cast<const CGModelMF0::OneBasedIndexMode*>(caller.getInputPortIndexModeInfo()[0].get()), nullptr);
+  ASSERT_EQ(caller.getOutputPortIndexModeInfo().size(), 1U);
+  EXPECT_NE(dynamic_cast<const CGModelMF0::ZeroBasedIndexMode*>(caller.getOutputPortIndexModeInfo()[0].get()), nullptr);
+  EXPECT_EQ(caller.getOutputPortIndexModeInfo()[0]->getDataPortIndex(), 1);
+
+  // The code-generation model names what a block function of the numeric environment runs.
+  const auto& kestrum = dynamic_cast<const CGModelMF0::BFunctionBlock&>(compiledBlock(build, u"<Root>/k"));
+  EXPECT_EQ(kestrum.getFunctionName(), u"myFilter");
+  EXPECT_FALSE(kestrum.hasNumSystemOutputCalls());
+}
+
+TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "gnd", "type": "Ground"},
+    {"name": "plain", "type": "Gain", "inputs": ["u"]},
+    {"name": "grounded", "type": "Gain", "inputs": ["gnd"]},
+    {"name": "mixed", "type": "Gain", "inputs": [{"sources": [{"block": "u"}, {"block": "gnd"}]}],
+     "outputs": [{"dims": [2]}]},
+    {"name": "a", "type": "Outport", "inputs": ["plain"]},
+    {"name": "b", "type": "Outport", "inputs": ["grounded"]},
+    {"name": "c", "type": "Outport", "inputs": ["mixed"]}])",
+                        Phase::Populated);
+  const auto inputOf = [&](std::u16string_view name) -> const CGModelMF0::CompiledDataInputPort& {
+    return *compiledBlock(build, name).getInputPorts().at(0);
+  };
+  EXPECT_EQ(inputOf(u"<Root>/plain").getHaveGround(), u"no");
+  EXPECT_EQ(inputOf(u"<Root>/grounded").getHaveGround(), u"all");
+
+  // One signal a piece; a Ground block keeps no record, so only the other piece names its source.
+  const CGModelMF0::CompiledDataInputPort& mixed = inputOf(u"<Root>/mixed");
+  EXPECT_EQ(mixed.getHaveGround(), u"yes");
+  ASSERT_EQ(mixed.getPortData()->getSignals().size(), 2U);
+  ASSERT_EQ(mixed.getConnectedSrc().size(), 1U);
+  const CGModelMF0::ConnectedDataOutputPortInfo& source = *mixed.getConnectedSrc().front();
+  EXPECT_EQ(source.getSignalIdx(), 0);
+  EXPECT_EQ(std::tuple(source.getSrcSystemIdx(), source.getSrcBlockIdx(), source.getSrcOutputPortIdx()),
+            std::tuple(0, compiledBlock(build, u"<Root>/u").getGrBlkIndex(), 0));
+  // A scalar signal writes only its kind and index.
+  const CGModelMF0::Signal& scalar = *inputOf(u"<Root>/plain").getPortData()->getSignals().front();
+  EXPECT_FALSE(scalar.hasWidth() || scalar.hasOffset() || scalar.hasContainerSize());
+}
+
+TEST(CompiledBlock, TellsFramesOnlyWhereTheBlockTellsThem) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "knows", "type": "Gain", "inputs": ["u"], "handlesFrames": true,
+     "outputs": [{"frame": true, "outputExpression": true}]},
+    {"name": "bus", "type": "Gain", "inputs": ["u"], "handlesFrames": true,
+     "outputs": [{"frame": true, "composite": true}]},
+    {"name": "unaware", "type": "Gain", "inputs": ["u"], "outputs": [{"frame": true}]},
+    {"name": "a", "type": "Outport", "inputs": ["knows"]},
+    {"name": "b", "type": "Outport", "inputs": ["bus"]},
+    {"name": "c", "type": "Outport", "inputs": ["unaware"]}])",
+                        Phase::Populated);
+  const auto outputOf = [&](std::u16string_view name) -> const CGModelMF0::CompiledDataOutputPort& {
+    return *compiledBlock(build, name).getOutputPorts().at(0);
+  };
+  const CGModelMF0::CompiledDataOutputPort& knows = outputOf(u"<Root>/knows");
+  EXPECT_TRUE(knows.getPortData()->getIsFrameData());
+  EXPECT_TRUE(knows.getOutputExpression() && knows.getTrivialOutputExpression());
+  EXPECT_TRUE(compiledBlock(build, u"<Root>/knows").getInputPorts().at(0)->getPortData()->hasIsFrameData());
+  EXPECT_FALSE(outputOf(u"<Root>/bus").getPortData()->hasIsFrameData());
+  EXPECT_FALSE(outputOf(u"<Root>/unaware").getPortData()->hasIsFrameData());
+  EXPECT_FALSE(outputOf(u"<Root>/unaware").hasOutputExpression());
+}
+
+} // namespace
+} // namespace test
