@@ -83,6 +83,16 @@ TEST(ReusableLibrarySubsystems, ArePublishedOnceAndReusedByTheNextBuild) {
   EXPECT_EQ(SCM::SharedCodeStore::open(store).getFunctions().size(), 1u);
 }
 
+TEST(SharedCodeStores, ThatAreDamagedStopTheBuildAndStayAsTheyAre) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const std::filesystem::path store = folder.write("out/lvt/_shared/shared_file.kdb", "{\"functions\": [");
+  const Refusal refusal =
+      refusalOf([&] { TestBuild(example("library"), Phase::ParametersCollected, {.outputFolder = out}); });
+  EXPECT_EQ(refusal.id, "Vequor:Platform:DamagedSharedCodeStore");
+  EXPECT_EQ(readFile(store), "{\"functions\": [");
+}
+
 TEST(SharedFunctionNames, OfEarlierBuildsAreTakenBeforeAModelNamesItsOwn) {
   const TemporaryFolder folder;
   const std::filesystem::path out = folder.path() / "out";
@@ -357,6 +367,19 @@ TEST(ReusableLibrarySubsystems, UseTheContextThatATestHarnessSelects) {
     EXPECT_EQ(refusal.id, error) << selected;
     EXPECT_EQ(refusal.arguments, arguments) << selected;
   }
+}
+
+TEST(ReusableLibrarySubsystems, WhoseLibraryCannotBeFoundLookForNoLibraryCodeFolder) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  const TestBuild build(patched(linkedModel(), R"("libraryCode": {"libraries": {"filters": null}})"),
+                        Phase::ParametersCollected, {.outputFolder = out});
+  ASSERT_FALSE(vq::reportedWarnings().empty());
+  const vqsvDiagnosticImpl first{{vq::reportedWarnings().front()}};
+  const Refusal reason = refusalOf(&first);
+  EXPECT_EQ(reason.id, "Vequor:librarycodegen:NoCachedFolder");
+  EXPECT_THAT(reason.arguments, testing::ElementsAre("library/left filter", ""));
 }
 
 /// `model` with a block function in each of its library subsystems, which by itself does not support reuse across
