@@ -550,6 +550,14 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
        "m/lib/ref"},
       {R"({"name": "kb", "type": "K-B-Function", "inputs": ["in"]})", "kb", "", Vequor::reuseBlockers::BFunctionBlock(),
        "m/lib/kb"},
+      {R"({"name": "d", "type": "UnitDelay", "inputs": ["in"],
+           "dworks": [{"name": "DSTATE", "state": true, "storageClass": "ExportedGlobal"}]})",
+       "d", "", Vequor::reuseBlockers::DWorkIsBlocker(), "m/lib/d"},
+      // The block that reads the store is reported, not the store.
+      {R"({"name": "store", "type": "DataStoreMemory",
+           "dworks": [{"name": "DSM", "type": "double", "sharedLocalDataStore": true}]},
+          {"name": "rd", "type": "DataStoreRead", "dataStore": {"memory": "lib/store"}})",
+       "rd", "", Vequor::reuseBlockers::SharedLocalDSM(), "m/lib/rd"},
       // A complex ground is a variable, even inside a virtual subsystem.
       {R"({"name": "v", "type": "SubSystem", "blocks": [
            {"name": "gnd", "type": "Ground", "outputs": [{"type": "double", "complex": true}]},
@@ -616,6 +624,19 @@ TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedW
     EXPECT_EQ(record.isReuseBlocked, isBlocked) << object;
     EXPECT_EQ(record.SystemSharedDataIncludes, includes) << object;
   }
+}
+
+TEST(ReusableLibrarySubsystems, DeclareTheGlobalDataStoresThatNoHeaderDeclares) {
+  nlohmann::json model = nlohmann::json::parse(
+      libraryModel(R"({"name": "rd", "type": "DataStoreRead", "dataStore": {"memory": "store"}})", "rd"));
+  model["blocks"].push_back({{"name", "store"},
+                             {"type", "DataStoreMemory"},
+                             {"dworks", {{{"name", "DSM"}, {"type", "double"}, {"globalDataStore", true}}}}});
+  const TestBuild build(model.dump(), Phase::ParametersCollected);
+  const zvbCompInfo& record = recordOf(build.subsystem("lib"));
+  EXPECT_FALSE(record.isReuseBlocked);
+  EXPECT_THAT(record.DSMsThatNeedFwdDecl, testing::ElementsAre(build.block("store")->getCompDWorkRecordIndex(0)));
+  EXPECT_THAT(record.SystemSharedDataIncludes, testing::IsEmpty());
 }
 
 TEST(ReusableLibrarySubsystems, ShareOnlyTypesThatSayWhereTheyAreDefined) {
