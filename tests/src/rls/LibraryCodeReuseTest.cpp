@@ -273,6 +273,15 @@ TEST(CodeContextBuilds, StoreThePrototypeOfTheHarnessWhenAsked) {
       {"name": "y", "kind": 2, "index": 0, "isPointerToConst": false}]})"));
 }
 
+TEST(CodeContextBuilds, WithoutLibraryBasedCodeGenerationStoreNoContext) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, patched(harnessModel(), R"("features": {"LibraryBasedCodeGen": 0})"));
+  const nlohmann::json stored = nlohmann::json::parse(readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName));
+  EXPECT_EQ(stored.value("contexts", nlohmann::json::array()).size(), 0u);
+  EXPECT_EQ(stored.at("functions").size(), 1u);
+}
+
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
   const TemporaryFolder folder;
   const std::filesystem::path out = folder.path() / "out";
@@ -533,6 +542,33 @@ TEST(ReusableLibrarySubsystems, TakeTheUsersNameWithoutSpacesUnlessOtherCodeHasI
   const Refusal refusal = refusalOf([&] { TestBuild(withName(3), Phase::ParametersCollected, {.outputFolder = out}); });
   EXPECT_EQ(refusal.id, "ZVB:codeGen:ZVBReusedFcnNameClash");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m:2", "m:2"));
+}
+
+TEST(OrdinarySubsystems, KeepWhyTheyAreNoSharedFunction) {
+  const struct {
+    bool sharedFunctions;
+    std::string why, code;
+    std::string reason;
+  } cases[] = {
+      {false, "SharedConstantsOff", "reusable", Vequor::reuseBlockers::GenerateSharedConstantsOff().text()},
+      {false, "SharedCodePlacementAuto", "reusable", Vequor::reuseBlockers::SharedCodePlacementAuto().text()},
+      {false, "DataAlignment", "function", Vequor::reuseBlockers::FunctionFilePackaging().text()},
+      {true, "SharedConstantsOff", "function", Vequor::reuseBlockers::FunctionFilePackaging().text()},
+      {true, "SharedConstantsOff", "reusable", ""},
+  };
+  for (const auto& [sharedFunctions, why, code, reason] : cases) {
+    const TestBuild build(fmt::format(R"("settings": {{"sharedFunctions": {}}},
+                                         "libraryCode": {{"whyNoSharedFunctions": "{}"}},
+                                         "blocks": [{{"name": "u", "type": "Inport"}},
+                                                    {{"name": "s", "type": "SubSystem", "code": "{}", "inputs": ["u"],
+                                                      "blocks": [{{"name": "a", "type": "Inport"}},
+                                                                 {{"name": "b", "type": "Outport", "inputs": ["a"]}}]}},
+                                                    {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                      sharedFunctions, why, code),
+                          Phase::ParametersCollected);
+    EXPECT_EQ(recordOf(build.subsystem("s")).notReusedReason, reason) << why << " " << code;
+    EXPECT_THAT(build.warnings(), testing::IsEmpty()) << why << " " << code;
+  }
 }
 
 TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
