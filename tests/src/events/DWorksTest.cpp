@@ -123,6 +123,39 @@ TEST(DWorkLayout, AQueueTooLargeToAddressIsRefusedWhateverItsSizeIsModulo32Bits)
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("2147483647"));
 }
 
+TEST(DWorkValidation, AReusableStorageClassNeedsAStateThatTheInputAndOutputCanShare) {
+  const auto model = [](std::string_view patch, std::string_view block = "", std::string_view dwork = "") {
+    return patched(
+        fmt::format(
+            R"({{"name": "m", "settings": {{"embeddedTarget": true}}, "features": {{"ReuseInputOutputState": 1}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], {} "dworks": [{{"name": "DSTATE", "state": true,
+          "identifier": "shared", "storageClass": "Custom", "signalObject": {{"class": "Vequor.Signal", "reusable": true}}
+          {}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d"]}}]}})",
+            block, dwork),
+        patch);
+  };
+  const struct {
+    std::string model;
+    std::string id;
+  } cases[] = {
+      {model(""), ""},
+      {model("", "", R"(, "bitFieldWidth": 1)"), "Vequor:Engine:ZVBCGReusableCSCStateWithPackedBool"},
+      {model("", R"("stateAccessedFromOutside": true,)"), "Vequor:Engine:ZVBCGReusableCSCStateWithStateRW"},
+      {model(R"("features": {"ReuseInputOutputState": 0})"), "Vequor:Engine:ZVBCGReusableCSCStateProblem"},
+      {model(R"("settings": {"embeddedTarget": false})"), "Vequor:Engine:ZVBCGReusableCSCStateNotKVT"},
+      {model(R"("settings": {"bufferReuse": false})"), "Vequor:Engine:ZVBCGReusableCSCStateNeedLocalReuse"},
+      {model(R"("irContext": {"codeInspection": true})"), "Vequor:Engine:ZVBCGReusableCSCStateWithVQCI"},
+  };
+  for (const auto& [text, id] : cases) {
+    const Refusal refusal = refusalOf(text, Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << text;
+    if (!id.empty())
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/d")) << text;
+  }
+}
+
 TEST(DWorkValidation, AReusableStorageClassServesOneStateOnly) {
   const std::string state = R"({"name": "DSTATE", "state": true, "identifier": "shared", "storageClass": "Custom",
       "signalObject": {"class": "Vequor.Signal", "reusable": true}})";
@@ -135,6 +168,38 @@ TEST(DWorkValidation, AReusableStorageClassServesOneStateOnly) {
   const Refusal refusal = refusalOf(model, Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGReusableCSCCannotBeUsedByMultipleStates");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/second", "m/first"));
+}
+
+TEST(DWorkValidation, AGlobalStateOfMultiInstanceCodeIsReportedAtTheModelsLevelUnlessItIsAGlobalDataStore) {
+  const auto model = [](std::string_view level, std::string_view dwork) {
+    return fmt::format(
+        R"("settings": {{"embeddedTarget": true, "multiInstance": true, "multiInstanceDiagnostic": "{}"}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true,
+          "identifier": "kept", "storageClass": "ExportedGlobal"{}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
+        level, dwork);
+  };
+  constexpr std::string_view kId = "Vequor:Engine:DWorkDataNotReusableSC";
+  const struct {
+    std::string level;
+    std::string dwork;
+    std::string error;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"None", "", "", {}},
+      {"Warning", "", "", {std::string(kId)}},
+      {"Error", "", std::string(kId), {}},
+      {"Error", R"(, "globalDataStore": true)", "", {}},
+  };
+  for (const auto& [level, dwork, error, warnings] : cases) {
+    TestBuild build(model(level, dwork), Phase::Prepared);
+    const Refusal refusal = refusalOf([&] { build.runThrough(Phase::Compiled); });
+    EXPECT_EQ(refusal.id, error) << level << dwork;
+    if (!error.empty())
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/d"));
+    EXPECT_EQ(build.warnings(), warnings) << level << dwork;
+  }
 }
 
 } // namespace
