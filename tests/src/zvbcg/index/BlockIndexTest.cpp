@@ -6,6 +6,7 @@
 #include "support/Diagnostics.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "zvbcg/index/ZVBCGBlockList.h"
 
 #include <fmt/format.h>
@@ -100,6 +101,14 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   // The count going takes every system's opaque index with it, the root's too.
   for (const bdCompInfo* system : vqCGSysList(build.compiled()))
     EXPECT_EQ(system->getChildCallGraph()->getOpaqueSystemIdx(), std::nullopt);
+  // An instance that exposes a port the first does not cannot share its code.
+  ZVBCGTest::setOutPortExtern(build.block("A/k"), 0, ExtOutPortType::Internal);
+  ZVBCGTest::setOutPortExtern(build.block("C/k"), 0, ExtOutPortType::External);
+  const Refusal mismatch = refusalOf(ZVBCGIndex::CompZVBCGIndices(build.compiled()));
+  EXPECT_EQ(mismatch.id, "Vequor:Engine:CompZVBCGDiffOutputType");
+  EXPECT_THAT(mismatch.arguments, testing::ElementsAre("m/C/k", "1", "0", "m/A/k"));
+  ZVBCGTest::setOutPortExtern(build.block("C/k"), 0, ExtOutPortType::Internal);
+
   // Every instance's blocks answer as those of the first.
   EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("C/k")), ZVBCGIndex::GetZVBBlockIndex(build.block("A/k")));
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("A")), 0);
