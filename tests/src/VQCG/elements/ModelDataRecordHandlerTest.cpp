@@ -1,0 +1,53 @@
+#include "vqcg_impl/elements/ModelDataRecordHandler.h"
+
+#include "engine/blocks/BlockPaths.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/data_records/DataHandlers.h"
+
+namespace test {
+namespace {
+
+TEST(ModelDataRecordHandler, NamesTheChartOfDataInsideItAndTheDrawnBlockOfOtherData) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "k", "type": "Gain", "inputs": ["chart"]},
+    {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Compiled);
+  const auto handlerOf = [&](std::string_view path) {
+    const VQBlock* block = build.block(path);
+    return VQCG::BlockOutputDataHandler(
+        build.model()->getZVBContext(), build.compiled()->blockIO.find(block->getOutputPort(0)), /*recordIndex=*/0,
+        /*portIndex=*/0, std::make_unique<VQCG::BlockImpl>(block), /*hereDefined=*/false);
+  };
+  const VQCG::BlockOutputDataHandler inside = handlerOf("chart/g");
+  EXPECT_EQ(inside.getQID(), QIDServiceVQ::getQIDFullString(build.block("chart")));
+  EXPECT_EQ(inside.getDataInterfaceName(), "chart");
+
+  const VQCG::BlockOutputDataHandler outside = handlerOf("k");
+  EXPECT_EQ(outside.getQID(), QIDServiceVQ::getQIDFullString(build.block("k")));
+  EXPECT_EQ(outside.getDataInterfaceName(), "k");
+  EXPECT_EQ(outside.getTypeQualifierString(), "");
+}
+
+TEST(ModelDataRecordHandler, TakesTheStatesAmongTheOutputsOfAModelBlockFromTheReferencedModel) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "ref", "type": "ModelReference", "inputs": ["u"], "outputs": [{}, {}],
+     "referencedModel": {"outputs": [{}, {"isState": true}]}},
+    {"name": "y", "type": "Outport", "inputs": ["ref"]},
+    {"name": "z", "type": "Outport", "inputs": [{"block": "ref", "port": 1}]}])",
+                        Phase::Compiled);
+  EXPECT_FALSE(VQCG::getModelRefBlockOutputPortIsState(build.block("ref"), 0));
+  EXPECT_TRUE(VQCG::getModelRefBlockOutputPortIsState(build.block("ref"), 1));
+  // Past the ports that the referenced model describes, and for any other block.
+  EXPECT_FALSE(VQCG::getModelRefBlockOutputPortIsState(build.block("ref"), 2));
+  EXPECT_FALSE(VQCG::getModelRefBlockOutputPortIsState(build.block("u"), 0));
+}
+
+} // namespace
+} // namespace test
