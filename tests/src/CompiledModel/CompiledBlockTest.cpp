@@ -1,5 +1,6 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
+#include "engine/parameters/vqParam.h"
 #include "support/Strings.h"
 #include "support/TestBuild.h"
 
@@ -183,6 +184,30 @@ TEST(CompiledBlock, TellsFramesOnlyWhereTheBlockTellsThem) {
   EXPECT_FALSE(outputOf(u"<Root>/bus").getPortData()->hasIsFrameData());
   EXPECT_FALSE(outputOf(u"<Root>/unaware").getPortData()->hasIsFrameData());
   EXPECT_FALSE(outputOf(u"<Root>/unaware").hasOutputExpression());
+}
+
+
+TEST(CompiledBlock, PutsTheSizesOfAParameterBeforeIt) {
+  // The template context renames the elements after the population, so the build runs that far.
+  const TestBuild build(R"("workspace": {"M": {"value": [[1, 2], [3, 4]]}}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
+     "parameters": {"P": {"variable": "M"}, "Q": {"value": 1}}},
+    {"name": "g", "type": "Gain", "inputs": ["f"], "parameters": {"Gain": {"value": 2}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::ReducedRecordsWritten);
+  const auto names = [&](std::u16string_view block) {
+    std::vector<std::string> result;
+    for (const auto& parameter : compiledBlock(build, block).getParameters())
+      result.push_back(vq::toUtf8(parameter->getName()));
+    return result;
+  };
+  // The sizes element takes the name of the parameter that it sizes, not its own.
+  EXPECT_THAT(names(u"<Root>/f"), testing::ElementsAre("PSize", "P", "QSize", "Q"));
+  EXPECT_THAT(names(u"<Root>/g"), testing::ElementsAre("Gain"));
+  const auto& parameters = compiledBlock(build, u"<Root>/f").getParameters();
+  EXPECT_NE(parameters[0]->getParameter(), parameters[1]->getParameter());
+  EXPECT_EQ(gsp_name(parameters[1]->getParameter()), "P");
 }
 
 } // namespace

@@ -140,6 +140,11 @@ TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
             (std::vector<std::string>{"Park", "Drive"}));
   EXPECT_EQ((*gear)->getEnumerations().back()->getValue(), 3);
   EXPECT_TRUE((*types.front()).getEnumerations().empty());
+  // The plain numbers have the names of the generated code; other built-in types have none.
+  EXPECT_EQ(types.at(VQ_DOUBLE)->getName(), u"real_T");
+  EXPECT_EQ(types.at(VQ_INTEGER)->getName(), u"int_T");
+  EXPECT_FALSE(types.at(VQ_FCN_CALL)->hasName());
+  EXPECT_FALSE((*gear)->hasName());
 }
 
 TEST(Population, TellsScalableCodeAndDeploymentDiagramsFromTheirSettings) {
