@@ -186,7 +186,6 @@ TEST(CompiledBlock, TellsFramesOnlyWhereTheBlockTellsThem) {
   EXPECT_FALSE(outputOf(u"<Root>/unaware").hasOutputExpression());
 }
 
-
 TEST(CompiledBlock, PutsTheSizesOfAParameterBeforeIt) {
   // The template context renames the elements after the population, so the build runs that far.
   const TestBuild build(R"("workspace": {"M": {"value": [[1, 2], [3, 4]]}}, "blocks": [
@@ -208,6 +207,28 @@ TEST(CompiledBlock, PutsTheSizesOfAParameterBeforeIt) {
   const auto& parameters = compiledBlock(build, u"<Root>/f").getParameters();
   EXPECT_NE(parameters[0]->getParameter(), parameters[1]->getParameter());
   EXPECT_EQ(gsp_name(parameters[1]->getParameter()), "P");
+}
+
+TEST(CompiledBlock, GivesAnIteratedSubsystemTheIndexBaseOfItsIterator) {
+  const auto subsystem = [](std::string_view name, std::string_view iterator) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {{"name": "i", "type": "Inport"}}, {}{{"name": "o", "type": "Outport", "inputs": ["i"]}}]}})",
+                       name, iterator);
+  };
+  const TestBuild build(
+      fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {},
+        {{"name": "a", "type": "Outport", "inputs": ["zero"]}}, {{"name": "b", "type": "Outport", "inputs": ["one"]}},
+        {{"name": "c", "type": "Outport", "inputs": ["plain"]}}])",
+                  subsystem("zero", R"({"name": "it", "type": "ForIterator", "zeroBased": true, "outputs": []}, )"),
+                  subsystem("one", R"({"name": "it", "type": "ForIterator", "outputs": []}, )"),
+                  subsystem("plain", "")),
+      Phase::Populated);
+  EXPECT_EQ(compiledBlock(build, u"<Root>/zero").getIndexMode(), CGModelMF0::BlockIndexMode::ZeroBased);
+  EXPECT_EQ(compiledBlock(build, u"<Root>/one").getIndexMode(), CGModelMF0::BlockIndexMode::OneBased);
+  EXPECT_FALSE(compiledBlock(build, u"<Root>/plain").hasIndexMode());
+  // A subsystem's inputs belong to the blocks inside it.
+  EXPECT_TRUE(compiledBlock(build, u"<Root>/plain").getInputPorts().empty());
+  EXPECT_EQ(compiledBlock(build, u"<Root>/plain").getOutputPorts().size(), 1U);
 }
 
 } // namespace

@@ -245,5 +245,37 @@ TEST(Population, AppendsABlockThatTheEngineAddsLater) {
   EXPECT_THAT(build.expectAssertions(), testing::Each(testing::HasSubstr("aCompSystemIdx >= 0")));
 }
 
+TEST(Population, NamesTheSystemsAndTheirFiles) {
+  const auto systemsOf = [](const TestBuild& build) {
+    std::map<std::string, const CGModelMF0::CompiledSystem*> systems;
+    for (const auto& system : build.model()->getCGModel()->getCompiledSystems())
+      systems.emplace(vq::toUtf8(system->getIdentifier()), system.get());
+    return systems;
+  };
+  const TestBuild plain(kNested, Phase::Populated);
+  auto systems = systemsOf(plain);
+  ASSERT_TRUE(systems.contains("m_A1"));
+  EXPECT_EQ(systems.at("m")->getName(), u"<Root>");
+  EXPECT_THAT(vq::toUtf8(systems.at("m_A1")->getName()), testing::EndsWith("/A1"));
+  // Separate source and header names leave the common one out.
+  const CGModelMF0::FileNames& files = *systems.at("m_A1")->getFileNames();
+  EXPECT_FALSE(files.hasFileName());
+  EXPECT_TRUE(files.hasSourceFileName() && files.hasHeaderFileName());
+
+  const TestBuild mangled(std::string(kNested) + R"(, "recordFile": {"useAcceleratorIds": true},
+                                                   "irContext": {"blockQIDComments": true},
+                                                   "features": {"ControlSourceFileNaming": 0})",
+                          Phase::Populated);
+  systems = systemsOf(mangled);
+  ASSERT_TRUE(systems.contains("m_A1"));
+  EXPECT_EQ(systems.at("m")->getName(), u"m");
+  // A subsystem at the root is named after the root, a deeper one after the subsystem that holds it.
+  EXPECT_THAT(vq::toUtf8(systems.at("m_A")->getName()), testing::MatchesRegex("<Root>/B_[0-9]+_[0-9]+"));
+  EXPECT_THAT(vq::toUtf8(systems.at("m_A1")->getName()), testing::MatchesRegex("<S[0-9]+>/B_[0-9]+_[0-9]+"));
+  const CGModelMF0::FileNames& oneName = *systems.at("m_A1")->getFileNames();
+  EXPECT_EQ(oneName.getSourceFileName(), oneName.getFileName());
+  EXPECT_EQ(oneName.getHeaderFileName(), oneName.getFileName());
+}
+
 } // namespace
 } // namespace test
