@@ -15,8 +15,10 @@ std::string sourceLibraryOf(const SubsystemBlock* block) {
   const bool isLinked = isSubsystemReference && VQFEAT_StrongUnitTestForSSRef.isOn()
                             ? !block->getGrBlockDiagram()->libraryCode.harness
                             : !block->getReferenceBlock().empty();
-  return isLinked || VQFEAT_AllowContextReuseForSIL.isOn() ? RLSUtilities::getSourceComponentInfo(block).componentName
-                                                           : "";
+  // Outside a test harness an unlinked subsystem stands for no library block.
+  const bool standsForTestedBlock =
+      VQFEAT_AllowContextReuseForSIL.isOn() && block->getGrBlockDiagram()->libraryCode.harness.has_value();
+  return isLinked || standsForTestedBlock ? RLSUtilities::getSourceComponentInfo(block).componentName : "";
 }
 
 std::optional<std::filesystem::path> existingPath(std::filesystem::path path) {

@@ -100,9 +100,10 @@ SourceComponentInfo RLSUtilities::getSourceComponentInfo(const SubsystemBlock* b
   if (const std::string& file = block->getLibraryLink().subsystemReference; !file.empty())
     return {file, file, file};
 
+  // With context reuse for SIL, a copy in a test harness stands for the library block that the harness tests. A
+  // linked block keeps its own link.
   std::string path = block->getReferenceBlock();
-  if (VQFEAT_AllowContextReuseForSIL.isOn()) {
-    VQ_ASSERT_MSG(path.empty(), "refBlk.empty()");
+  if (VQFEAT_AllowContextReuseForSIL.isOn() && path.empty()) {
     const auto& harness = block->getGrBlockDiagram()->libraryCode.harness;
     VQ_ASSERT_MSG(harness.has_value(), "libraryBD");
     path = harness->libraryBlock;
