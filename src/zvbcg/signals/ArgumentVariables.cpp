@@ -100,7 +100,9 @@ std::unique_ptr<DataConnector> connectOutputRegion(const VQCG::CompCanonicalOutp
   if (!region.hasSymbolicDimensions())
     return std::make_unique<OutputConnector>(mdlVar, output.getStartEl(), vq::narrowSize(output.getRegionLen()));
 
-  VQ_VERIFY(output.getCanOutputPort()->getCompDimsWidth() == output.getRegionLen());
+  VQ_VERIFY_MSG(output.getCanOutputPort()->getCompDimsWidth() == output.getRegionLen(),
+                "compCanOutputPort.getBlock()->getCompOutputPortWidth(compCanOutputPort.getPortIndex()) == "
+                "compCanOutputPort.getRegionLen()");
   VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getStartIndex()), "isSymbolicDimension(fStartIndex)");
   VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getWidth()), "isSymbolicDimension(fWidth)");
   VQ_VERIFY_MSG(vqcomp::isSymbolicDimsId(region.getEndIndex()), "isSymbolicDimension(fEndIndex)");
