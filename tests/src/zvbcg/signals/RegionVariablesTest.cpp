@@ -5,6 +5,7 @@
 #include "ir/Printer.h"
 #include "ir/Var.h"
 #include "ir_context/ConnectorText.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
@@ -71,6 +72,21 @@ TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
   CG::Var* argument = function->getCanonicalIO()->outputs[0].var;
   ASSERT_NE(argument, nullptr);
   EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(twice, 0, VQCG::ExprOutputVarOpt::Allow), argument);
+}
+
+TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWorkVector) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "s", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "t", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["t"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* t = build.block("t");
+  const std::vector<CG::Var*> regions = ZVBCG::getBlockInputVars(t, 0);
+  ASSERT_EQ(regions.size(), 1u);
+  const CG::Var* sizes = ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0);
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
 }
 
 } // namespace
