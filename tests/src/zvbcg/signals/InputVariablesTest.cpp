@@ -1,7 +1,13 @@
 #include "engine/blocks/vqPort.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
+#include "ir_context/ConnectorText.h"
 #include "ir_context/DataConnector.h"
+#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
@@ -94,6 +100,64 @@ TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusO
   symbols.defineSymbol("N", 3);
   build.block("c")->getInputPort(0)->setSymbolicDimsId(*symbols.registerSymbolicDims({"N"}));
   EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +N ..N + 1], 0 ranges");
+}
+
+/// Each variable with how it is connected to its source; "null" for none.
+std::vector<std::string> describeRegions(const TestBuild& build, const std::vector<CG::Var*>& vars) {
+  std::vector<std::string> texts;
+  for (const CG::Var* var : vars)
+    texts.push_back(var ? ZVBCG::describeConnection(*build.model()->getZVBContext(), var) : "null");
+  return texts;
+}
+
+TEST(RegionVariables, EachSourceRegionOfAnInputGetsAVariableConnectedToItsSource) {
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  using Texts = std::vector<std::string>;
+  // A whole source carries the design range of the output it comes from.
+  EXPECT_EQ(describeRegions(build, ZVBCG::getBlockInputVars(build.block("b"), 0)), Texts{"b_U0_R0 = rtb_r in [-1, 1]"});
+  EXPECT_EQ(describeRegions(build, ZVBCG::getBlockInputVars(build.block("c"), 0)), Texts{"c_U0_R0 = rtb_g[2, 3]"});
+  // One variable per piece, numbered in piece order; a part of a source is cut out of it.
+  const std::vector<CG::Var*> pieces = ZVBCG::getBlockInputVars(build.block("d"), 0);
+  EXPECT_EQ(describeRegions(build, pieces), (Texts{"d_U0_R0 = one", "d_U0_R1 = ground", "d_U0_R2 = rtb_g[0, 2]"}));
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(CG::toString(pieces[2]->type()), "real_T[2]");
+  EXPECT_EQ(build.model()->getZVBContext()->getZVBCGGlobalDataScope()->findByName("d_U0_R2"), pieces[2]);
+
+  // The model variables of the same pieces: the sources themselves, and none for ground.
+  EXPECT_EQ(describeRegions(build, ZVBCG::getBlockInputModelVars(build.block("d"), 0, VQCG::ExprOutputVarOpt::Allow)),
+            (Texts{"one", "null", "rtb_g"}));
+}
+
+TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "twice", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* twice = build.block("f/twice");
+  const bdCompInfo* function = gcg_BlockParentNode(twice)->getCanIOParent()->getCompInfo();
+  ASSERT_NE(function->getCanonicalIO(), nullptr);
+  ASSERT_EQ(function->getCanonicalIO()->outputs.size(), 1u);
+  CG::Var* argument = function->getCanonicalIO()->outputs[0].var;
+  ASSERT_NE(argument, nullptr);
+  EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(twice, 0, VQCG::ExprOutputVarOpt::Allow), argument);
+}
+
+TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWorkVector) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "s", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "t", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["t"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* t = build.block("t");
+  const std::vector<CG::Var*> regions = ZVBCG::getBlockInputVars(t, 0);
+  ASSERT_EQ(regions.size(), 1u);
+  const CG::Var* sizes = ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0);
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
 }
 
 } // namespace
