@@ -1,6 +1,7 @@
 #include "vqcg_impl/signals/Signal.h"
 
 #include "engine/blocks/vqPort.h"
+#include "engine/connectivity/Connectivity.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/signals/SourceSignal.h"
 
@@ -58,6 +59,32 @@ TEST(Signal, NamesTheStorageOfASource) {
 
   const VQCG::SourceSignal argument(build.block("s/g"), 0);
   EXPECT_EQ(argument.toSignalStr(), "[u0]");
+}
+
+// Without local block outputs the Gain's output is global (section index 0), and the delay's state is its only DWork.
+constexpr std::string_view kParts = R"("settings": {"localBlockOutputs": false}, "blocks": [
+  {"name": "u", "type": "Inport", "outputs": [{"dims": [8]}]},
+  {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [8]}]},
+  {"name": "d", "type": "Demux", "virtual": true, "inputs": ["g"], "outputs": [{"dims": [4]}, {"dims": [4]}]},
+  {"name": "h", "type": "Gain", "inputs": [{"block": "d", "port": 1}], "outputs": [{"dims": [4]}]},
+  {"name": "s", "type": "UnitDelay", "inputs": ["h"], "outputs": [{"dims": [4]}, {"dims": [4], "kind": "State"}],
+   "dworks": [{"name": "DSTATE", "usage": "DState", "width": 4}]},
+  {"name": "k", "type": "Gain", "inputs": [{"block": "s", "port": 1}], "outputs": [{"dims": [4]}]},
+  {"name": "y", "type": "Outport", "inputs": ["k"]},
+  {"name": "w", "type": "Outport", "inputs": ["s"]}])";
+
+TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
+  const TestBuild build(kParts, Phase::Compiled);
+  const VQCG::SourceSignal half(build.block("h"), 0);
+  EXPECT_EQ(half.toSignalStr(), "[b0@4]");
+  EXPECT_EQ(half.toOffsetStr(), "[4:7]");
+  EXPECT_EQ(half.toRegionStr(), "[0@4]");
+  EXPECT_EQ(half.toChecksumStr(), "{b0[4]}");
+  EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("h"), 0).front()).toSignalStr(), "[B0@4]");
+
+  const VQCG::SourceSignal state(build.block("k"), 0);
+  EXPECT_EQ(state.toSignalStr(), "[d0@4]");
+  EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("k"), 0).front()).toSignalStr(), "[D0@4]");
 }
 
 } // namespace
