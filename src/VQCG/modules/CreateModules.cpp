@@ -102,7 +102,7 @@ std::unique_ptr<SystemFcns> makeRootFcns(const VqCallGraphNode* node) {
 
 void setUpModelFunctions(const VqCallGraphNode* node, ZVBCG::ZVBContext& context) {
   ZVBCG::ZVBCGModule* module = context.getModule(node->getModuleIdx());
-  VQ_ASSERT(module == context.getModules().back());
+  VQ_ASSERT_MSG(module == context.getModules().back(), "iMod == aModulesVect.size() - 1");
 
   auto fcns = std::make_unique<RootSystemFcns>();
   initModuleRootFcnConst(node->getCompBD(), context, *fcns, nullptr, module);
@@ -133,7 +133,8 @@ void setUpSubsystemFunctions(const VqCallGraphNode* node, ZVBCG::ZVBContext& con
     module->setRootFcnConst(prepare(makeRootFcns(node)));
     table.byNode[node] = module->getRootFcnConst();
   } else if (isFunctionCallSubsystem(block)) {
-    VQ_ASSERT(node->isInlined() && module->getRootFcnConst() == nullptr);
+    VQ_ASSERT_MSG(node->isInlined(), "cg->getZVBSystemCode() == ZVBSYS_INLINED");
+    VQ_ASSERT(module->getRootFcnConst() == nullptr);
     std::unique_ptr<SystemFcns> called = prepare(std::make_unique<SystemFcns>());
     table.byNode[node] = called.get();
     module->addInlinedFcnConsts(std::move(called));

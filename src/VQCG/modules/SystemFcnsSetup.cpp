@@ -191,7 +191,9 @@ void initModuleRootFcnConst(const VQCompBD* cbd, ZVBCG::ZVBContext& context, Sys
   TaskInfoSummary summary = generateTaskInfo(cbd, subsystem);
   VQ_ASSERT_MSG(summary.tasks.empty() ||
                     std::ranges::max(summary.tasks, {}, &TaskInfo::getTaskIdx).getTaskIdx() + 1 == summary.numTasks,
-                "the task indices run from 0 to one below the number of tasks");
+                "taskInfo.empty() || ((*std::max_element( taskInfo.begin(), taskInfo.end(), "
+                "[](std::shared_ptr<TaskInfo> const& info1, std::shared_ptr<TaskInfo> const& info2) { return "
+                "info1->getTaskIdx() < info2->getTaskIdx(); }))->getTaskIdx() + 1 == numTasks)");
   SystemFcns::Setup setup{
       .module = module,
       .tasks = std::move(summary.tasks),
