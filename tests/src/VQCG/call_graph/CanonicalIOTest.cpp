@@ -74,5 +74,28 @@ TEST_F(CanonicalIOPass, RestrictedCombinationOfOutputAndUpdateCanBeOverridden) {
   EXPECT_TRUE(combinesQ(R"(, "advancedOptControl": "-VQCI")"));
 }
 
+TEST_F(CanonicalIOPass, ASystemThatReadsAValueWrittenInTheUpdateKeepsItsOutputAndUpdateApart) {
+  const auto model = [](std::string_view writer) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "w", "type": "Gain", "inputs": ["u"] {}}},
+      {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["w"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "r", "type": "Gain", "inputs": ["in"], "outputs": [{{"outputExpression": true,
+          "trivialOutputExpression": true}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["r"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                       writer);
+  };
+  compute(model(""));
+  EXPECT_TRUE(system("s")->getChildCallGraph()->getOutputUpdateCombined());
+  EXPECT_TRUE(build_->block("s/r")->getOutputPort(0)->isOutputExpression());
+
+  // The reader's outputs that leave its system are kept in memory.
+  compute(model(R"(, "selectsInUpdate": true)"));
+  EXPECT_FALSE(system("s")->getChildCallGraph()->getOutputUpdateCombined());
+  EXPECT_FALSE(build_->block("s/r")->getOutputPort(0)->isOutputExpression());
+  EXPECT_FALSE(build_->block("s/r")->getOutputPort(0)->isTrivialOutputExpression());
+}
+
 } // namespace
 } // namespace test
