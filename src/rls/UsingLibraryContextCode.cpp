@@ -39,7 +39,16 @@ vqsvDiagnosticImpl* LibraryCodeReuseDiagnostic::createDiagnostic() const {
   return vqsvCreateDiagnostic(message);
 }
 
+UsingLibraryContextCode::UsingLibraryContextCode(const SubsystemBlock* block) : fBlock(block) {}
+
+UsingLibraryContextCode::UsingLibraryContextCode(const SubsystemBlock* block, std::unique_ptr<GetCachedCode> query)
+    : fBlock(block), fQuery(std::move(query)) {}
+
+UsingLibraryContextCode::~UsingLibraryContextCode() = default;
+
 UsingLibraryContextCode::Result UsingLibraryContextCode::evaluate() const {
+  if (fQuery)
+    return evaluateAnew();
   auto& results = vq::buildService<KeptEvaluations>().results;
   const std::pair key(fBlock, fBlock->getCompiledReusableLibrarySS());
   if (const auto found = results.find(key); found != results.end())
@@ -60,7 +69,8 @@ UsingLibraryContextCode::Result UsingLibraryContextCode::evaluateAnew() const {
       (!VQFEAT_AllowContextReuseForSIL.isOn() && !RLSUtilities::isAReferenceComponent(fBlock)))
     return refuse(ReasonKind::ClientNotRLS, Vequor::librarycodegen::ModelSSNotRLS(path));
 
-  const GetCachedCode code(fBlock);
+  const GetCachedCode defaultQuery = fQuery ? GetCachedCode() : GetCachedCode(fBlock);
+  const GetCachedCode& code = fQuery ? *fQuery : defaultQuery;
   if (auto reason = checkFolders(code))
     return {.reason = std::move(reason)};
   if (!sharedUtilitiesMatch(code))

@@ -10,6 +10,7 @@
 #include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/rls/RLSUtilities.h"
+#include "vqcg_impl/rls/UsingLibraryContextCode.h"
 
 #include <fstream>
 #include <set>
@@ -798,6 +799,34 @@ TEST(ReusableLibrarySubsystems, OwnTheCodeOfTheSubsystemsInlinedIntoThem) {
   const bdCompInfo* library = build.subsystem("lib")->GetSubsystemCompInfo();
   EXPECT_EQ(RLSUtilities::getReusableLibrarySubsystemCompInfo(build.subsystem("lib/inner")), library);
   EXPECT_EQ(RLSUtilities::getReusableLibrarySubsystemCompInfo(build.subsystem("lib")), library);
+}
+
+/// Finds every library in one folder.
+class LibraryInFolder final : public VQCG::rls::GetCachedCodeImpl {
+public:
+  LibraryInFolder(const SubsystemBlock* block, std::filesystem::path folder)
+      : GetCachedCodeImpl(block), folder_(std::move(folder)) {}
+
+  std::optional<std::filesystem::path> locateLibrary() const override { return folder_; }
+
+private:
+  std::filesystem::path folder_;
+};
+
+TEST(LibraryCodeQueries, TakeTheImplementationTheyAreGiven) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  const TestBuild build(patched(linkedModel(), R"("libraryCode": {"libraries": {"filters": null}})"),
+                        Phase::ParametersCollected, {.outputFolder = out});
+  const SubsystemBlock* left = build.subsystem("left filter");
+  EXPECT_FALSE(VQCG::rls::UsingLibraryContextCode(left).isUsingLibraryCode());
+
+  auto query = std::make_unique<VQCG::rls::GetCachedCode>();
+  EXPECT_EQ(query->getLibraryCodeFolder(/*mustExist=*/false), std::nullopt);
+  query->setImpl(std::make_unique<LibraryInFolder>(left, out));
+  EXPECT_EQ(query->getSharedCodeDataFile(), out / "lvt" / "filters" / kCurrentRelease / SCM::kDataFileName);
+  EXPECT_TRUE(VQCG::rls::UsingLibraryContextCode(left, std::move(query)).isUsingLibraryCode());
 }
 
 } // namespace

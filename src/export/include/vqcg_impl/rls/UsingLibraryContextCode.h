@@ -35,9 +35,14 @@ public:
     std::optional<SCM::SCMCodeGenerationContext> context = {};
   };
 
-  explicit UsingLibraryContextCode(const SubsystemBlock* block) : fBlock(block) {}
+  /// Asks the default query of the block.
+  explicit UsingLibraryContextCode(const SubsystemBlock* block);
+  /// Asks `query`, or the default one when it is null.
+  UsingLibraryContextCode(const SubsystemBlock* block, std::unique_ptr<GetCachedCode> query);
+  ~UsingLibraryContextCode();
 
-  /// The answer is kept for the build: the folders and stores it reads do not change while the build runs.
+  /// With the default query the answer is kept for the build: the folders and stores it reads do not change while the
+  /// build runs.
   Result evaluate() const;
   bool isUsingLibraryCode() const { return evaluate().context.has_value(); }
   /// Forgets the kept answers, after a store has been given a new context.
@@ -50,6 +55,7 @@ private:
   bool isContextCodeUpToDate(const GetCachedCode& code, const SCM::SCMCodeGenerationContext& context) const;
 
   const SubsystemBlock* fBlock;
+  std::unique_ptr<GetCachedCode> fQuery;
 };
 
 } // namespace VQCG::rls
