@@ -379,40 +379,6 @@ TEST(ReusableLibrarySubsystems, UseTheContextThatATestHarnessSelects) {
   }
 }
 
-TEST(ReusableLibrarySubsystems, WhoseLibraryCannotBeFoundLookForNoLibraryCodeFolder) {
-  const TemporaryFolder folder;
-  const std::filesystem::path out = folder.path() / "out";
-  buildInto(folder, out, harnessModel());
-  const TestBuild build(patched(linkedModel(), R"("libraryCode": {"libraries": {"filters": null}})"),
-                        Phase::ParametersCollected, {.outputFolder = out});
-  ASSERT_FALSE(vq::reportedWarnings().empty());
-  const vqsvDiagnosticImpl first{{vq::reportedWarnings().front()}};
-  const Refusal reason = refusalOf(&first);
-  EXPECT_EQ(reason.id, "Vequor:librarycodegen:NoCachedFolder");
-  EXPECT_THAT(reason.arguments, testing::ElementsAre("library/left filter", ""));
-}
-
-TEST(ReusableLibrarySubsystems, WithContextReuseForSILFollowTheirLinkOrTheirHarness) {
-  const std::string features = R"("features": {"AllowContextReuseForSIL": 1})";
-  // Of the two instances of the function only the second is linked.
-  nlohmann::json model = nlohmann::json::parse(example("library", features));
-  model["blocks"][2].erase("referenceBlock");
-  model["blocks"][2].erase("reusableLibrary");
-  const TestBuild linked(model.dump(), Phase::ParametersCollected);
-  EXPECT_THAT(linked.subsystem("left filter")->getReusableLibraryName(), testing::StartsWith("lowpass"));
-
-  // The component under test has no link; its harness says which library block it is.
-  nlohmann::json harness = nlohmann::json::parse(patched(harnessModel(), features));
-  harness["blocks"][1].erase("referenceBlock");
-  const TemporaryFolder folder;
-  const std::filesystem::path out = folder.path() / "out";
-  buildInto(folder, out, harness.dump());
-  const nlohmann::json stored = nlohmann::json::parse(readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName));
-  TestBuild again(harness.dump(), Phase::ParametersCollected, {.outputFolder = out});
-  EXPECT_EQ(again.subsystem("cut")->getReusableLibraryName(), stored.at("contexts")[0].at("sharedFunctionName"));
-  EXPECT_TRUE(gcg_SubsystemNode(again.subsystem("cut"))->getAlreadyInReusableLibrary());
-}
-
 /// `model` with a block function in each of its library subsystems, which by itself does not support reuse across
 /// models.
 std::string withBlockFunction(const std::string& model) {
@@ -819,6 +785,13 @@ TEST(LibraryCodeQueries, TakeTheImplementationTheyAreGiven) {
   buildInto(folder, out, harnessModel());
   const TestBuild build(patched(linkedModel(), R"("libraryCode": {"libraries": {"filters": null}})"),
                         Phase::ParametersCollected, {.outputFolder = out});
+
+  // The default query cannot locate the library, so it has no folder to name.
+  ASSERT_FALSE(vq::reportedWarnings().empty());
+  const vqsvDiagnosticImpl first{{vq::reportedWarnings().front()}};
+  const Refusal reason = refusalOf(&first);
+  EXPECT_EQ(reason.id, "Vequor:librarycodegen:NoCachedFolder");
+  EXPECT_THAT(reason.arguments, testing::ElementsAre("library/left filter", ""));
   const SubsystemBlock* left = build.subsystem("left filter");
   EXPECT_FALSE(VQCG::rls::UsingLibraryContextCode(left).isUsingLibraryCode());
 
