@@ -56,9 +56,16 @@ vqBlockIOBuffer& bufferAt(const VQCompBD* cbd, int dataIdx) {
   return const_cast<VQCompBD*>(cbd)->blockIO.buffers.at(dataIdx);
 }
 
+/// The record of a block output's variable. Outside the global section the var tag counts within the section, which
+/// the variable's own record tells.
 const vqBlockIOBuffer& bufferOf(const VQCompBD* cbd, const CG::Var* var) {
   const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var);
   VQ_ASSERT(nullptr != varInfo);
+  const BlockIOTable& table = cbd->blockIO;
+  if (varInfo->varType != ZVBCG::ZVB_CG_BLOCKIO_VAR)
+    for (const BufferSection section : {BufferSection::External, BufferSection::Local, BufferSection::Constant})
+      if (varInfo->index < table.size(section) && table.buffers[table.start(section) + varInfo->index].cgVar == var)
+        return table.buffers[table.start(section) + varInfo->index];
   return bufferAt(cbd, varInfo->index);
 }
 

@@ -35,6 +35,7 @@
 #include "support/Strings.h"
 #include "vqcg_impl/coder_groups/InternalDataGroups.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+#include "vqcg_impl/identifiers/NamingQueries.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/NdIndexingBlockUtils.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -191,15 +192,6 @@ vqsvDiagnosticImpl* checkVolatileBuffer(const ZVBCG::ZVBContext* context, const 
   if (CG::StdContainerTypeTools::isPreLoweringStdContainer(type))
     return vqsvCreateDiagnostic(ZVB::codeGen::IncompRateTransCodeGenInCPPEncapStdContainerType(modelName, path));
   return nullptr;
-}
-
-/// The coder group that the model's code mapping gives a data store memory block of its own; empty for none.
-std::string getDataStoreMemoryCoderGroupName(const VQRootBD* root, const VQBlock* block, const std::string&) {
-  if (block->getBlockType() != VQ_DATA_STORE_MEMORY_BLOCK)
-    return {};
-  const VQCompBD* cbd = root->getCompBd();
-  VQ_ASSERT_MSG(cbd != nullptr, "cbd != nullptr");
-  return cbd->getCoderGroupMappingInfo()->getIndividualDSMGroupPropertyFromMapping(block).groupName;
 }
 
 void makeVolatile(PopulateVarGroupsFcnIF& vgi, CG::Var* var, const VQBlock* block) {
@@ -393,7 +385,7 @@ std::string mappedGroupName(PopulateVarGroupsFcnIF& vgi, VarGroupElementData& da
   if (block->getCompDWorkUsageFlag(record.dworkIdx) == DWorkUsage::DState || block->getBlockType() == VQ_MEMORY_BLOCK)
     return mapping->getStateCoderGroupName(block, record.dworkIdx);
   if (isDataStore(block)) {
-    std::string name = getDataStoreMemoryCoderGroupName(vgi.getRootBD(), block, data.var->name());
+    std::string name = getDataStoreMemoryIdentifier(vgi.getRootBD(), block, data.var->name());
     if (!name.empty())
       return name;
   }

@@ -1,4 +1,6 @@
 #include "VQCG/var_group_population/KindModules.h"
+#include "build/var_groups/Population.h"
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
@@ -178,6 +180,32 @@ TEST(BlockOutputVars, AStringOutputKeepsItsTypeInATagOfItsOwn) {
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->unflattenedType->kind(), CG::TypeKind::String);
   EXPECT_EQ(varOf(build, "g")->getTag<CG::StringBlockIOVarTag>(), nullptr);
+}
+
+TEST(BlockIOElements, OfAReferencedModelsConstantVariableSizeOutputKeepTheirNameWhereTheInterfaceSaysSo) {
+  // Only an accelerated compile makes an output with a storage class an element of the block I/O group. A global
+  // output comes first, so that the constant's position among the outputs with a storage class is not its record's.
+  for (const bool isKeptAsIO : {true, false}) {
+    SCOPED_TRACE(isKeptAsIO);
+    const TestBuild build(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code", "acceleration": true},
+      "blocks": [{"name": "u", "type": "Inport"},
+                 {"name": "t", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+                  "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
+                 {"name": "z", "type": "Outport", "inputs": ["t"]},
+                 {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": [1, 2, 3]}},
+                  "outputs": [{"type": "double", "dims": [3], "variableSize": true, "storageClass": "ExportedGlobal",
+                               "constantRateIO": )" +
+                              std::string(isKeptAsIO ? "true" : "false") + R"(}]},
+                 {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                          Phase::VarGroupsMade);
+    const auto population = host::makeVarGroupPopulation(build.model());
+    VarGroupElementData data;
+    data.var = varOf(build, "c");
+    ASSERT_NE(data.var, nullptr);
+    EXPECT_EQ(VQCG::BlockIO::coderDI(build.compiled(), data), GetCoderDIForSignal(build.block("c"), 0));
+    VQCG::BlockIO::updateElementData(data, *population);
+    EXPECT_EQ(data.isConstantRateModelRefIO, isKeptAsIO);
+  }
 }
 
 } // namespace

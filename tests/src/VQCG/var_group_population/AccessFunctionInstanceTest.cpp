@@ -9,14 +9,15 @@ namespace {
 
 /// A model whose root inputs and parameters are reached through the access functions of the dictionary class "gs",
 /// whose access mode is `mode`; `extra` adds members.
-std::string accessedData(std::string_view mode, std::string_view extra = "") {
+std::string accessedData(std::string_view mode, std::string_view extra = "", std::string_view object = "null") {
   return R"("settings": {"embeddedTarget": true, "parameterTuning": "Inlined"},
     "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
       "implementations": {"Any": {"type": "AccessMethod"}},
       "accessMethod": {"accessInterface": "None", "accessMode": ")" +
          std::string(mode) + R"(", "getNamingRule": "get_$N", "setNamingRule": "set_$N"}}]},
     "codeMapping": {"defaults": {"Inputs": {"storageClass": "gs"}}, "parameters": {"K": {"storageClass": "gs"}}},
-    "workspace": {"K": {"value": 2.0, "public": true}},
+    "workspace": {"K": {"value": 2.0, "public": true, "object": )" +
+         std::string(object) + R"(}},
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
       {"name": "y", "type": "Outport", "inputs": ["g"]}])" +
@@ -56,6 +57,17 @@ TEST(AccessFunctionInstanceHandle, IsNotRegisteredForParametersReadThroughAPoint
     const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), parameterNamed(build.compiled(), "K"));
     EXPECT_EQ(functionsOf(coderDI).getInstanceHandle(),
               isRegistered ? build.model()->getZVBContext()->getInstanceHandleVarForAccessFunctions() : nullptr);
+  }
+}
+
+TEST(AccessFunctionInstanceHandle, IsNotToldOfAParameterThatModelsShare) {
+  for (const auto& [object, isShared] : {std::pair{R"({"class": "Vequor.Parameter"})", false},
+                                         std::pair{R"({"class": "Vequor.Parameter", "sharedData": true})", true},
+                                         std::pair{R"({"class": "Vequor.Parameter", "sharedDataCount": 0})", true}}) {
+    SCOPED_TRACE(object);
+    const TestBuild build(accessedData("Value", "", object), Phase::VarGroupsMade);
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), parameterNamed(build.compiled(), "K"));
+    EXPECT_EQ(functionsOf(coderDI).getInstanceHandle() == nullptr, isShared);
   }
 }
 

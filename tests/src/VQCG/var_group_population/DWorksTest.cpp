@@ -45,5 +45,22 @@ TEST(DWorkElements, AreTheModelsStructureRecordsWithTheirOwnVariables) {
   EXPECT_EQ(VQCG::DWorks::pworkBlockPath(cbd, pworkIdx), function->getFullPath());
 }
 
+TEST(DWorkElements, OfADataStoreTakeTheGroupOfTheMappingMadeForItsVariable) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Stores",
+      "implementations": {"Any": {"type": "Unstructured", "headerFile": "$R_stores.h"}}}]},
+    "codeMapping": {"synthesizedDataStores": {"shared": {"storageClass": "Stores"}}},
+    "blocks": [{"name": "store", "type": "DataStoreMemory",
+                "dworks": [{"name": "DSTATE", "identifier": "shared"}]}])",
+                        Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  const int storeIdx = build.block("store")->getCompDWorkRecordIndex(0);
+  VarGroupElementData data;
+  data.var = VQCG::DWorks::createVar(*population, storeIdx, population->getZvbCtx()->getVequorGlobalVarScope());
+  ASSERT_NE(data.var, nullptr);
+  VQCG::DWorks::updateElementData(data, *population);
+  EXPECT_EQ(VQCG::DWorks::mappedGroupName(*population, data, build.compiled()), "Stores");
+}
+
 } // namespace
 } // namespace test

@@ -8,6 +8,7 @@
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
+#include "symbolic/VariantCodegenMgr.h"
 
 namespace test {
 namespace {
@@ -91,6 +92,38 @@ TEST(ParameterVariables, KeepAPresetAlignmentOnlyWhereTheirStorageSupportsIt) {
   EXPECT_EQ(ZVBCG::getVarInfo(customParam->getCGVar()).varType, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR);
   EXPECT_EQ(custom.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(customParam->getCGVar()),
             std::nullopt);
+}
+
+TEST(ParameterVariables, OfAnEnumerationStoredInOtherBitsThanTheTargetsIntegerGetNoValue) {
+  for (const auto& [bitsPerChar, hasValue] : {std::pair{8, true}, std::pair{16, false}}) {
+    SCOPED_TRACE(bitsPerChar);
+    const TestBuild build(R"("settings": {"bitsPerChar": )" + std::to_string(bitsPerChar) + R"(},
+      "types": [{"name": "Mode", "kind": "Enum", "base": "int8",
+                 "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
+      "workspace": {"M": {"value": 1, "type": "Mode", "storageClass": "ExportedGlobal"}},
+      "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
+                  "parameters": {"Value": {"variable": "M"}}},
+                 {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                          Phase::VarGroupsMade);
+    const vqParam* param =
+        build.compiled()->getParamRefTable()->table.at(tableIndexOf(build.compiled(), "M")).paramLink;
+    EXPECT_EQ(ZVBCG::getCGVarCGValue(param->getCGVar()) != nullptr, hasValue);
+  }
+}
+
+TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantManager) {
+  const TestBuild build(R"("workspace": {"V": {"value": 1, "runtimeVariantControl": true}, "K": {"value": 2}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "V"}}},
+      {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::VarGroupsMade);
+  const VQCompBD* cbd = build.compiled();
+  const auto varOf = [&](std::string_view name) {
+    return cbd->getParamRefTable()->table.at(tableIndexOf(cbd, name)).paramLink->getCGVar();
+  };
+  EXPECT_THAT(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("V")), testing::ElementsAre("V"));
+  EXPECT_TRUE(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("K")).empty());
 }
 
 } // namespace
