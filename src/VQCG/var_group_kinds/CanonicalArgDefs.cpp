@@ -40,6 +40,7 @@
 #include "vqcg_impl/identifiers/NamingQueries.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/rls/UsingLibraryContextCode.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/ZVBCGContextInitHelper.h"
@@ -48,7 +49,9 @@
 
 #include <boost/range/adaptor/reversed.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace VQCG {
 
@@ -348,6 +351,41 @@ bool isPlainFunctionWithOneOutput(const VQCompBD* cbd, const ZVBCG::ZVBContext* 
   return true;
 }
 
+/// The prototype of the function that a library has generated for a subsystem linked to it, when the subsystem uses
+/// that code; none for a subsystem that the model's mapping places in a library of its own.
+std::optional<SCM::Prototype> libraryPrototype(const SubsystemBlock* subsystem) {
+  if (subsystem->getGrBlockDiagram()->hasLibraryMapping() || !subsystem->IsReusableLibrarySS())
+    return std::nullopt;
+  const std::optional<SCM::SCMCodeGenerationContext> context =
+      VQCG::rls::UsingLibraryContextCode(subsystem).evaluate().context;
+  return context ? std::optional(context->getFPCInfoClass()) : std::nullopt;
+}
+
+/// The library's function returns an output: that of the given index, or any.
+bool isReturnedByLibraryFunction(const SCM::Prototype& prototype, std::optional<int> index = std::nullopt) {
+  return std::ranges::any_of(prototype.arguments, [&](const SCM::PrototypeArgument& argument) {
+    return argument.kind == SCM::ArgumentKind::ReturnedOutput && (!index || argument.index == *index);
+  });
+}
+
+/// Candidate rule B through library code: the function that the library's code or the library's mapping gives the
+/// subsystem returns a value.
+bool returnsThroughLibraryCode(const SubsystemBlock* subsystem) {
+  if (VQFEAT_LibraryCodeGenFPC.value() <= 0)
+    return false;
+  if (!subsystem->getGrBlockDiagram()->hasLibraryMapping()) {
+    const std::optional<SCM::Prototype> prototype = libraryPrototype(subsystem);
+    return prototype && isReturnedByLibraryFunction(*prototype);
+  }
+  const VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
+  if (!mapping || !getMappingFPC(mapping, subsystem->getGrBlockDiagram()))
+    return false;
+  return std::ranges::any_of(mapping->GetArgs(), [](const CodeSpecifications::ArgSpec& argument) {
+    return argument.category == CodeSpecifications::ArgCategory::Value &&
+           argument.objectType == CodeSpecifications::ArgObjectType::Outport;
+  });
+}
+
 /// Whether the source of the returned output may be computed where the function returns it.
 bool sourceCanBeReturned(const VQCompBD* cbd, const compCanonicalIO::Output& output) {
   const vqPort* port = output.port;
@@ -372,7 +410,7 @@ bool sourceCanBeReturned(const VQCompBD* cbd, const compCanonicalIO::Output& out
 
 /// Marks canonical output `index` of the system as its function's returned value where nothing stands against it.
 void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int index, CG::Var* var,
-                     CG::Type* recordedType, bool isPointer, bool hasUnknownSize) {
+                     CG::Type* recordedType, bool isPointer, bool hasUnknownSize, bool isReturnedFromLibrary) {
   const SubsystemBlock* subsystem = system->getSubsystemBlock();
   const VQCompBD* cbd = vgi.getCompBD();
   const VQRootBD* root = vgi.getRootBD();
@@ -398,12 +436,13 @@ void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int 
   }
 
   const bool isCandidate = isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs) ||
-                           (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument()));
+                           (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument())) ||
+                           returnsThroughLibraryCode(subsystem);
   if (!isCandidate)
     return;
   const compCanonicalIO* canonicalIO = system->getCanonicalIO();
   const bool isTheOnlyOutput = canonicalIO->getNumCanonicalOutputPorts() == 1 && !subsystem->IsReusableLibrarySS();
-  if (!(isTheOnlyOutput || hasReturnArgument) || (hasReturnArgument && index != returnArgIdx))
+  if (!(isTheOnlyOutput || hasReturnArgument || isReturnedFromLibrary) || (hasReturnArgument && index != returnArgIdx))
     return;
   if (!isScalarType(var->type()) || !isScalarType(recordedType) || !isPointer || hasUnknownSize)
     return;
@@ -483,9 +522,12 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar()
       context->getDynamicMatrixUtility()->addInitTermVar(var);
   }
 
+  bool isReturnedFromLibrary = false;
   if (const SubsystemBlock* subsystem = system->getSubsystemBlock();
       subsystem && VQFEAT_LibraryCodeGenFPC.value() > 0 && VQFEAT_LibraryBasedCodeGen.value() > 0) {
-    if (subsystem->getGrBlockDiagram()->hasLibraryMapping()) {
+    if (const std::optional<SCM::Prototype> prototype = libraryPrototype(subsystem)) {
+      isReturnedFromLibrary = isReturnedByLibraryFunction(*prototype, argIdx);
+    } else if (subsystem->getGrBlockDiagram()->hasLibraryMapping()) {
       const VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
       if (mapping && getMappingFPC(mapping, subsystem->getGrBlockDiagram()))
         if (const CodeSpecifications::ArgSpec* spec =
@@ -497,7 +539,7 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar()
 
   output.var = var;
   output.type = recordedType;
-  markReturnValue(vgi, system, argIdx, var, recordedType, isPointer, unknownSize);
+  markReturnValue(vgi, system, argIdx, var, recordedType, isPointer, unknownSize, isReturnedFromLibrary);
 
   ZVBCG::setIsPointer(var, isPointer);
   ZVBCG::setIsReturnByVal(var, isReturnedByValue);

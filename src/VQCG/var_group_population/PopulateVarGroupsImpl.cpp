@@ -3,6 +3,7 @@
 #include "VQCG/var_group_population/PopulateVarGroupsImpl.h"
 
 #include "VQCG/var_group_population/CreateVQModelVarGroup.h"
+#include "VQCG/var_group_population/IRLogging.h"
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/NestSubstructures.h"
 #include "VQCG/var_group_population/PortDataKinds.h"
@@ -378,6 +379,7 @@ void PopulateVarGroupsImpl::generateVarGroup(int groupPosition, CoderDataGroup* 
 }
 
 void PopulateVarGroupsImpl::populateVarGroups() {
+  const VarGroupIRLog log;
   fVGI.beginPopulation();
   NestSubstructuresData* indices = fVGI.getNestSubstructuresData();
   const int next = indices->initCallGraphNodePredefinedVarGroupIndexTable(fVGI, 0);
@@ -433,7 +435,8 @@ void PopulateVarGroupsImpl::populateVarGroups() {
     markAutosarIO();
     linkCanonicalDimensionVars();
   } catch (const CG::CGIR_Exception& error) {
-    VQ_REPORT(std::string("Problems creating dwork varGroups: ") + error.what());
+    log.logFailure(error.what());
+    VQ_REPORT("Problems creating dwork varGroups");
   }
 }
 

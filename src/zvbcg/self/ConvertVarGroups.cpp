@@ -1,5 +1,6 @@
 // Turns the finished var groups into the structure types of the generated code: prunes them, tidies the self
 // structure, lays them out, makes and registers their types and checks each coder data group against what it holds.
+#include "VQCG/var_group_population/IRLogging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
@@ -147,11 +148,12 @@ void convert(ZVBContext* context, const VQCompBD* cbd) {
 
 void ConvertVarGroupsToTypes(ZVBContext* context) {
   const VQCompBD* cbd = context->getRootBlockDiagram()->getCompBd();
+  const VQCG::VarGroupIRLog log;
   try {
     convert(context, cbd);
   } catch (const CG::CGIR_Exception& failure) {
     // The types are incomplete, so nothing can be generated from them.
-    VQ_REPORT(failure.what());
+    log.logFailure(failure.what());
     VQ_REPORT("Problems creating varGroups");
     throw;
   }

@@ -5,7 +5,11 @@
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "identifiers/IdentifierRegistry.h"
+#include "ir/Tags.h"
+#include "ir/Var.h"
 #include "numeric/Environment.h"
 #include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
@@ -281,6 +285,44 @@ TEST(CodeContextBuilds, WithoutLibraryBasedCodeGenerationStoreNoContext) {
   const nlohmann::json stored = nlohmann::json::parse(readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName));
   EXPECT_EQ(stored.value("contexts", nlohmann::json::array()).size(), 0u);
   EXPECT_EQ(stored.at("functions").size(), 1u);
+}
+
+TEST(ReusableLibrarySubsystems, ReturnTheOutputThatTheirLibrarysFunctionReturns) {
+  // The harness's mapping returns the output, and the library stores that prototype.
+  const std::string mapping = R"("codeMapping": {
+      "entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+      "stepArguments": [
+        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u", "qualifier": "const*"},
+        {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"}]},
+    "features": {"LibraryCodeGenFPC": 1})";
+  // The returned value is computed by a block whose code the IR writes.
+  const auto withIRBlend = [](const std::string& text) {
+    nlohmann::json model = nlohmann::json::parse(text);
+    for (nlohmann::json& block : model["blocks"])
+      if (block.contains("blocks"))
+        for (nlohmann::json& inner : block["blocks"])
+          if (inner["name"] == "blend")
+            inner["irCapable"] = true;
+    return model.dump();
+  };
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, patched(withIRBlend(harnessModel()), mapping));
+
+  const auto isReturned = [&](int libraryCodeGen) {
+    const TestBuild build(patched(withIRBlend(linkedModel()),
+                                  fmt::format(R"("features": {{"LibraryCodeGenFPC": {0}, "LibraryBasedCodeGen": {0},
+                                                             "ZVBCGSubsysReturnByValue": 2}})",
+                                              libraryCodeGen)),
+                          Phase::VarGroupsMade, {.outputFolder = out});
+    const compCanonicalIO* arguments = build.subsystem("left filter")->GetSubsystemCompInfo()->getCanonicalIO();
+    EXPECT_TRUE(arguments && arguments->outputs.size() == 1u && arguments->outputs.front().var);
+    const auto* role = arguments->outputs.front().var->getTag<CG::TagVequor>();
+    return role && role->value == CG::TagVequor::VequorTagValue::ReturnValue;
+  };
+  // A library subsystem's output is no candidate of its own: only the library's function makes it the return value.
+  EXPECT_TRUE(isReturned(1));
+  EXPECT_FALSE(isReturned(0));
 }
 
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
