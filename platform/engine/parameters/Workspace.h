@@ -13,8 +13,9 @@
 class VQBlock;
 class vqParam;
 
-enum class VqWorkspaceKind { Base = 0, DataDictionary = 1, Model = 2, Mask = 3 };
-VQ_ENUM_KEYS(VqWorkspaceKind, Base, DataDictionary, Model, Mask)
+/// `ModelMask` holds the parameters of a mask on the model itself.
+enum class VqWorkspaceKind { Base = 0, DataDictionary = 1, Model = 2, Mask = 3, ModelMask = 4 };
+VQ_ENUM_KEYS(VqWorkspaceKind, Base, DataDictionary, Model, Mask, ModelMask)
 
 class VqVariable {
 public:

@@ -153,7 +153,8 @@ void CRLReplacementMgr::getBlkMaskProperties(const VQBlock* block, CG::TflBlockP
 krArrayPtr CRLReplacementMgr::evaluateInOtherWorkspaces(const VQBlock* block, const std::string& expression) {
   const VQRootBD* root = block->getGrBlockDiagram();
   const VqWorkspace& workspace = *root->parameters.workspace;
-  for (const VqWorkspaceKind kind : {VqWorkspaceKind::Model, VqWorkspaceKind::DataDictionary})
+  for (const VqWorkspaceKind kind :
+       {VqWorkspaceKind::Model, VqWorkspaceKind::ModelMask, VqWorkspaceKind::DataDictionary})
     if (krArrayPtr value = workspace.evaluate(expression, kind))
       return value;
 

@@ -88,6 +88,14 @@ TEST(CRLReplacement, EvaluatesDialogExpressionsInTheModelWorkspaceAndFallsBackTo
   ASSERT_EQ(facadeOf(byValue).getHits().size(), 1u);
   EXPECT_EQ(facadeOf(byValue).getHits()[0].entry->implementation, "byValue");
 
+  // The parameters of a mask on the model are tried after the model's own workspace.
+  const ReplacedBuild byModelMask(GainModel{.entries = std::string(kEntries),
+                                            .gain = R"("dialog": [{"name": "Gain", "value": "K"}])",
+                                            .workspace = R"({"K": {"value": 4, "workspace": "ModelMask"}})"}
+                                      .text());
+  ASSERT_EQ(facadeOf(byModelMask).getHits().size(), 1u);
+  EXPECT_EQ(facadeOf(byModelMask).getHits()[0].entry->implementation, "byValue");
+
   const ReplacedBuild byText(
       GainModel{.entries = std::string(kEntries), .gain = R"("dialog": [{"name": "Gain", "value": "Kq"}])"}.text());
   ASSERT_EQ(facadeOf(byText).getHits().size(), 1u);
