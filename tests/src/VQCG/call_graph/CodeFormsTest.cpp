@@ -107,5 +107,37 @@ TEST(CodeForms, TranslationForOtherToolsSettlesTheFormsOfFunctions) {
   EXPECT_EQ(plc->compiled()->getCallGraph()->getRootNode()->getZVBSystemCode(), ZVBSYS_REUSED_FCN);
 }
 
+TEST(CodeForms, AWideGroundOnAnArgumentRefusesAReusableFunctionAndInlinesAnAutoOne) {
+  const auto model = [](std::string_view source, std::initializer_list<std::string> subsystems) {
+    std::string blocks = fmt::format(R"("blocks": [{{"name": "u", "outputs": [{{"dims": [4]}}], {}}})", source);
+    for (const std::string& subsystem : subsystems)
+      blocks += ", " + subsystem;
+    return blocks + "]";
+  };
+  const auto wide = [](std::string_view name, std::string_view code) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+        {{"name": "a", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [4]}}]}},
+        {{"name": "b", "type": "Gain", "inputs": ["a"], "outputs": [{{"dims": [4]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["b"]}}]}})",
+                       name, code);
+  };
+  constexpr std::string_view kGround = R"("type": "Ground")";
+
+  // In place of an unconnected input, the subsystem alone is named.
+  const Refusal unconnected =
+      refusalOf(model(R"("type": "Ground", "synthesizedReason": 3)", {wide("r", "reusable")}), Phase::Compiled);
+  EXPECT_EQ(unconnected.id, "Vequor:Engine:ZVBNonReuseWideGroundCanInputUnconn");
+  EXPECT_THAT(unconnected.arguments, testing::ElementsAre("m/r"));
+
+  // Copies that would share a function are inlined instead.
+  for (const auto& [source, code] :
+       {std::pair(kGround, ZVBSYS_INLINED), std::pair(std::string_view(R"("type": "Inport")"), ZVBSYS_REUSED_FCN)}) {
+    const TestBuild copies(model(source, {wide("a1", "auto"), wide("a2", "auto")}), Phase::Compiled);
+    EXPECT_EQ(codeOf(copies, "a1"), code) << source;
+    EXPECT_EQ(codeOf(copies, "a2"), code) << source;
+  }
+}
+
 } // namespace
 } // namespace test
