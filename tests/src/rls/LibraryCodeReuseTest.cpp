@@ -788,6 +788,20 @@ TEST(SharedFunctionChecksums, CoverTheSignalNamesAndSettingsOfTheFunction) {
   EXPECT_NE(checksumOf("", R"("settings": {"maxIdLength": 40})"), unnamed);
 }
 
+TEST(SharedFunctionChecksums, ArePrintedWithTheirItemsWhenTheSubsystemAsks) {
+  nlohmann::json model = nlohmann::json::parse(example("library"));
+  model["blocks"][2]["printChecksum"] = true;
+  const TestBuild build(model.dump(), Phase::ParametersCollected);
+  const std::string& printed = vq::console();
+  EXPECT_THAT(printed, testing::HasSubstr("checksum item 201 of 'library/left filter': filters/lowpass\n"));
+  EXPECT_THAT(printed, testing::HasSubstr(fmt::format(
+                           "Shared Function checksum for system 'library/left filter': {}\n",
+                           build.subsystem("left filter")->GetSubsystemCompInfo()->getSharedFcnChecksum()->toHex())));
+  // The system and configuration-set checksums are added before printing starts.
+  EXPECT_THAT(printed, testing::Not(testing::HasSubstr("item 101")));
+  EXPECT_THAT(printed, testing::Not(testing::HasSubstr("item 108")));
+}
+
 TEST(ReusableLibrarySubsystems, AreLeftAloneInASimulationCompile) {
   const TestBuild build(example("library", R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
   EXPECT_EQ(VQCG::rls::processReusableLibrarySubsystems(build.compiled()), 0);
