@@ -231,5 +231,64 @@ TEST(CompiledBlock, GivesAnIteratedSubsystemTheIndexBaseOfItsIterator) {
   EXPECT_EQ(compiledBlock(build, u"<Root>/plain").getOutputPorts().size(), 1U);
 }
 
+TEST(CompiledBlock, NamesTheSystemOutputThatAnOutputFeeds) {
+  // A reusable function writes its outputs through its arguments.
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{}, {"dims": [3]}], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "first", "type": "Gain", "inputs": ["i"]},
+      {"name": "second", "type": "Gain", "inputs": ["i"], "outputs": [{"dims": [3]}]},
+      {"name": "o", "type": "Outport", "inputs": ["first"]},
+      {"name": "p", "type": "Outport", "inputs": ["second"]}]},
+    {"name": "g", "type": "Gain", "inputs": ["s"]},
+    {"name": "h", "type": "Gain", "inputs": [{"block": "s", "port": 1}], "outputs": [{"dims": [3]}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]},
+    {"name": "z", "type": "Outport", "inputs": ["h"]}])",
+                        Phase::Populated);
+  const auto outputSignal = [&](std::u16string_view block) -> const CGModelMF0::Signal& {
+    const auto& signals = compiledBlock(build, block).getOutputPorts().at(0)->getPortData()->getSignals();
+    EXPECT_EQ(signals.size(), 1U);
+    return *signals.front();
+  };
+  const CGModelMF0::Signal& second = outputSignal(u"<S1>/second");
+  EXPECT_EQ(second.getSignalType(), CGModelMF0::SignalTypeEnum::CANONICAL_OUTPUT_SIGNAL);
+  EXPECT_EQ(second.getDataIdx(), 1);
+  EXPECT_EQ(second.getWidth(), 3);
+  EXPECT_EQ(second.getContainerSize(), 3);
+  EXPECT_FALSE(second.hasOffset());
+  EXPECT_EQ(outputSignal(u"<S1>/first").getDataIdx(), 0);
+}
+
+TEST(CompiledBlock, MarksCallableFunctionsAndChartFunctions) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "in0", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn"}, {"name": "g", "type": "Gain", "inputs": ["a"]},
+       {"name": "y", "type": "ArgOut", "inputs": ["g"]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+    {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["in0"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "sfun", "type": "B-Function", "inputs": ["in"], "blockFunction": {"name": "chart_sfun"}},
+      {"name": "y", "type": "Outport", "inputs": ["sfun"]}]},
+    {"name": "legacy", "type": "Opaque", "inputs": ["in0"], "dworks": [{"name": "state"}]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]},
+    {"name": "c", "type": "Outport", "inputs": ["chart"]},
+    {"name": "l", "type": "Outport", "inputs": ["legacy"]}])",
+                        Phase::Populated);
+  for (const auto& system : build.model()->getCGModel()->getCompiledSystems()) {
+    SCOPED_TRACE(vq::toUtf8(system->getName()));
+    const bool isFunction = system->getIdentifier().ends_with(u"_f");
+    EXPECT_EQ(system->getIsService(), isFunction);
+    EXPECT_EQ(system->getIsGlobal(), isFunction);
+    EXPECT_TRUE(system->hasIsModelScopedVQFcn() && system->hasIsMultiInstanceVQFcn());
+  }
+  // The block function of a chart runs the chart, whatever its record calls it.
+  EXPECT_EQ(dynamic_cast<const CGModelMF0::BFunctionBlock&>(compiledBlock(build, u"<S2>/sfun")).getFunctionName(),
+            u"lumetra");
+  EXPECT_TRUE(compiledBlock(build, u"<Root>/legacy").getDWorks().empty());
+}
+
 } // namespace
 } // namespace test
