@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <ostream>
+#include <sstream>
 #include <unordered_map>
 
 namespace ZVB_CORE {
@@ -16,8 +18,10 @@ using SavedJson = nlohmann::ordered_json;
 
 class DescriptorJsonWriter {
 public:
-  /// The text of `{"<variableName>": <root>}`, laid out as the JSON library lays out a tree with an indent of 2.
-  std::string write(std::string_view variableName, const Element& root) {
+  explicit DescriptorJsonWriter(std::ostream& sink) : sink_(sink) {}
+
+  /// Writes `{"<variableName>": <root>}`, laid out as the JSON library lays out a tree with an indent of 2.
+  void write(std::string_view variableName, const Element& root) {
     const SavedValue value{&root};
     collect(value);
     out_ += "{\n  ";
@@ -25,18 +29,24 @@ public:
     out_ += ": ";
     writeValue(value, /*indent=*/2);
     out_ += "\n}\n";
-    return std::move(out_);
+    flush();
   }
 
 private:
   struct Object {
-    SavedValue attributes;
     int numMentions = 0;
     /// Set when a shared object has been written.
     std::string id;
   };
 
-  /// Describes every object once, and counts who mentions it, before anything is written.
+  static SavedValue attributesOf(const Element& element) {
+    AttributeSink sink;
+    element.describe(sink);
+    return sink.take();
+  }
+
+  /// Counts who mentions each object before anything is written. What an object holds is described again when it
+  /// is written: the descriptions of a large model at once would take more memory than the rest of its build.
   void collect(const SavedValue& saved) {
     if (const auto* list = std::get_if<SavedValue::List>(&saved.value)) {
       for (const SavedValue& element : *list)
@@ -45,13 +55,8 @@ private:
       for (const auto& field : *fields)
         collect(field.second);
     } else if (const auto* element = std::get_if<const Element*>(&saved.value)) {
-      Object& object = objects_[*element];
-      if (++object.numMentions > 1)
-        return;
-      AttributeSink sink;
-      (*element)->describe(sink);
-      object.attributes = sink.take();
-      collect(object.attributes);
+      if (++objects_[*element].numMentions == 1)
+        collect(attributesOf(**element));
     }
   }
 
@@ -100,10 +105,8 @@ private:
       writeKey("id", /*isFirst=*/false, indent + 2);
       writeString(object.id = makeId(*element));
     }
-    writeMembers(std::get<SavedValue::Fields>(object.attributes.value), /*isFirst=*/false, indent);
+    writeMembers(std::get<SavedValue::Fields>(attributesOf(*element).value), /*isFirst=*/false, indent);
     endItems(/*isEmpty=*/false, indent, '}');
-    // Every later mention is a reference, so what the object holds is not needed again.
-    object.attributes = {};
   }
 
   void writeMembers(const SavedValue::Fields& fields, bool isFirst, int indent) {
@@ -115,6 +118,8 @@ private:
   }
 
   void startItem(bool isFirst, int indent) {
+    if (out_.size() >= flushSize)
+      flush();
     out_ += isFirst ? "\n" : ",\n";
     out_.append(static_cast<std::size_t>(indent), ' ');
   }
@@ -144,6 +149,11 @@ private:
     out_ += '"';
   }
 
+  void flush() {
+    sink_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    out_.clear();
+  }
+
   std::string makeId(const Element& element) {
     const std::string label = element.getLabel();
     const std::string name = std::string(element.getKindName()) + (label.empty() ? "" : " " + label);
@@ -154,6 +164,9 @@ private:
 
   std::unordered_map<const Element*, Object> objects_;
   std::unordered_map<std::string, int> idCounts_;
+  /// The text is passed on in pieces of about this size.
+  static constexpr std::size_t flushSize = 1 << 20;
+  std::ostream& sink_;
   std::string out_;
 };
 
@@ -208,7 +221,13 @@ void AttributeSink::add(std::string_view key, SavedValue saved) {
 }
 
 std::string formatDataFile(std::string_view variableName, const Element& root) {
-  return DescriptorJsonWriter().write(variableName, root);
+  std::ostringstream out;
+  writeDataFile(out, variableName, root);
+  return std::move(out).str();
+}
+
+void writeDataFile(std::ostream& out, std::string_view variableName, const Element& root) {
+  DescriptorJsonWriter(out).write(variableName, root);
 }
 
 } // namespace ZVB_CORE

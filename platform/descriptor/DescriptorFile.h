@@ -2,6 +2,7 @@
 // set. An object that several others mention is written once, with an "id", and as {"ref": id} from then on.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ class Element;
 
 /// The content of a data file whose one variable holds `root`.
 std::string formatDataFile(std::string_view variableName, const Element& root);
+/// Writes that content to `out` as it goes.
+void writeDataFile(std::ostream& out, std::string_view variableName, const Element& root);
 
 /// The file of the template functions that go with a data file.
 inline std::string getTemplateFilePath(std::string_view dataFilePath) {

@@ -2,11 +2,16 @@
 
 #include "support/BuildEnvironment.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <system_error>
 
 namespace vq {
 namespace {
@@ -14,6 +19,58 @@ namespace {
 [[noreturn]] void failToWrite(const std::filesystem::path& path, std::string_view reason) {
   throw OutputError(fmt::format("cannot write '{}': {}", path.string(), reason));
 }
+
+/// Writes to a file descriptor through a buffer, and keeps the reason of the first write that failed.
+class FileBuffer : public std::streambuf {
+public:
+  explicit FileBuffer(int descriptor) : descriptor_(descriptor) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  ~FileBuffer() override {
+    if (descriptor_ >= 0)
+      ::close(descriptor_);
+  }
+
+  /// Writes what is buffered and closes the file; the error of the first write, flush or close that failed.
+  int finish() {
+    flush();
+    if (::close(std::exchange(descriptor_, -1)) != 0 && error_ == 0)
+      error_ = errno;
+    return error_;
+  }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (!flush())
+      return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override { return flush() ? 0 : -1; }
+
+private:
+  bool flush() {
+    for (const char* next = pbase(); error_ == 0 && next < pptr();) {
+      const ssize_t written = ::write(descriptor_, next, static_cast<std::size_t>(pptr() - next));
+      if (written >= 0)
+        next += written;
+      else if (errno != EINTR)
+        error_ = errno;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return error_ == 0;
+  }
+
+  int descriptor_;
+  int error_ = 0;
+  std::array<char, 1 << 16> buffer_;
+};
 
 } // namespace
 
@@ -29,7 +86,7 @@ public:
     std::filesystem::remove(temporary_, ignored);
   }
 
-  void write(std::string_view content) const {
+  void write(const std::function<void(std::ostream&)>& writeContent) const {
     std::error_code error;
     // Found out now, while no earlier file has been replaced.
     if (std::filesystem::is_directory(path_, error))
@@ -37,11 +94,14 @@ public:
     if (std::filesystem::create_directories(path_.parent_path(), error); error)
       failToWrite(path_, error.message());
 
-    std::ofstream stream(temporary_, std::ios::binary);
-    stream << content;
-    stream.close();
-    if (!stream)
+    const int descriptor = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
       failToWrite(path_, std::generic_category().message(errno));
+    FileBuffer buffer(descriptor);
+    std::ostream stream(&buffer);
+    writeContent(stream);
+    if (const int reason = buffer.finish())
+      failToWrite(path_, std::generic_category().message(reason));
   }
 
   const std::filesystem::path& publish() const {
@@ -59,15 +119,37 @@ private:
 OutputFiles::OutputFiles() = default;
 OutputFiles::~OutputFiles() = default;
 
-void OutputFiles::write(const std::filesystem::path& name, std::string content) {
-  const std::filesystem::path normal = name.lexically_normal();
+std::filesystem::path OutputFiles::checkedName(const std::filesystem::path& name) {
+  std::filesystem::path normal = name.lexically_normal();
   if (normal.is_absolute() || !normal.has_filename() || *normal.begin() == ".." || normal == "." ||
       normal.native().find('\0') != std::string::npos)
     failToWrite(name, "it is not a file inside the output folder");
+  return normal;
+}
+
+void OutputFiles::write(const std::filesystem::path& name, std::string content) {
+  const std::filesystem::path normal = checkedName(name);
   if (writesAhead_)
-    pendingFile(normal).write(content);
+    pendingFile(normal).write([&](std::ostream& out) { out << content; });
   else
     contents_[normal] = std::move(content);
+}
+
+void OutputFiles::write(const std::filesystem::path& name, const std::function<void(std::ostream&)>& writeContent) {
+  const std::filesystem::path normal = checkedName(name);
+  if (writesAhead_) {
+    try {
+      pendingFile(normal).write(writeContent);
+    } catch (...) {
+      // What was written so far is no file: it must not be committed.
+      pending_.erase(normal);
+      throw;
+    }
+    return;
+  }
+  std::ostringstream content;
+  writeContent(content);
+  contents_[normal] = std::move(content).str();
 }
 
 OutputFiles::PendingFile& OutputFiles::pendingFile(const std::filesystem::path& name) {
@@ -87,8 +169,8 @@ const std::string* OutputFiles::find(const std::filesystem::path& name) const {
 }
 
 std::vector<std::filesystem::path> OutputFiles::commit() {
-  for (const auto& [name, content] : std::exchange(contents_, {}))
-    pendingFile(name).write(content);
+  for (const auto& file : std::exchange(contents_, {}))
+    pendingFile(file.first).write([&](std::ostream& out) { out << file.second; });
 
   std::vector<std::filesystem::path> paths;
   for (const auto& [name, file] : std::exchange(pending_, {}))

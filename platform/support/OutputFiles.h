@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +34,9 @@ public:
 
   /// Sets the content of the file `name`, relative to the folder. A name that leads out of it is an `OutputError`.
   void write(const std::filesystem::path& name, std::string content);
+  /// The same, for a file that `writeContent` writes piece by piece: a large one need not be held whole in memory.
+  /// When `writeContent` throws, the file is not written.
+  void write(const std::filesystem::path& name, const std::function<void(std::ostream&)>& writeContent);
   /// The name, relative to the folder, of a path that starts with it.
   std::filesystem::path nameOf(const std::filesystem::path& path) const;
   /// What this build has kept in memory as `name`, or null.
@@ -43,6 +48,7 @@ public:
 private:
   class PendingFile;
   PendingFile& pendingFile(const std::filesystem::path& name);
+  static std::filesystem::path checkedName(const std::filesystem::path& name);
 
   std::filesystem::path folder_;
   bool writesAhead_ = false;

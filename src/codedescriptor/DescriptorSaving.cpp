@@ -57,6 +57,7 @@ void ZVBComponentInterfaceBuilder::EmitKRFandPGTFile(std::string_view base) {
   if (VQFEAT_VQCGDirectEmitSerializeCodeInfo.isOn())
     context_->getCGModel()->setCodeInfo(component);
 
-  vq::outputFiles().write(relativePath, ZVB_CORE::formatDataFile("codeInfo", *component));
+  vq::outputFiles().write(relativePath,
+                          [&](std::ostream& out) { ZVB_CORE::writeDataFile(out, "codeInfo", *component); });
   vq::outputFiles().write(ZVB_CORE::getTemplateFilePath(relativePath), loadFunction + templateText_);
 }

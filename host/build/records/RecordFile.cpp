@@ -20,7 +20,7 @@
 #include "vqcg_impl/systems/SystemRecords.h"
 #include "vqcg_impl/writer/DataReferences.h"
 
-#include <sstream>
+#include <ostream>
 
 namespace host {
 namespace {
@@ -79,12 +79,12 @@ void writeCompiledModel(ZVBInfo& info) {
 
 void writeRecordFile(Build& build) {
   ZVBInfo& info = build.get<RecordRun>().info;
-  std::ostringstream text;
-  info.writeInfo->openZVBFile(info.bd, text);
-  writeCompiledModel(info);
-  info.writeInfo->close();
+  vq::outputFiles().write(build.model()->getName() + ".zvb", [&](std::ostream& text) {
+    info.writeInfo->openZVBFile(info.bd, text);
+    writeCompiledModel(info);
+    info.writeInfo->close();
+  });
   ZVBGenDataRefTableUtils::vqeFleshOutZVBDataRefTable(info.bd);
-  vq::outputFiles().write(build.model()->getName() + ".zvb", std::move(text).str());
 }
 
 } // namespace host

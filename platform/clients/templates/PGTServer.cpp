@@ -44,7 +44,7 @@ PGTServer::~PGTServer() {
 }
 
 void PGTServer::createRecord(const std::string& recordText) {
-  run_.record = recordText;
+  record_ = recordText;
 }
 
 void PGTServer::addIncludePath(const std::filesystem::path& path) {
@@ -57,7 +57,7 @@ void PGTServer::addCommandLineArgs(const std::vector<std::u16string>& arguments)
 
 void PGTServer::execFile(const std::filesystem::path& file) {
   run_.file = file;
-  if (const int line = firstUnbalancedLine(run_.record); line != 0) {
+  if (const int line = firstUnbalancedLine(record_); line != 0) {
     run_.error = "The record file does not parse.";
     diagnostic_ = "Line " + std::to_string(line) + " of the record file.";
   } else if (!diagram_->getTemplateServerError().empty()) {

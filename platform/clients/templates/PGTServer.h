@@ -12,9 +12,8 @@ namespace VQCG {
 
 class CGModel;
 
-/// What one run of the server was given.
+/// What one run of the server was given, beside the record.
 struct PGTServerRun {
-  std::string record;
   std::vector<std::filesystem::path> includePaths;
   std::vector<std::u16string> arguments;
   std::filesystem::path file;
@@ -42,6 +41,7 @@ public:
 
 private:
   const VQRootBD* diagram_;
+  std::string record_;
   PGTServerRun run_;
   std::string diagnostic_;
 };

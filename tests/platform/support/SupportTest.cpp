@@ -65,6 +65,34 @@ TEST(OutputFiles, WrittenAheadShowOnlyWhenCommitted) {
   std::filesystem::remove_all(folder);
 }
 
+/// A file written piece by piece is the same file, in memory or ahead; one whose writing stops half-way is none.
+TEST(OutputFiles, WrittenPieceByPieceOrNotAtAll) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vqcg-pieces-" + std::to_string(getpid()));
+  const auto pieces = [](std::ostream& out) { out << "sec" << std::string(100'000, 'o') << "nd"; };
+  const auto failing = [](std::ostream& out) {
+    out << std::string(100'000, 'x');
+    throw std::runtime_error("stopped");
+  };
+  const std::string expected = "sec" + std::string(100'000, 'o') + "nd";
+  for (const bool ahead : {false, true}) {
+    std::filesystem::remove_all(folder);
+    vq::OutputFiles files;
+    files.setFolder(folder);
+    if (ahead)
+      files.writeAhead();
+    files.write("a.txt", pieces);
+    EXPECT_THROW(files.write("b.txt", failing), std::runtime_error);
+    if (!ahead)
+      EXPECT_EQ(*files.find("a.txt"), expected);
+    EXPECT_THAT(files.commit(), testing::ElementsAre(folder / "a.txt"));
+    EXPECT_EQ(vq::readFile(folder / "a.txt"), expected);
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(BuildEnvironment, KeepsBuildsApart) {
   const VqFeature flag("OnlyInThisTest", 1, "", "support/SupportTest", "Tests");
   vq::BuildEnvironment outer;
