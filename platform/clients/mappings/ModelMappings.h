@@ -120,9 +120,11 @@ struct CppMapping : FunctionMappings {
   /// Message payload types: structures reached through access functions, and traditional safe enumerations.
   std::vector<std::string> accessFunctionStructs;
   std::vector<std::string> safeEnums;
+  /// The class gets the setters and getters that the port access asks for. Default on, as in a plain class.
+  bool portAccessMethods = true;
 
   VQ_KEYS(entryPoints, stepArguments, functions, className, classNamespace, inports, outports, parameters,
-          modelArguments, internalData, dataStores, accessFunctionStructs, safeEnums)
+          modelArguments, internalData, dataStores, accessFunctionStructs, safeEnums, portAccessMethods)
 };
 
 enum class AutosarAccessMode {

@@ -99,6 +99,8 @@ public:
 
   /// The arguments of the step method or, where it has none, one specification for each root port.
   std::vector<ArgSpec> getPortSpecs(const VQRootBD*) const;
+  /// Whether the mapping lets the class have methods that reach its root ports.
+  bool hasPortAccessMethods(const VQRootBD*) const { return getClassSettings().portAccessMethods; }
   bool isStructAccessedThroughFunctions(std::string_view typeName) const;
   bool isTraditionalCppSafeEnum(std::string_view typeName) const;
 

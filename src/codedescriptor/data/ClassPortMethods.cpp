@@ -78,7 +78,7 @@ CG::Type* ZVBClassBuilder::getStepArgumentType(const ArgSpec& spec) const {
 
 std::optional<std::vector<ZVBClassBuilder::PortMethod>> ZVBClassBuilder::getPortMethodsFromMapping() const {
   const VqCppMappingClient& client = *VqCppMappingClient::getInstance();
-  if (!client.isActive())
+  if (!client.isActive() || !client.hasPortAccessMethods(rootBD_))
     return std::nullopt;
 
   std::vector<PortMethod> ports;

@@ -72,6 +72,21 @@ TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
   EXPECT_EQ(descriptor["outports"][0]["implementation"]["getMethod"], "getcommand");
 }
 
+TEST(ModelClass, AMappingWithoutPortAccessGivesNoSettersOrGettersAndThePortsNoMethodNames) {
+  TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "portAccessMethods": false,
+      "inports": {"method": "Method", "visibility": "public"},
+      "outports": {"method": "Method", "visibility": "public"}})"));
+  const json descriptor = build.descriptor();
+  EXPECT_THAT(memberNamesOf(classTypeOf(descriptor)["methods"]),
+              testing::ElementsAre("step", "initialize", "terminate", "Ctl"));
+  // Still described by a method of the class, whose name nobody gave.
+  for (const json& port : {descriptor["inports"][0], descriptor["inports"][1], descriptor["outports"][0]}) {
+    EXPECT_EQ(port["implementation"]["kind"], "ClassMethodExpression");
+    EXPECT_EQ(port["implementation"].value("setMethod", ""), "");
+    EXPECT_EQ(port["implementation"].value("getMethod", ""), "");
+  }
+}
+
 TEST(ModelClass, EntryPointsDependOnTheKindOfBuild) {
   const struct {
     std::string_view settings;
