@@ -3,6 +3,7 @@
 #include "codedescriptor/common/InlinedParameterRecords.h"
 
 #include "cgmodel/CGModel.h"
+#include "descriptor/CoderTypes.h"
 #include "support/TestBuild.h"
 
 namespace test {
@@ -33,6 +34,32 @@ TEST(InlinedParameterRecords, EachRecordIsAMemberOnceAndKnowsItsModel) {
   EXPECT_TRUE(containsInlinedParameterInfo(records, second.get()));
   EXPECT_FALSE(containsInlinedParameterInfo(records, nullptr));
   EXPECT_EQ(first->getContainer(), &model);
+}
+
+// With parameter metrics on, each parameter that the descriptor leaves out is recorded under the block that uses it.
+TEST(InlinedParameterRecords, ParametersLeftOutOfTheDescriptorAreRecordedUnderTheirBlocks) {
+  const std::string_view blocks = R"(
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "L": {"value": 3}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
+      {"name": "c", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])";
+  const auto recordsOf = [&](std::string_view collection) {
+    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined", "opCountCollection": "{}"}}, {})",
+                                      collection, blocks));
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const auto& record :
+         build.model()->getCGModel()->getCodeDescriptor()->getInlinedParameterInfoMutable().members)
+      records.emplace_back(record->getPath(), record->getType()->getIdentifier());
+    return records;
+  };
+
+  // K has a storage class and so an entry; L is named by the first block that reads it, the value 4 by its own.
+  EXPECT_EQ(recordsOf("ParameterMetricsCollection"),
+            (std::vector<std::pair<std::string, std::string>>{{"m/h", "real_T"}, {"m/c", "real_T"}}));
+  EXPECT_THAT(recordsOf("ParameterMetricsCollectionOn"), testing::IsEmpty());
 }
 
 } // namespace
