@@ -76,6 +76,24 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
+TEST(RootOutports, AnInitialOutputFromAModelParameterIsTheInitialConditionUnlessSwitchedOff) {
+  const auto outportsWith = [](int feature) {
+    return TestBuild(fmt::format(R"("features": {{"EnableRootOutICCodeDesc": {}}},
+        "settings": {{"parameterTuning": "Inlined"}},
+        "workspace": {{"Y0": {{"value": [1, 2], "storageClass": "ExportedGlobal"}}}},
+        "blocks": [
+          {{"name": "u", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
+          {{"name": "y", "type": "Outport", "inputs": ["u"], "parameters": {{"InitialOutput": {{"variable": "Y0"}}}}}},
+          {{"name": "z", "type": "Outport", "inputs": ["u"]}}])",
+                                 feature))
+        .descriptor()["outports"];
+  };
+  const json outports = outportsWith(1);
+  EXPECT_EQ(outports[0]["initCondition"]["values"], json::parse("[1.0, 2.0]"));
+  EXPECT_FALSE(outports[1].contains("initCondition"));
+  EXPECT_FALSE(outportsWith(0)[0].contains("initCondition"));
+}
+
 TEST(RootPorts, AMessageInportQueuesAsItsBlockSaysOnlyWithoutServiceFunctions) {
   const auto messagePorts = [](int serviceFunctions) {
     return TestBuild(fmt::format(R"("features": {{"ServiceFunctions": {}}}, "blocks": [
