@@ -1,5 +1,7 @@
 #include "support/TestBuild.h"
 
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
 #include "support/OutputFiles.h"
 #include "support/Strings.h"
 
@@ -77,6 +79,14 @@ std::vector<std::string> TestBuild::warnings() const {
 const std::vector<std::string>& TestBuild::expectAssertions() {
   expectsAssertions_ = true;
   return vq::failedAssertions();
+}
+
+vqParam* TestBuild::tableParameter(std::string_view name) const {
+  for (const vqAggParamTableEl& element : compiled()->getParamRefTable()->table)
+    if (gsp_name(element.paramLink) == name)
+      return element.paramLink;
+  ADD_FAILURE() << "no parameter " << name << " in the table";
+  return nullptr;
 }
 
 std::string example(std::string_view name, std::string_view patch) {

@@ -29,6 +29,8 @@ public:
   /// By its path from the root, such as "controller/gain".
   VQBlock* block(std::string_view path) const;
   SubsystemBlock* subsystem(std::string_view path) const { return block(path)->asSubsystem(); }
+  /// The parameter of that name in the compiled parameter table; null, and a failure, when there is none.
+  vqParam* tableParameter(std::string_view name) const;
 
   /// The content of the output file whose name is the model's followed by `suffix`.
   const std::string& output(std::string_view suffix) const;

@@ -29,13 +29,6 @@ const ZVB_CORE::CoderDIAccessFunctionSupport& functionsOf(const ZVB_CORE::CoderD
   return *coderDI->getAccessFunctionSupport();
 }
 
-const vqParam* parameterNamed(const VQCompBD* cbd, std::string_view name) {
-  for (const vqAggParamTableEl& element : cbd->getParamRefTable()->table)
-    if (gsp_name(element.paramLink) == name)
-      return element.paramLink;
-  return nullptr;
-}
-
 TEST(AccessFunctionInstanceHandle, IsRegisteredForRootPortsInCodeBuildsUnlessTheHookLeavesThemOut) {
   const struct {
     std::string_view extra;
@@ -54,7 +47,7 @@ TEST(AccessFunctionInstanceHandle, IsNotRegisteredForParametersReadThroughAPoint
   for (const auto& [mode, isRegistered] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
     SCOPED_TRACE(mode);
     const TestBuild build(accessedData(mode), Phase::VarGroupsMade);
-    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), parameterNamed(build.compiled(), "K"));
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), build.tableParameter("K"));
     EXPECT_EQ(functionsOf(coderDI).getInstanceHandle(),
               isRegistered ? build.model()->getZVBContext()->getInstanceHandleVarForAccessFunctions() : nullptr);
   }
@@ -66,7 +59,7 @@ TEST(AccessFunctionInstanceHandle, IsNotToldOfAParameterThatModelsShare) {
                                          std::pair{R"({"class": "Vequor.Parameter", "sharedDataCount": 0})", true}}) {
     SCOPED_TRACE(object);
     const TestBuild build(accessedData("Value", "", object), Phase::VarGroupsMade);
-    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), parameterNamed(build.compiled(), "K"));
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), build.tableParameter("K"));
     EXPECT_EQ(functionsOf(coderDI).getInstanceHandle() == nullptr, isShared);
   }
 }

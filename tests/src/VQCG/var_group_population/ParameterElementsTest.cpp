@@ -20,19 +20,11 @@ constexpr std::string_view kStorageClassParameters = R"(
     {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "Kx"}}},
     {"name": "y", "type": "Outport", "inputs": ["b"]}])";
 
-const vqParam* tableParameterNamed(const VQCompBD* cbd, std::string_view name) {
-  for (const vqAggParamTableEl& element : cbd->getParamRefTable()->table)
-    if (gsp_name(element.paramLink) == name)
-      return element.paramLink;
-  return nullptr;
-}
-
 TEST(ParameterElements, ExportedParameterIsAGlobalOfItsOwnAndTheTunableOneJoinsTheParameterStructure) {
   const TestBuild build(kStorageClassParameters, Phase::VarGroupsMade);
-  const VQCompBD* cbd = build.compiled();
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
 
-  const vqParam* exported = tableParameterNamed(cbd, "Kx");
+  const vqParam* exported = build.tableParameter("Kx");
   ASSERT_NE(exported, nullptr);
   const CG::Var* exportedVar = gsp_cgVar(exported);
   ASSERT_NE(exportedVar, nullptr);
@@ -40,7 +32,7 @@ TEST(ParameterElements, ExportedParameterIsAGlobalOfItsOwnAndTheTunableOneJoinsT
   EXPECT_EQ(ZVBCG::getVarInfo(exportedVar).varType, ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR);
   EXPECT_EQ(context->GetVarGroupForCGVar(exportedVar), nullptr);
 
-  const vqParam* tunable = tableParameterNamed(cbd, "K");
+  const vqParam* tunable = build.tableParameter("K");
   ASSERT_NE(tunable, nullptr);
   ASSERT_NE(gsp_cgVar(tunable), nullptr);
   const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(gsp_cgVar(tunable));

@@ -13,22 +13,16 @@
 namespace test {
 namespace {
 
-// A tunable workspace gain, one with an exported storage class, and a constant.
+// A tunable workspace gain, one with an exported storage class, and an empty one.
 constexpr std::string_view kParameters = R"(
-  "workspace": {"K": {"value": 2.0}, "Kx": {"value": 3.0, "storageClass": "ExportedGlobal"}},
+  "workspace": {"K": {"value": 2.0}, "Kx": {"value": 3.0, "storageClass": "ExportedGlobal"},
+                "E": {"value": [], "dims": [0]}},
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
     {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "Kx"}}},
-    {"name": "y", "type": "Outport", "inputs": ["b"]}])";
-
-int tableIndexOf(const VQCompBD* cbd, std::string_view name) {
-  const auto& table = cbd->getParamRefTable()->table;
-  for (const vqAggParamTableEl& element : table)
-    if (gsp_name(element.paramLink) == name)
-      return element.index;
-  return -1;
-}
+    {"name": "e", "type": "Gain", "inputs": ["b"], "parameters": {"Gain": {"variable": "E"}}},
+    {"name": "y", "type": "Outport", "inputs": ["e"]}])";
 
 TEST(ParameterVariables, AreReadOnlyAndTypedByStorageClassAndSection) {
   const TestBuild build(kParameters, Phase::Populated);
@@ -40,9 +34,12 @@ TEST(ParameterVariables, AreReadOnlyAndTypedByStorageClassAndSection) {
     std::string_view name;
     ZVBCG::ZvbCgVarTypeEnum varType;
     bool isNeeded;
-  } kCases[] = {{"K", ZVBCG::ZVB_CG_PARAM_VAR, true}, {"Kx", ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR, false}};
+  } kCases[] = {{"K", ZVBCG::ZVB_CG_PARAM_VAR, true},
+                {"Kx", ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR, false},
+                // A matrix without elements takes no place in the parameter structure.
+                {"E", ZVBCG::ZVB_CG_PARAM_VAR, false}};
   for (const auto& [name, varType, isNeeded] : kCases) {
-    const int idx = tableIndexOf(cbd, name);
+    const int idx = vqGetParamTableIdx(build.tableParameter(name));
     ASSERT_GE(idx, 0) << name;
     CG::Var* var = VQCG::Parameters::createVar(*population, idx, scope);
     ASSERT_NE(var, nullptr) << name;
@@ -70,8 +67,7 @@ TEST(ParameterVariables, KeepAPresetAlignmentOnlyWhereTheirStorageSupportsIt) {
       gainOf(
           R"({"value": 3.0, "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter", "alignment": 16}})"),
       Phase::VarGroupsMade);
-  const vqParam* param =
-      exported.compiled()->getParamRefTable()->table.at(tableIndexOf(exported.compiled(), "K")).paramLink;
+  const vqParam* param = exported.tableParameter("K");
   const ZVBCG::TflCGInterface* tfl = exported.model()->getZVBContext()->getTflZVBCGInterface();
   EXPECT_EQ(tfl->getPresetAlignment(param->getCGVar()), 16);
 
@@ -87,8 +83,7 @@ TEST(ParameterVariables, KeepAPresetAlignmentOnlyWhereTheirStorageSupportsIt) {
           gainOf(
               R"({"value": 2.0, "storageClass": "Custom", "object": {"class": "AUTOSAR.Parameter", "customStorageClass": "C", "alignment": 32}})"),
       Phase::VarGroupsMade);
-  const vqParam* customParam =
-      custom.compiled()->getParamRefTable()->table.at(tableIndexOf(custom.compiled(), "K")).paramLink;
+  const vqParam* customParam = custom.tableParameter("K");
   EXPECT_EQ(ZVBCG::getVarInfo(customParam->getCGVar()).varType, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR);
   EXPECT_EQ(custom.model()->getZVBContext()->getTflZVBCGInterface()->getPresetAlignment(customParam->getCGVar()),
             std::nullopt);
@@ -105,8 +100,7 @@ TEST(ParameterVariables, OfAnEnumerationStoredInOtherBitsThanTheTargetsIntegerGe
                   "parameters": {"Value": {"variable": "M"}}},
                  {"name": "y", "type": "Outport", "inputs": ["c"]}])",
                           Phase::VarGroupsMade);
-    const vqParam* param =
-        build.compiled()->getParamRefTable()->table.at(tableIndexOf(build.compiled(), "M")).paramLink;
+    const vqParam* param = build.tableParameter("M");
     EXPECT_EQ(ZVBCG::getCGVarCGValue(param->getCGVar()) != nullptr, hasValue);
   }
 }
@@ -119,9 +113,7 @@ TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantMana
       {"name": "y", "type": "Outport", "inputs": ["b"]}])",
                         Phase::VarGroupsMade);
   const VQCompBD* cbd = build.compiled();
-  const auto varOf = [&](std::string_view name) {
-    return cbd->getParamRefTable()->table.at(tableIndexOf(cbd, name)).paramLink->getCGVar();
-  };
+  const auto varOf = [&](std::string_view name) { return build.tableParameter(name)->getCGVar(); };
   EXPECT_THAT(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("V")), testing::ElementsAre("V"));
   EXPECT_TRUE(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("K")).empty());
 }
