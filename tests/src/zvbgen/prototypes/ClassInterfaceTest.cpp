@@ -44,6 +44,18 @@ TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ((*records[0])["ModelClassName"], "Controller");
   EXPECT_EQ((*records[0])["NumArgSpecData"], "3");
+  EXPECT_EQ(build.output(".zvb").find("NeedCopyConstructorAndAssignmentOperator"), std::string::npos);
+
+  // A referenced class that must be copied makes this one say so.
+  TestBuild copying(withClass("ModelCPPArgsClass", kArguments, "", "",
+                              R"(, "blocks": [{"name": "setpoint", "type": "Inport"},
+                                {"name": "measured", "type": "Inport"},
+                                {"name": "ref", "type": "ModelReference", "inputs": ["setpoint", "measured"],
+                                 "referencedModel": {"name": "child", "isCppClass": true,
+                                                     "needsCopyConstructor": true}},
+                                {"name": "command", "type": "Outport", "inputs": ["ref"]}])"));
+  EXPECT_NE(copying.output(".zvb").find("ZVBFcnCPPClass {\n    NeedCopyConstructorAndAssignmentOperator yes\n"),
+            std::string::npos);
 }
 
 TEST(ClassInterface, ReservesTheNamesOfTheClassMethods) {
@@ -127,6 +139,25 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
       {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataIO": "Nowhere"})"),
        "Vequor:Engine:InvalidMemSecForSystemDefaults",
        {"Nowhere", "MemSecDataIO", "cppclass", "Vequor"}},
+      {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataInternal": "MemVolatile"})"),
+       "Vequor:Engine:DisableVolatileMemSecForCPPClass",
+       {"Vequor.MemVolatile", "MemSecDataInternal"}},
+      {withClass("ModelCPPArgsClass", kArguments, "", R"(, "modelReferenceTarget": "Code")",
+                 R"(, "blocks": [{"name": "setpoint", "type": "Inport"}, {"name": "measured", "type": "Inport"},
+                   {"name": "plant", "type": "Integrator", "continuousStates": 1, "inputs": ["setpoint"]},
+                   {"name": "command", "type": "Outport", "inputs": ["plant"]},
+                   {"name": "t", "type": "Terminator", "inputs": ["measured"]}])"),
+       "Vequor:Engine:ZVBCGCPPClassMdlRefContStates",
+       {"cppclass"}},
+      // A model block that reads a root input where the C API can see it; the arguments take the input away.
+      {withClass("ModelCPPArgsClass", kArguments, "", "",
+                 R"(, "blocks": [{"name": "setpoint", "type": "Inport"}, {"name": "measured", "type": "Inport"},
+                   {"name": "ref", "type": "ModelReference", "inputs": ["setpoint"],
+                    "referencedModel": {"name": "child", "inputsAreNeededByCAPI": true}},
+                   {"name": "t", "type": "Terminator", "inputs": ["measured"]},
+                   {"name": "command", "type": "Outport", "inputs": ["ref"]}])"),
+       "Vequor:Engine:ZVBCGArchSpecValidateError",
+       {"cppclass", "child", "C++ encapsulation interface feature"}},
   };
   for (const auto& [model, refusal, arguments] : cases) {
     const Refusal found = refusalOf(model);

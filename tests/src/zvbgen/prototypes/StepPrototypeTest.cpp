@@ -92,6 +92,21 @@ std::string referencedWithSeparateUpdate() {
   return model.dump();
 }
 
+std::string builtFromSubsystem(std::string_view model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  json["codeGenModel"]["subsystemBuildPath"] = "plant/control";
+  return json.dump();
+}
+
+/// The model with its first root input also read by a Model block whose C API sees the inputs of the model.
+std::string feedingAModelBlock(std::string_view model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  json["blocks"].push_back(nlohmann::json::parse(R"({"name": "ref", "type": "ModelReference", "inputs": ["setpoint"],
+    "referencedModel": {"name": "child", "inputsAreNeededByCAPI": true}})"));
+  json["blocks"].push_back(nlohmann::json::parse(R"({"name": "t", "type": "Terminator", "inputs": ["ref"]})"));
+  return json.dump();
+}
+
 TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
   const struct {
     std::string model;
@@ -113,6 +128,13 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
        {}},
       {withMessageInput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
       {referencedWithSeparateUpdate(), "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefOutUpdCombined", {"modelref"}},
+      // A model built from a subsystem names the subsystem.
+      {builtFromSubsystem(withPrototype("prototype", {}, R"(, "validate": {"init": "no arguments given"})")),
+       "Vequor:Engine:ZVBCGFcnProtoCtlValidateError",
+       {"plant/control", "no arguments given"}},
+      {feedingAModelBlock(controlPrototype()),
+       "Vequor:Engine:ZVBCGArchSpecValidateError",
+       {"prototype", "child", "C model function prototype control feature"}},
   };
   for (const auto& [model, refusal, arguments] : cases) {
     const Refusal found = refusalOf(model);
