@@ -65,6 +65,22 @@ TEST(StepPrototype, IsWrittenToTheRecordFileAndEntersTheModelChecksum) {
   EXPECT_NE(checksumOf(controlPrototype("result")), checksum);
 }
 
+TEST(StepPrototype, OfAReferencedModelWhoseFunctionsTakeNoArgumentListLeavesTheListOutOfTheRecord) {
+  const std::vector<std::string> arguments = {argument("Value", "Inport", 0, "setpoint"),
+                                              argument("Value", "Inport", 1, "measured"),
+                                              argument("Pointer", "Outport", 0, "command")};
+  for (const bool isPluggable : {false, true}) {
+    nlohmann::json model = nlohmann::json::parse(withPrototype("modelref", arguments));
+    model["settings"]["pluggableInterface"] = isPluggable;
+    model["features"]["PluggableInterface"] = 1;
+    TestBuild build(model.dump());
+    const std::vector<const Record*> records = build.records().descendants("ZVBFcnClass");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ((*records[0])["FunctionName"], "control");
+    EXPECT_EQ(records[0]->children("ArgSpecData").size(), isPluggable ? 0u : 3u) << isPluggable;
+  }
+}
+
 TEST(StepPrototype, OfExportedFunctionsNamesOnlyTheInitializeFunction) {
   const auto exported = [](std::string_view init, std::string_view step) {
     return example("exportfcn", fmt::format(R"("settings": {{"stepPrototype": {{"class": "ZVB.ModelSpecificCPrototype",
