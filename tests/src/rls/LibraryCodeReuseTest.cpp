@@ -4,15 +4,20 @@
 #include "clients/shared_code/CodeContexts.h"
 #include "clients/shared_code/SharedCodeStore.h"
 #include "command/Command.h"
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "identifiers/IdentifierRegistry.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "ir_context/modules/SystemFcns.h"
 #include "numeric/Environment.h"
 #include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
 #include "vqcg_impl/rls/RLSUtilities.h"
 #include "vqcg_impl/rls/UsingLibraryContextCode.h"
 
@@ -323,6 +328,42 @@ TEST(ReusableLibrarySubsystems, ReturnTheOutputThatTheirLibrarysFunctionReturns)
   // A library subsystem's output is no candidate of its own: only the library's function makes it the return value.
   EXPECT_TRUE(isReturned(1));
   EXPECT_FALSE(isReturned(0));
+}
+
+TEST(ReusableLibrarySubsystems, FollowThePrototypeWithWhichTheirLibraryMadeTheirCode) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, patched(harnessModel(), R"("features": {"LibraryCodeGenFPC": 1}, "codeMapping": {
+      "entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+      "stepArguments": [{"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"},
+                        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]})"));
+
+  const auto specOfLeftFilter = [&](int feature) {
+    TestBuild build(patched(linkedModel(), fmt::format(R"("features": {{"LibraryCodeGenFPC": {}}})", feature)),
+                    Phase::VarGroupsMade, {.outputFolder = out});
+    ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+    for (const ZVBCG::ZVBCGModule* module : context.getModules()) {
+      const VQCG::SystemFcns* system = module->getRootFcnConst();
+      if (system->ownerBlock != build.block("left filter"))
+        continue;
+      const ZVBCG::VqFcnFpcSpec* first = ZVBCG::VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), context);
+      if (!first)
+        return std::vector<std::string>();
+      // Each lookup asks the library again; what an earlier one handed out stays.
+      const ZVBCG::VqFcnFpcSpec* second = ZVBCG::VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), context);
+      EXPECT_NE(first, second);
+      EXPECT_EQ(first->argNames, second->argNames);
+      // Canonically the instance, the input and the output.
+      auto& facade = dynamic_cast<ZVBCG::VqFcnFpcFacadeImpl&>(*context.getVqFcnFpcFacade());
+      EXPECT_EQ(facade.getFpcInfo(system, 3)->ioMap, (std::vector<int>{0, 2, 1}));
+      return first->argNames;
+    }
+    ADD_FAILURE() << "no module of the left filter";
+    return std::vector<std::string>();
+  };
+  // The instance comes first, then the arguments in the order of the library's prototype.
+  EXPECT_EQ(specOfLeftFilter(1), (std::vector<std::string>{"%<::tBlkStruct>", "rty_smooth", "rtu_raw"}));
+  EXPECT_TRUE(specOfLeftFilter(0).empty());
 }
 
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
