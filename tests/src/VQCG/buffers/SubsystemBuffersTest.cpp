@@ -200,6 +200,12 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
          {"name": "z", "type": "Outport", "inputs": ["join"]}])")),
        "Vequor:nonreusesubsystemfpc:InputSigFeededToMergeBlock",
        {"m/f", "m/f/x"}},
+      {"line break in a name",
+       variant(insideF(R"([{"name": "x\nfirst", "type": "Inport"}, {"name": "c", "type": "Constant"},
+         {"name": "join", "type": "Merge", "memoryLayout": true, "inputs": ["x\nfirst", "c"]},
+         {"name": "z", "type": "Outport", "inputs": ["join"]}])")),
+       "Vequor:nonreusesubsystemfpc:InputSigFeededToMergeBlock",
+       {"m/f", "m/f/x first"}},
       {"virtual bus, not buffered",
        variant([](nlohmann::json& model) {
          blockOf(model["blocks"], "split")["outputs"][1]["virtualBus"] = true;
