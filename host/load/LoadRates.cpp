@@ -196,8 +196,12 @@ void loadBlockRates(Reader& reader, const Node* description, VQBlock& block) {
     rate = readRate(registry, *node);
   block.samplingInfo.setBlockRate(rate);
 
-  if (const std::optional<Node> node = description ? description->find("rates") : std::nullopt)
+  if (const std::optional<Node> node = description ? description->find("rates") : std::nullopt) {
+    // The engine gives a subsystem that keeps its graphical interface a rate of its own, never one per port.
+    if (const SubsystemBlock* subsystem = block.asSubsystem(); subsystem && subsystem->getMatchGrInterface())
+      node->fail("a subsystem that matches its graphical interface has no rates by port");
     readPortRates(registry, *node, block);
+  }
 }
 
 } // namespace host

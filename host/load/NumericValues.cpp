@@ -168,8 +168,14 @@ void read(Reader& reader, const Node& node, std::shared_ptr<VqParam>& object) {
 void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object) {
   const std::string className = node.at("class").asString();
   std::vector<std::string> baseClassNames;
-  if (className.starts_with("ZVB.ModelCPP"))
+  if (className.starts_with("ZVB.ModelCPP")) {
+    // The family of class interfaces has these three members and no object of its own.
+    constexpr std::string_view kClassInterfaces[] = {"ZVB.ModelCPPArgsClass", "ZVB.ModelCPPVoidClass",
+                                                     "ZVB.ModelCPPDefaultClass"};
+    if (std::ranges::find(kClassInterfaces, className) == std::end(kClassInterfaces))
+      node.at("class").fail("expected ZVB.ModelCPPArgsClass, ZVB.ModelCPPVoidClass or ZVB.ModelCPPDefaultClass");
     baseClassNames.emplace_back("ZVB.ModelCPPClass");
+  }
 
   object = std::make_shared<JXInterface>(className, std::move(baseClassNames));
   readObjectProperties(reader, node, *object);

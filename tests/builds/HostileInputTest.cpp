@@ -49,6 +49,15 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
        "$.types[0].elements[0].type: expected the name of a type"},
       {example("gain", R"("types": [{"name": "Speed", "kind": "Alias", "base": null}])"),
        "$.types[0].base: expected the name of a type"},
+      {example("gain", R"("rates": [{"period": 1}, {"period": 2}], "blocks": [{"name": "u", "type": "Inport"},
+          {"name": "f", "type": "SubSystem", "code": "function", "matchGraphicalInterface": true, "inputs": ["u"],
+           "rates": {"inputs": [0], "outputs": [1]}, "blocks": [{"name": "x", "type": "Inport"},
+             {"name": "z", "type": "Outport", "inputs": ["x"]}]},
+          {"name": "y", "type": "Outport", "inputs": ["f"]}])"),
+       "$.blocks[1].rates: a subsystem that matches its graphical interface has no rates by port"},
+      {example("cppclass", R"("settings": {"classInterface": {"class": "ZVB.ModelCPPClass"}})"),
+       "$.settings.classInterface.class: expected ZVB.ModelCPPArgsClass, ZVB.ModelCPPVoidClass or "
+       "ZVB.ModelCPPDefaultClass"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
