@@ -16,6 +16,7 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "engine/types/DataTypeTable.h"
 #include "ir/Var.h"
 #include "ir_context/CoderDITag.h"
 #include "ir_context/VarContainer.h"
@@ -173,8 +174,10 @@ public:
     if (ZVB_CORE::CoderDIAccessFunctionSupport* functions = coderDI->getAccessFunctionSupport(); functions && isShared)
       functions->setIsSharedAmongInsts(true);
   }
-  /// Only scalars are passed by value.
-  bool isCanonicalParamByPointer(std::int64_t width, DTypeId, const CanPrmArgDef&) const override { return width != 1; }
+  /// A structure is passed by pointer; numbers are passed by value, and arrays as arrays.
+  bool isCanonicalParamByPointer(std::int64_t width, DTypeId dataType, const CanPrmArgDef&) const override {
+    return width == 1 && DtIsStructType(root_->getDataTypeTable(), dataType);
+  }
 
 private:
   VQRootBD* root_;
