@@ -96,6 +96,56 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
 }
 
+TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListedForTheTemplate) {
+  const std::string_view object = R"("object": {"class": "Vequor.Parameter"})";
+  TestBuild build(example("autosar", fmt::format(R"(
+    "workspace": {{"Kc": {{"value": 3, {0}}}, "Kd": {{"value": 0.1, "modelArgument": true, {0}}},
+                  "Ki": {{"value": 0.2, {0}}}, "Kp": {{"value": 0.5, "modelArgument": true, {0}}}}},
+    "blocks": [
+      {{"name": "setpoint", "type": "Inport"}},
+      {{"name": "c", "type": "Gain", "inputs": ["setpoint"], "parameters": {{"Gain": {{"variable": "Kc"}}}}}},
+      {{"name": "d", "type": "Gain", "inputs": ["c"], "parameters": {{"Gain": {{"variable": "Kd"}}}}}},
+      {{"name": "i", "type": "Gain", "inputs": ["d"], "parameters": {{"Gain": {{"variable": "Ki"}}}}}},
+      {{"name": "p", "type": "Gain", "inputs": ["i"], "parameters": {{"Gain": {{"variable": "Kp"}}}}}},
+      {{"name": "command", "type": "Outport", "inputs": ["p"]}}],
+    "autosarMapping": {{
+      "ports": [{{"block": "setpoint", "accessMode": "ImplicitReceive", "port": "Setpoint", "element": "Value"}},
+                {{"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"}}],
+      "signals": null, "states": null,
+      "parameters": {{"Kc": {{"mappedTo": "ConstantMemory"}}, "Kd": {{"mappedTo": "PerInstanceParameter"}},
+                      "Ki": {{"mappedTo": "SharedParameter", "properties": null}},
+                      "Kp": {{"mappedTo": "PortParameter", "properties": [{{"name": "Port", "value": "CalPort"}},
+                                                                         {{"name": "DataElement", "value": "Gain"}}]}}}}}})",
+                                                 object)));
+  const json parameters = build.descriptor()["parameters"];
+
+  EXPECT_EQ(entryNamed(parameters, "Kc")["implementation"]["kind"], "Variable");
+  const struct {
+    std::string_view name;
+    int mode;
+    std::string_view port, dataElement;
+    int accessMode;
+    std::string_view group;
+  } cases[] = {
+      {"Kd", 8, "Kd", "false", 2, "_ARPIP"},
+      {"Ki", 8, "Ki", "true", 1, "_ARSP"},
+      {"Kp", 7, "CalPort", "Gain", 2, "_ARPP"},
+  };
+  for (const auto& [name, mode, port, dataElement, accessMode, group] : cases) {
+    const json access = entryNamed(parameters, name)["implementation"];
+    EXPECT_EQ(access["kind"], "AutosarCalibration") << name;
+    EXPECT_EQ(access["mode"], mode) << name;
+    EXPECT_EQ(access["port"], port) << name;
+    EXPECT_EQ(access["dataElement"], dataElement) << name;
+    EXPECT_EQ(access["accessMode"], accessMode) << name;
+    EXPECT_EQ(access["coderDataGroupName"], group) << name;
+    EXPECT_EQ(access["baseRegion"]["kind"], "Variable") << name;
+  }
+  // Table index and position of each calibration parameter; Kc comes first in both.
+  EXPECT_EQ(templateValue(build, "FcnGetArSharedParamIdxFromIRInfo"), "Matrix(3,2)[[1, 1]; [2, 2]; [3, 3]; ]");
+  EXPECT_EQ(templateValue(build, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
+}
+
 TEST(RootPortRanges, BoundsThatTheSignalStatesAreKeptAndMissingOnesStayEmpty) {
   TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"min": 0}]},
