@@ -96,6 +96,25 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
 }
 
+TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsPosition) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
+    "workspace": {"arg": {"value": 2, "modelArgument": true},
+                  "plain": {"value": 3, "storageClass": "ExportedGlobal"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "arg"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "plain"}}},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  ASSERT_EQ(parameters.size(), 2u);
+  EXPECT_EQ(parameters[0]["graphicalName"], "plain");
+  EXPECT_EQ(parameters[1]["graphicalName"], "arg");
+  EXPECT_EQ(parameters[1]["qid"], "m");
+  EXPECT_THAT(build.output(".pgt"), testing::HasSubstr("%function FcnGetModelArgParamIdxFromIRInfo() Output\n"
+                                                       "prmIdxMap = containers.Map;\n"
+                                                       "prmIdxMap('P0') = 1 + 1;\n%endfunction\n\n"));
+}
+
 TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListedForTheTemplate) {
   const std::string_view object = R"("object": {"class": "Vequor.Parameter"})";
   TestBuild build(example("autosar", fmt::format(R"(
