@@ -58,6 +58,22 @@ TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
             std::string::npos);
 }
 
+TEST(ClassInterface, OfExportedFunctionsHasNoStepMethod) {
+  nlohmann::json model = nlohmann::json::parse(example("exportfcn"));
+  model["settings"]["cppClass"] = true;
+  model["settings"]["classInterface"] = nlohmann::json::parse(R"({"class": "ZVB.ModelCPPDefaultClass",
+    "FunctionName": "step", "ModelClassName": "Ticker", "ClassNamespace": "", "ArgSpecData": null})");
+  for (nlohmann::json& block : model["blocks"])
+    if (block["type"] == "SubSystem")
+      block["code"] = "reusable";
+  TestBuild build(model.dump());
+  EXPECT_EQ(classOf(build).getFunctionName(), "");
+  const std::vector<const Record*> records = build.records().descendants("ZVBFcnCPPClass");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ((*records[0])["ModelClassName"], "Ticker");
+  EXPECT_EQ(build.output(".zvb").find("FunctionName \"step\""), std::string::npos);
+}
+
 TEST(ClassInterface, ReservesTheNamesOfTheClassMethods) {
   const TestBuild build(withClass("ModelCPPArgsClass", kArguments));
   for (const std::string_view method : {"step", "initialize", "terminate", "getRTM", "setExternalInputs"})
