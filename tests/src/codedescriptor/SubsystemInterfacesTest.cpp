@@ -199,6 +199,55 @@ TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   EXPECT_EQ(smooth.at("targetVariable").at("identifier"), function + "_rty_smooth");
 }
 
+// In library code a subsystem whose outports all lie in block I/O is reached through the pointers to its local regions,
+// not bound port by port. A sibling without such arguments keeps its outports where they are, even though the shared
+// function before it declared both pointers: its block I/O is neither renamed after the pointer nor rebased onto the
+// function's work vectors, and the function's own block I/O pointer keeps its target.
+TEST(SubsystemInterfaces, InLibraryCodeOnlyAFunctionThatTakesTheLocalRegionsIsBoundThroughThem) {
+  const TestBuild build(R"(
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1},
+    "settings": {"embeddedTarget": true, "sharedFunctions": true, "localBlockOutputs": false},
+    "libraryCode": {"libraries": {"filters": "filters"},
+                    "harness": {"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": [
+         {"name": "raw", "type": "Inport"},
+         {"name": "mid", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.25}}},
+         {"name": "last", "type": "UnitDelay", "inputs": ["mid"], "parameters": {"InitialCondition": {"value": 0}},
+          "dworks": [{"name": "DSTATE", "state": true}]},
+         {"name": "held", "type": "Outport", "inputs": ["last"]}
+      ]},
+      {"name": "other", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+         {"name": "a", "type": "Inport"},
+         {"name": "d", "type": "UnitDelay", "inputs": ["a"], "parameters": {"InitialCondition": {"value": 0}},
+          "dworks": [{"name": "DSTATE", "state": true}]},
+         {"name": "b", "type": "Outport", "inputs": ["d"]}
+      ]},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]},
+      {"name": "w", "type": "Outport", "inputs": ["other"]}
+    ])");
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "m/filter");
+  std::vector<std::string> arguments;
+  for (const json& argument : filter.at("outputFunctions").at(0).at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  ASSERT_THAT(arguments, testing::IsSupersetOf({"localB", "localDW"}));
+  for (const json& pointer : filter.at("internalData")) {
+    const json& implementation = pointer.at("implementation");
+    ASSERT_EQ(implementation.at("kind"), "PointerVariable");
+    EXPECT_TRUE(implementation.contains("targetVariable")) << implementation.at("identifier");
+  }
+
+  const json& other = findSubsystem(descriptor, "m/other");
+  EXPECT_FALSE(other.at("outputFunctions").at(0).at("prototype").contains("arguments"));
+  const json& held = other.at("outports").at(0).at("implementation");
+  EXPECT_EQ(held.at("kind"), "StructExpression");
+  EXPECT_EQ(held.at("elementIdentifier"), "d");
+  EXPECT_EQ(held.at("baseRegion").dump(), R"({"ref":"Variable m_B"})");
+}
+
 // Data that the interface cannot address, such as a signal of a custom storage class, are copied to each port that
 // they feed, in port order, under the key of the output that holds them.
 TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
