@@ -5,6 +5,16 @@
 
 namespace test {
 
+/// The members of a model whose gains take an exported variable K, an automatic variable L and a value of their own.
+inline constexpr std::string_view kThreeKindsOfParameters = R"(
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "L": {"value": 3}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
+      {"name": "c", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])";
+
 /// The value that a template function of the descriptor without output returns, as written; "<none>" when the
 /// function is missing.
 inline std::string templateValue(const TestBuild& build, std::string_view function) {

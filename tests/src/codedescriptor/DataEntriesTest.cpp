@@ -63,15 +63,7 @@ TEST(DataStores, AModelWithoutStoresListsNone) {
 }
 
 TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
-  TestBuild build(R"(
-    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "L": {"value": 3}},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
-      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
-      {"name": "c", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 4}}},
-      {"name": "y", "type": "Outport", "inputs": ["c"]}
-    ])");
+  TestBuild build(kThreeKindsOfParameters);
   const json parameters = build.descriptor()["parameters"];
   ASSERT_EQ(parameters.size(), 3u);
 

@@ -4,7 +4,7 @@
 
 #include "cgmodel/CGModel.h"
 #include "descriptor/CoderTypes.h"
-#include "support/TestBuild.h"
+#include "support/DescriptorQueries.h"
 
 namespace test {
 namespace {
@@ -38,17 +38,9 @@ TEST(InlinedParameterRecords, EachRecordIsAMemberOnceAndKnowsItsModel) {
 
 // With parameter metrics on, each parameter that the descriptor leaves out is recorded under the block that uses it.
 TEST(InlinedParameterRecords, ParametersLeftOutOfTheDescriptorAreRecordedUnderTheirBlocks) {
-  const std::string_view blocks = R"(
-    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "L": {"value": 3}},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
-      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
-      {"name": "c", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 4}}},
-      {"name": "y", "type": "Outport", "inputs": ["c"]}])";
   const auto recordsOf = [&](std::string_view collection) {
     const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined", "opCountCollection": "{}"}}, {})",
-                                      collection, blocks));
+                                      collection, kThreeKindsOfParameters));
     std::vector<std::pair<std::string, std::string>> records;
     for (const auto& record :
          build.model()->getCGModel()->getCodeDescriptor()->getInlinedParameterInfoMutable().members)
