@@ -166,9 +166,6 @@ public:
 
   /// Notes that a parameter is described as part of a lookup table.
   void addLookupTableParameter(const vqAggParamTableEl* element) { lookupTableParameters_.insert(element); }
-  bool isLookupTableParameter(const vqAggParamTableEl* element) const {
-    return lookupTableParameters_.contains(element);
-  }
 
 #define VQ_MODEL_PART(space, classKey, Class, getter)                                                                  \
   ::space::Class* getter() const {                                                                                     \

@@ -98,7 +98,6 @@ struct FixptProperties {
   double slopeAdjustment = 1;
   double bias = 0;
 
-  bool isScaled() const { return fixedExponent != 0 || slopeAdjustment != 1 || bias != 0; }
   friend bool operator==(const FixptProperties&, const FixptProperties&) = default;
 };
 

@@ -93,12 +93,6 @@ Type* TypeFactory::complexType(Type* base) {
   return intern<ComplexType>(fmt::format("complex {}", fmt::ptr(base)), base);
 }
 
-StructType* TypeFactory::loweredComplexType(Type* base) {
-  StructType* type = structType({{"re", base}, {"im", base}}, "c" + base->name());
-  type->isComplex_ = true;
-  return type;
-}
-
 MatrixType* TypeFactory::matrixType(Type* base, MatrixType::Shape shape) {
   // With one dimension the two majorities are one layout.
   if (shape.dims.size() < 2)

@@ -104,11 +104,6 @@ Type* TypeTools::permuteMatrixType(const MatrixType* type, MatrixType::Majority 
   return rebuildMatrix(type, type->base(), std::move(shape));
 }
 
-void TypeTools::setCTagOrAssert(Type* type, const std::string& tag) {
-  VQ_ASSERT(StructType::isa(type));
-  StructType::cast(type)->setCTag(tag);
-}
-
 bool StdContainerTypeTools::isPreLoweringStdContainer(const Type* type) {
   const auto* matrix = MatrixType::cast(type);
   return matrix && matrix->shape().container != MatrixType::ContainerType::None;

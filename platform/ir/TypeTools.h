@@ -23,8 +23,6 @@ bool hasCGValue(const Type* type);
 bool isUnloweredMultiWord(const Type* type);
 /// The same dimensions in the given majority.
 Type* permuteMatrixType(const MatrixType* type, MatrixType::Majority majority);
-/// The type must be a structure.
-void setCTagOrAssert(Type* type, const std::string& tag);
 
 } // namespace TypeTools
 

@@ -60,11 +60,6 @@ Const* ConstFactory::stringConst(std::string text) {
   return scope_->ctx()->make<Const>(scope_, type, nullptr, std::move(text));
 }
 
-Const* ConstFactory::nullPointerConst(Type* pointerType) {
-  VQ_ASSERT(PointerType::isa(pointerType));
-  return scope_->ctx()->make<Const>(scope_, pointerType, nullptr);
-}
-
 Fcn* ConstFactory::externFcn(const std::string& name, const std::vector<Type*>& inputTypes,
                              const std::vector<std::string>& inputNames, const std::vector<Type*>& outputTypes,
                              const std::vector<std::string>& outputNames) {

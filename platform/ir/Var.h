@@ -77,7 +77,6 @@ public:
   Const* targetIntConst(int value);
   Const* pgtIntConst(int value);
   Const* stringConst(std::string text);
-  Const* nullPointerConst(Type* pointerType);
   /// Declares a function that other code defines.
   Fcn* externFcn(const std::string& name, const std::vector<Type*>& inputTypes,
                  const std::vector<std::string>& inputNames, const std::vector<Type*>& outputTypes,

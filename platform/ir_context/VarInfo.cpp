@@ -89,11 +89,6 @@ void setCGVarCGValue(CG::Var* var, const CG::Value* value) {
   editVarInfo(var).value = value;
 }
 
-const CG::Value* getTunableCGVarCGValue(const CG::Var* var) {
-  const VarInfo* info = findVarInfo(var);
-  return info ? info->tunableValue : nullptr;
-}
-
 void setTunableCGVarCGValue(CG::Var* var, const CG::Value* value) {
   editVarInfo(var).tunableValue = value;
 }

@@ -56,7 +56,6 @@ void setCGVarObjIdx3(CG::Var* var, int index);
 // The getters below answer the default for a variable without information.
 const CG::Value* getCGVarCGValue(const CG::Var* var);
 void setCGVarCGValue(CG::Var* var, const CG::Value* value);
-const CG::Value* getTunableCGVarCGValue(const CG::Var* var);
 void setTunableCGVarCGValue(CG::Var* var, const CG::Value* value);
 CG::Var* getCGVarDimSizeVar(const CG::Var* var);
 void setCGVarDimSizeVar(CG::Var* var, CG::Var* sizes);

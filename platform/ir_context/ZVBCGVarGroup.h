@@ -31,7 +31,6 @@ public:
   ZVBCGVarGroup* getParentVarGroup() const;
 
   virtual VQCG::VarGroupEnum getVarGroupElementType() const = 0;
-  virtual int getBlkIndex() const { return -1; }
   virtual bool isBitField() const { return false; }
   /// Negative when the size is unknown.
   virtual int64_t getBitSize() const;

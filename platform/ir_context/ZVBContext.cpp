@@ -215,8 +215,4 @@ const VarSet& ZVBContext::getRemovedVarsByReusableIOS() const {
   return reusableIOSMap_->getRemovedVarsByReusableIOS();
 }
 
-std::int64_t ZVBContext::getCGTypeSizeInBits(const CG::Type* type) const {
-  return type ? (type->sizeInBytes() * 8).value() : CG::Size64::UnknownSizeValue;
-}
-
 } // namespace ZVBCG

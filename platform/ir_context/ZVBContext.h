@@ -236,8 +236,6 @@ public:
   TflCGInterface* getTflZVBCGInterface() const { return tflInterface_.get(); }
   ReusableIOSMap& getReusableIOSMapRef() const { return *reusableIOSMap_; }
   const VarSet& getRemovedVarsByReusableIOS() const;
-  /// The size of a value of the type on the target; negative when it is unknown.
-  std::int64_t getCGTypeSizeInBits(const CG::Type* type) const;
 
 #define VQ_SCOPE(getter, name)                                                                                         \
   CG::Scope* getter() const {                                                                                          \

@@ -196,13 +196,6 @@ krArrayPtr krCreateCellArray(std::vector<krArrayPtr> cells) {
   return array;
 }
 
-krArrayPtr krCreateCellOfStrings(const std::vector<std::string>& texts) {
-  std::vector<krArrayPtr> cells;
-  for (const std::string& text : texts)
-    cells.push_back(krCreateString(text));
-  return krCreateCellArray(std::move(cells));
-}
-
 krArrayPtr krCreateStructMatrix(std::size_t rows, std::size_t columns, std::vector<std::string> fieldNames) {
   return std::make_shared<krArray>(krSTRUCT_CLASS, krArray::Dims{rows, columns}, /*complex=*/false,
                                    std::move(fieldNames));

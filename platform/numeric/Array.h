@@ -118,8 +118,6 @@ krArrayPtr krCreateString(std::string_view text);
 krArrayPtr krCreateString(std::u16string_view text);
 /// A row of cells.
 krArrayPtr krCreateCellArray(std::vector<krArrayPtr> cells);
-/// A row of character arrays.
-krArrayPtr krCreateCellOfStrings(const std::vector<std::string>& texts);
 krArrayPtr krCreateStructMatrix(std::size_t rows, std::size_t columns, std::vector<std::string> fieldNames);
 krArrayPtr krCreateObjectArray(std::shared_ptr<krObject> object);
 /// A deep copy, in which objects stay shared; null for null.
@@ -162,9 +160,6 @@ bool vqsvCompareKrArrayAndByteArray(const krArray* array, std::span<const std::b
 // Contents.
 inline const void* krGetData(const krArray* array) {
   return array->bytes().data();
-}
-inline std::size_t krGetElementSize(const krArray* array) {
-  return array->getElementSize();
 }
 /// The real part of the first element; 0 for an array without data.
 double krGetScalar(const krArray* array);

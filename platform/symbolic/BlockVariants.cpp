@@ -74,10 +74,6 @@ bool IsAlwaysFalseCGVCE(const VQBlock* block) {
   return getNetCondition(block, VariantActivation::Any) == VQ::VCService::getInstance().getIdFALSE();
 }
 
-bool hasRelativeCGVCEorSTVCECondition(const VQBlock* block) {
-  return getConditionWithinSystem(block, VariantActivation::Any) != VQ::VCService::getInstance().getIdTRUE();
-}
-
 void SetVariantConditionOnHiddenBlock(VQBlock* hidden, const VQBlock* served) {
   // A block inside the one it serves has that condition already.
   if (hidden->getParent() != served)

@@ -34,7 +34,6 @@ bool IsAlwaysFalseCGVCE(const VQBlock* block);
 inline bool isBlockCGVCEActive(const VQBlock* block) {
   return !IsAlwaysFalseCGVCE(block);
 }
-bool hasRelativeCGVCEorSTVCECondition(const VQBlock* block);
 /// Gives a block that the engine inserted the condition of the block that it serves.
 void SetVariantConditionOnHiddenBlock(VQBlock* hidden, const VQBlock* served);
 
@@ -70,6 +69,4 @@ private:
 class MVCEForPorts : public BlockEMVCE {
 public:
   explicit MVCEForPorts(const std::vector<const vqPort*>& ports);
-
-  const VariantConditionTuple& getMVCEForBlocksasTuple() const { return getEMVCEasTuple(); }
 };

@@ -179,9 +179,6 @@ void CreateAndSetCoderDI(const VQRootBD*);
 /// Gives a model argument the interface of its coder data group.
 void CreateAndSetCoderDI(const VQRootBD*, CanPrmArgDef*);
 
-/// Gives a variable that has joined `group` an interface of its own, with the group's name, scope and access functions.
-ZVB_CORE::CoderDI* SetCoderDIForGroupedVar(const VQRootBD*, CG::Var*, const VQCG::CoderDataGroup& group);
-
 /// Whether a mapping can address this work vector: a block's state, or a data store.
 bool isMappingSupportedDWork(const VQBlock*, int dwork);
 bool isDWorkIndividuallyMappedToLegacyStorageClass(const VQBlock*, int dwork);

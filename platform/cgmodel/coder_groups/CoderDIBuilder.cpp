@@ -321,22 +321,6 @@ void CreateAndSetCoderDI(const VQRootBD* model, CanPrmArgDef* argument) {
   argument->coderDI = std::move(di);
 }
 
-ZVB_CORE::CoderDI* SetCoderDIForGroupedVar(const VQRootBD*, CG::Var* var, const VQCG::CoderDataGroup& group) {
-  // Access functions that the element brought along may have been named already.
-  ZVB_CORE::CoderDI* own = ZVB_CORE::CoderDITag::getCoderDI(var);
-  if (ZVB_CORE::isAccessFunctionCoderDI(own))
-    return own;
-
-  ZVB_CORE::CoderDI& di = vq::buildService<ZVB_CORE::CoderDIStore>().makeForVariable();
-  ZVB_CORE::CoderDIBuilder builder(di);
-  if (own)
-    builder.copyFrom(*own);
-  builder.nameIfUnnamed(var->name());
-  builder.adoptGroup(group);
-  ZVB_CORE::CoderDITag::setCoderDI(var, &di);
-  return &di;
-}
-
 bool isMappingSupportedDWork(const VQBlock* block, int dwork) {
   return block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK
              ? dwork == 0

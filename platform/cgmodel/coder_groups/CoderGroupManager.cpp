@@ -60,10 +60,6 @@ vqsvDiagnosticImpl* CoderGroupErrorHandler::checkModelRefRootIO(std::string_view
   return vqsvCreateDiagnostic(Vequor::Data::CoderGroupSharedByModelRefRootIO(inputsGroup));
 }
 
-void CoderGroupErrorHandler::addPendingDiagnostic(vqsvDiagnosticImpl* diagnostic) {
-  vqsvConcatenateDiagnosticsNoCheck(fPending, diagnostic);
-}
-
 CoderDataGroup* CoderGroupManager::addCoderDataGroup(std::unique_ptr<CoderDataGroup> group,
                                                      CoderGroupImplementation implementation, std::string_view uuid) {
   Variants& variants = fGroups[group->fName];

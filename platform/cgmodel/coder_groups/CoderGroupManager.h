@@ -30,8 +30,6 @@ public:
                                                         bool isCodeTarget, bool areInputsStructured,
                                                         bool areOutputsStructured) const;
 
-  /// Keeps a finding that was made while the blocks were evaluated, where nothing may be thrown.
-  void addPendingDiagnostic(vqsvDiagnosticImpl*);
   [[nodiscard]] vqsvDiagnosticImpl* getPendingDiagnostic() const { return fPending; }
 
 private:

@@ -44,10 +44,6 @@ FileName::FileName(std::string_view fileName) {
   extension_ = parts[1];
 }
 
-bool FileName::isWellFormed(std::string_view fileName) {
-  return fileName.empty() || splitAtDots(fileName).size() == 2;
-}
-
 std::string FileName::getFullName() const {
   return extension_.empty() || extension_.starts_with('.') ? name_ + extension_ : name_ + "." + extension_;
 }
@@ -61,10 +57,6 @@ std::string FileNameTable::getFileNameFromTable(ModelFileType type) const {
     if (file.type == type)
       return getFileName(file.key);
   return {};
-}
-
-std::string FileNameTable::getSystemFileNameFromTable(int systemIndex, std::string_view key) const {
-  return find(systemIndex, key).getName();
 }
 
 std::string FileNameTable::getSystemFullFileNameFromTable(int systemIndex, std::string_view key) const {

@@ -19,9 +19,6 @@ public:
   const std::string& getExtension() const { return extension_; }
   std::string getFullName() const;
 
-  /// Whether the one-text constructor accepts the text.
-  static bool isWellFormed(std::string_view fileName);
-
 private:
   std::string name_;
   std::string extension_;
@@ -44,7 +41,6 @@ public:
   std::string getFileName(std::string_view key) const { return find(key).getName(); }
   std::string getFullFileName(std::string_view key) const { return find(key).getFullName(); }
   std::string getFileNameFromTable(ModelFileType type) const;
-  std::string getSystemFileNameFromTable(int systemIndex, std::string_view key) const;
   std::string getSystemFullFileNameFromTable(int systemIndex, std::string_view key) const;
 
   const Entries& getModelFiles() const { return modelFiles_; }

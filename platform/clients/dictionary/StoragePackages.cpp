@@ -134,10 +134,6 @@ vqsvDiagnosticImpl* vqAddRecToCustomStorageRecs(const std::string& package, cons
   return nullptr;
 }
 
-const std::set<std::pair<std::string, std::string>>& getCustomStorageRecs() {
-  return vq::buildService<PackageRegistry>().classesInUse;
-}
-
 const MemorySectionDefinition* findMemorySection(std::string_view packageName, std::string_view name) {
   const StoragePackage* package = findPackage(packageName);
   if (!package)

@@ -70,8 +70,6 @@ std::string getDataScopeOfDataObject(const krArray* object);
 
 /// Enters a class among those that the build uses; a diagnostic when its package does not define it.
 [[nodiscard]] vqsvDiagnosticImpl* vqAddRecToCustomStorageRecs(const std::string& package, const std::string& name);
-/// The classes in use, as (package, name).
-const std::set<std::pair<std::string, std::string>>& getCustomStorageRecs();
 
 /// Null when the package defines no such section.
 const MemorySectionDefinition* findMemorySection(std::string_view package, std::string_view section);

@@ -156,13 +156,6 @@ void VqCoderMappingClient::setRegisteredFunctionName(std::string label, std::str
     cMapping()->registeredNames[{std::move(label), std::move(task)}] = std::move(name);
 }
 
-std::string VqCoderMappingClient::getRegisteredFunctionName(const std::string& label, const std::string& task) const {
-  if (!isActive())
-    return {};
-  const auto found = cMapping()->registeredNames.find({label, task});
-  return found == cMapping()->registeredNames.end() ? "" : found->second;
-}
-
 VqCppMappingClient* VqCppMappingClient::getInstance() {
   return &vq::buildService<VqCppMappingClient>();
 }

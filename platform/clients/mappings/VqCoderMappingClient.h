@@ -74,7 +74,6 @@ public:
   std::string getFunctionInternalData(int task, bool isExportedFunction) const;
 
   void setRegisteredFunctionName(std::string label, std::string task, std::string name);
-  std::string getRegisteredFunctionName(const std::string& label, const std::string& task) const;
 
 protected:
   virtual mapping::CMapping* cMapping() const { return mapping::modelMappings().c.get(); }

@@ -63,10 +63,6 @@ const std::string& GetModelRefName(const VQBlock* block) {
   return name.empty() ? block->getName() : name;
 }
 
-bool ModelRefBlockNeedsReplacement(const VQBlock* block) {
-  return block->getSynthesizedModelBlock() != nullptr;
-}
-
 bool vqIsMdlRefBlkSILOrPILModeBasedOnContext(const VQBlock* block) {
   return block->getReferencedModel().isInTheLoop;
 }
@@ -93,10 +89,6 @@ std::map<int, int> getChildTidToParentTidMap(const VQBlock* block) {
   for (const int parentTid : block->getReferencedModel().parentTids)
     tids.emplace(vq::count(tids), parentTid);
   return tids;
-}
-
-bool isInputPassedByReference(const VQBlock* block, int port) {
-  return portFacts(block->getReferencedModel().inputs, port).isPassedByReference;
 }
 
 bool isOutputState(const VQBlock* block, int port) {

@@ -14,8 +14,6 @@ std::vector<VQBlock*> getModelBlocks(const VQCompBD* cbd);
 int getCompiledModelBlockIndex(const VQBlock* block);
 
 const std::string& GetModelRefName(const VQBlock* block);
-/// A conditionally executed Model block, which a synthesized one stands in for.
-bool ModelRefBlockNeedsReplacement(const VQBlock* block);
 bool vqIsMdlRefBlkSILOrPILModeBasedOnContext(const VQBlock* block);
 bool vqIsMdlRefBlkParentModelInAcceleratedMode(const VQBlock* block);
 bool IsMdlRefCanonicalInputNeededByCAPI(const VQBlock* block);
@@ -23,7 +21,6 @@ bool needsCopyConstructorAndAssignment(const VQBlock* block);
 /// The referenced model defines the function with the default prototype.
 bool IsModelVQFcnUsingSynthesisedFPC(const VQBlock* block, std::string_view functionName);
 std::map<int, int> getChildTidToParentTidMap(const VQBlock* block);
-bool isInputPassedByReference(const VQBlock* block, int port);
 bool isOutputState(const VQBlock* block, int port);
 ssZVBStorageType getInputPortZVBStorageClass(const VQBlock* block, int port);
 ssZVBStorageType getOutputPortZVBStorageClass(const VQBlock* block, int port);

@@ -32,9 +32,6 @@ public:
                                         const std::vector<const VQBlock*>&) {}
   /// The variable of the subsystem's input, for an input in a simulation-code subsystem that reads it; else null.
   virtual CG::Var* ctx_isInportConnectedToParentInport(const VQBlock*, int /*port*/) { return nullptr; }
-  /// Appends to the block's code a call of the system's output function for one rate.
-  virtual void ctxAppendRootSystemFcnCall(ZVBCG::ZVBBlock*, const bdCompInfo*, int /*rateIndex*/) {}
-  virtual void ctxUpdateSimulationStatusToOpenWindows(const VQRootBD*) {}
 };
 
 /// The context of the current build. Never null.

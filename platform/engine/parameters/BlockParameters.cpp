@@ -43,13 +43,6 @@ vqParam* BlockParameters::findDialog(int dialogIndex) const {
   return nullptr;
 }
 
-int BlockParameters::findRunTimeIndex(int dialogIndex) const {
-  for (int index = 0; index < vq::count(runTime); ++index)
-    if (runTime[index] && runTime[index]->getPrmDataAttribs()->dlgParamIndices == std::vector{dialogIndex})
-      return index;
-  return -1;
-}
-
 std::string BlockParameters::getLogicalParameterName(int dialogIndex) const {
   const vqParam* parameter = findDialog(dialogIndex);
   return parameter ? gsp_name(parameter) : "";

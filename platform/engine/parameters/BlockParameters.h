@@ -19,8 +19,6 @@ struct vqsvDiagnosticImpl;
 struct BlockParameters {
   /// The evaluated dialog parameter with that dialog index, or null.
   vqParam* findDialog(int dialogIndex) const;
-  /// The run-time parameter that is computed from that dialog parameter alone; -1 for none.
-  int findRunTimeIndex(int dialogIndex) const;
   /// Empty for an index that no parameter has.
   std::string getLogicalParameterName(int dialogIndex) const;
 

@@ -52,10 +52,6 @@ inline bool gast_TermIsID(const AST* term) {
 inline const std::string& gast_TermID(const AST* term) {
   return term->text;
 }
-/// The terminal stands for a value, and no longer for a name.
-inline bool gast_TermIsCollapsed(const AST* term) {
-  return term->op == AST::Op::Number;
-}
 inline bool gast_TermIsVariable(const AST* term) {
   return term->variable != nullptr;
 }

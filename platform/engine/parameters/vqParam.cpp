@@ -57,10 +57,6 @@ vqChecksumValue vqParam::getCheckSum() const {
   return checksum.getValueAndReset();
 }
 
-std::string_view vqParam::getWSPDataSource() const {
-  return variable ? std::string_view(variable->getDataSource()) : std::string_view();
-}
-
 bool vqParam::getIsGlobal() const {
   return variable && (variable->getWorkspaceKind() == VqWorkspaceKind::Base ||
                       variable->getWorkspaceKind() == VqWorkspaceKind::DataDictionary);
@@ -193,10 +189,6 @@ VqParam* vqGetParamObjectFromWSParam(const vqParam* parameter) {
 
 bool gsp_IsBPObjectParam(const vqParam* parameter) {
   return parameter->variable && parameter->variable->isVequorVqBPObj();
-}
-
-bool gsp_IsLUTObjectParam(const vqParam* parameter) {
-  return parameter->variable && parameter->variable->getKrArrayIfVqLUTObj();
 }
 
 bool gsp_IsCCOrStVariantVariable(const vqParam* parameter) {

@@ -108,7 +108,6 @@ public:
 
   /// The object of a workspace parameter, or null.
   krArray* getWSPParamObj() const { return paramObject.get(); }
-  std::string_view getWSPDataSource() const;
   bool getIsGlobal() const;
   const vqParamRefList& getWSPbRefList() const { return references; }
   /// The run-time parameters that are computed from a workspace parameter.
@@ -272,7 +271,6 @@ inline bool IsWSPrmUsed(const vqParam* parameter) {
 /// The blocks that use the parameter.
 std::vector<const VQBlock*> gsp_refBlksArray(const vqParam* parameter);
 bool gsp_IsBPObjectParam(const vqParam* parameter);
-bool gsp_IsLUTObjectParam(const vqParam* parameter);
 inline bool gsp_IsVariantVariable(const vqParam* parameter) {
   return static_cast<bool>(parameter->variantVariable);
 }

@@ -70,9 +70,6 @@ VQBlock* getIteratorBlock(const VQBlock* subsystem);
 
 /// How the mask parameter at a dialog index is partitioned; null when it is not.
 ForEachInfo::Partition* findMaskPrmPartition(const VQBlock* subsystem, int parameter);
-inline bool IterateMaskPrm(const VQBlock* subsystem, int parameter) {
-  return findMaskPrmPartition(subsystem, parameter) != nullptr;
-}
 
 /// The innermost For Each subsystem around a block, and the innermost one that partitions parameters; or null.
 SubsystemBlock* GetClosestForEachSS(const VQBlock* block);

@@ -4,22 +4,9 @@
 #include "support/Assert.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace VQTypeSys {
 namespace {
-
-/// Takes a leading "[k]" off the path. -1 when there is none.
-std::int64_t takeEntryIndex(std::string_view& path) {
-  const std::size_t close = path.find(']');
-  if (!path.starts_with('[') || close == path.npos)
-    return -1;
-  int entry = -1;
-  if (std::from_chars(path.data() + 1, path.data() + close, entry).ptr != path.data() + close || entry < 0)
-    return -1;
-  path.remove_prefix(close + 1);
-  return entry;
-}
 
 void appendFlatElements(const DataTypeTable* table, DTypeId id, const std::string& prefix,
                         std::vector<FlatElement>& leaves) {
@@ -64,32 +51,6 @@ StructElement DFSElementAccess::locate(std::int64_t index, BusElementPath* path)
       path->push_back({current.name, entry});
   }
   return current;
-}
-
-std::int64_t DFSElementAccess::findIndex(std::string_view path) const {
-  if (getNumElements() == 0 || path.empty())
-    return -1;
-  std::int64_t index = std::max<std::int64_t>(takeEntryIndex(path), 0) * getNumElements();
-  for (DTypeId type = bus_; !path.empty();) {
-    if (path.starts_with('.'))
-      path.remove_prefix(1);
-    const std::string_view name = path.substr(0, path.find_first_of(".["));
-    path.remove_prefix(name.size());
-    const auto& elements = table_->getDataTypeAliasedThruTo(type).elements;
-    const auto element = std::ranges::find(elements, name, &StructElement::name);
-    if (element == elements.end())
-      return -1;
-    index += element->dfsIndex;
-    type = element->type;
-
-    if (!path.empty() && element->width() > 1) {
-      const std::int64_t entry = takeEntryIndex(path);
-      if (entry < 0 || entry >= element->width() || !DtIsStructType(table_, type))
-        return -1;
-      index += 1 + entry * table_->getDataTypeAliasedThruTo(type).numDFSElements;
-    }
-  }
-  return index;
 }
 
 } // namespace VQTypeSys

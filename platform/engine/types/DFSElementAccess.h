@@ -31,8 +31,6 @@ public:
   std::int64_t getWidth(std::int64_t index) const { return getElement(index).width(); }
   DTypeId getDataTypeId(std::int64_t index) const { return getElement(index).type; }
   BusElementPath getPath(std::int64_t index, bool isArrayOfBuses) const;
-  /// The index of the element at a path such as "a[2].b" or "[1].a"; -1 when there is none.
-  std::int64_t findIndex(std::string_view path) const;
 
 private:
   StructElement locate(std::int64_t index, BusElementPath* path) const;
