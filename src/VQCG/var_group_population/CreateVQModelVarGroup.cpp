@@ -376,10 +376,11 @@ bool isSimulationBuild(const VQCompBD* cbd) {
 bool holdsSymbolicDimsInExportedScope(const CoderDataGroup& group, const CG::Var* var) {
   if (group.dataScope != "Exported")
     return false;
-  if (VQFEAT_SymbolicDimensionForDynamicInitCoderGroup.value() == 0)
-    return true;
-  const auto* matrix = CG::MatrixType::cast(var->type());
-  return group.dataInit == DataInit::Static && matrix && matrix->hasSymbolicDimensions();
+  // The feature narrows the test to statically initialised groups; the dimensions are symbolic in every case.
+  if (VQFEAT_SymbolicDimensionForDynamicInitCoderGroup.value() != 0 && group.dataInit != DataInit::Static)
+    return false;
+  const auto* matrix = CG::StaticMatrixType::cast(var->type());
+  return matrix && matrix->hasSymbolicDimensions();
 }
 
 bool hasStorageClass5(const CG::Var* var) {

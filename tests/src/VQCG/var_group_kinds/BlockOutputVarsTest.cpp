@@ -1,6 +1,7 @@
 #include "VQCG/var_group_population/KindModules.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
@@ -9,6 +10,7 @@
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 
@@ -206,6 +208,24 @@ TEST(BlockIOElements, OfAReferencedModelsConstantVariableSizeOutputKeepTheirName
     VQCG::BlockIO::updateElementData(data, *population);
     EXPECT_EQ(data.isConstantRateModelRefIO, isKeptAsIO);
   }
+}
+
+TEST(BlockIOElements, OfFixedDimensionsMayJoinAStaticallyInitialisedExportedGroup) {
+  // Only symbolic dimensions keep internal data out of such a group, whatever the feature says.
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Held", "implementations": {"Any": {"type": "Structured",
+                                       "scope": "Exported", "dataInit": "Static"}}}]},
+    "codeMapping": {"signals": [{"block": "k", "storageClass": "Held"}]},
+    "blocks": [{"name": "u", "type": "Inport"},
+               {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+                "outputs": [{"type": "double", "dims": [3]}]},
+               {"name": "d", "type": "UnitDelay", "inputs": ["k"]},
+               {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(varOf(build, "k"));
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "Held");
 }
 
 } // namespace
