@@ -152,7 +152,7 @@ struct CppClassArgument {
 CppClassArgument cppClassArgument(const VQCompBD* cbd, CodeSpecifications::ArgObjectType type, int port) {
   CppClassArgument argument;
   const VqCppMappingClient* mapping = VqCppMappingClient::getInstance();
-  if (mapping->isActive()) {
+  if (mapping && mapping->isActive()) {
     argument.spec = mapping->GetArgSpec(type, port);
     argument.isConst = argument.spec && argument.spec->isConst();
   } else if (const auto* cppClass = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get())) {

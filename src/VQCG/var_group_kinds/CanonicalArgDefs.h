@@ -23,7 +23,7 @@ class PopulateVarGroupsFcnIF;
 /// Whether the node's system defines the variables of its function's canonical arguments.
 bool isCanonicalArgDefOwner(const VqFcnCallMgr::VqCallGraphNode* node, const VQBlock* subsystem);
 
-/// The model's C mapping gives its step function a prototype with argument specifications.
+/// The model's C mapping gives its step function a prototype with argument specifications; an absent client has none.
 bool getMappingFPC(const VqCoderMappingClient* client, const VQRootBD* root);
 
 /// Makes one variable per argument of a kind, for every system that defines its arguments.

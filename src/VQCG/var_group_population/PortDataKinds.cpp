@@ -93,6 +93,7 @@ bool isInGroup(VarGroupEnum kind, const VQCompBD* cbd, int dataIdx) {
 
 CG::Var* createVar(VarGroupEnum kind, PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
   VQ_ASSERT(kind == tInputSize || kind == tOutputSize);
+  ensureNameConfigTagCategory(vgi);
   return kind == tInputSize ? createInputSizeVar(vgi, dataIdx, scope) : createOutputSizeVar(vgi, dataIdx, scope);
 }
 

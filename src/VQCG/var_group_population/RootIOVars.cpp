@@ -1,6 +1,7 @@
 // The variables of the model's root inports and outports.
 #include "VQCG/var_group_population/RootIOVars.h"
 
+#include "VQCG/var_group_kinds/CanonicalArgDefs.h"
 #include "VQCG/var_group_population/VarTagging.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/ExternalInput.h"
@@ -82,10 +83,6 @@ const VqCppMappingClient* cppMappingClient() {
   return VqCppMappingClient::getInstance();
 }
 
-/// An absent client has no mapping.
-bool getMappingFPC(const VqCoderMappingClient* client) {
-  return client && client->doesCMappingExist() && client->FPCStepFcnHasArgSpecs();
-}
 bool hasCppMapping(const VqCppMappingClient* client) {
   return client && client->isActive();
 }
@@ -124,7 +121,7 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
   const VqCppMappingClient* cppClient = cppMappingClient();
   const bool isCppClass = usesCppClass(root);
 
-  if (getMappingFPC(client) || zvbArchSpec::UsesZVBFcnProtoCtrl(cbd)) {
+  if (getMappingFPC(client, root) || zvbArchSpec::UsesZVBFcnProtoCtrl(cbd)) {
     if (isGlobal)
       return defaultName();
     const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
@@ -296,7 +293,7 @@ CG::Var* createRootIOVar(RootIOHelper& helper) {
 
   const VqCoderMappingClient* client = cMappingClient();
   const VqCppMappingClient* cppClient = cppMappingClient();
-  const bool usesMappingPrototype = getMappingFPC(client);
+  const bool usesMappingPrototype = getMappingFPC(client, cbd->getRootBD());
   if (zvbArchSpec::UsesZVBFcnProtoCtrl(cbd) || usesMappingPrototype || getMappingCPPFPC(cppClient) ||
       usesCppClass(root)) {
     helper.setReturnByValue(client, cppClient, usesMappingPrototype, var);
