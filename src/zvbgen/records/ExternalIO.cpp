@@ -30,6 +30,7 @@
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/CoderDITag.h"
+#include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/ReusableIOSMap.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/VarTags.h"
@@ -584,13 +585,28 @@ void writeOutputDefaults(const ZVBInfo* info) {
   });
 }
 
-/// The bytes of a root output in the output structure.
+/// The bytes of a root output in the output structure; a complex output holds two parts per element.
 std::int64_t outputBytes(const ZVBInfo* info, const VQBlock* outport) {
   const vqPort* port = outport->getInputPort(0);
   const std::int64_t width = port->getCompDimsWidth();
   if (width == vq::kUnboundedSize)
     return vq::kUnboundedSize32;
-  return static_cast<int>(width * DtGetDataTypeSize(info->bd->getDataTypeTable(), port->getDataType()));
+  const std::int64_t parts = port->isComplex() ? 2 : 1;
+  return static_cast<int>(width * DtGetDataTypeSize(info->bd->getDataTypeTable(), port->getDataType()) * parts);
+}
+
+/// The type index of a root output: that of its port's type, or, for a dynamic matrix whose bounds the code ignores,
+/// that of the variable which holds it.
+int outputTypeIndex(const ZVBInfo* info, const CG::Type* portType, const CG::Var* var) {
+  if (!portType)
+    return 0;
+  ZVBCG::ZVBTypeContext* types = info->bd->getZVBTypeContext();
+  const ZVBCG::DynamicMatrixUtility* dynamicMatrices = info->bd->getZVBContext()->getDynamicMatrixUtility();
+  if (var && portType->kind() == CG::TypeKind::DynamicMatrix && dynamicMatrices &&
+      dynamicMatrices->shouldIgnoreBounds() && ZVBCG::DynamicMatrixUtility::dynamicMatricesAnyUnbounded(portType))
+    if (const int index = types->getCGIndexForCGType(var->type()); index >= 0)
+      return index;
+  return types->getCGIndexForCGType(portType);
 }
 
 /// The padding that the output structure puts in front of the next output.
@@ -863,8 +879,7 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
     writer->wrStringParam("SigLabel", port->getLabel());
 
   // A missing variable adds nothing, and the type of the port itself is written.
-  const CG::Type* portType = port->getCGType();
-  const int typeIndex = portType ? bd->getZVBTypeContext()->getCGIndexForCGType(portType) : 0;
+  const int typeIndex = outputTypeIndex(info, port->getCGType(), var);
   if (typeIndex != 0)
     writer->wrIntegerParam("CGTypeIdx", typeIndex);
   if (const auto* logging = var ? var->getTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>() : nullptr)
