@@ -2,6 +2,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/writer/DataReferences.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -44,6 +46,58 @@ TEST(ParameterValues, OfEachIterationOfAForEachSubsystemReferToTheirOwnData) {
         ZVBGenDataRefTableUtils::zvbgenDataRefGet(build.model()->dataRefTable.get(), index), 0));
   }
   EXPECT_THAT(values, testing::ElementsAre("3.0", "0.0", "5.0", "7.0"));
+}
+
+TEST(ParameterValues, ADynamicStringLongerThanTheBufferIsCutWithAWarning) {
+  const std::string text = "\"" + std::string(299, 'a');
+  for (const bool isDynamic : {true, false}) {
+    TestBuild build(fmt::format(R"("types": [{{"name": "str", "kind": "String", "maxLength": {}}}],
+      "blocks": [{{"name": "s", "type": "StringConstant", "outputs": [{{"type": "str"}}],
+         "parameters": {{"Value": {{"value": "\"{}", "type": "str"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                isDynamic ? 0 : 400, text.substr(1)));
+    const std::string written = build.records().find("Block", "Name", "<Root>/s").child("Parameter")["Value"];
+    const std::string kept = isDynamic ? text.substr(0, 255) : text;
+    // Each writing of the value warns.
+    EXPECT_EQ(written, "\\" + kept) << isDynamic;
+    EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Engine:TruncateWrittenStringParam") > 0, isDynamic);
+  }
+}
+
+TEST(ParameterValues, AMatrixUnderRowMajorLayoutIsWrittenFromTheReorderedData) {
+  // Column-major 1..6 over 2x3 reorders to 1 3 5 2 4 6; element (r, c) of the matrix is element r + 2c of that.
+  TestBuild build(R"("irContext": {"rowMajor": true}, "blocks": [
+      {"name": "c", "type": "Constant", "outputs": [{"dims": [2, 3]}],
+       "parameters": {"Value": {"value": [1, 2, 3, 4, 5, 6], "dims": [2, 3], "asMatrix": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])");
+  EXPECT_EQ(build.records().find("Block", "Name", "<Root>/c").child("Parameter")["Value"],
+            "[[1.0, 5.0, 4.0], [3.0, 2.0, 6.0]]");
+}
+
+TEST(ParameterValues, OfABlockInAParameterizedForEachSubsystemNeedExpansion) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "rows", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{"dims": [3]}],
+     "forEach": {"iterations": 3, "partitionedInputs": [0], "parameters": {"K": {"dimension": 0, "step": 1}}},
+     "parameters": {"K": {"value": [[1, 2], [3, 4], [5, 6]]}},
+     "blocks": [{"name": "x", "type": "Inport"},
+       {"name": "k", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 4}}},
+       {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["rows"]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 5}}},
+    {"name": "z", "type": "Outport", "inputs": ["g"]}])");
+  EXPECT_EQ(build.records().find("Block", "Name", "<S1>/k").child("Parameter")["NeedExpansion"], "1");
+  EXPECT_FALSE(build.records().find("Block", "Name", "<Root>/g").child("Parameter").has("NeedExpansion"));
+}
+
+TEST(ParameterValues, AParameterWhoseNameStartsWithADigitHasNoAliasButIsCounted) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"],
+       "parameters": [{"name": "2nd", "value": 1}, {"name": "Gain", "value": 2}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  const Record& block = build.records().find("Block", "Name", "<Root>/g");
+  EXPECT_EQ(block["Gain"], "Parameter[1]");
+  EXPECT_FALSE(block.has("2nd"));
 }
 
 } // namespace
