@@ -13,6 +13,7 @@
 #include "engine/systems/CallGraph.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/Array.h"
+#include "support/Assert.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
@@ -40,11 +41,16 @@ bool keepsStorageInPGT(const VQBlock* block, int dworkIdx) {
 
   // A referenced model that keeps work vectors of its own reads all of them through the instance data.
   const krArrayPtr info = block->getCompBd()->getInfoStructForModel(block, /*forCodeGen=*/true);
+  VQ_ASSERT_MSG(info != nullptr, "bInfo");
   const krArray* modelInterface = info->getField(0, "modelInterface").get();
-  const double hasDWork = krGetScalar(modelInterface->getField(0, "HasDWork").get());
-  if (hasDWork != 0 || VQCG::isDWorkMdlRefBlkOutputDimSize(block, dworkIdx))
+  VQ_ASSERT_MSG(modelInterface != nullptr, "interface");
+  const krArray* hasDWork = modelInterface->getField(0, "HasDWork").get();
+  VQ_ASSERT_MSG(hasDWork != nullptr, "hasDworkKr");
+  if (krGetScalar(hasDWork) != 0 || VQCG::isDWorkMdlRefBlkOutputDimSize(block, dworkIdx))
     return true;
-  const bool isLinearlyImplicit = krGetScalar(modelInterface->getField(0, "ModelIsLinearlyImplicit").get()) != 0;
+  const krArray* implicit = modelInterface->getField(0, "ModelIsLinearlyImplicit").get();
+  VQ_ASSERT_MSG(implicit != nullptr, "impKr");
+  const bool isLinearlyImplicit = krGetScalar(implicit) != 0;
   const DWorkOrigin origin = block->getCompDWorkOrigin(dworkIdx);
   if ((isLinearlyImplicit && origin == DWorkOrigin::MassMatrix) || origin == DWorkOrigin::PWork)
     return true;
