@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "ir/Fwd.h"
 
 class BdWriteInfo;
 namespace VQCG {
@@ -19,9 +20,10 @@ bool writeCanonicalArgDetails(const bdCompInfo* system);
 /// Also when the system returns one of its outputs by value.
 bool writeCanonicalOutputArgDetails(const bdCompInfo* system);
 
-/// The type of the argument that `source` passes and, with `system`, how the argument is passed.
-void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const bdCompInfo* system,
-                               const VQCompBD* cbd);
+/// The type of the argument that `source` passes and, with `system`, how the argument is passed. A dynamic matrix
+/// takes `givenType`, the type of the argument's variable, when there is one.
+void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const CG::Type* givenType,
+                               const bdCompInfo* system, const VQCompBD* cbd);
 
 /// "SignalSrc", the bus selection and "SignalOffset" of one signal.
 void writeSingleSignal(vqs::writer::blockDiagram* writer, const VQCG::SignalBase& signal);

@@ -131,7 +131,7 @@ void VQCG::WriteCanonicalInputArgDefs(BdWriteInfo* wrInfo, const bdCompInfo* sys
           writeGrSrc(info, drawnSourceBlock(sourceBlock));
         writeVarGroupPlace(wrInfo, input.var);
         writeSignalSelection(writer, signal);
-        writeCanonicalArgTypeInfo(wrInfo, source,
+        writeCanonicalArgTypeInfo(wrInfo, source, input.var->type(),
                                   isPointerArgument(input.var) || isConstArgument(input.var) ? system : nullptr, cbd);
       }
       if (ZVBCGTest::hasCanInputVarDims(node, i, /*early=*/true))
@@ -170,7 +170,7 @@ void VQCG::WriteCanonicalOutputArgDefs(BdWriteInfo* wrInfo, const bdCompInfo* sy
       writeDefinitionSignal(wrInfo, output.var, signal);
       writeVarGroupPlace(wrInfo, output.var);
       writeSignalSelection(writer, signal);
-      writeCanonicalArgTypeInfo(wrInfo, source, /*system=*/nullptr, cbd);
+      writeCanonicalArgTypeInfo(wrInfo, source, output.var ? output.var->type() : nullptr, /*system=*/nullptr, cbd);
 
       bool isPassedByReturn = false;
       if (root->isModelReferenceTarget()) {

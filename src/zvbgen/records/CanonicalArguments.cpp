@@ -98,8 +98,8 @@ bool isCustomConstRootInput(const VQCompBD* cbd, const VQBlock* source) {
 } // namespace
 
 /// The type of an argument, and with `system` how it is passed.
-void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const bdCompInfo* system,
-                               const VQCompBD* cbd) {
+void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, const CG::Type* givenType,
+                               const bdCompInfo* system, const VQCompBD* cbd) {
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
   const VQRootBD* root = cbd->getRootBD();
   const vqPort* port = source.getOutputPort();
@@ -113,6 +113,8 @@ void writeCanonicalArgTypeInfo(BdWriteInfo* wrInfo, const VqeActSrc& source, con
       writer->wrIntegerParam("Width", length);
     if (isComplex)
       writer->wrUnquotedParam("ComplexSignal", "yes");
+  } else if (givenType && DtIsDynamicMatrixType(root->getDataTypeTable(), type)) {
+    writer->wrIntegerParam("CGTypeIdx", root->getZVBTypeContext()->getCGIndexForCGType(givenType));
   } else {
     const int symbolic = symbolicSizeOf(source, length);
     ZVBCG::ZVBTypeContext* types = root->getZVBTypeContext();
@@ -205,7 +207,7 @@ void VQCG::WriteCanonicalInputs(BdWriteInfo* wrInfo, const VQBlock* subsystem, c
       if (!writesDetails)
         return;
       writeSingleSignal(writer, input.signal);
-      writeCanonicalArgTypeInfo(wrInfo, *input.actSrc, system, cbd);
+      writeCanonicalArgTypeInfo(wrInfo, *input.actSrc, /*givenType=*/nullptr, system, cbd);
     });
 }
 
@@ -234,7 +236,7 @@ void VQCG::WriteCanonicalOutputs(BdWriteInfo* wrInfo, const VQBlock* subsystem, 
       if (!signal)
         signal = std::make_unique<ScopedSignal>(port);
       writeSingleSignal(writer, *signal);
-      writeCanonicalArgTypeInfo(wrInfo, VqeActSrc(port), /*system=*/nullptr, cbd);
+      writeCanonicalArgTypeInfo(wrInfo, VqeActSrc(port), /*givenType=*/nullptr, /*system=*/nullptr, cbd);
     });
   }
 }
