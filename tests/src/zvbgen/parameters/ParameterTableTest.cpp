@@ -290,5 +290,26 @@ TEST(ParameterTable, WarnsThatOnlyTheDialogsCountWhenVariablesAskToBeTunable) {
   EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Parameters:NonAutoParamsUsedInNonInlinedBD"), 1);
 }
 
+TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromItsType) {
+  const Refusal stored = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "supportsCodeGen": false,
+      "elements": [{"name": "a", "type": "double"}, {"name": "t", "type": "string"}]}],
+    "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "S"}],
+       "parameters": {"Value": {"value": {"a": 1, "t": "x"}, "type": "S"}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                                   Phase::ParametersCollected);
+  EXPECT_EQ(stored.id, "Vequor:Parameters:RTPInvalidDtype");
+  EXPECT_THAT(stored.arguments, testing::ElementsAre("m/c"));
+
+  const Refusal aligned = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "requestedAlignment": 8,
+      "elements": [{"name": "a", "type": "double"}]}],
+    "workspace": {"P": {"value": {"a": 1}, "type": "S", "storageClass": "ExportedGlobal",
+                        "object": {"class": "Vequor.Parameter", "alignment": 16}}},
+    "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "S"}], "parameters": {"Value": {"variable": "P"}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                                    Phase::ParametersCollected);
+  EXPECT_EQ(aligned.id, "Vequor:Parameters:ConflictingAlignments");
+  EXPECT_THAT(aligned.arguments, testing::ElementsAre("P", "S", "8", "16"));
+}
+
 } // namespace
 } // namespace test
