@@ -147,7 +147,7 @@ SubsystemBlock* GetFirstInstanceForSSBlock(const VQBlock* subsystem) {
 }
 
 bool IsFirstInstanceSys(const VQBlock* subsystem) {
-  return !subsystem || !gcg_SubsystemNode(subsystem)->isFurtherInstance();
+  return !subsystem || (!SysRemovedByEngin(subsystem) && !gcg_SubsystemNode(subsystem)->isFurtherInstance());
 }
 
 std::vector<int> getBlockTasks(const VQBlock* block) {

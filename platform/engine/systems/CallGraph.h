@@ -85,7 +85,7 @@ VQBlock* gcg_FirstInstanceBlock(const VQBlock* block);
 VQBlock* GetFirstInstanceBlock(const VQBlock* block, const bdCompInfo* instance);
 /// The subsystem block of the first instance of a subsystem's own code.
 SubsystemBlock* GetFirstInstanceForSSBlock(const VQBlock* subsystem);
-/// True for null, which stands for the model.
+/// True for null, which stands for the model; false for a system that the compile removed, which has no code.
 bool IsFirstInstanceSys(const VQBlock* subsystem);
 
 /// The task identifiers of the rates at which a block runs.

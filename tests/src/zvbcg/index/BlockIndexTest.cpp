@@ -134,5 +134,21 @@ TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
                                        rule));
 }
 
+TEST(BlockIndex, ASystemThatTheCompileRemovedHasNoCodeAndIsNotCounted) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "S", "type": "SubSystem", "code": "function", "removed": true, "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "k", "type": "Gain", "removed": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "t", "type": "Terminator", "removed": true, "inputs": ["k"]}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("S")));
+  const bdCompInfo* root = vqCGSysList(build.compiled()).back();
+  ZVBCGIndex::MarkCompInfo(root, true);
+  EXPECT_EQ(ZVBOpaqueSystemCount(root).getCount(), 1);
+  ZVBCGIndex::MarkCompInfo(root, false);
+}
+
 } // namespace
 } // namespace test
