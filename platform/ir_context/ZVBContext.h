@@ -3,6 +3,7 @@
 
 #include "identifiers/NamingSettings.h"
 #include "ir/PLCEngineContext.h"
+#include "ir_context/BusPointerFields.h"
 #include "ir_context/VarGroupEnum.h"
 #include "ir_context/VarSet.h"
 #include "ir_context/modules/VqFcnFpcFacade.h"
@@ -156,6 +157,8 @@ public:
   int GetVarGroupMemberIdxForCGVar(const CG::Var* var) const;
   /// The variables that live in var groups and stand for no record of the model.
   std::vector<CG::Var*>& getVarGroupVars() { return varGroupVars_; }
+  const BusPointerFieldsUtil& getBusPointerFieldsUtil() const { return busPointerFields_; }
+  BusPointerFieldDataMap& getBusPointerFieldDataMap() { return busPointerFieldData_; }
   /// Symbols whose names the generated code must keep as they are.
   void addNoRenameSymbol(const CG::Symbol* symbol) { noRenameSymbols_.insert(symbol); }
   bool isNoRenameSymbol(const CG::Symbol* symbol) const { return noRenameSymbols_.contains(symbol); }
@@ -283,6 +286,8 @@ private:
   /// By node, kind and coder data group.
   std::map<std::tuple<const Node*, VQCG::VarGroupEnum, const VQCG::CoderDataGroup*>, int> varGroupIndices_;
   std::vector<CG::Var*> varGroupVars_;
+  BusPointerFieldsUtil busPointerFields_;
+  BusPointerFieldDataMap busPointerFieldData_;
   std::set<const CG::Symbol*> noRenameSymbols_;
   ZVBCGVarGroup* selfVarGroup_ = nullptr;
   InstanceHandleVarForAccessFunctions instanceHandle_{*this};

@@ -68,6 +68,10 @@ void finishVarGroups(VQRootBD* root) {
   registerCoderGroupNames(context);
   ZVBCG::PopulateLumetraMachineVargroup(cbd);
   VQCG::populateCriticalSectionInfo(root->getCompBd());
+  // The members that hold what bus pointer fields point at join their groups before the groups become types.
+  for (ZVBCG::ZVBCGVarGroup* group : context->getVequorGlobalVarGroups())
+    if (group)
+      group->addBusPointerFieldElements();
   ZVBCG::ConvertVarGroupsToTypes(context);
   ZVBCG::PerformVarGroupSanityCheck(context);
 }

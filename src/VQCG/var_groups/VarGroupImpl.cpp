@@ -164,27 +164,34 @@ std::string VarGroupImpl::getVariantExistsMacro() const {
 void VarGroupImpl::addBusPointerFieldElements() {
   if (fBusPointerFieldsAdded)
     return;
-  fBusPointerFieldsAdded = true;
 
-  // A bus whose fields point at data gets, for each such field, a member that holds the data pointed at.
+  // A bus whose fields point at data gets, for each such field, a member of its own that the field is reached through.
   ZVBCG::ZVBContext* context = getZVBContext();
+  ZVBCG::BusPointerFieldDataMap& dataMap = context->getBusPointerFieldDataMap();
+  const ZVBCG::BusPointerFieldsUtil& util = context->getBusPointerFieldsUtil();
+  std::vector<CG::Var*>& vars = context->getVarGroupVars();
   for (ZVBCG::VarGroupElement* element : getElements()) {
-    if (element->isEmpty())
+    if (element->isEmpty() || !util.hasPointerFields(element->var()->type()))
       continue;
     CG::Var* var = element->var();
-    auto* structure = CG::StructType::cast(var->type());
-    if (!structure)
-      continue;
+    const CG::StructType* structure = CG::StructType::cast(var->type());
+    VQ_ASSERT_MSG(structure != nullptr, "CG::StructType::isa(elemVarType)");
     for (int field = 0; field < structure->numFields(); ++field) {
-      auto* pointer = CG::PointerType::cast(structure->fieldType(field));
-      if (!pointer)
+      if (!util.treatAsPointer(structure, field))
         continue;
-      CG::Var* data = cg_var_create(var->scope(), pointer->base(), var->name() + "_" + structure->fieldName(field));
-      context->getVarGroupVars().push_back(data);
-      zvbCreateVarTag(data, ZVBCG::ZVB_CG_VARGROUP_VAR, vq::count(context->getVarGroupVars()));
-      ZVBCG::createGenericElement(this, element->getRecordIndex(), element->getVarGroupElementType(), data);
+      // The member holds what the field points at.
+      CG::Type* fieldType = structure->fieldType(field);
+      const CG::PointerType* pointer = CG::PointerType::cast(fieldType);
+      CG::Var* data = cg_var_create(var->scope(), pointer ? pointer->base() : fieldType,
+                                    util.generatePtrDataFieldName(context, var->name(), structure->fieldName(field)));
+      vars.push_back(data);
+      zvbCreateVarTag(data, ZVBCG::ZVB_CG_VARGROUP_VAR, vq::count(vars));
+      ZVBCG::VarGroupElement* dataElement =
+          ZVBCG::createGenericElement(this, element->getRecordIndex(), element->getVarGroupElementType(), data);
+      dataMap.mapVarGroupElemPointerToData(this, element, field, dataElement);
     }
   }
+  fBusPointerFieldsAdded = true;
 }
 
 const zvbCompInfo& VarGroupImpl::getFirstInstanceCompInfo() const {

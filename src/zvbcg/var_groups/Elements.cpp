@@ -131,8 +131,9 @@ void CreateVarGroupElement(VQCG::VarGroupEnum kind, int index, ZVBCGVarGroup* pa
   }
 }
 
-void createGenericElement(ZVBCGVarGroup* parent, int recordIndex, VQCG::VarGroupEnum kind, CG::Var* var) {
-  parent->createElement<GenericVarGroupElement>(VQVarGroupElementBase::ByRecordIndex{}, recordIndex, var, kind);
+GenericVarGroupElement* createGenericElement(ZVBCGVarGroup* parent, int recordIndex, VQCG::VarGroupEnum kind,
+                                             CG::Var* var) {
+  return parent->createElement<GenericVarGroupElement>(VQVarGroupElementBase::ByRecordIndex{}, recordIndex, var, kind);
 }
 
 CrossReferenceElement* CreateCrossReferenceElement(ZVBCGVarGroup* parent, ZVBCGVarGroup* referenced, CG::Var* var) {

@@ -167,7 +167,8 @@ private:
 };
 
 /// Makes a member of `parent` with a record index of its own choosing.
-void createGenericElement(ZVBCGVarGroup* parent, int recordIndex, VQCG::VarGroupEnum kind, CG::Var* var);
+GenericVarGroupElement* createGenericElement(ZVBCGVarGroup* parent, int recordIndex, VQCG::VarGroupEnum kind,
+                                             CG::Var* var);
 CrossReferenceElement* CreateCrossReferenceElement(ZVBCGVarGroup* parent, ZVBCGVarGroup* referenced, CG::Var* var);
 /// The task that first writes a block's work vector; -5 when several do.
 int getFirstInstanceTaskID(const VQBlock* block);

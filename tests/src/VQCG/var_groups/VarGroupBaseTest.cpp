@@ -1,0 +1,74 @@
+#include "engine/blocks/VQBlock.h"
+#include "engine/systems/CallGraphNode.h"
+#include "ir/Type.h"
+#include "ir/Var.h"
+#include "ir_context/BusPointerFields.h"
+#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
+
+#include <algorithm>
+
+namespace test {
+namespace {
+
+ZVBCG::ZVBCGVarGroup* groupOf(const TestBuild& build, VQCG::VarGroupEnum kind, const VQBlock* subsystem = nullptr) {
+  for (ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+    if (group && group->getCategory() == kind && group->getCallGraphNode() &&
+        group->getCallGraphNode()->getSubsystemBlock() == subsystem)
+      return group;
+  ADD_FAILURE() << "no var group of kind " << kind;
+  return nullptr;
+}
+
+std::vector<std::string> elementNames(const ZVBCG::ZVBCGVarGroup& group) {
+  std::vector<std::string> names;
+  for (const ZVBCG::VarGroupElement* element : group.getElements())
+    names.push_back(element->var() ? element->var()->name() : "");
+  return names;
+}
+
+// A root input that carries a bus with a field pointing at data, and one without such a field.
+constexpr std::string_view kBusPointerModel = R"(
+  "types": [
+    {"name": "SinglePtr", "kind": "Pointer", "contained": {"type": "single"}},
+    {"name": "Ref", "kind": "Bus", "elements": [{"name": "gain", "type": "double"}, {"name": "data", "type": "SinglePtr"}]},
+    {"name": "Plain", "kind": "Bus", "elements": [{"name": "gain", "type": "double"}]}],
+  "blocks": [
+    {"name": "r", "type": "Inport", "outputs": [{"type": "Ref"}]},
+    {"name": "q", "type": "Inport", "outputs": [{"type": "Plain"}]},
+    {"name": "y", "type": "Outport", "inputs": ["r"]},
+    {"name": "z", "type": "Outport", "inputs": ["q"]}])";
+
+TEST(VarGroupBase, ReachesEachBusPointerFieldThroughAMemberOfItsOwnOnce) {
+  const TestBuild build(kBusPointerModel, Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ZVBCG::ZVBCGVarGroup* inputs = groupOf(build, VQCG::tInput);
+  ASSERT_NE(inputs, nullptr);
+  const std::vector<ZVBCG::VarGroupElement*> elements = inputs->getElements();
+  ASSERT_EQ(elementNames(*inputs), (std::vector<std::string>{"r", "q", "r_data"}));
+
+  // The member holds the data pointed at, stands for the bus's record and is a var-group variable.
+  const ZVBCG::VarGroupElement* data = elements[2];
+  EXPECT_EQ(data->var()->type()->name(), "real32_T");
+  EXPECT_EQ(data->getRecordIndex(), elements[0]->getRecordIndex());
+  EXPECT_EQ(data->getVarGroupElementType(), elements[0]->getVarGroupElementType());
+  EXPECT_TRUE(ZVBCG::isVarGroupVar(data->var()));
+  // Tagged with the length of the variable list once it holds the new one.
+  const std::vector<CG::Var*>& vars = context->getVarGroupVars();
+  const auto position = std::ranges::find(vars, data->var());
+  ASSERT_NE(position, vars.end());
+  EXPECT_EQ(ZVBCG::getVarGroupVarIdx(data->var()), position - vars.begin() + 1);
+
+  const ZVBCG::BusPointerFieldDataMap& map = context->getBusPointerFieldDataMap();
+  EXPECT_EQ(map.getPointerData(inputs, elements[0], 1), data);
+  EXPECT_EQ(map.getPointerData(inputs, elements[0], 0), nullptr);
+  EXPECT_EQ(map.getPointerData(inputs, elements[1], 0), nullptr);
+
+  inputs->addBusPointerFieldElements();
+  EXPECT_EQ(inputs->getElements().size(), 3U);
+}
+
+} // namespace
+} // namespace test
