@@ -73,11 +73,11 @@ void nameUnstructuredElement(const CreateVQModelVarGroup& creator, VarGroupEleme
             .has_value();
     AutosarUnstructuredVarGroupVarNamer namer(data.group, data.hasStorageClass5, data.hasOwnStorageClass, dollarN,
                                               defaultName, hasAutosarName);
-    name = namer.registerVarName(registrar, cbd, allowsDuplicates);
+    name = namer.registerName(registrar, cbd, allowsDuplicates);
   } else {
     UnstructuredVarGroupVarNamer namer(data.group, data.hasStorageClass5, data.hasOwnStorageClass, dollarN,
                                        defaultName);
-    name = namer.registerVarName(registrar, cbd, allowsDuplicates);
+    name = namer.registerName(registrar, cbd, allowsDuplicates);
   }
   data.var->setName(name);
 }

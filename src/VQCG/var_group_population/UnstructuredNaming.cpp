@@ -35,16 +35,16 @@ UnstructuredVarGroupVarNamer::UnstructuredVarGroupVarNamer(const CoderDataGroup*
     : fGroup(group), fKeepsName(keepsName), fKeepsOwnName(keepsOwnName),
       fOverrideName(group->getIsLegacyCSCGrouped() ? std::nullopt : overrideName), fBaseName(std::move(baseName)) {}
 
-std::string UnstructuredVarGroupVarNamer::registerVarName(const UnstructuredVarGroupVarRegisterIF& registrar,
-                                                          const VQCompBD* cbd, bool isReusable) const {
+std::string UnstructuredVarGroupVarNamer::registerName(const UnstructuredVarGroupVarRegisterIF& registrar,
+                                                       const VQCompBD* cbd, bool isReusable) const {
   const std::string prefix = fGroup->getIsLegacyStorageClass() ? std::string() : fGroup->userProvidedName;
   const std::string& name = fOverrideName ? *fOverrideName : fBaseName;
   const bool allowsDuplicate =
       cbd && isReusable && cbd->getRootBD()->getZVBContext()->allowDuplicateIdForReusableCoderGroup();
-  return registrar.registerVar(name, prefix, allowsDuplicate, useNameAsIs() ? "$N" : "");
+  return registrar.registerVar(name, prefix, allowsDuplicate, usesNameRule() ? "$N" : "");
 }
 
-bool UnstructuredVarGroupVarNamer::useNameAsIs() const {
+bool UnstructuredVarGroupVarNamer::usesNameRule() const {
   return fKeepsName || fKeepsOwnName || fGroup->getIsLegacyCSCGrouped();
 }
 
@@ -62,17 +62,17 @@ AutosarUnstructuredVarGroupVarNamer::AutosarUnstructuredVarGroupVarNamer(const C
   }
 }
 
-std::string AutosarUnstructuredVarGroupVarNamer::registerVarName(const UnstructuredVarGroupVarRegisterIF& registrar,
-                                                                 const VQCompBD* cbd, bool isReusable) const {
-  const std::string id = UnstructuredVarGroupVarNamer::registerVarName(registrar, cbd, isReusable);
+std::string AutosarUnstructuredVarGroupVarNamer::registerName(const UnstructuredVarGroupVarRegisterIF& registrar,
+                                                              const VQCompBD* cbd, bool isReusable) const {
+  const std::string id = UnstructuredVarGroupVarNamer::registerName(registrar, cbd, isReusable);
   if (!fMakesAutosarId || fKeepsMemoryName)
     return id;
   const std::string valid = autosar::getValidAutosarIdentifier(id);
   return valid == id ? id : autosar::registerAutosarId(cbd, valid, group()->getName());
 }
 
-bool AutosarUnstructuredVarGroupVarNamer::useNameAsIs() const {
-  return UnstructuredVarGroupVarNamer::useNameAsIs() || fKeepsMemoryName || fKeepsParameterName;
+bool AutosarUnstructuredVarGroupVarNamer::usesNameRule() const {
+  return UnstructuredVarGroupVarNamer::usesNameRule() || fKeepsMemoryName || fKeepsParameterName;
 }
 
 } // namespace VQCG

@@ -37,9 +37,9 @@ public:
   virtual ~UnstructuredVarGroupVarNamer() = default;
 
   /// `cbd` may be null, and then no two elements may share a name.
-  virtual std::string registerVarName(const UnstructuredVarGroupVarRegisterIF& registrar, const VQCompBD* cbd,
-                                      bool isReusable) const;
-  virtual bool useNameAsIs() const;
+  virtual std::string registerName(const UnstructuredVarGroupVarRegisterIF& registrar, const VQCompBD* cbd,
+                                   bool isReusable) const;
+  virtual bool usesNameRule() const;
 
 protected:
   const CoderDataGroup* group() const { return fGroup; }
@@ -59,9 +59,9 @@ public:
                                       const std::optional<std::string>& overrideName, std::string baseName,
                                       bool hasAutosarName);
 
-  std::string registerVarName(const UnstructuredVarGroupVarRegisterIF& registrar, const VQCompBD* cbd,
-                              bool isReusable) const override;
-  bool useNameAsIs() const override;
+  std::string registerName(const UnstructuredVarGroupVarRegisterIF& registrar, const VQCompBD* cbd,
+                           bool isReusable) const override;
+  bool usesNameRule() const override;
 
 private:
   bool fMakesAutosarId = false;
