@@ -31,7 +31,8 @@ std::optional<ModuleSlot> moduleSlotOf(const ZVBContext* context, const VqFcnCal
   int instanceIdx = 0;
   if (!useFirstInstance)
     instanceIdx = node->isFurtherInstance() ? node->getInstanceIdx() : node->getSubsystemBlock() ? 0 : -1;
-  if (!VQ_VERIFY(instanceIdx >= 0 && instanceIdx < module->getNumInstances()))
+  if (!VQ_VERIFY_MSG(instanceIdx >= 0 && instanceIdx < module->getNumInstances(),
+                     "instanceIdx >= 0 && instanceIdx < module.getNumInstances()"))
     return std::nullopt;
   return ModuleSlot{module, instanceIdx};
 }

@@ -54,19 +54,30 @@ constexpr std::array<KindNames, NUM_PREDEFINED_VARGROUPS> kKindNames{{
     {"tMachineLocalDataType", nullptr, std::nullopt},
 }};
 
+struct ContainerVarType {
+  ZVBCG::ZvbCgVarTypeEnum type;
+  /// The invariant that a container of another type fails.
+  const char* check;
+};
+
+#define VQ_CONTAINER_VAR_TYPE(type)                                                                                    \
+  { ZVBCG::type, "cgVars->getCGVarType() == ZVBCG::" #type }
+
 /// The var type of the records behind each kind that a var container holds.
-constexpr ZVBCG::ZvbCgVarTypeEnum containerVarType(VarGroupEnum kind) {
+constexpr ContainerVarType containerVarType(VarGroupEnum kind) {
   switch (kind) {
-  case tContState: return ZVBCG::ZVB_CG_CSTATE_CGVAR;
-  case tXdis: return ZVBCG::ZVB_CG_CSTATE_DISABLED_CGVAR;
-  case tXdot: return ZVBCG::ZVB_CG_DERIVATIVE_CGVAR;
-  case tXAbsTol: return ZVBCG::ZVB_CG_CSTATE_ABSOLUTE_TOLERANCE_CGVAR;
-  case tXPerturbMin: return ZVBCG::ZVB_CG_CSTATE_PERTURB_MIN_CGVAR;
-  case tXPerturbMax: return ZVBCG::ZVB_CG_CSTATE_PERTURB_MAX_CGVAR;
-  case tZCSignalValue: return ZVBCG::ZVB_CG_NSZC_VAR;
-  default: return ZVBCG::ZVB_CG_ZCE_VAR;
+  case tContState: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_CSTATE_CGVAR);
+  case tXdis: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_CSTATE_DISABLED_CGVAR);
+  case tXdot: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_DERIVATIVE_CGVAR);
+  case tXAbsTol: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_CSTATE_ABSOLUTE_TOLERANCE_CGVAR);
+  case tXPerturbMin: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_CSTATE_PERTURB_MIN_CGVAR);
+  case tXPerturbMax: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_CSTATE_PERTURB_MAX_CGVAR);
+  case tZCSignalValue: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_NSZC_VAR);
+  default: return VQ_CONTAINER_VAR_TYPE(ZVB_CG_ZCE_VAR);
   }
 }
+
+#undef VQ_CONTAINER_VAR_TYPE
 
 constexpr bool isContainerKind(VarGroupEnum kind) {
   return kind >= tContState && kind <= tPrevZCState;
@@ -135,9 +146,10 @@ private:
   }
   /// The continuous-state or zero-crossing records of the system; null when the build has none of the kind.
   const ZVBCG::ZVBCGVarContainer* container() const {
-    const ZVBCG::ZVBCGVarContainer* vars = this->getZVBContext()->getVarContainer(containerVarType(N));
+    constexpr ContainerVarType expected = containerVarType(N);
+    const ZVBCG::ZVBCGVarContainer* vars = this->getZVBContext()->getVarContainer(expected.type);
     if (vars)
-      VQ_VERIFY_MSG(vars->getCGVarType() == containerVarType(N), "cgVars->getCGVarType() == expected var type");
+      VQ_VERIFY_MSG(vars->getCGVarType() == expected.type, expected.check);
     return vars;
   }
   /// The extra way of reaching disabled states and non-sampled zero crossings that some simulations take.
