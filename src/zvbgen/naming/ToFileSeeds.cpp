@@ -3,6 +3,7 @@
 #include "cgmodel/CGModel.h"
 #include "engine/blocks/ToFileBlock.h"
 #include "ir_context/ZVBContext.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "support/Messages.h"
 #include "vqcg_impl/identifiers/NamingQueries.h"
@@ -33,6 +34,10 @@ public:
       vq::throwError(Vequor::blocks::TimeseriesNotSupportedInZVB(block->getFullPath(), bd_->getZVBSystemTargetFile()));
 
     const vqPort* input = block->getInputPort(0);
+    // The engine makes To File blocks only when it expands a bus.
+    VQ_ASSERT_MSG(!block->getGrSynthesizedBlock() ||
+                      block->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_BUS_EXPANSION,
+                  "VQLangBlocksUtil::getGrSyntBlockReason(block) == VQ_SYNT_BLK_REASON_BUS_EXPANSION");
     const bool isBuiltIn = CheckForBuiltInDataType(input->getDataType()) && !block->getGrSynthesizedBlock();
     if (!isBuiltIn || input->getCompUnitId() > 0)
       return createSeed(block, isBuiltIn);
