@@ -71,9 +71,10 @@ void writeRollRegions(ZVBInfo* info, std::string text, std::int64_t count) {
 std::string rollInputs(ZVBInfo* info, const VQBlock* block, int numInputs, int width) {
   vq::throwIfError(GrowDblVect(info, numInputs));
   const bool stopAtRootInport = block->getCompBd()->rootInportsBreakContiguity();
+  std::vector<ContiguityCursor> cursors;
   std::vector<int> ends(numInputs);
   for (int i = 0; i < numInputs; ++i)
-    ends[i] = GetIndexUntilNextDiscontiguity(block, i, 0, stopAtRootInport);
+    ends[i] = cursors.emplace_back(block, i, stopAtRootInport).endOf(0);
 
   std::vector<std::string> ranges;
   for (int start = 0;;) {
@@ -84,7 +85,7 @@ std::string rollInputs(ZVBInfo* info, const VQBlock* block, int numInputs, int w
         continue;
       VQ_ASSERT_MSG(inputWidth == width, "width == blockWidth");
       if (start >= ends[i] && ends[i] != inputWidth - 1) {
-        ends[i] = GetIndexUntilNextDiscontiguity(block, i, start, stopAtRootInport);
+        ends[i] = cursors[static_cast<std::size_t>(i)].endOf(start);
         VQ_ASSERT_MSG(start <= ends[i] && ends[i] < inputWidth, "startIdx <= endEl && endEl < width");
       }
       end = std::min(end, ends[i]);
@@ -164,9 +165,10 @@ void writeCommonInputPortInfo(ZVBInfo* info, const VQBlock* block, int port) {
   if (hasOwnRegions) {
     const int width = widthOf(input);
     const bool stopAtRootInport = block->getCompBd()->rootInportsBreakContiguity();
+    ContiguityCursor regions(block, port, stopAtRootInport);
     std::vector<std::string> ranges;
     for (int start = 0; start < width;) {
-      const int end = GetIndexUntilNextDiscontiguity(block, port, start, stopAtRootInport);
+      const int end = regions.endOf(start);
       ranges.push_back(rangeText(start, end));
       start = end + 1;
     }

@@ -133,11 +133,23 @@ vqsvDiagnosticImpl* GrowDblVect(ZVBInfo* info, std::size_t n) {
 }
 
 int GetIndexUntilNextDiscontiguity(const VQBlock* block, int port, int index, bool stopAtRootInport) {
-  std::int64_t end = 0;
-  for (const VqeActSrc& region : vqeGetActSrcs(block, port)) {
-    end += vq::narrowSize(region.getRegionLen());
+  return ContiguityCursor(block, port, stopAtRootInport).endOf(index);
+}
+
+ContiguityCursor::ContiguityCursor(const VQBlock* block, int port, bool stopAtRootInport)
+    : regions_(vqeGetActSrcs(block, port)), stopAtRootInport_(stopAtRootInport) {}
+
+int ContiguityCursor::endOf(int index) {
+  // A region passed for a smaller element cannot hold a larger one.
+  if (index < lastIndex_)
+    next_ = 0, start_ = 0;
+  lastIndex_ = index;
+  for (; next_ < regions_.size(); ++next_) {
+    const VqeActSrc& region = regions_[next_];
+    const std::int64_t end = start_ + vq::narrowSize(region.getRegionLen());
     if (index >= 0 && index < end)
-      return stopAtRootInport && IS_ROOT_INPORT_BLOCK(region.getBlock()) ? index : static_cast<int>(end - 1);
+      return stopAtRootInport_ && IS_ROOT_INPORT_BLOCK(region.getBlock()) ? index : static_cast<int>(end - 1);
+    start_ = end;
   }
   VQ_UNREACHABLE("retVal >= 0");
 }

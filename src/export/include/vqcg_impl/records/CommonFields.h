@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
+#include "engine/connectivity/Regions.h"
 #include "engine/diagram/MessageQueueSpec.h"
 
 #include <list>
@@ -61,3 +62,18 @@ const MessageQueueSpec& getMessageQueueSpec(const VQBlock* rootInport);
 
 /// The last element of the input's source region that holds element `index`.
 int GetIndexUntilNextDiscontiguity(const VQBlock* block, int port, int index, bool stopAtRootInport);
+
+/// The same for many elements of one input: the regions already passed are not walked again while the elements
+/// asked for do not decrease.
+class ContiguityCursor {
+public:
+  ContiguityCursor(const VQBlock* block, int port, bool stopAtRootInport);
+  int endOf(int index);
+
+private:
+  VqeActSrcs regions_;
+  bool stopAtRootInport_;
+  std::size_t next_ = 0;
+  std::int64_t start_ = 0;
+  int lastIndex_ = -1;
+};
