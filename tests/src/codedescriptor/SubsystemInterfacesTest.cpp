@@ -89,6 +89,47 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   EXPECT_EQ(listOf(ctl, "parameters"), std::vector<std::string>{"DataInterface Dialog:Gain"});
 }
 
+// In multitasking code a subsystem that runs at two rates has an output function per task, each with the timing of
+// its task's rate and only the accesses of that task's blocks.
+TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
+  const TestBuild build(withInterfaces(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "tasking": {"multiTasking": true},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "v", "type": "Inport", "rate": 1},
+      {"name": "sub", "type": "SubSystem", "code": "function", "inputs": ["u", "v"], "blocks": [
+         {"name": "a", "type": "Inport"},
+         {"name": "b", "type": "Inport"},
+         {"name": "fast", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "slow", "type": "Gain", "inputs": ["b"], "rate": 1, "parameters": {"Gain": {"value": 3}}},
+         {"name": "x", "type": "Outport", "inputs": ["fast"]},
+         {"name": "y", "type": "Outport", "inputs": ["slow"]}
+      ]},
+      {"name": "o1", "type": "Outport", "inputs": [{"block": "sub", "port": 0}]},
+      {"name": "o2", "type": "Outport", "inputs": [{"block": "sub", "port": 1}]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& outputs = findSubsystem(descriptor, "m/sub").at("outputFunctions");
+  ASSERT_EQ(outputs.size(), 2u);
+  // The ports' accesses; the gains' outputs and parameters follow them.
+  const auto accessesOf = [](const json& function, std::string_view list) {
+    const std::set<std::string> ports{"DataInterface a", "DataInterface b", "DataInterface x", "DataInterface y"};
+    std::vector<std::string> accessed;
+    std::ranges::copy_if(listOf(function, list), std::back_inserter(accessed),
+                         [&](const std::string& name) { return ports.contains(name); });
+    return accessed;
+  };
+  for (const auto& [index, timing, input, output] : {std::tuple{0, "Timing 0", "DataInterface a", "DataInterface x"},
+                                                     std::tuple{1, "Timing 1", "DataInterface b", "DataInterface y"}}) {
+    const json& function = outputs.at(index);
+    EXPECT_EQ(function.at("timing").at("ref"), timing) << index;
+    EXPECT_EQ(accessesOf(function, "directReads"), std::vector<std::string>{input}) << index;
+    EXPECT_EQ(accessesOf(function, "directWrites"), std::vector<std::string>{output}) << index;
+  }
+  EXPECT_NE(outputs.at(0).at("prototype").at("name"), outputs.at(1).at("prototype").at("name"));
+}
+
 // A reusable function takes the ports as arguments: the caller passes the port data.
 TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const TestBuild build(example("cruise"));
