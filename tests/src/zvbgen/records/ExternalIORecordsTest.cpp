@@ -243,5 +243,29 @@ TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
   EXPECT_FALSE(outputs.find("ExternalOutput", "BlockName", "<Root>/b").has("Padding"));
 }
 
+TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
+  TestBuild build(R"("blocks": [
+      {"name": "p", "type": "Inport", "transportsMessages": true,
+       "queue": {"type": "Priority", "order": "Descending", "capacity": "Inf", "id": 4, "externalInportId": 2}},
+      {"name": "l", "type": "Inport", "transportsMessages": true, "queue": {"type": "LIFO", "capacity": 3}},
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Outport", "inputs": ["p"]}, {"name": "b", "type": "Outport", "inputs": ["l"]},
+      {"name": "c", "type": "Outport", "inputs": ["u"]}])");
+  const Record& priority = input(build, 0);
+  EXPECT_EQ(priority["IsMessage"], "1");
+  EXPECT_EQ(priority["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_DESCENDING");
+  EXPECT_EQ(priority["MessageQueueType"], "SS_MESSAGE_QUEUE_PRIORITY");
+  EXPECT_EQ(priority.integer("MessageQueueLength"), -1);
+  EXPECT_EQ(priority.integer("MessageQueueID"), 4);
+  EXPECT_EQ(priority.integer("MessageExInportID"), 2);
+  const Record& lifo = input(build, 1);
+  EXPECT_FALSE(lifo.has("MessageQueuePriorityOrder"));
+  EXPECT_EQ(lifo["MessageQueueType"], "SS_MESSAGE_QUEUE_LIFO");
+  EXPECT_EQ(lifo.integer("MessageQueueLength"), 3);
+  const Record& plain = input(build, 2);
+  EXPECT_EQ(plain["IsMessage"], "0");
+  EXPECT_FALSE(plain.has("MessageQueueType"));
+}
+
 } // namespace
 } // namespace test
