@@ -172,7 +172,9 @@ void writeStringValue(ZVBInfo* info, const vqParam* prm) {
   const std::u16string wide = vq::toUtf16(text);
   const int length = vq::count(wide);
   const int bufferSize = info->bd->getDefaultStringBufferSize();
-  if (length < bufferSize || !DtIsDynamicStringType(typesOf(prm), gsp_dataTypeId(prm))) {
+  // Only text held as raw data is bound by the buffer; a text held as an array is written whole.
+  if (length < bufferSize || !DtIsDynamicStringType(typesOf(prm), gsp_dataTypeId(prm)) ||
+      gsp_dataFormat(prm) == PRM_DATA_KR_ARRAY) {
     getRecordWriter(info)->wrStringParam("Value", escapeCStringLiteral(text));
     return;
   }

@@ -50,17 +50,19 @@ TEST(ParameterValues, OfEachIterationOfAForEachSubsystemReferToTheirOwnData) {
 
 TEST(ParameterValues, ADynamicStringLongerThanTheBufferIsCutWithAWarning) {
   const std::string text = "\"" + std::string(299, 'a');
-  for (const bool isDynamic : {true, false}) {
+  // A text held as an array is not bound by the buffer either.
+  for (const auto& [isDynamic, isArray] : {std::pair(true, false), std::pair(false, false), std::pair(true, true)}) {
     TestBuild build(fmt::format(R"("types": [{{"name": "str", "kind": "String", "maxLength": {}}}],
       "blocks": [{{"name": "s", "type": "StringConstant", "outputs": [{{"type": "str"}}],
-         "parameters": {{"Value": {{"value": "\"{}", "type": "str"}}}}}},
+         "parameters": {{"Value": {{"value": "\"{}", "type": "str", "asArray": {}}}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
-                                isDynamic ? 0 : 400, text.substr(1)));
+                                isDynamic ? 0 : 400, text.substr(1), isArray));
     const std::string written = build.records().find("Block", "Name", "<Root>/s").child("Parameter")["Value"];
-    const std::string kept = isDynamic ? text.substr(0, 255) : text;
+    const bool isCut = isDynamic && !isArray;
+    const std::string kept = isCut ? text.substr(0, 255) : text;
     // Each writing of the value warns.
-    EXPECT_EQ(written, "\\" + kept) << isDynamic;
-    EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Engine:TruncateWrittenStringParam") > 0, isDynamic);
+    EXPECT_EQ(written, "\\" + kept) << isDynamic << isArray;
+    EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Engine:TruncateWrittenStringParam") > 0, isCut);
   }
 }
 
