@@ -127,10 +127,10 @@ bool SystemFcnCodeConstructorHelperImpl::shouldConstructPrevZcsInit(const VQBloc
 }
 
 int SystemFcnCodeConstructorHelperImpl::getZcOwnerModuleIdx(const VQBlock* block) const {
-  // The module root that the owner's code goes to holds the state; without one, the model's own node does.
+  // The state lies with the model's own code, unless the owner's data names the node that holds it.
   const VqCallGraphNode* owner = gcg_OwnerNode(block);
-  const VqCallGraphNode* moduleRoot = owner->getParentModuleRootNode();
-  return (moduleRoot ? moduleRoot : owner->getBaseCallGraphNode())->getModuleIdx();
+  const VqCallGraphNode* holder = owner->getParameterOwner();
+  return (holder ? holder : owner->getBaseCallGraphNode())->getModuleIdx();
 }
 
 std::string SystemFcnCodeConstructorHelperImpl::getInitZcSignStr(const VQBlock* block, int zcIndex) const {

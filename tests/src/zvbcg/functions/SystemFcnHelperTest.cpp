@@ -1,4 +1,9 @@
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Value.h"
 #include "ir_context/ZVBContext.h"
@@ -84,6 +89,37 @@ TEST(SystemFcnHelper, AnswersForRootPortsAndZeroCrossings) {
   EXPECT_TRUE(helper.shouldWriteOutInitCodeForBlk(build.block("y"), 0));
   EXPECT_FALSE(helper.isNonReusableCustomSC(build.block("u"), 0));
   EXPECT_EQ(helper.getRootModuleIdx(), helper.getZcOwnerModuleIdx(z));
+}
+
+TEST(SystemFcnHelper, ZeroCrossingStateBelongsToTheModelsModuleUnlessTheOwnerRecordsANode) {
+  // The block that has the state lies in a function of its own, so in a module other than the model's.
+  constexpr std::string_view model = R"({}
+    "blocks": [{{"name": "u", "type": "Inport"}},
+               {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+                 {{"name": "in", "type": "Inport"}},
+                 {{"name": "z", "type": "Gain", "inputs": ["in"], "zeroCrossings": [{{"name": "a", "flags": 1}}]}},
+                 {{"name": "out", "type": "Outport", "inputs": ["z"]}}]}},
+               {{"name": "y", "type": "Outport", "inputs": ["f"]}}])";
+  for (const bool isModelReference : {false, true}) {
+    TestBuild build(fmt::format(model, isModelReference
+                                           ? R"("settings": {"modelReferenceTarget": "Code", "instancesAllowed": 1},)"
+                                           : ""),
+                    Phase::Compiled);
+    const SystemFcnCodeConstructorHelperImpl helper(build.model()->getZVBContext());
+    const VQCompBD* cbd = build.compiled();
+    // A referenced model's code is that of the subsystem that holds the whole model.
+    const VqCallGraphNode* base =
+        isModelReference ? mdlref::ModelrefGetBasesysCgNode(cbd) : cbd->getCallGraph()->getRootNode();
+    VqCallGraphNode* function = build.subsystem("f")->GetSubsystemCompInfo()->getChildCallGraph();
+    ASSERT_NE(function->getModuleIdx(), base->getModuleIdx());
+    if (isModelReference)
+      ASSERT_NE(cbd->getCallGraph()->getRootNode()->getModuleIdx(), base->getModuleIdx());
+
+    EXPECT_EQ(helper.getRootModuleIdx(), base->getModuleIdx()) << isModelReference;
+    EXPECT_EQ(helper.getZcOwnerModuleIdx(build.block("f/z")), base->getModuleIdx()) << isModelReference;
+    function->setParameterOwner(function);
+    EXPECT_EQ(helper.getZcOwnerModuleIdx(build.block("f/z")), function->getModuleIdx()) << isModelReference;
+  }
 }
 
 TEST(SystemFcnHelper, AModelReferenceTargetLeavesTheInitialisationOfItsInputsToItsParent) {
