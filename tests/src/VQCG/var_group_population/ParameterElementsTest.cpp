@@ -1,12 +1,16 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "ir/Var.h"
 #include "ir_context/VarInfo.h"
 #include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+
+#include <gmock/gmock.h>
 
 namespace test {
 namespace {
@@ -38,6 +42,38 @@ TEST(ParameterElements, ExportedParameterIsAGlobalOfItsOwnAndTheTunableOneJoinsT
   const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(gsp_cgVar(tunable));
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->getCategory(), VQCG::tParameters);
+}
+
+// A model argument of a referenced model that each instance keeps in its instance parameters.
+constexpr std::string_view kInstanceParameter = R"(
+  "settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "multiInstance": true},
+  "workspace": {"k": {"value": 2, "modelArgument": true}},
+  "codeMapping": {"parameters": {"k": {"storageClass": "Model default"}}},
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "k"}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+
+TEST(ParameterElements, AnInstanceSpecificModelArgumentJoinsTheInstanceParameterGroup) {
+  const TestBuild build(kInstanceParameter, Phase::VarGroupsMade);
+  const vqParam* argument = build.model()->parameters.workspace->findVariable("k")->parameter;
+  EXPECT_TRUE(argument->getFieldInInstP());
+  ASSERT_NE(gsp_cgVar(argument), nullptr);
+  const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(gsp_cgVar(argument));
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, VQCG::getInstPGroupName());
+}
+
+TEST(ParameterElements, OnlyTheCoderGroupOfAModelArgumentMakesItAnInstanceParameter) {
+  // Claimed by the model file, it would bypass the checks that set up the group it joins.
+  EXPECT_THAT(loadErrorOf(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
+    "workspace": {"k": {"value": 2, "modelArgument": true, "instanceParameter": true}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "k"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])"),
+              testing::HasSubstr("unknown key"));
 }
 
 } // namespace
