@@ -19,6 +19,10 @@ namespace test {
 
 using host::Phase;
 
+/// The blocks of the smallest model that builds: one Inport straight to one Outport.
+inline constexpr std::string_view kPassThroughBlocks =
+    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
 /// Writes nothing to disk. The test fails if the build ends with an assertion reported, unless that was expected.
 class TestBuild : public host::Build {
 public:

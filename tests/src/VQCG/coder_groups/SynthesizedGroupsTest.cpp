@@ -14,12 +14,9 @@ namespace {
 
 using SelfCategory = coder::descriptor::ModelSelfCategoryEnum;
 
-constexpr std::string_view kPassThrough =
-    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
-
 /// A model that only passes its input through, with `members` besides.
 std::string passThrough(std::string_view members) {
-  return fmt::format(R"({{"name": "m", {}, {}}})", members, kPassThrough);
+  return fmt::format(R"({{"name": "m", {}, {}}})", members, kPassThroughBlocks);
 }
 
 TEST(RateTransitionGroup, IsMadeForFunctionsOfRateTransitionsWithAnAccessMethod) {

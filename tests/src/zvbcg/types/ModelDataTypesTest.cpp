@@ -14,9 +14,6 @@ namespace {
 
 using ZVBCG::ZVBCGMatrixDimsVQ;
 
-constexpr std::string_view kBlocks =
-    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
-
 TEST(ModelDataTypes, ExactlyOneDimensionOfTwoOrMoreMakesAVectorAndMissingDimensionsAreOne) {
   struct Case {
     std::vector<std::int64_t> dims;
@@ -51,9 +48,9 @@ TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
       {R"({"name": "S", "kind": "String", "maxLength": 40})", 256, 40, false},
   };
   for (const Case& c : cases) {
-    TestBuild build(
-        fmt::format(R"("settings": {{"stringBufferSize": {}}}, "types": [{}], {})", c.bufferSize, c.types, kBlocks),
-        Phase::Prepared);
+    TestBuild build(fmt::format(R"("settings": {{"stringBufferSize": {}}}, "types": [{}], {})", c.bufferSize, c.types,
+                                kPassThroughBlocks),
+                    Phase::Prepared);
     // The build has made the type once already.
     const std::size_t before = build.expectAssertions().size();
     const ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
@@ -65,7 +62,7 @@ TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
 TEST(ModelDataTypes, OnlyTheCachingBuilderRemembersTheTypesItBuilds) {
   TestBuild build(
       fmt::format(R"("types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "int16"}}]}}], {})",
-                  kBlocks),
+                  kPassThroughBlocks),
       Phase::Prepared);
   const DataTypeTable* table = build.model()->getDataTypeTable();
   const DTypeId id = table->find("P");
@@ -86,7 +83,7 @@ TEST(ModelDataTypes, OnlyTheCachingBuilderRemembersTheTypesItBuilds) {
 TEST(ModelDataTypes, ADynamicVectorAlwaysGrowsAndAnUnsettledSizeIsMinusTwo) {
   TestBuild build(
       fmt::format(R"("types": [{{"name": "D", "kind": "DynamicMatrix", "contained": {{"type": "double"}}}}], {})",
-                  kBlocks),
+                  kPassThroughBlocks),
       Phase::Prepared);
   const DTypeId id = build.model()->getDataTypeTable()->find("D");
   ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});

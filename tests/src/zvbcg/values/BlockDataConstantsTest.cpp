@@ -19,11 +19,8 @@ namespace {
 
 using ZVBCG::ZVBCGTypeVQ;
 
-constexpr std::string_view kPlain =
-    R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
-
 TEST(BlockDataConstants, AWideGroundIsAnOutputConnectedToTheScalarGround) {
-  const TestBuild build(kPlain, Phase::Prepared);
+  const TestBuild build(kPassThroughBlocks, Phase::Prepared);
   const DataTypeTable* table = build.model()->getDataTypeTable();
   const ZVBCG::ZVBContext* ctx = build.model()->getZVBContext();
 
