@@ -102,16 +102,18 @@ void DoZVBGenHelper::emitSystemHierarchyComments() const {
 }
 
 vqsvDiagnosticImpl* DoZVBGenHelper::checkRootVarGroupsLeadToSingleAndMultiInstanceStructs() const {
-  // The first implementation seen for a group stands; the first root var group that disagrees is reported.
+  // The first implementation seen for a group stands; the first root var group that disagrees is reported. The two
+  // variants of a polymorphic group go by the name that the user gave them both.
   std::map<std::string, CoderGroupImplementation> implementations;
   for (const ZVBCG::ZVBCGVarGroup* group : contextOf(info_).getVequorGlobalVarGroups()) {
     const CoderDataGroup* coderGroup = group ? group->getCoderDataGroup() : nullptr;
     if (!coderGroup || group->parentGroup() || group->isEmpty() || !group->packageAsStruct() ||
         !coderGroup->isPolymorphic())
       continue;
-    const auto [found, isNew] = implementations.emplace(coderGroup->getName(), coderGroup->getImplementationType());
+    const std::string& name = coderGroup->userProvidedName;
+    const auto [found, isNew] = implementations.emplace(name, coderGroup->getImplementationType());
     if (!isNew && found->second != coderGroup->getImplementationType())
-      return vqsvCreateDiagnostic(ZVB::codeGen::CoderGroupLeadsToSingleAndMultiInstance(coderGroup->getName()));
+      return vqsvCreateDiagnostic(ZVB::codeGen::CoderGroupLeadsToSingleAndMultiInstance(name));
   }
   return nullptr;
 }
