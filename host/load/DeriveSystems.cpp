@@ -12,6 +12,7 @@
 #include "engine/systems/SystemContents.h"
 #include "load/LoadSteps.h"
 
+#include <boost/algorithm/string/trim.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -108,6 +109,15 @@ VQBlock* addIteratorBlock(SubsystemBlock& subsystem) {
     counter.usage = DWorkUsage::Scratch;
   }
   return iterator;
+}
+
+/// A subsystem whose files take a name of the user's must give one.
+void checkUserFileName(const Node& node, const SubsystemBlock& subsystem) {
+  if (subsystem.getZVBFileNameOpts() != FileNameOption::UserSpecified ||
+      !boost::algorithm::trim_copy(subsystem.getZVBFileName()).empty())
+    return;
+  const std::optional<Node> name = node.find("fileName");
+  (name ? *name : node).fail("a subsystem whose files take the name it gives needs a file name");
 }
 
 void completeForEach(SubsystemBlock& subsystem) {
@@ -217,6 +227,8 @@ void deriveSystems(Reader& reader) {
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {
+    if (subsystem != cbd.getRootSubsystem())
+      checkUserFileName(reader.descriptionOf(*subsystem), *subsystem);
     if (subsystem->forEach) {
       checkForEach(reader.descriptionOf(*subsystem).at("forEach"), *subsystem);
       completeForEach(*subsystem);

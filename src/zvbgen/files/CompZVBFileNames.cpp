@@ -286,6 +286,8 @@ private:
       std::string name;
       if (vqsvDiagnosticImpl* diagnostic = candidateName(*system, name))
         return diagnostic;
+      VQ_ASSERT_MSG(!name.empty() || block->getZVBFileNameOpts() == FileNameOption::Auto,
+                    "a subsystem asks for a file name of its own and has none");
       if (!name.empty())
         if (vqsvDiagnosticImpl* diagnostic = checkSystemFileName(block, name))
           return diagnostic;

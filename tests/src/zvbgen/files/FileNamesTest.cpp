@@ -86,6 +86,85 @@ TEST(CompZVBFileNames, ASystemWithAFileOfItsOwnHoldsTheSystemsItCalls) {
   EXPECT_EQ(fileNames(build).getSystemFullFileNameFromTable(index, "SystemPrivateFile"), "ctrl_private.h");
 }
 
+/// The model "m" of `members`, built as a referenced model.
+std::string referencedModel(std::string_view members) {
+  return fmt::format(R"({{"name": "m", "settings": {{"modelReferenceTarget": "Code", "instancesAllowed": 1}}, {}}})",
+                     members);
+}
+
+TEST(CompZVBFileNames, AReferencedModelNamesItsFilesAfterItselfAndItsRootSystemWithTheSuffix) {
+  const TestBuild build(referencedModel(modelWithFunction("UserSpecified", "ctrl")), Phase::Named);
+  const VQCG::FileNameTable& table = fileNames(build);
+  const std::pair<std::string_view, std::string_view> expected[] = {
+      {"ModelHeaderFile", "m.h"},
+      {"ModelSourceFile", "m.c"},
+      {"ModelDataFile", "m_data.c"},
+      {"ModelTypesFile", "m_types.h"},
+      {"ModelPrivateFile", "m_private.h"},
+      {"ModelCapiSrcFile", "m_capi.c"},
+      {"ModelCapiHostHdrFile", "m_capi_host.h"},
+      {"ModelTgtConnSourceFile", "m_tgtconn.c"},
+  };
+  for (const auto& [key, name] : expected)
+    EXPECT_EQ(table.getFullFileName(key), name) << key;
+  const bdCompInfo& root = *build.compiled()->getRootCompInfo();
+  EXPECT_EQ(root.headerFileName, "m_mrr");
+  EXPECT_EQ(root.sourceFileName, "m_mrr");
+  EXPECT_EQ(root.dataFileName, "m_mrr_data");
+
+  // The model's own files are compared with the suffix.
+  EXPECT_EQ(refusalOf(referencedModel(modelWithFunction("UserSpecified", "m_mrr")), Phase::Named).id,
+            "Vequor:Engine:SysGenSameFileAsMdl");
+}
+
+TEST(CompZVBFileNames, WithoutSourceFileNamingOnlyTheModelHeaderIsRecordedAndSystemsHaveOneName) {
+  const TestBuild build(fmt::format(R"({{"name": "m", "features": {{"ControlSourceFileNaming": 0}}, {}}})",
+                                    modelWithFunction("UserSpecified", "ctrl")),
+                        Phase::Named);
+  std::vector<std::string> keys;
+  for (const auto& [key, file] : fileNames(build).getModelFiles())
+    keys.push_back(key);
+  EXPECT_THAT(keys, testing::ElementsAre("ModelHeaderFile"));
+  const bdCompInfo& f = *build.subsystem("f")->GetSubsystemCompInfo();
+  EXPECT_EQ(f.fileName, "ctrl");
+  EXPECT_EQ(f.headerFileName, "");
+  EXPECT_EQ(f.sourceFileName, "");
+}
+
+TEST(CompZVBFileNames, TheModelsSourceAndDataFilesMayShareANameOnlyInCompactPackaging) {
+  const std::string rules = R"("settings": {"sourceFileRule": "$R", "dataFileRule": "$R")";
+  const Refusal refusal = refusalOf(patched(example("gain"), rules + "}"), Phase::Named);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:SameNamedModelSourceAndDataFile");
+  EXPECT_EQ(refusal.arguments, std::vector<std::string>{"gain.c"});
+  EXPECT_EQ(refusalOf(patched(example("gain"), rules + R"(, "filePackaging": "Compact"})"), Phase::Named).id, "");
+}
+
+/// A function subsystem called `name` whose files take its name.
+std::string functionNamedAfterItself(std::string_view name) {
+  return fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "{0}", "type": "SubSystem", "code": "function", "fileNameOption": "SubsystemName", "inputs": ["u"],
+     "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["{0}"]}}])",
+                     name);
+}
+
+TEST(CompZVBFileNames, ASystemNamedAfterItsBlockTakesTheTrimmedNameWhichMustBeAnIdentifier) {
+  const TestBuild plain(functionNamedAfterItself(" ctrl "), Phase::Named);
+  EXPECT_EQ(plain.subsystem(" ctrl ")->GetSubsystemCompInfo()->headerFileName, "ctrl");
+  // A referenced model puts its name in front.
+  const TestBuild referenced(referencedModel(functionNamedAfterItself("ctrl")), Phase::Named);
+  EXPECT_EQ(referenced.subsystem("ctrl")->GetSubsystemCompInfo()->headerFileName, "m_ctrl");
+
+  const Refusal refusal = refusalOf(functionNamedAfterItself("2nd"), Phase::Named);
+  EXPECT_EQ(refusal.id, "Vequor:blocks:InvalidZVBFileName");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"2nd", "m/2nd"}));
+}
+
+TEST(CompZVBFileNames, ASubsystemThatGivesItsFilesABlankNameIsNoModel) {
+  EXPECT_THAT(loadErrorOf(modelWithFunction("UserSpecified", "  ")), testing::HasSubstr("needs a file name"));
+}
+
 TEST(CompZVBFileNames, RefusesFileNamesThatGeneratedFilesCannotHave) {
   const struct {
     std::string_view option;
