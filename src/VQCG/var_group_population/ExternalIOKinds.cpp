@@ -85,6 +85,7 @@ public:
       reported = storageClass;
     }
     ZVBCG::zvbCreateVarTag4(var, varType, fDataIdx, fBlock);
+    tagNetVariantCondition(var, fBlock);
     return {varType, reported};
   }
 
@@ -128,8 +129,9 @@ public:
     fVGI.setRootInputVar(fDataIdx, var, nonFlatVar);
   }
 
+  // A root inport may turn the messages it receives into a signal; its variable still holds the message.
   std::optional<std::string> getMessageVarName() const override {
-    if (getSignalPort()->isMessage())
+    if ((IS_ROOT_INPORT_BLOCK(fBlock) && fBlock->isTransportMessages()) || getSignalPort()->isMessage())
       return "msg";
     return std::nullopt;
   }
@@ -193,7 +195,8 @@ private:
 class ExternOutportHelper final : public RootIOHelper {
 public:
   ExternOutportHelper(PopulateVarGroupsFcnIF& vgi, int index, CG::Scope* scope)
-      : RootIOHelper(vgi, vgi.getCompBD()->getExternalOutportBlock(index), scope, index) {}
+      : RootIOHelper(vgi, vgi.getCompBD()->getExternalOutportBlock(index), scope, index),
+        fSigObj(fBlock->getInputPort(0)->getCompSignalObject().get()) {}
 
   bool isInitInIR() const override {
     return VQFEAT_UseIRModelInitCode.value() >= 1 && VQFEAT_RootOutputInitInIR.value() > 0;
@@ -201,7 +204,8 @@ public:
 
   const vqPort* getSignalPort() const override { return fBlock->getInputPort(0); }
 
-  std::pair<int, ssZVBStorageType> tagVar(CG::Var* var, CG::Var*) override {
+  std::pair<int, ssZVBStorageType> tagVar(CG::Var* var, CG::Var* nonFlatVar) override {
+    attachKrfFileLoggingPreprocessingFunctionTag(var, nonFlatVar->type());
     const ZVB_CORE::CoderDI* coderDI = GetCoderDIForSignal(fBlock, 0);
     const ssZVBStorageType storageClass = coderDI->filteredStorageClass();
     ZVBCG::ZvbCgVarTypeEnum varType = ZVBCG::ZVB_CG_ROOT_OUTPUT_VAR;
@@ -212,6 +216,7 @@ public:
       reported = storageClass;
     }
     ZVBCG::zvbCreateVarTag4(var, varType, fDataIdx, fBlock);
+    tagNetVariantCondition(var, fBlock);
     return {varType, reported};
   }
 
@@ -332,7 +337,8 @@ private:
     return !ExtOutRequiresGlobalAccess(getRootBD(), fBlock);
   }
 
-  const krArray* fSigObj = nullptr;
+  /// An Outport block's signal object sits on its input.
+  const krArray* fSigObj;
 };
 
 const ZVBCG::VarInfo& varInfoOf(const CG::Var* var) {

@@ -28,6 +28,7 @@
 #include "ir_context/PopulateVarGroupsFcnIF.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/VarInfo.h"
+#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
@@ -312,8 +313,9 @@ bool IsVarGroupElemNeededForExternalInput(const VQCompBD* cbd, int dataIdx, cons
   if (context->getTypeContext()->getVQIndexForCGType(var->type()) == VQ_FCN_CALL) {
     VQ_ASSERT_MSG(dataIdx >= 0 && dataIdx < cbd->getNumExternalInports(),
                   "(dataIdx >= 0) && (dataIdx < pMap->getNumDataInputPorts())");
-    // A function-call input is data only where an asynchronous task specification feeds it, which models here lack.
-    return false;
+    // A function-call input is data only where an asynchronous task specification feeds it.
+    if (!block->getAsyncTaskSpecification())
+      return false;
   }
   if (!getCastedCGModel(root)->getExternalInput(dataIdx)->getRequiresGlobalAccess()) {
     if (context->isFcnProtoCtrlInUse() || ZVBCG::usesCppClassIOArgumentInterface(cbd))
@@ -321,7 +323,9 @@ bool IsVarGroupElemNeededForExternalInput(const VQCompBD* cbd, int dataIdx, cons
   }
   if (ExcludeServicePortBlockData(block))
     return false;
-  return true;
+  // An input that an AUTOSAR access function replaces is read through that function.
+  return !var->ctx()->categoryIsRegistered<ZVBCG::AutosarAccessFcnReplaceTag>() ||
+         !var->hasTag<ZVBCG::AutosarAccessFcnReplaceTag>();
 }
 
 bool IsVarGroupElemNeededForExternalOutput(const VQCompBD* cbd, int dataIdx) {

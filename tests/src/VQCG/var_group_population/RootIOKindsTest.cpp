@@ -101,6 +101,58 @@ TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfThei
   EXPECT_FALSE(y->hasTag<CG::StorageClassTag>());
 }
 
+TEST(RootPortVariables, OfAMessageReceivingInportAreNamedForTheMessage) {
+  const TestBuild build(R"("blocks": [{"name": "m", "type": "Inport", "transportsMessages": true},
+    {"name": "y", "type": "Outport", "inputs": ["m"]}])",
+                        Phase::VarGroupsMade);
+  CG::Var* m = build.model()->getZVBContext()->getFlattenedVarForRootInport(build.block("m"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->name(), "msg");
+}
+
+TEST(RootPortElements, OfAFunctionCallInputAreNeededOnlyWhereATaskSpecificationFeedsIt) {
+  for (const auto& [specification, isNeeded] :
+       {std::pair{R"(, "taskSpecification": "level")", true}, std::pair{"", false}}) {
+    SCOPED_TRACE(specification);
+    const TestBuild build(R"("blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}])" +
+                              std::string(specification) + R"(},
+      {"name": "gen", "type": "RootInportFunctionCallGenerator", "inputs": ["tick"], "outputs": [{"type": "fcn_call"}]},
+      {"name": "level", "type": "Inport"},
+      {"name": "on tick", "type": "SubSystem", "code": "function", "inputs": ["level", "gen"], "blocks": [
+        {"name": "reading", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+        {"name": "twice", "type": "Gain", "inputs": ["reading"]}, {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+      {"name": "total", "type": "Outport", "inputs": ["on tick"]}])",
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    CG::Var* tick = context->getFlattenedVarForRootInport(build.block("tick"));
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(VQCG::IsVarGroupElemNeededForExternalInput(build.compiled(), 0, tick), isNeeded);
+    // An input that an AUTOSAR access function replaces is not data of the model.
+    CG::Var* level = context->getFlattenedVarForRootInport(build.block("level"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(VQCG::IsVarGroupElemNeededForExternalInput(build.compiled(), 1, level));
+    if (!level->ctx()->categoryIsRegistered<ZVBCG::AutosarAccessFcnReplaceTag>())
+      level->ctx()->registerCategory<ZVBCG::AutosarAccessFcnReplaceTag>();
+    level->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
+    EXPECT_FALSE(VQCG::IsVarGroupElemNeededForExternalInput(build.compiled(), 1, level));
+  }
+}
+
+TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnType) {
+  const TestBuild build(R"("irContext": {"rowMajor": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
+    {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  CG::Var* y = context->getFlattenedVarForRootOutport(build.block("y"));
+  ASSERT_NE(y, nullptr);
+  const auto* logging = y->getTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>();
+  ASSERT_NE(logging, nullptr);
+  EXPECT_EQ(logging->highType, context->getRootOutputVar(0)->type());
+  EXPECT_NE(logging->highType, y->type());
+}
+
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
   EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
   EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
