@@ -1,0 +1,79 @@
+#include "vqcg_impl/identifiers/IdentifierScopes.h"
+
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+const std::string kLongLabel(300, 'n');
+
+std::string iteratorModel() {
+  return fmt::format(R"("codeMapping": {{"signals": [{{"block": "mapped", "identifier": "mapped_id"}}]}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "mapped", "type": "Gain", "inputs": ["u"], "outputs": [{{"label": "speed"}}]}},
+      {{"name": "labelled", "type": "Gain", "inputs": ["u"], "outputs": [{{"label": "speed"}}]}},
+      {{"name": "long", "type": "Gain", "inputs": ["u"], "outputs": [{{"label": "{}"}}]}},
+      {{"name": "plain", "type": "Gain", "inputs": ["u"]}},
+      {{"name": "two", "type": "Demux", "inputs": ["u"], "outputs": [{{"label": "a"}}, {{"label": "b"}}]}},
+      {{"name": "sub", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "inner", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["inner"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["sub"]}}
+    ])",
+                     kLongLabel);
+}
+
+TEST(IdentifierScopes, AnIterationVariableIsNamedByTheMappingTheSignalOrTheSystem) {
+  const TestBuild build(iteratorModel(), Phase::Prepared);
+  const int sub = build.subsystem("sub")->getZVBid();
+  ASSERT_GT(sub, 0);
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"mapped", "mapped_id"},
+      {"labelled", "speed"},
+      {"long", kLongLabel.substr(0, 255)},
+      {"plain", "s0_iter"},
+      // With two outputs neither signal names it.
+      {"two", "s0_iter"},
+      {"sub/inner", fmt::format("s{}_iter", sub)},
+  };
+  for (const auto& [path, name] : cases)
+    EXPECT_EQ(getItervarName(build.block(path)), name) << path;
+}
+
+TEST(IdentifierScopes, ABufferNameGetsOneAcceleratorIdentifier) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
+                                {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                  Phase::Compiled);
+  const VQBlock* gain = build.block("g");
+  const std::string first = registerAccelId(build.compiled(), gain, "g_out");
+  const std::string second = registerAccelId(build.compiled(), gain, "g_out2");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(getBiobName(build.model(), "g_out"), first);
+  EXPECT_EQ(getBiobName(build.model(), "other"), std::nullopt);
+
+  EXPECT_ANY_THROW(registerAccelId(build.compiled(), gain, "g_out"));
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("getBiobName(bd, biob) == nullptr")));
+}
+
+TEST(IdentifierScopes, WorkVectorIdentifiersGoBackToTheSavedOnes) {
+  constexpr std::string_view kDelay = R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]}])";
+  const TestBuild loaded(kDelay, Phase::Loaded);
+  ASSERT_EQ(loaded.model()->getZVBContext(), nullptr);
+  restoreOriginalBlockDWorkIds(loaded.model());
+
+  const TestBuild build(kDelay, Phase::Prepared);
+  VQBlock* delay = build.block("d");
+  saveOriginalBlockDWorkIds(build.model(), delay, 0, "before");
+  delay->setCompDWorkZVBIdentifierAndMustNotResolve(0, "after");
+  restoreOriginalBlockDWorkIds(build.model());
+  EXPECT_EQ(delay->getCompDWork(0).identifier, "before");
+}
+
+} // namespace
+} // namespace test
