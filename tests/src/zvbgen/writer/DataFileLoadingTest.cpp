@@ -52,5 +52,31 @@ TEST(DataFileLoading, WithoutFileVariablesTheListsAreEmpty) {
   EXPECT_EQ(written["InactiveVarsForKRFFileLoading"], "[]");
 }
 
+// Three root inputs for two drawn ports: the first input of a port decides its variable's condition and flag.
+TEST(DataFileLoading, EachFileVariableTakesTheConditionOfTheFirstInputOfItsPort) {
+  const TestBuild build(R"("settings": {
+      "variantControls": {"MODE": {}},
+      "rootInportExpansions": [{"originalPortIndex": 1, "compiledPortIndex": 0},
+                               {"originalPortIndex": 0, "compiledPortIndex": 1},
+                               {"originalPortIndex": 1, "compiledPortIndex": 2}],
+      "dataFileVariables": ["first var", "v1", "unused"]},
+    "blocks": [
+      {"name": "a", "type": "Inport", "variant": {"condition": "MODE == 1", "active": false}},
+      {"name": "b", "type": "Inport"},
+      {"name": "c", "type": "Inport", "variant": {"condition": "MODE == 2"}},
+      {"name": "y", "type": "Outport", "inputs": ["b"]}
+    ])",
+                        Phase::Prepared);
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteKRFFileVariables(info.cbd->getKRFFileVariableNames(), 3, getRecordWriter(&info), info.cbd->getCompRoot(),
+                          info.cbd);
+  });
+  EXPECT_EQ(written.fields, (std::vector<std::pair<std::string, std::string>>{
+                                {"KRFFileVariable", R"(["first var",v1,unused])"},
+                                {"VariantConditionsForKRFFileLoadingVars", R"(["","MODE == 1",""])"},
+                                {"InactiveVarsForKRFFileLoading", "[0,1,0]"},
+                            }));
+}
+
 } // namespace
 } // namespace test

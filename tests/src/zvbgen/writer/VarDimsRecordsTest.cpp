@@ -6,7 +6,7 @@
 namespace test {
 namespace {
 
-// Two root inputs, the first of variable size, and three outputs whose sizes follow different rules.
+// Two root inputs, the first of variable size, and four outputs whose sizes follow different rules.
 std::string referencedModel(std::string_view settings) {
   return fmt::format(R"("settings": {{{}}},
     "blocks": [
@@ -17,9 +17,12 @@ std::string referencedModel(std::string_view settings) {
       {{"name": "gb", "type": "Gain", "inputs": ["b"],
         "outputs": [{{"dims": [4], "variableSize": true, "dimsDependRules": [[1]]}}]}},
       {{"name": "gc", "type": "Gain", "inputs": ["b"], "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "gd", "type": "Gain", "inputs": ["b"],
+        "outputs": [{{"dims": [4], "variableSize": true, "dimsDependRules": [[1], []]}}]}},
       {{"name": "two rules", "type": "Outport", "inputs": ["ga"]}},
       {{"name": "one rule", "type": "Outport", "inputs": ["gb"]}},
-      {{"name": "no rule", "type": "Outport", "inputs": ["gc"]}}
+      {{"name": "no rule", "type": "Outport", "inputs": ["gc"]}},
+      {{"name": "empty last rule", "type": "Outport", "inputs": ["gd"]}}
     ])",
                      settings);
 }
@@ -29,10 +32,13 @@ TEST(VarDimsRecords, RulesListEachRulesInputsInAscendingOrder) {
   const Record written = writtenRecords(build, [](ZVBInfo& info) {
     VqVarDimsWriter::writeVarDimsOutputSetDimsRules(&info, 0);
     VqVarDimsWriter::writeVarDimsOutputSetDimsRules(&info, 2);
+    VqVarDimsWriter::writeVarDimsOutputSetDimsRules(&info, 3);
   });
   EXPECT_EQ(written.fields, (std::vector<std::pair<std::string, std::string>>{
                                 {"NumInputsDimsDependRules", "[2, 1]"},
                                 {"DimsDependRulesInputIndices", "[0, 2, 1]"},
+                                {"NumInputsDimsDependRules", "[1, 0]"},
+                                {"DimsDependRulesInputIndices", "[1]"},
                             }));
 }
 
