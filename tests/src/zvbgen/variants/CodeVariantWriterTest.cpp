@@ -24,6 +24,18 @@ CodeVariants writeCodeVariants(const TestBuild& build) {
   return written;
 }
 
+/// The same in the record run of a named build, whose hierarchy map places the variant subsystems.
+CodeVariants writeCodeVariantsOfNamedBuild(TestBuild& build) {
+  host::RecordRun& run = build.get<host::RecordRun>();
+  std::ostringstream out;
+  run.writeInfo.openZVBFile(build.model(), out);
+  VqCodeVariantWriter writer(&run.info);
+  CodeVariants written{.refusal = refusalOf(writer.write())};
+  run.writeInfo.close();
+  written.text = out.str();
+  return written;
+}
+
 constexpr std::string_view kPlainModel = R"("blocks": [{"name": "u", "type": "Inport"},
                                                        {"name": "y", "type": "Outport", "inputs": ["u"]}])";
 
@@ -128,21 +140,41 @@ TEST(CodeVariantWriter, InlineVariantsThatMayHaveNoneOrSeveralActiveChoicesAreCh
   EXPECT_EQ((*groups[1])["BlockNameList"], R"(["m/twice true"])");
 }
 
+// A variant parameter needs a check unless one of its choices always holds, and never more than one.
+TEST(CodeVariantWriter, AVariantParameterWhoseChoicesMayAllFailIsChecked) {
+  const auto model = [](std::string_view choices) {
+    return fmt::format(R"("settings": {{"codeVariants": true, "variantControls": {{"MODE": {{}}}}}},
+      "workspace": {{"MODE": {{"value": 1, "type": "int32"}}, "K": {{"choices": {}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+                 {{"name": "scale", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+                 {{"name": "y", "type": "Outport", "inputs": ["scale"]}}])",
+                       choices);
+  };
+  const TestBuild open(model(R"([{"condition": "MODE == 2", "value": 3}, {"condition": "MODE == 1", "value": 2}])"),
+                       Phase::ParametersCollected);
+  const Record file = Record::parse(writeCodeVariants(open).text);
+  const Record& check = file.child("CodeVariants").child("ErrorCheckVariantGroup");
+  EXPECT_EQ(check["VariantControlList"], R"(["MODE == 1", "MODE == 2"])");
+  EXPECT_EQ(check["BlockNameList"], R"(["K"])");
+  EXPECT_EQ(check["isDefaultList"], "[0]");
+  EXPECT_EQ(check["isAZVCList"], "[0]");
+
+  const TestBuild closed(model(R"([{"condition": "MODE == 1", "value": 2}, {"condition": "", "value": 0}])"),
+                         Phase::ParametersCollected);
+  EXPECT_THAT(writeCodeVariants(closed).text, testing::Not(testing::HasSubstr("ErrorCheckVariantGroup")));
+}
+
 // The variant subsystem of the example, whose choices the preprocessor selects by MODE.
 TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayAllBeInactive) {
   TestBuild build(example("variants"), Phase::Named);
-  host::RecordRun& run = build.get<host::RecordRun>();
-  std::ostringstream out;
-  run.writeInfo.openZVBFile(build.model(), out);
-  VqCodeVariantWriter writer(&run.info);
-  ASSERT_EQ(refusalOf(writer.write()).id, "");
-  run.writeInfo.close();
+  const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
+  ASSERT_EQ(written.refusal.id, "");
 
-  const Record file = Record::parse(out.str());
+  const Record file = Record::parse(written.text);
   const Record& variants = file.child("CodeVariants");
   EXPECT_EQ(variants["NumCodeVariantGroups"], "1");
   const Record& group = variants.child("CodeVariantGroup");
-  const ZVBBhmIndex filter = run.info.findBhmIndex(build.block("filter"));
+  const ZVBBhmIndex filter = build.get<host::RecordRun>().info.findBhmIndex(build.block("filter"));
   EXPECT_EQ(group["NonExpandedGrSrc"], fmt::format("[{}, {}]", filter.sys, filter.blk));
   EXPECT_EQ(group["NumExpandedBlocks"], "2");
   EXPECT_EQ(group["AZVCIsOn"], "0");
@@ -153,6 +185,32 @@ TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayA
   const Record& check = variants.child("ErrorCheckVariantGroup");
   EXPECT_EQ(check["VariantControlList"], R"(["MODE == 1", "MODE == 2"])");
   EXPECT_EQ(check["BlockNameList"], R"(["variants/filter"])");
+
+  // Whose active choice the engine transformed, it still counts, but is written no group and takes no check.
+  nlohmann::json transformed = nlohmann::json::parse(example("variants"));
+  transformed["blocks"][1]["blocks"][1]["transformed"] = true;
+  TestBuild other(transformed.dump(), Phase::Named);
+  const Record otherFile = Record::parse(writeCodeVariantsOfNamedBuild(other).text);
+  EXPECT_EQ(otherFile.child("CodeVariants")["NumCodeVariantGroups"], "1");
+  EXPECT_TRUE(otherFile.child("CodeVariants").children("CodeVariantGroup").empty());
+  EXPECT_TRUE(otherFile.child("CodeVariants").children("ErrorCheckVariantGroup").empty());
+}
+
+// Under AUTOSAR the controls are system constants, or post-build criteria where start-up code decides.
+TEST(CodeVariantWriter, AutosarConditionsReadTheirControlsAsSystemConstantsOrPostBuildCriteria) {
+  nlohmann::json model =
+      nlohmann::json::parse(example("variants", R"("settings": {"codeVariants": true, "autosar": true,
+                                          "variantControls": {"V": {"condition": "MODE == 1"}}})"));
+  model["blocks"][1]["blocks"][2]["variant"]["startup"] = true;
+  TestBuild build(model.dump(), Phase::Named);
+  const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
+  ASSERT_EQ(written.refusal.id, "");
+  const Record file = Record::parse(written.text);
+  const Record& variants = file.child("CodeVariants");
+  EXPECT_EQ(variants.child("VequorVariantObject")["Name"], "V");
+  EXPECT_EQ(variants.child("VequorVariantObject")["IsImported"], "1");
+  EXPECT_EQ(variants.child("ErrorCheckVariantGroup")["VariantControlList"],
+            R"(["Rte_PbCon_MODE == 2", "Rte_SysCon_MODE == 1"])");
 }
 
 } // namespace
