@@ -1,6 +1,8 @@
 #include "vqcg_impl/identifiers/IdentifierScopes.h"
 
+#include "identifiers/IdentifierRegistry.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/writer/RunData.h"
 
 #include <fmt/format.h>
 
@@ -42,6 +44,23 @@ TEST(IdentifierScopes, AnIterationVariableIsNamedByTheMappingTheSignalOrTheSyste
   };
   for (const auto& [path, name] : cases)
     EXPECT_EQ(getItervarName(build.block(path)), name) << path;
+}
+
+TEST(IdentifierScopes, OnlyReusableFunctionsReserveTheirRecordIdentifiers) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["r"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::Named);
+  const std::string& reusable = gcb_ZVBIdentifier(build.block("r"));
+  ASSERT_FALSE(reusable.empty());
+  const IdentifierScope scope(build.model(), ZVBCG_ENV_MEMBERS);
+  addReusableSubsystemNamesToScope(build.compiled(), ZVBCG_ENV_MEMBERS);
+  EXPECT_EQ(topSymbolInEnv(build.model(), ZVBCG_ENV_MEMBERS), reusable);
+  EXPECT_EQ(prevSymbolInScope(build.model(), ZVBCG_ENV_MEMBERS, reusable), "");
+  EXPECT_EQ(getValueInScope(build.model(), ZVBCG_ENV_MEMBERS, gcb_ZVBIdentifier(build.block("f"))), "");
 }
 
 TEST(IdentifierScopes, ABufferNameGetsOneAcceleratorIdentifier) {
