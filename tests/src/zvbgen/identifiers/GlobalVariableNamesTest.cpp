@@ -2,7 +2,12 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
+#include "clients/mappings/ModelMappings.h"
+#include "engine/rates/CompileService.h"
+#include "identifiers/NameSpace.h"
 #include "support/TestBuild.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -119,6 +124,101 @@ TEST(ModelEntryFunctionNames, AnAutosarModelHasNoEntryRecords) {
   const TestBuild build(example("gain", R"("settings": {"autosar": true})"), Phase::Named);
   EXPECT_TRUE(build.model()->getCGModel()->getModelEntryFunctions().empty());
   EXPECT_FALSE(namesOf(build).lookupIdentifier("tModelFcnMalloc").has_value());
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+using RegisteredNames = std::map<std::pair<std::string, std::string>, std::string>;
+
+std::vector<std::string> entryIdentities(const TestBuild& build) {
+  std::vector<std::string> identities;
+  for (const auto& entry : build.model()->getCGModel()->getModelEntryFunctions())
+    identities.push_back(vq::toUtf8(entry->getFunctionIdentity()));
+  return identities;
+}
+
+bool isTaken(const TestBuild& build, std::string_view identifier) {
+  return ZVBCG::getNameSpace(build.model()).containsKey(ZVBCG_ENV_CODE, identifier);
+}
+
+/// An embedded multi-tasking model whose continuous rate runs with the fastest discrete one, so that it has tasks 0
+/// and 2; the mapping names the output function of task 2.
+std::string multiTaskingModel(std::string_view settings) {
+  return fmt::format(R"("settings": {{"embeddedTarget": true, "combineOutputUpdate": false{}}},
+    "rates": [{{"period": 0}}, {{"period": 0.01}}, {{"period": 0.1}}], "tasking": {{"multiTasking": true}},
+    "codeMapping": {{"entryPoints": [{{"kind": "Output", "id": "2", "namingRule": "slow_$N"}}]}},
+    "blocks": [{{"name": "u", "type": "Inport", "rate": 1}},
+      {{"name": "to slow", "type": "RateTransition", "inputs": ["u"], "rate": 2}},
+      {{"name": "y", "type": "Outport", "inputs": ["u"], "rate": 1}},
+      {{"name": "z", "type": "Outport", "inputs": ["to slow"], "rate": 2}}])",
+                     settings);
+}
+
+TEST(ModelEntryFunctionNames, AMappedMultiTaskingModelNamesTheFunctionsOfEachTask) {
+  const TestBuild build(multiTaskingModel(""), Phase::Named);
+  ASSERT_TRUE(build.compiled()->stoService().tid01Eq());
+  const RegisteredNames& names = mapping::modelMappings().c->registeredNames;
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const auto& [key, name] : names)
+    keys.push_back(key);
+  // Task 1 runs with task 0, so it has no functions of its own.
+  EXPECT_THAT(keys, testing::ElementsAre(testing::Pair("Initialize", ""), testing::Pair("Output", "0"),
+                                         testing::Pair("Output", "2"), testing::Pair("Terminate", ""),
+                                         testing::Pair("Update", "0"), testing::Pair("Update", "2")));
+  EXPECT_EQ(names.at({"Output", "2"}), "slow_output2");
+  EXPECT_THAT(names.at({"Update", "2"}), testing::HasSubstr("update2"));
+  // With the sample main program the tasks' functions stand for the model's output and update.
+  EXPECT_THAT(entryIdentities(build), testing::ElementsAre("Initialize", "ModelFcnDerivatives", "ModelFcnDisable",
+                                                           "ModelFcnEnable", "Terminate"));
+  EXPECT_TRUE(isTaken(build, "MdlInitializeSizes"));
+  EXPECT_TRUE(isTaken(build, "kvt_m_Init_States"));
+
+  const TestBuild withoutMain(multiTaskingModel(R"(, "sampleMain": false)"), Phase::Named);
+  EXPECT_THAT(entryIdentities(withoutMain),
+              testing::ElementsAre("Initialize", "ModelFcnDerivatives", "ModelFcnDisable", "ModelFcnEnable", "Output",
+                                   "Step", "Terminate", "Update"));
+}
+
+TEST(ModelEntryFunctionNames, AModelReferenceTargetKeepsOnlyItsStepPrototypeAndReservedNames) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"},
+    "codeMapping": {"stepArguments": [
+      {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "result"},
+      {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "input"}]},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Named);
+  EXPECT_TRUE(entryIdentities(build).empty());
+  EXPECT_FALSE(namesOf(build).lookupIdentifier("tModelFcnMalloc").has_value());
+  EXPECT_TRUE(isTaken(build, "MdlTerminate"));
+  EXPECT_TRUE(isTaken(build, "kvt_m_Start"));
+
+  const CGModelMF0::FunctionPrototypeClass* prototype = build.model()->getCGModel()->getFunctionPrototype();
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_EQ(prototype->getNumArgs(), 2);
+  // A first argument that is an outport passed by value is the function's result.
+  EXPECT_TRUE(prototype->getHasReturnArg());
+  std::vector<std::u16string> args;
+  for (const auto& arg : prototype->getArgSpecs())
+    args.push_back(arg->getArgName() + u":" + arg->getCategory() + u":" + arg->getObjectType());
+  EXPECT_THAT(args, testing::ElementsAre(u"result:Value:Outport", u"input:Pointer:Inport"));
+}
+
+TEST(ModelEntryFunctionNames, BlockFunctionsThatAreNotInlinedReserveTheirNames) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"name": "filter", "isInlined": false}},
+    {"name": "i", "type": "B-Function", "inputs": ["u"], "blockFunction": {"name": "inlined"}},
+    {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+      {"name": "g", "type": "B-Function", "inputs": ["in"], "blockFunction": {"name": "smooth", "isInlined": false}},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}, {"name": "x", "type": "Outport", "inputs": ["i"]},
+    {"name": "z", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Named);
+  EXPECT_TRUE(isTaken(build, "filter"));
+  EXPECT_TRUE(isTaken(build, "smooth"));
+  EXPECT_FALSE(isTaken(build, "inlined"));
 }
 
 } // namespace
