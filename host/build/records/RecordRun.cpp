@@ -53,6 +53,7 @@ RecordRun::RecordRun(const Build& build) {
   info.writeInfo = &writeInfo;
   info.useAcceleratorIds = info.cbd->compileSupportsAcceleration();
   info.requirementsInCode = info.bd->getReqsInCode();
+  info.exportedIdFlag = info.cbd->getCompIsExportFcnDiagram();
   build.read("recordFile", info);
   info.bd->setZVBInfo(&info);
 }

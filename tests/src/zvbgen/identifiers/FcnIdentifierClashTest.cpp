@@ -57,3 +57,66 @@ TEST(HandleFcnIdentifierClashHelper, NamesTheModelAndTheIdentifier) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+/// An export-function model: `a` is called by the root's function call, `b` has the facts given; both want "run".
+std::string exportedFunctions(std::string_view b) {
+  return fmt::format(R"("settings": {{"exportFunctions": true, "embeddedTarget": true}}, "blocks": [
+    {{"name": "t1", "type": "Inport", "outputs": [{{"type": "fcn_call"}}]}},
+    {{"name": "t2", "type": "Inport", "outputs": [{{"type": "fcn_call"}}]}},
+    {{"name": "level", "type": "Inport"}},
+    {{"name": "a", "type": "SubSystem", "code": "function", "functionNameOption": "UserSpecified", "functionName": "run",
+     "inputs": ["level", "t1"], "blocks": [{{"name": "in", "type": "Inport"}},
+       {{"name": "call", "type": "TriggerPort", "outputs": []}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+    {{"name": "b", "type": "SubSystem", "code": "function", "functionNameOption": "UserSpecified", "functionName": "run",
+     {}}},
+    {{"name": "y", "type": "Outport", "inputs": ["a"]}}, {{"name": "z", "type": "Outport", "inputs": ["b"]}}])",
+                     b);
+}
+
+TEST(HandleFcnIdentifierClashHelper, AnExportedFunctionSharesItsNameWithNoOtherSystem) {
+  constexpr std::string_view kCalled = R"("inputs": ["level", "t2"], "blocks": [{"name": "in", "type": "Inport"},
+    {"name": "call", "type": "TriggerPort", "outputs": []}, {"name": "out", "type": "Outport", "inputs": ["in"]}])";
+  constexpr std::string_view kPlain = R"("inputs": ["level"], "blocks": [{"name": "in", "type": "Inport"},
+    {"name": "out", "type": "Outport", "inputs": ["in"]}])";
+  const Refusal both = refusalOf(exportedFunctions(kCalled), Phase::Named);
+  EXPECT_EQ(both.id, "Vequor:Engine:ZVBGenExportedIdClash1");
+  EXPECT_THAT(both.arguments, testing::ElementsAre("run"));
+
+  try {
+    const TestBuild build(exportedFunctions(kPlain), Phase::Named);
+    ADD_FAILURE() << "an ordinary system took the name of an exported function";
+  } catch (const vq::IException& exception) {
+    const vqsvDiagnosticImpl::Item& item = exception.diagnostic().items.front();
+    EXPECT_EQ(item.message.id(), "Vequor:Engine:ZVBGenExportedIdClash3");
+    EXPECT_THAT(refusalOf(&exception.diagnostic()).arguments, testing::ElementsAre("run", "m/b"));
+    ASSERT_EQ(item.blocks.size(), 1u);
+    EXPECT_EQ(item.blocks.front()->getName(), "b");
+  }
+}
+
+/// Two reusable library subsystems that want the function name "scale", with the gains given.
+std::string twoLibrarySubsystems(double left, double right) {
+  constexpr std::string_view kSubsystem = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+    "reusableLibrary": true, "referenceBlock": "lib/scale", "functionNameOption": "UserSpecified",
+    "functionName": "scale", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+      {{"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {}}}}}}},
+      {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}})";
+  return fmt::format(R"("settings": {{"embeddedTarget": true, "sharedFunctions": true}},
+    "libraryCode": {{"libraries": {{"lib": "lib"}}}}, "blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+    {{"name": "y", "type": "Outport", "inputs": ["l"]}}, {{"name": "z", "type": "Outport", "inputs": ["r"]}}])",
+                     fmt::format(fmt::runtime(kSubsystem), "l", left),
+                     fmt::format(fmt::runtime(kSubsystem), "r", right));
+}
+
+TEST(HandleFcnIdentifierClashHelper, ReusableLibrarySubsystemsShareANameOnlyWithEqualChecksums) {
+  EXPECT_EQ(refusalOf(twoLibrarySubsystems(2, 2), Phase::Named).id, "");
+  const Refusal differ = refusalOf(twoLibrarySubsystems(2, 3), Phase::Named);
+  EXPECT_EQ(differ.id, "Vequor:Engine:ZVBReusedFcnNameClashIntraModel");
+  EXPECT_THAT(differ.arguments, testing::UnorderedElementsAre("m/l", "m/r", "scale"));
+}
+
+} // namespace
+} // namespace test
