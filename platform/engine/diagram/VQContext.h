@@ -32,6 +32,8 @@ public:
                                         const std::vector<const VQBlock*>&) {}
   /// The variable of the subsystem's input, for an input in a simulation-code subsystem that reads it; else null.
   virtual CG::Var* ctx_isInportConnectedToParentInport(const VQBlock*, int /*port*/) { return nullptr; }
+  /// Shows the diagram's new status text in the windows that are open on it.
+  virtual void ctxUpdateSimulationStatusToOpenWindows(VQRootBD*) {}
 };
 
 /// The context of the current build. Never null.

@@ -4,6 +4,7 @@
 
 #include "cgmodel/CGModel.h"
 #include "common/Features.h"
+#include "engine/diagram/VQContext.h"
 #include "engine/diagram/VQRootBD.h"
 #include "records/DataRefTable.h"
 #include "support/Assert.h"
@@ -80,8 +81,7 @@ public:
 
   void setStatusText(const std::u16string& text) override { bd_->setStatusText(text); }
   std::u16string getStatusText() const override { return bd_->getStatusText(); }
-  // The stand-in engine keeps no open windows, so there is nothing to refresh.
-  void refreshOpenWindows() override {}
+  void refreshOpenWindows() override { VqGrClasses::GetVQContext()->ctxUpdateSimulationStatusToOpenWindows(bd_); }
 
 private:
   VQRootBD* bd_;

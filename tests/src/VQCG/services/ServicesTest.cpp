@@ -1,4 +1,5 @@
 #include "common/Features.h"
+#include "engine/diagram/VQContext.h"
 #include "engine/diagram/VQRootBD.h"
 #include "records/DataRefTable.h"
 #include "support/PlatformFeatures.h"
@@ -106,6 +107,16 @@ TEST(CodeEmissionServiceImpl, NestsDataThatKeepsItsDimensions) {
                                                                    zvbgenDataRefWriteRealPart(&row.ref, 2) + " }");
 }
 
+TEST(CodeEmissionServiceImpl, AnElementWithoutTextIsAnInternalError) {
+  TestBuild build(example("gain"), Phase::Loaded);
+  // The dimensions promise six elements, the data holds four.
+  DataRef matrix(build.model(), {2, 3}, /*isComplex=*/false, /*isND=*/true);
+  matrix.ref.numCols = 2;
+  EXPECT_THROW(VQCG::Emission::CodeEmissionServiceImpl().getCStyleStringForDataRef(&matrix.ref, true),
+               vq::InternalError);
+  EXPECT_EQ(build.expectAssertions().size(), 1u);
+}
+
 class StatusText : public VQCG::UIUpdateImpl::MockBD {
 public:
   void setStatusText(const std::u16string& value) override { text = value; }
@@ -137,6 +148,38 @@ TEST(UIUpdateImpl, ShowsEachNewStatusTextOnce) {
   const vq::ScopedSwitch off(VQFEAT_EnableCodeGenStatusBarUpdates, 0);
   updates.update(VQCG::UIUpdate::CodeGeneration::ConstructFromVequor, Point::Start);
   EXPECT_EQ(status.text, u"");
+}
+
+/// An engine context that counts the refreshes of open windows.
+class WindowsContext : public VqGrClasses::VQContext {
+public:
+  explicit WindowsContext(int& refreshes) : refreshes_(refreshes) {}
+  void ctxUpdateSimulationStatusToOpenWindows(VQRootBD*) override { ++refreshes_; }
+
+private:
+  int& refreshes_;
+};
+
+TEST(UIUpdateImpl, ShowsTheTextOnTheDiagramAndAsksTheEngineToRefreshItsWindows) {
+  TestBuild build(example("gain"), Phase::Loaded);
+  using Point = VQCG::UIUpdate::LogPoint;
+  {
+    // An engine that keeps the default hook still gets the text.
+    VQCG::UIUpdateImpl updates(VQCG::makeMockBD(build.model()));
+    updates.update(std::string("PGT::CAPI"), Point::Start);
+    EXPECT_EQ(build.model()->getStatusText(), u"Generating code: writing the C API (started)");
+  }
+  int refreshes = 0;
+  VqGrClasses::SetVQContext(std::make_unique<WindowsContext>(refreshes));
+  VQCG::UIUpdateImpl updates(VQCG::makeMockBD(build.model()));
+  updates.update(std::string("PGT::CAPI"), Point::Start);
+  EXPECT_EQ(refreshes, 0);
+  // A name outside the six, even one that differs only in case, leaves the middle of the text empty.
+  updates.update(std::string("PGT::capi"), Point::End);
+  EXPECT_EQ(build.model()->getStatusText(), u"Generating code:  (finished)");
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(build.expectAssertions().size(), 1u);
+  VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
 }
 
 } // namespace

@@ -20,7 +20,8 @@ public:
 
   bool applyRegexprepById(std::string& identifier, const std::string& ruleId) const override;
   bool applyRegexprep(std::string& identifier, const std::string& oneLiner) const override;
-  /// The options are accepted and not used. A malformed expression throws.
+  /// The options are accepted and not used. An expression that the regular expression library refuses, or whose
+  /// matching runs beyond its bounds, rewrites nothing.
   bool applyRegexprep(std::string& identifier, const std::string& expression, const std::string& replacement,
                       const std::string& options) const override;
 
