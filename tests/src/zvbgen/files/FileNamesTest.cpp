@@ -9,6 +9,7 @@
 #include "vqcg_impl/run/PopulateCGModel.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace test {
 namespace {
@@ -211,6 +212,25 @@ TEST(FileGroups, FilesThatCallEachOtherAreRefused) {
   const std::string_view inA = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "A")";
   EXPECT_EQ(refusalOf(twoFiles(inB, inA), Phase::Named).id, "Vequor:Engine:FileNameCycle");
   EXPECT_EQ(refusalOf(twoFiles(inA, inB), Phase::Named).id, "");
+}
+
+TEST(FileGroups, ACycleNamesTheCallOfEachFileIntoTheOther) {
+  const std::string_view inB = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "B")";
+  const std::string_view inA = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "A")";
+  std::vector<std::string> messages;
+  try {
+    const TestBuild build(twoFiles(inB, inA), Phase::Named);
+  } catch (const vq::IException& exception) {
+    for (const vqsvDiagnosticImpl::Item& item : exception.diagnostic().items) {
+      const vqsvDiagnosticImpl single{{item}};
+      const Refusal refusal = refusalOf(&single);
+      messages.push_back(refusal.id + fmt::format(" {}", fmt::join(refusal.arguments, ",")));
+    }
+  }
+  // File A holds f1, which calls f1/g in B; B holds f2, which calls f2/g in A.
+  EXPECT_THAT(messages, testing::ElementsAre("Vequor:Engine:FileNameCycle ",
+                                             "Vequor:Engine:FileNameCycleBlockMsg A,m/f1,B,m/f1/g",
+                                             "Vequor:Engine:FileNameCycleBlockMsg B,m/f2,A,m/f2/g"));
 }
 
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
