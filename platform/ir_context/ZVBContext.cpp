@@ -11,6 +11,7 @@
 #include "engine/systems/CallGraphNode.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
+#include "ir_context/CoderDIServer.h"
 #include "ir_context/CriticalSectionUtils.h"
 #include "ir_context/DataConnector.h"
 #include "ir_context/DynamicMatrixUtility.h"
@@ -38,7 +39,8 @@ ZVBContext::ZVBContext(const VQRootBD* bd)
     : bd_(bd), irContext_(std::make_unique<CG::Ctx>()), varGroupContainer_(std::make_unique<CG::VarGroupContainer>()),
       dynamicMatrixUtility_(std::make_unique<DynamicMatrixUtility>(*this)),
       criticalSectionUtils_(std::make_unique<CriticalSectionUtils>()),
-      tflInterface_(std::make_unique<TflCGInterface>()), reusableIOSMap_(std::make_unique<ReusableIOSMap>()) {
+      coderDIServer_(std::make_unique<CoderDIServer>(*this)), tflInterface_(std::make_unique<TflCGInterface>()),
+      reusableIOSMap_(std::make_unique<ReusableIOSMap>()) {
 #define VQ_SCOPE(getter, name) getter##_ = irContext_->globalScope()->createChild(name);
 #include "ir_context/ZVBContextScopes.def"
 #undef VQ_SCOPE

@@ -61,6 +61,7 @@ class CoderDataGroup;
 
 namespace ZVBCG {
 
+class CoderDIServer;
 class CriticalSectionUtils;
 class DataConnector;
 class DynamicMatrixUtility;
@@ -236,6 +237,7 @@ public:
 
   DynamicMatrixUtility* getDynamicMatrixUtility() const { return dynamicMatrixUtility_.get(); }
   CriticalSectionUtils* getCriticalSectionUtils() const { return criticalSectionUtils_.get(); }
+  CoderDIServer* getCoderDIServer() const { return coderDIServer_.get(); }
   TflCGInterface* getTflZVBCGInterface() const { return tflInterface_.get(); }
   ReusableIOSMap& getReusableIOSMapRef() const { return *reusableIOSMap_; }
   const VarSet& getRemovedVarsByReusableIOS() const;
@@ -306,6 +308,7 @@ private:
 
   vq::Owned<DynamicMatrixUtility> dynamicMatrixUtility_;
   vq::Owned<CriticalSectionUtils> criticalSectionUtils_;
+  vq::Owned<CoderDIServer> coderDIServer_;
   vq::Owned<TflCGInterface> tflInterface_;
   vq::Owned<ReusableIOSMap> reusableIOSMap_;
 

@@ -312,6 +312,12 @@ void CreateAndSetCoderDI(const VQRootBD* model) {
   }
 }
 
+ZVB_CORE::CoderDI* MakeCoderDIForGroupMember(const VQCG::CoderDataGroup& group) {
+  ZVB_CORE::CoderDI& di = vq::buildService<ZVB_CORE::CoderDIStore>().makeForVariable();
+  ZVB_CORE::CoderDIBuilder(di).adoptGroup(group);
+  return &di;
+}
+
 void CreateAndSetCoderDI(const VQRootBD* model, CanPrmArgDef* argument) {
   auto di = std::make_unique<ZVB_CORE::CoderDI>();
   ZVB_CORE::CoderDIBuilder builder(*di);

@@ -163,3 +163,7 @@ int getModelRefServicePortInfo(const VQBlock* block, int portIndex, bool) {
 }
 
 } // namespace vqMdlRefCompTgt
+
+bool mdlref_getUseLocalSolver(const VQBlock* block) {
+  return block->getBlockType() == VQ_MODELREF_BLOCK && block->getReferencedModel().usesLocalSolver;
+}

@@ -39,6 +39,9 @@ bool IsParamModelRefGlobal(const VQBlock* block, int runTimeIndex);
 
 } // namespace mdlref
 
+/// False for any other kind of block.
+bool mdlref_getUseLocalSolver(const VQBlock* block);
+
 namespace vqMdlRefCompTgt {
 
 /// The argument of the referenced model's constructor that brings a service; -1 when the model reports none.

@@ -57,6 +57,8 @@ struct ReferencedModel {
   /// The referenced model keeps work vectors of its own in the instance data.
   bool hasDWork = true;
   bool isLinearlyImplicit = false;
+  /// The referenced model's continuous states are integrated by a solver of its own.
+  bool usesLocalSolver = false;
   /// The block's two work vectors that record whether the referenced model has been initialized.
   std::vector<int> initStatusDWorks;
 
@@ -77,6 +79,6 @@ struct ReferencedModel {
   VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
           inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
           rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork, usesSimplifiedInterface, instanceDataDWorkName,
-          hasDWork, isLinearlyImplicit, initStatusDWorks, services, servicePortArguments, functionsWithDefaultPrototype,
-          parentTids, parameters, inputs, outputs)
+          hasDWork, isLinearlyImplicit, usesLocalSolver, initStatusDWorks, services, servicePortArguments,
+          functionsWithDefaultPrototype, parentTids, parameters, inputs, outputs)
 };

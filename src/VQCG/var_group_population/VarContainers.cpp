@@ -1,8 +1,12 @@
 // The var containers of the continuous states and zero crossings: their records, identifiers and IR variables.
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/VarContainerImpl.h"
+#include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/AccessFunctions.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "common/Features.h"
+#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -18,9 +22,11 @@
 #include "ir/Type.h"
 #include "ir/TypeTools.h"
 #include "ir/Var.h"
+#include "ir_context/CoderDIServer.h"
 #include "ir_context/DataConnector.h"
 #include "ir_context/PopulateVarGroupsFcnIF.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "support/Strings.h"
@@ -32,6 +38,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace ZVBCG {
 
@@ -437,6 +444,34 @@ DTypeId contStateElementType(ZvbCgVarTypeEnum varType) {
   return varType == ZVB_CG_CSTATE_DISABLED_CGVAR ? DTypeId(8) : DTypeId(0);
 }
 
+/// The group made at set-up for a var type of the states that a referenced model integrates itself. The
+/// zero-crossing types have none: their records stay where the var group puts them.
+std::optional<SynthesizedReason> localSolverGroupOf(ZvbCgVarTypeEnum varType) {
+  switch (varType) {
+  case ZVB_CG_CSTATE_CGVAR: return SynthesizedReason::LocalStates;
+  case ZVB_CG_CSTATE_DISABLED_CGVAR: return SynthesizedReason::LocalStatesDisabled;
+  case ZVB_CG_DERIVATIVE_CGVAR: return SynthesizedReason::LocalDerivatives;
+  case ZVB_CG_CSTATE_ABSOLUTE_TOLERANCE_CGVAR: return SynthesizedReason::LocalAbsoluteTolerances;
+  case ZVB_CG_CSTATE_PERTURB_MIN_CGVAR: return SynthesizedReason::LocalPerturbMin;
+  case ZVB_CG_CSTATE_PERTURB_MAX_CGVAR: return SynthesizedReason::LocalPerturbMax;
+  default: return std::nullopt;
+  }
+}
+
+/// A Model block whose referenced model has a solver of its own keeps its states in the groups of local solvers.
+void placeInLocalSolverGroup(const ZVBCGVarContainer& container, ZvbCgVarTypeEnum varType, const VQBlock* block,
+                             CG::Var* var, ZVBContext* context) {
+  const std::optional<SynthesizedReason> reason = localSolverGroupOf(varType);
+  if (!reason || VQFEAT_MultiSolverSimulationSupport.value() < 2 || block->getBlockType() != VQ_MODELREF_BLOCK ||
+      !mdlref_getUseLocalSolver(block))
+    return;
+  const std::string groupName = CoderDataGroup::getSynthesizedNamePrefix(*reason);
+  const CGModel* cgModel = container.getCompBD()->getRootBD()->getCGModel();
+  VQ_ASSERT(cgModel != nullptr && cgModel->getCoderGroupManager()->getCoderDataGroup(groupName) != nullptr);
+  bool placed = false;
+  context->getCoderDIServer()->setCGVarCoderDataGroup(var, groupName, placed);
+}
+
 } // namespace
 
 void createVarContainers(PopulateVarGroupsFcnIF& vgi) {
@@ -489,6 +524,7 @@ CG::Var* createVarContainerRecordVar(PopulateVarGroupsFcnIF& vgi, ZvbCgVarTypeEn
     if (width > 1)
       type = createCGTypeFromCGTypeAndDimsInfo(root, type, VqDims::vector(width), IsVarDims::No, IS_FLAT::No,
                                                KeepAllDims::No, PreserveDimensions::No);
+    ctx->getTypeContext()->addCGType(type);
   }
   VQ_ASSERT(type != nullptr);
 
@@ -517,6 +553,7 @@ CG::Var* createVarContainerRecordVar(PopulateVarGroupsFcnIF& vgi, ZvbCgVarTypeEn
       CG::Type* raised = CG::transform::MajorityLoweringTools::raiseMajorityType(stripped);
       CG::Var* columnVar = cg_var_create(scope, raised, name);
       VQ_ASSERT(columnVar != nullptr);
+      ctx->getTypeContext()->addCGType(raised);
       ctx->addDataConnector(var, std::make_unique<DataConnector>(columnVar));
       tag(columnVar);
       recordVar = columnVar;
@@ -525,6 +562,7 @@ CG::Var* createVarContainerRecordVar(PopulateVarGroupsFcnIF& vgi, ZvbCgVarTypeEn
 
   container->setCGVar(record, recordVar);
   VQ_ASSERT(container->getCGVar(record) == recordVar);
+  placeInLocalSolverGroup(*container, varType, block, recordVar, ctx);
   return recordVar;
 }
 

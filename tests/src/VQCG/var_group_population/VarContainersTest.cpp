@@ -1,6 +1,7 @@
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/KindModules.h"
 #include "build/var_groups/Population.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
@@ -8,6 +9,7 @@
 #include "ir/Var.h"
 #include "ir_context/VarContainer.h"
 #include "ir_context/VarInfo.h"
+#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 
@@ -81,6 +83,34 @@ TEST(VarContainerRecords, AreGlobalsTypedByStatesAndSignalWidths) {
   CG::Var* mid = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_ZCE_VAR, 1, scope);
   EXPECT_NE(mid->type(), context->getZCStateType());
   EXPECT_EQ(ZVBCG::getVarInfo(mid).varType, ZVBCG::ZVB_CG_ZCE_VAR);
+}
+
+TEST(VarContainerRecords, OfAModelBlockWithItsOwnSolverGoToTheGroupsOfLocalSolvers) {
+  constexpr std::string_view kModel = R"({"name": "m",
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"], "continuousStates": 2,
+       "zeroCrossings": [{"name": "hit"}], "referencedModel": {"usesLocalSolver": true}},
+      {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}, {"name": "z", "type": "Outport", "inputs": ["x"]}]})";
+  const auto groupOf = [](const TestBuild& build, ZVBCG::ZvbCgVarTypeEnum type, std::string_view block) {
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const ZVBCG::ZVBCGVarContainer* container = context->getVarContainer(type);
+    const CG::Var* var = container->getCGVar(static_cast<unsigned>(container->getIndex(build.block(block))));
+    const VQCG::CoderDataGroup* group = context->GetVarGroupForCGVar(var)->getCoderDataGroup();
+    return group ? group->getName() : std::string();
+  };
+
+  const TestBuild build(patched(kModel, R"("features": {"MultiSolverSimulationSupport": 2})"), Phase::VarGroupsMade);
+  EXPECT_EQ(groupOf(build, ZVBCG::ZVB_CG_CSTATE_CGVAR, "ref"), "_XLoc");
+  EXPECT_EQ(groupOf(build, ZVBCG::ZVB_CG_CSTATE_DISABLED_CGVAR, "ref"), "_XDisLoc");
+  EXPECT_EQ(groupOf(build, ZVBCG::ZVB_CG_DERIVATIVE_CGVAR, "ref"), "_XDotLoc");
+  // The states of the model's own solver, and zero crossings, which have no such group, stay where they were.
+  EXPECT_EQ(groupOf(build, ZVBCG::ZVB_CG_CSTATE_CGVAR, "x"), "");
+  EXPECT_EQ(groupOf(build, ZVBCG::ZVB_CG_ZCE_VAR, "ref"), "");
+
+  const TestBuild oneSolver(patched(kModel, R"("features": {"MultiSolverSimulationSupport": 1})"),
+                            Phase::VarGroupsMade);
+  EXPECT_EQ(groupOf(oneSolver, ZVBCG::ZVB_CG_CSTATE_CGVAR, "ref"), "");
 }
 
 } // namespace
