@@ -8,6 +8,7 @@
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
+#include <set>
 
 namespace test {
 namespace {
@@ -219,6 +220,90 @@ TEST(ModelEntryFunctionNames, BlockFunctionsThatAreNotInlinedReserveTheirNames) 
   EXPECT_TRUE(isTaken(build, "filter"));
   EXPECT_TRUE(isTaken(build, "smooth"));
   EXPECT_FALSE(isTaken(build, "inlined"));
+}
+
+/// The keys of the "GlobalScope" record that are among `known`, in the record's order.
+std::vector<std::string> globalScopeKeys(TestBuild& build, const std::set<std::string_view>& known) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : build.records().child("GlobalScope").fields)
+    if (known.contains(key))
+      keys.push_back(key);
+  return keys;
+}
+
+TEST(GlobalScope, HoldsTheConstantsAndThenThePairsInTheOrderOfTheirRegistration) {
+  TestBuild build(example("gain"));
+  const auto& fields = build.records().child("GlobalScope").fields;
+  const std::pair<std::string, std::string> constants[] = {{"tTIDType", "\"int_T\""},
+                                                           {"tControlPortIdxType", "\"int_T\""},
+                                                           {"tInf", "\"rtInf\""},
+                                                           {"tInfType", "\"real_T\""},
+                                                           {"tMinusInf", "\"rtMinusInf\""},
+                                                           {"tMinusInfType", "\"real_T\""},
+                                                           {"tNaN", "\"rtNaN\""},
+                                                           {"tNaNType", "\"real_T\""},
+                                                           {"tChildBlkStruct", "\"rts\""},
+                                                           {"tTID", "\"tid\""},
+                                                           {"tControlPortIdx", "\"controlPortIdx\""},
+                                                           {"tChildModels", "\"childModels\""},
+                                                           {"ModelClassName", "\"gain\""}};
+  ASSERT_GE(fields.size(), std::size(constants));
+  for (std::size_t i = 0; i < std::size(constants); ++i)
+    EXPECT_EQ(fields[i], constants[i]) << i;
+
+  // The default variables and types of the groups, then the tables of types and of variables. A plain C model has
+  // no real-time model, so the block structure's fixed names stand; the type tags of C++ and AUTOSAR are left out.
+  const std::vector<std::string_view> expected = {"tInput",
+                                                  "tInputSize",
+                                                  "tBlkStruct",
+                                                  "tBlkStructPtr",
+                                                  "tConstBlockIOStruct",
+                                                  "tConstBlockIODefine",
+                                                  "tParameters",
+                                                  "tInputType",
+                                                  "tInputSizeType",
+                                                  "tBlkStructType",
+                                                  "tBlkStructTypeTag",
+                                                  "tParametersType",
+                                                  "tBlockIOType",
+                                                  "tContStateType",
+                                                  "tOutputType",
+                                                  "tDWorkType",
+                                                  "tPrevZCStateType",
+                                                  "tConstBlockIOType",
+                                                  "tSelfType",
+                                                  "tDefaultParameters",
+                                                  "tBlockIO",
+                                                  "tContState",
+                                                  "tOutput",
+                                                  "tDWork",
+                                                  "tPrevZCState",
+                                                  "tSelf"};
+  std::set<std::string_view> known(expected.begin(), expected.end());
+  for (std::string_view tag : {"tBlockIOTypeTag", "tDWorkTypeTag", "tPrevZCStateTypeTag", "tConstBlockIOTypeTag",
+                               "tParametersNonReused", "tBlkStructArg"})
+    known.insert(tag);
+  EXPECT_THAT(globalScopeKeys(build, known), testing::ElementsAreArray(expected));
+  EXPECT_EQ(build.records().child("GlobalScope")["tBlkStruct"], "S");
+  EXPECT_EQ(build.records().child("GlobalScope")["tBlkStructType"], "BlkStruct");
+}
+
+TEST(GlobalScope, OfAReferencedModelTakesItsParametersAtSetUpAndItsOtherNamesWithoutThePrefix) {
+  TestBuild build(example("gain", R"("settings": {"modelReferenceTarget": "Code", "customSymbols": false})"));
+  const std::set<std::string_view> known = {"tChildModels", "tParameters", "ModelClassName", "tParametersNonReused"};
+  EXPECT_THAT(globalScopeKeys(build, known),
+              testing::ElementsAre("tChildModels", "tParameters", "ModelClassName", "tParametersNonReused"));
+  const Record& scope = build.records().child("GlobalScope");
+  EXPECT_THAT(scope["tParameters"], testing::HasSubstr("rtP"));
+  EXPECT_THAT(scope["tDWork"], testing::Not(testing::HasSubstr("rtDWork")));
+}
+
+TEST(GlobalScope, ShortenedNamesOfVariablesTakeThePrefixUnlessTheModelsRulesApply) {
+  TestBuild prefixed(example("gain", R"("settings": {"internalIdentifiers": "Shortened", "customSymbols": false})"));
+  EXPECT_THAT(prefixed.records().child("GlobalScope")["tDWork"], testing::HasSubstr("rtDW"));
+  EXPECT_THAT(prefixed.records().child("GlobalScope")["tBlockIO"], testing::HasSubstr("rtB"));
+  TestBuild ruled(example("gain", R"("settings": {"internalIdentifiers": "Shortened"})"));
+  EXPECT_THAT(ruled.records().child("GlobalScope")["tDWork"], testing::Not(testing::HasSubstr("rtDW")));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "zvbgen/systems/MethodNames.h"
 
 #include "build/records/RecordRun.h"
+#include "clients/mappings/ModelMappings.h"
 #include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
+
+#include <fmt/format.h>
 
 #include <sstream>
 
@@ -35,6 +38,58 @@ TEST(SystemFcnNameField, WritesNoneForInlinedSystemsAndTheRegisteredOrImpliedNam
   writeSystemFcnNameField(&info, "C", function, DERIVATIVE_FCN, "_Deriv");
   info.writeInfo->close();
   EXPECT_EQ(text.str(), fmt::format("A \"none_Init\"\nB \"{}\"\nC \"{}_Deriv\"\n", *terminate, function));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+using namespace VQCG;
+
+/// A function subsystem "f" whose function takes the name the user gives it.
+std::string userNamedFunction(std::string_view name) {
+  return fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "functionNameOption": "UserSpecified",
+     "functionName": "{}", "inputs": ["u"], "blocks": [
+      {{"name": "x", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["x"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+    {{"name": "out", "type": "Outport", "inputs": ["f"]}}])",
+                     name);
+}
+
+TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsItsOutput) {
+  const TestBuild build(userNamedFunction("ctrl"), Phase::Named);
+  const GlobalVariableNames& names = *build.get<host::RecordRun>().info.globalVariableNames;
+  EXPECT_EQ(names.getMethodName("ctrl", OUTPUT_FCN), "ctrl");
+  EXPECT_EQ(names.getMethodName("ctrl", TERMINATE_FCN), "ctrl_Term");
+  EXPECT_EQ(names.getMethodName("ctrl", CONST_CODE_FCN), "ctrl_Const");
+  EXPECT_EQ(names.getMethodName("ctrl", MODEL_INITIALIZE_FCN), "ctrl_initialize");
+  EXPECT_FALSE(names.isMethodMangled("ctrl", DERIVATIVE_FCN));
+}
+
+} // namespace
+} // namespace test
+namespace test {
+namespace {
+
+/// The names of the model's rate functions that the code mapping was told, by label and rate.
+std::map<std::pair<std::string, std::string>, std::string> registeredRateNames(bool isMultiTasking) {
+  const TestBuild build(
+      example("multirate", fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code"}},
+        "tasking": {{"multiTasking": {}}}, "codeMapping": {{"entryPoints": [{{"kind": "Initialize"}}]}})",
+                                       isMultiTasking)),
+      Phase::Named);
+  return mapping::modelMappings().c->registeredNames;
+}
+
+TEST(SystemMethodFcnNames, OfAReferencedModelWithMappedEntryPointsNameOneStepPerRateWhenMultiTasking) {
+  using Names = std::map<std::pair<std::string, std::string>, std::string>;
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/true),
+            (Names{{{"Step", "0"}, "multirateTID0"}, {{"Step", "1"}, "multirateTID1"}}));
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/false), (Names{{{"Step", ""}, "multirate"}}));
 }
 
 } // namespace
