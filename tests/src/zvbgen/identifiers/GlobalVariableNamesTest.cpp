@@ -8,6 +8,7 @@
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
+
 #include <set>
 
 namespace test {
