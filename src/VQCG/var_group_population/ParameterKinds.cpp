@@ -226,8 +226,9 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   VQ_ASSERT_MSG(vqGetParamTableIdx(param) == dataIdx, "vqGetParamTableIdx(prm) == aDataIdx");
   const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
   const bool skipsValue = hasEnumOffTargetWordLength(root, types.nonFlat);
+  // A tunable parameter has no constant value; a custom storage class keeps the one that tuning starts from.
   const CG::Value* value = !skipsValue && (!context->omitsInitialValues() || context->valueMode() == 1)
-                               ? ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, false, preserve)
+                               ? ZVBCGTypeVQ::getModelParamValue(cbd, dataIdx, true, preserve)
                                : nullptr;
 
   CG::Var* var = cg_var_create(scope, types.flat, identifier);

@@ -95,14 +95,30 @@ TEST(ParameterVariables, OfAnEnumerationStoredInOtherBitsThanTheTargetsIntegerGe
     const TestBuild build(R"("settings": {"bitsPerChar": )" + std::to_string(bitsPerChar) + R"(},
       "types": [{"name": "Mode", "kind": "Enum", "base": "int8",
                  "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
-      "workspace": {"M": {"value": 1, "type": "Mode", "storageClass": "ExportedGlobal"}},
+      "workspace": {"M": {"value": 1, "type": "Mode", "storageClass": "Custom"}},
       "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
                   "parameters": {"Value": {"variable": "M"}}},
                  {"name": "y", "type": "Outport", "inputs": ["c"]}])",
                           Phase::VarGroupsMade);
     const vqParam* param = build.tableParameter("M");
-    EXPECT_EQ(ZVBCG::getCGVarCGValue(param->getCGVar()) != nullptr, hasValue);
+    EXPECT_EQ(ZVBCG::getVarInfo(param->getCGVar()).tunableValue != nullptr, hasValue);
   }
+}
+
+TEST(ParameterVariables, OfTunableParametersHoldNoConstantButACustomStorageClassKeepsWhereTuningStarts) {
+  const TestBuild build(R"("workspace": {"K": {"value": 2.0}, "Kc": {"value": 3.0, "storageClass": "Custom"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "Kc"}}},
+      {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* k = build.tableParameter("K")->getCGVar();
+  EXPECT_EQ(ZVBCG::getCGVarCGValue(k), nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(k).tunableValue, nullptr);
+  const CG::Var* kc = build.tableParameter("Kc")->getCGVar();
+  EXPECT_EQ(ZVBCG::getVarInfo(kc).varType, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR);
+  EXPECT_EQ(ZVBCG::getCGVarCGValue(kc), nullptr);
+  EXPECT_NE(ZVBCG::getVarInfo(kc).tunableValue, nullptr);
 }
 
 TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantManager) {
