@@ -353,7 +353,7 @@ bool isPlainFunctionWithOneOutput(const VQCompBD* cbd, const ZVBCG::ZVBContext* 
 
 /// The prototype of the function that a library has generated for a subsystem linked to it, when the subsystem uses
 /// that code; none for a subsystem that the model's mapping places in a library of its own.
-std::optional<SCM::Prototype> libraryPrototype(const SubsystemBlock* subsystem) {
+std::optional<SCM::Prototype> findLibraryPrototype(const SubsystemBlock* subsystem) {
   if (subsystem->getGrBlockDiagram()->hasLibraryMapping() || !subsystem->IsReusableLibrarySS())
     return std::nullopt;
   const std::optional<SCM::SCMCodeGenerationContext> context =
@@ -370,11 +370,12 @@ bool isReturnedByLibraryFunction(const SCM::Prototype& prototype, std::optional<
 
 /// Candidate rule B through library code: the function that the library's code or the library's mapping gives the
 /// subsystem returns a value.
-bool returnsThroughLibraryCode(const SubsystemBlock* subsystem) {
+bool returnsThroughLibraryCode(const SubsystemBlock* subsystem, std::optional<SCM::Prototype>& prototype) {
   if (VQFEAT_LibraryCodeGenFPC.value() <= 0)
     return false;
   if (!subsystem->getGrBlockDiagram()->hasLibraryMapping()) {
-    const std::optional<SCM::Prototype> prototype = libraryPrototype(subsystem);
+    if (!prototype)
+      prototype = findLibraryPrototype(subsystem);
     return prototype && isReturnedByLibraryFunction(*prototype);
   }
   const VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
@@ -408,17 +409,35 @@ bool sourceCanBeReturned(const VQCompBD* cbd, const compCanonicalIO::Output& out
   return true;
 }
 
-/// Marks canonical output `index` of the system as its function's returned value where nothing stands against it.
-void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int index, CG::Var* var,
-                     CG::Type* recordedType, bool isPointer, bool hasUnknownSize, bool isReturnedFromLibrary) {
+/// What decides about the returned value of a system's function, found once for all of its canonical outputs.
+struct ReturnValueFacts {
+  const bdCompInfo* system = nullptr;
+  /// The prototype of the library function that the subsystem uses, when it uses one.
+  std::optional<SCM::Prototype> libraryPrototype;
+  /// Some output may be marked as the returned value.
+  bool mayReturn = false;
+  int returnArgIdx = -1;
+
+  ReturnValueFacts() = default;
+  ReturnValueFacts(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* forSystem);
+};
+
+ReturnValueFacts::ReturnValueFacts(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* forSystem) : system(forSystem) {
   const SubsystemBlock* subsystem = system->getSubsystemBlock();
+  if (!subsystem)
+    return;
+  if (VQFEAT_LibraryCodeGenFPC.value() > 0 && VQFEAT_LibraryBasedCodeGen.value() > 0)
+    libraryPrototype = findLibraryPrototype(subsystem);
   const VQCompBD* cbd = vgi.getCompBD();
   const VQRootBD* root = vgi.getRootBD();
-  if (!subsystem || !analysesReturnValue(root, subsystem))
+  if (!analysesReturnValue(root, subsystem))
     return;
-  const int returnArgIdx = subsystem->getReturnArgIdx();
+  returnArgIdx = subsystem->getReturnArgIdx();
   const bool hasReturnArgument = returnArgIdx >= 0;
-  const int numOutputs = hasReturnArgument ? vq::count(argumentOutBlocks(subsystem)) : subsystem->getGrNumOutputPorts();
+  const std::vector<const VQBlock*> argumentOuts = hasReturnArgument || subsystem->GetIsVequorFunctionBlock()
+                                                       ? argumentOutBlocks(subsystem)
+                                                       : std::vector<const VQBlock*>();
+  const int numOutputs = hasReturnArgument ? vq::count(argumentOuts) : subsystem->getGrNumOutputPorts();
   for (int port = 0; port < std::min(numOutputs, subsystem->getGrNumOutputPorts()); ++port)
     if (subsystem->getOutputPort(port)->isMessage())
       return;
@@ -426,7 +445,7 @@ void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int 
   if (hasReturnArgument || numOutputs == 1) {
     const VQBlock* output = nullptr;
     if (subsystem->GetIsVequorFunctionBlock()) {
-      output = argumentOutBlocks(subsystem).at(considered);
+      output = argumentOuts.at(considered);
     } else {
       VQ_ASSERT_MSG(hasReturnArgument || considered == 0, "oPortIdx==0");
       output = subsystem->getOutportBlock(considered);
@@ -434,19 +453,27 @@ void markReturnValue(PopulateVarGroupsFcnIF& vgi, const bdCompInfo* system, int 
     if (hasOwnVariantCondition(output, subsystem))
       return;
   }
+  mayReturn = isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs) ||
+              (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument())) ||
+              returnsThroughLibraryCode(subsystem, libraryPrototype);
+}
 
-  const bool isCandidate = isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs) ||
-                           (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument())) ||
-                           returnsThroughLibraryCode(subsystem);
-  if (!isCandidate)
+/// Marks canonical output `index` of the system as its function's returned value where nothing stands against it.
+void markReturnValue(PopulateVarGroupsFcnIF& vgi, const ReturnValueFacts& facts, int index, CG::Var* var,
+                     CG::Type* recordedType, bool isPointer, bool hasUnknownSize, bool isReturnedFromLibrary) {
+  if (!facts.mayReturn)
     return;
+  const bdCompInfo* system = facts.system;
+  const SubsystemBlock* subsystem = system->getSubsystemBlock();
+  const bool hasReturnArgument = facts.returnArgIdx >= 0;
   const compCanonicalIO* canonicalIO = system->getCanonicalIO();
   const bool isTheOnlyOutput = canonicalIO->getNumCanonicalOutputPorts() == 1 && !subsystem->IsReusableLibrarySS();
-  if (!(isTheOnlyOutput || hasReturnArgument || isReturnedFromLibrary) || (hasReturnArgument && index != returnArgIdx))
+  if (!(isTheOnlyOutput || hasReturnArgument || isReturnedFromLibrary) ||
+      (hasReturnArgument && index != facts.returnArgIdx))
     return;
   if (!isScalarType(var->type()) || !isScalarType(recordedType) || !isPointer || hasUnknownSize)
     return;
-  if (!hasReturnArgument && !sourceCanBeReturned(cbd, canonicalIO->outputs.at(considered)))
+  if (!hasReturnArgument && !sourceCanBeReturned(vgi.getCompBD(), canonicalIO->outputs.at(0)))
     return;
   putTagHandler(var, CG::TagVequor::VequorTagValue::ReturnValue);
 }
@@ -522,10 +549,14 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar()
       context->getDynamicMatrixUtility()->addInitTermVar(var);
   }
 
+  // The facts of the system serve all of its outputs, which come one after the other.
+  ReturnValueFacts& facts = *static_cast<ReturnValueFacts*>(fData->fExtra);
+  if (facts.system != system)
+    facts = ReturnValueFacts(vgi, system);
   bool isReturnedFromLibrary = false;
   if (const SubsystemBlock* subsystem = system->getSubsystemBlock();
       subsystem && VQFEAT_LibraryCodeGenFPC.value() > 0 && VQFEAT_LibraryBasedCodeGen.value() > 0) {
-    if (const std::optional<SCM::Prototype> prototype = libraryPrototype(subsystem)) {
+    if (const std::optional<SCM::Prototype>& prototype = facts.libraryPrototype) {
       isReturnedFromLibrary = isReturnedByLibraryFunction(*prototype, argIdx);
     } else if (subsystem->getGrBlockDiagram()->hasLibraryMapping()) {
       const VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
@@ -539,7 +570,7 @@ CG::Var* CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>::createArgDefVar()
 
   output.var = var;
   output.type = recordedType;
-  markReturnValue(vgi, system, argIdx, var, recordedType, isPointer, unknownSize, isReturnedFromLibrary);
+  markReturnValue(vgi, facts, argIdx, var, recordedType, isPointer, unknownSize, isReturnedFromLibrary);
 
   ZVBCG::setIsPointer(var, isPointer);
   ZVBCG::setIsReturnByVal(var, isReturnedByValue);
@@ -596,7 +627,8 @@ int CreateCanonicalArgDefVarsImpl<CanonicalArgDefParameters>::getNumArgDefs(cons
 
 void createCanonicalArgDefVars(PopulateVarGroupsFcnIF& vgi) {
   CreateCanonicalArgDefVarsImpl<CanonicalArgDefInput>(vgi, nullptr).createForAllSystems();
-  CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>(vgi, nullptr).createForAllSystems();
+  ReturnValueFacts returnValueFacts;
+  CreateCanonicalArgDefVarsImpl<CanonicalArgDefOutput>(vgi, &returnValueFacts).createForAllSystems();
 }
 
 } // namespace VQCG
