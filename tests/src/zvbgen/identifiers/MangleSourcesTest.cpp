@@ -60,14 +60,23 @@ TEST(MangleSources, ComposedSourcesPutTheBlocksSourceBetweenTheirPartsAndStopAt2
 
 // Both copies of the library subsystem go by the library's blocks once reuse is decided, so that they share code.
 TEST(MangleSources, ABlockOfAReusableLibrarySubsystemGoesByItsLibraryBlock) {
-  const std::string model = example("library", R"("settings": {"mangleWithModelName": true})");
+  nlohmann::json library = nlohmann::json::parse(example("library", R"("settings": {"mangleWithModelName": true})"));
+  for (const int copy : {2, 3})
+    library["blocks"][copy]["blocks"].push_back(
+        {{"name", "buffer"}, {"type", "SignalConversion"}, {"inputs", {"raw"}}, {"synthesizedReason", 2}});
+  const std::string model = library.dump();
   const TestBuild loaded(model, Phase::Loaded);
   EXPECT_EQ(IdentifierMangleSrc()(loaded.block("left filter/keep")), "left filter/keep");
 
-  const TestBuild compiled(model, Phase::Compiled);
+  TestBuild compiled(model, Phase::Compiled);
   EXPECT_EQ(IdentifierMangleSrc()(compiled.block("left filter/keep")), "filters:lowpass/keep");
   EXPECT_EQ(IdentifierMangleSrc()(compiled.block("right filter/keep")), "filters:lowpass/keep");
   EXPECT_EQ(getVqSharedFcnMangleSrc(compiled.block("right filter")), "filters:lowpass");
+  // What the engine added keeps a source of its own.
+  EXPECT_EQ(IdentifierMangleSrc()(compiled.block("left filter/buffer")), "left filter/buffer");
+
+  EXPECT_ANY_THROW(getVqSharedFcnMangleSrc(compiled.block("left filter/keep")));
+  EXPECT_EQ(compiled.expectAssertions().size(), 1);
 }
 
 } // namespace

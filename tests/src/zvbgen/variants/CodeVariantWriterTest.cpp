@@ -98,12 +98,23 @@ TEST(CodeVariantWriter, ALoopOfVariantObjectsIsRefusedBeforeTheirRecords) {
   }
 }
 
-TEST(CodeVariantWriter, AControlWithoutValueIsRefusedEvenWhenNoModelBlockUsesIt) {
-  TestBuild build(std::string(kPlainModel) + R"(, "settings": {"variantControls": {"A": {"condition": "W == 1"}},
-                                                               "normalVariantControls": [{"name": "W"}]})",
-                  Phase::Loaded);
-  EXPECT_EQ(refusalOf([&] { writeCodeVariants(build); }).id, "Vequor:Variants:VariantControlUndefineWithNVForMdlRef");
-  EXPECT_EQ(refusalOf([&] { writeCodeVariants(build); }).arguments, (std::vector<std::string>{"W", "", "m", "m"}));
+TEST(CodeVariantWriter, AControlWithoutValueIsRefusedWithTheModelBlockThatUsesIt) {
+  // The model's own list names no Model block; the path is then empty.
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {R"({"name": "W"})", {"W", "", "m", "m"}},
+      {R"({"name": "W", "modelBlock": "ref"})", {"W", "m/ref", "m", "m"}},
+  };
+  for (const auto& [variable, arguments] : cases) {
+    const TestBuild build(fmt::format(R"("settings": {{"variantControls": {{"A": {{"condition": "W == 1"}}}},
+                                                       "normalVariantControls": [{}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "ref", "type": "ModelReference", "inputs": ["u"]}},
+                 {{"name": "y", "type": "Outport", "inputs": ["ref"]}}])",
+                                      variable),
+                          Phase::Loaded);
+    const Refusal refusal = refusalOf([&] { writeCodeVariants(build); });
+    EXPECT_EQ(refusal.id, "Vequor:Variants:VariantControlUndefineWithNVForMdlRef") << variable;
+    EXPECT_EQ(refusal.arguments, arguments) << variable;
+  }
 }
 
 // Variant Source blocks whose choices are not exactly one at a time get checks, grouped by their conditions.
