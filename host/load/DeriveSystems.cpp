@@ -2,6 +2,7 @@
 // system from sharing its code.
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/Wrapping.h"
 #include "engine/diagram/VQCompBD.h"
@@ -11,6 +12,7 @@
 #include "engine/systems/ForEach.h"
 #include "engine/systems/SystemContents.h"
 #include "load/LoadSteps.h"
+#include "support/Sizes.h"
 
 #include <boost/algorithm/string/trim.hpp>
 #include <fmt/format.h>
@@ -214,6 +216,24 @@ void refuseCyclicCalls(const Reader& reader, const VQCompBD& cbd) {
   }
 }
 
+/// A list of root port expansions has one entry per root port of its direction, each for one of those ports.
+void checkRootPortExpansions(const Reader& reader, const VQCompBD& cbd) {
+  const std::optional<Node> settings = reader.descriptionOf(*cbd.getRootSubsystem()).find("settings");
+  if (!settings)
+    return;
+  const auto check = [&](std::string_view key, int numPorts) {
+    const std::vector<Node> entries = settings->elementsOf(key);
+    if (!entries.empty() && vq::count(entries) != numPorts)
+      settings->at(key).fail(
+          fmt::format("the model has {} root ports of this direction, not {}", numPorts, entries.size()));
+    for (const Node& entry : entries)
+      if (const std::optional<Node> port = entry.find("originalPortIndex"))
+        port->asIndex(static_cast<std::size_t>(numPorts));
+  };
+  check("rootInportExpansions", cbd.getCompRoot()->getNumDataInputPorts());
+  check("rootOutportExpansions", cbd.getCompRoot()->getNumDataOutputPorts());
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -236,6 +256,7 @@ void deriveSystems(Reader& reader) {
   }
   if (reader.model().isModelReferenceTarget())
     wrapReferencedModel(cbd);
+  checkRootPortExpansions(reader, cbd);
 
   cbd.getCallGraph()->build(cbd);
   for (const SubsystemBlock* subsystem : drawnSubsystems) {

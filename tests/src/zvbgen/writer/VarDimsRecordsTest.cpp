@@ -45,7 +45,8 @@ TEST(VarDimsRecords, RulesListEachRulesInputsInAscendingOrder) {
 TEST(VarDimsRecords, AnOutputThatIsABusElementHasNoRulesOfItsOwn) {
   TestBuild build(referencedModel(R"("modelReferenceTarget": "Code", "rootOutportExpansions": [
                       {"originalPortIndex": 0, "compiledPortIndex": 0, "elementOffset": 0, "isBusElement": true},
-                      {"originalPortIndex": 1, "compiledPortIndex": 1}])"),
+                      {"originalPortIndex": 1, "compiledPortIndex": 1}, {"originalPortIndex": 2, "compiledPortIndex": 2},
+                      {"originalPortIndex": 3, "compiledPortIndex": 3}])"),
                   Phase::Loaded);
   const Record written = writtenRecords(build, [](ZVBInfo& info) {
     VqVarDimsWriter::writeVarDimsOutputSetDimsRules(&info, 0);
@@ -54,6 +55,20 @@ TEST(VarDimsRecords, AnOutputThatIsABusElementHasNoRulesOfItsOwn) {
   EXPECT_EQ(written["NumInputsDimsDependRules"], "[1]");
   EXPECT_EQ(written["DimsDependRulesInputIndices"], "[1]");
   EXPECT_EQ(written.fields.size(), 2);
+}
+
+// The writers look their outputs' drawn ports up by these lists, so the loader takes no entry they cannot follow.
+TEST(VarDimsRecords, TheExpansionsOfRootPortsAreOnePerPortAndNameOnlyPortsThatExist) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"([{"originalPortIndex": 0}])", "$.settings.rootOutportExpansions: the model has 4 root ports"},
+      {R"([{"originalPortIndex": 0}, {"originalPortIndex": 1}, {"originalPortIndex": 2}, {"originalPortIndex": 4}])",
+       "$.settings.rootOutportExpansions[3].originalPortIndex: 4 is not between 0 and 3"},
+  };
+  for (const auto& [expansions, error] : cases)
+    EXPECT_THAT(loadErrorOf(referencedModel(
+                    fmt::format(R"("modelReferenceTarget": "Code", "rootOutportExpansions": {})", expansions))),
+                testing::HasSubstr(error))
+        << expansions;
 }
 
 TEST(VarDimsRecords, OnlyAReferencedModelWithAVariableSizeInputSaysHowSizesAreComputed) {
