@@ -14,6 +14,7 @@
 #include "engine/functions/FunctionCatalog.h"
 #include "engine/rates/Rate.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
@@ -131,8 +132,8 @@ void FilePackagingHelper::handleExportedSubsystemHeaders() const {
     if (!block || !isFunctionCallSubsystem(block) || !info_->exportedIdFlag ||
         !isExportedFcnCallSubsystem(info_->cbd, block, /*checkTrigger=*/true))
       continue;
-    const ZVBCG::ZVBCGModule* module = context.getBlockParentModule(block);
-    VQ_ASSERT_MSG(module, "an exported function has no module");
+    // The module whose root the subsystem is; the module that holds the block is the model's own.
+    const ZVBCG::ZVBCGModule* module = context.getModule(gcg_SubsystemNode(block)->getFirstInstance()->getModuleIdx());
     modelHeader.updateHeadersNeededByFile(
         table.getSystemFullFileNameFromTable(module->getSystemIdx(), "SystemHeaderFile"));
   }
