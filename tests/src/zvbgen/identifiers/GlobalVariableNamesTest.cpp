@@ -67,6 +67,27 @@ TEST(GlobalVariableNames, GiveEachCoderDataGroupAnInstanceAndATypeName) {
   }
 }
 
+TEST(GlobalVariableNames, AnExportedPointerGroupAlsoNamesItsImplementation) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "hooks": {"CoderDataGroupTesting": 128},
+    "dictionary": {"storageClasses": [{"name": "Cal", "dataAccess": "Pointer", "implementations": {"Any": {
+      "type": "Structured", "scope": "Exported", "headerFile": "$R_cal.h", "definitionFile": "$R_cal.c",
+      "typeNamingRule": "cal_T$M", "instanceNamingRule": "cal$M"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Cal"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "last", "type": "UnitDelay", "inputs": ["u"],
+      "parameters": {"InitialCondition": {"value": 0}}, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["last"]}])",
+                        Phase::Named);
+  const GlobalVariableNames& names = namesOf(build);
+  EXPECT_EQ(names.lookupIdentifier("tCoderDataGroupCal"), "cal");
+  EXPECT_EQ(names.lookupIdentifier("tCoderDataGroupPtrImplCal"), "cal_impl");
+  EXPECT_EQ(names.lookupIdentifier("tCoderDataGroupCalType"), "cal_T");
+  // The test hook gives its synthesized groups fixed base names.
+  EXPECT_THAT(names.lookupIdentifier("tCoderDataGroup_myBIO").value_or(""), testing::HasSubstr("B"));
+  EXPECT_THAT(names.lookupIdentifier("tCoderDataGroup_myBIOType").value_or(""), testing::HasSubstr("BlockIO"));
+  EXPECT_THAT(names.lookupIdentifier("tCoderDataGroup_myDW").value_or(""), testing::HasSubstr("DWork"));
+  EXPECT_FALSE(names.lookupIdentifier("tCoderDataGroupPtrImpl_myBIO").has_value());
+}
+
 TEST(GlobalVariableNames, ASimulationBuildReachesItsInputsThroughPointers) {
   const TestBuild build(example("gain", R"("settings": {"acceleration": true})"), Phase::Named);
   const GlobalVariableNames& names = namesOf(build);
