@@ -34,6 +34,23 @@ TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
   }
 }
 
+TEST(NamingService, TokensOfSystemsAndBuiltInTypes) {
+  const TestBuild build(example("gain"), Phase::Prepared);
+  const auto systemToken = [&](int index) {
+    return VQCG::NamingService::getIdentifier(build.model(), "x", "$H", index);
+  };
+  const auto typeToken = [&](int index) {
+    return VQCG::NamingService::getIdentifier(build.model(), "x", "$A", /*systemIndex=*/-1, index);
+  };
+  EXPECT_EQ(systemToken(-1), "");
+  EXPECT_EQ(systemToken(0), "root");
+  EXPECT_EQ(systemToken(7), "s7");
+  const std::pair<int, std::string_view> types[] = {{0, "r64"}, {1, "r32"}, {6, "i32"},  {7, "u32"},
+                                                    {8, "b"},   {9, ""},    {10, "i32"}, {11, ""}};
+  for (const auto& [index, token] : types)
+    EXPECT_EQ(typeToken(index), token) << index;
+}
+
 TEST(NamingService, ALibraryCopyIsNamedAfterItsLibraryBlock) {
   const TestBuild build(R"("blocks": [{"name": "own", "type": "Gain"}])", Phase::Loaded);
   EXPECT_EQ(VQCG::rls::getRefBlockName(build.block("own")), "own");

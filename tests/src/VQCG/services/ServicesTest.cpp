@@ -36,14 +36,19 @@ TEST(IdentifierRegexprepServerImpl, RewritesOnlyWithAUsableRule) {
 }
 
 TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
-  TestBuild build(R"("workspace": {"count": {"value": 3}}, "blocks": [{"name": "u", "type": "Inport"}])",
+  TestBuild build(R"("workspace": {"count": {"value": 3}, "line": {"value": "/^rtb_/B_/"}, "short": {"value": "/x/"}},
+    "blocks": [{"name": "u", "type": "Inport"}])",
                   Phase::Loaded);
   const VQCG::IdentifierRegexprepServerImpl server(build.model());
   std::string identifier = "rtb_gain";
   EXPECT_FALSE(server.applyRegexprepById(identifier, "count"));
   EXPECT_FALSE(server.applyRegexprepById(identifier, "missing"));
+  EXPECT_FALSE(server.applyRegexprepById(identifier, "short"));
   EXPECT_FALSE(server.queryRegexprepSpecById("count").has_value());
   EXPECT_EQ(identifier, "rtb_gain");
+  // A text is a rule of one line.
+  EXPECT_TRUE(server.applyRegexprepById(identifier, "line"));
+  EXPECT_EQ(identifier, "B_gain");
 }
 
 /// A data reference of doubles whose text is the index of each element.
