@@ -200,7 +200,7 @@ private:
         const std::string modelHeader = table.getFileName("ModelHeaderFile");
         if (modelSource.empty() || modelHeader.empty())
           return {.diagnostic = vqsvCreateOutOfMemoryDiagnostic()};
-        const std::string index = std::to_string(system.getSystemNumber());
+        const std::string index = std::to_string(node->getSystemIdx());
         source = "rt_sys_" + modelSource + "_" + index;
         header = "rt_sys_" + modelHeader + "_" + index;
       }

@@ -233,6 +233,30 @@ TEST(FileGroups, ACycleNamesTheCallOfEachFileIntoTheOther) {
                                              "Vequor:Engine:FileNameCycleBlockMsg B,m/f2,A,m/f2/g"));
 }
 
+TEST(FileGroups, SystemsOfOneNameShareAFileOwnedByTheLaterSystem) {
+  const std::string_view kSystem = R"({{"name": "{}", "type": "SubSystem", "code": "function",
+    "fileNameOption": "UserSpecified", "fileName": "A", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+      {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}})";
+  const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+    {{"name": "y", "type": "Outport", "inputs": ["f1"]}}, {{"name": "z", "type": "Outport", "inputs": ["f2"]}}])",
+                                    fmt::format(fmt::runtime(kSystem), "f1"), fmt::format(fmt::runtime(kSystem), "f2")),
+                        Phase::Named);
+  const SubsystemBlock* f1 = build.subsystem("f1");
+  const SubsystemBlock* f2 = build.subsystem("f2");
+  ASSERT_LT(gcg_SubsystemNode(f1)->getSystemIdx(), gcg_SubsystemNode(f2)->getSystemIdx());
+  const auto& nodes = build.compiled()->fileNameNodes;
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes.front()->fileName, "A");
+  EXPECT_THAT(nodes.front()->systems, testing::ElementsAre(f2, f1));
+  EXPECT_TRUE(gcg_SubsystemNode(f2)->isFirstInFile());
+  EXPECT_FALSE(gcg_SubsystemNode(f1)->isFirstInFile());
+  EXPECT_EQ(gcg_SubsystemNode(f1)->getFileNameOwner(), f2);
+  // The root's file comes last, and holds the root alone.
+  EXPECT_EQ(nodes.back()->fileName, "m");
+  EXPECT_THAT(nodes.back()->systems, testing::ElementsAre(nullptr));
+  EXPECT_TRUE(nodes.back()->containsModelReference);
+}
+
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
   const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
