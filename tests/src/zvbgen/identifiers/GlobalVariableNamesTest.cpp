@@ -206,6 +206,14 @@ TEST(ModelEntryFunctionNames, AMappedMultiTaskingModelNamesTheFunctionsOfEachTas
                                    "Step", "Terminate", "Update"));
 }
 
+TEST(ModelEntryFunctionNames, UnderPrototypeControlTheModelNamesNeitherItsInitializeNorItsStepFunction) {
+  const TestBuild build(example("prototype"), Phase::Named);
+  EXPECT_THAT(entryIdentities(build), testing::ElementsAre("ModelFcnDerivatives", "ModelFcnDisable", "ModelFcnEnable",
+                                                           "Output", "Terminate", "Update"));
+  const RegisteredNames& names = mapping::modelMappings().c->registeredNames;
+  EXPECT_THAT(names, testing::ElementsAre(testing::Key(testing::Pair("Terminate", ""))));
+}
+
 TEST(ModelEntryFunctionNames, AModelReferenceTargetKeepsOnlyItsStepPrototypeAndReservedNames) {
   const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"},
     "codeMapping": {"stepArguments": [
