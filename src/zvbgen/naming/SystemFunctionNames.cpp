@@ -124,7 +124,10 @@ private:
       return useRule(request, block->getZVBFcnName());
     request.kind = SFS_CHECKSUMMED;
     request.checksum = block->getReusableLibraryChecksum();
-    if (!usesLibraryCode)
+    // Library code keeps the name that the library's own build gave the function.
+    if (usesLibraryCode)
+      request.rule = block->getZVBFcnName();
+    else
       request.name = RLSUtilities::getRLSReferencedComponentName(block);
   }
 

@@ -199,6 +199,21 @@ TEST(ReusableLibrarySubsystems, WhosePortsNoContextHasAreRefusedWhenTheModelAsks
   }
 }
 
+TEST(CodeContextBuilds, NameTheComponentsFunctionByItsStoredNameUnlessItHasNone) {
+  for (const std::string_view stored : {"", "lp_step"}) {
+    nlohmann::json model = nlohmann::json::parse(harnessModel());
+    model["settings"]["functionRule"] = "$N";
+    model["blocks"][1]["functionName"] = stored;
+    const TestBuild build(model.dump(), Phase::Named);
+    const std::string& name = build.subsystem("cut")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+    // Without a stored name, the checksummed rule "$N_$C" names it after its library block.
+    if (stored.empty())
+      EXPECT_EQ(name, "lowpass_" + build.subsystem("cut")->getReusableLibraryChecksum());
+    else
+      EXPECT_EQ(name, stored);
+  }
+}
+
 TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
   const auto harness = [](std::string_view name, const std::function<void(nlohmann::json&)>& change = {}) {
     nlohmann::json model = nlohmann::json::parse(harnessModel());
