@@ -67,6 +67,7 @@ constexpr DataNameRow kModelRefDWork{SystemData::ModelRefDWork, "tsysMdlrefDWork
 constexpr DataNameRow kModelRefDWorkType{SystemData::ModelRefDWork, "tsysMdlrefDWorkType", "rtMdlrefDWork", "MdlrefDW"};
 
 constexpr std::size_t kMaxArgumentMangleSource = 767;
+constexpr std::size_t kMaxModelRefDWorkMangleSource = 511;
 
 bool hasDataOfItsOwn(const VqCallGraphNode* cg) {
   const SubsystemBlock* block = cg->getSubsystemBlock();
@@ -250,13 +251,14 @@ private:
 
   void nameModelRefDWork() const {
     const auto registerName = [&](E_SFSTYPE kind, const std::string& text, const ZVBCG::MdlInfoRecordIFace* mdlInfo) {
-      return forTemplates(registerId(cbd_, {.scopeKind = SFSScopeKind::Global,
-                                            .mdlInfo = mdlInfo,
-                                            .kind = kind,
-                                            .maxLength = info_->maxIdLen,
-                                            .name = sysName_,
-                                            .argument = text,
-                                            .mangleSource = sysName_ + text}));
+      return forTemplates(
+          registerId(cbd_, {.scopeKind = SFSScopeKind::Global,
+                            .mdlInfo = mdlInfo,
+                            .kind = kind,
+                            .maxLength = info_->maxIdLen,
+                            .name = sysName_,
+                            .argument = text,
+                            .mangleSource = vq::truncated(sysName_ + text, kMaxModelRefDWorkMangleSource)}));
     };
     zvbCompInfo::DataNames& names = zvbCI_->namesOf(SystemData::ModelRefDWork);
     names.variableName = registerName(SFS_MDLREF_VAR, baseText(kModelRefDWork),

@@ -1,0 +1,169 @@
+// The identifiers that a record-file run chooses for blocks, buffers, work vectors, parameters, arguments and the
+// functions and data structures of systems.
+
+#include "engine/diagram/BlockIO.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/CanonicalPrm.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+namespace test {
+namespace {
+
+const vqBlockIOBuffer& bufferOf(const TestBuild& build, std::string_view block, int port) {
+  return *build.compiled()->blockIO.find(build.block(block)->getOutputPort(port));
+}
+
+/// The identifier of the parameter table's element that the block uses.
+std::string parameterIdentifier(const TestBuild& build, std::string_view block) {
+  for (const vqAggParamTableEl& element : build.compiled()->getParamRefTable()->table)
+    for (const vqParamRefNode& use : element.bRefList)
+      if (use.block == build.block(block))
+        return element.identifier;
+  ADD_FAILURE() << "no element of " << block;
+  return {};
+}
+
+const zvbCompInfo& systemOf(const TestBuild& build, std::string_view subsystem) {
+  return *build.subsystem(subsystem)->GetSubsystemCompInfo()->getZvbCompInfo();
+}
+
+TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "Gain1", "type": "Split", "inputs": ["u"], "outputs": [{}, {}]},
+      {"name": "Delay", "type": "UnitDelay", "inputs": [{"block": "Gain1", "port": 1}],
+       "dworks": [{}, {"name": "DSTATE"}, {"identifier": "kept"}]},
+      {"name": "Chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["Delay"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+      {"name": "s", "type": "Sum", "inputs": ["Chart", "Gain1"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Named);
+  // Local buffers keep their base name beside the identifier that the rule "rtb_$N$M" makes of it.
+  EXPECT_EQ(bufferOf(build, "Gain1", 0).baseName, "Gain1_o1");
+  EXPECT_EQ(bufferOf(build, "Gain1", 1).baseName, "Gain1_o2");
+  EXPECT_EQ(bufferOf(build, "Gain1", 1).name, "rtb_Gain1_o2");
+  const VQBlock* delay = build.block("Delay");
+  EXPECT_EQ(delay->getCompDWork(0).identifier, "Delay_DWORK1");
+  EXPECT_EQ(delay->getCompDWork(1).identifier, "Delay_DSTATE");
+  EXPECT_EQ(delay->getCompDWork(2).identifier, "kept");
+  EXPECT_EQ(build.block("Chart")->getCompZVBIdentifier(), "lm_Chart");
+  EXPECT_EQ(build.block("u")->getCompZVBIdentifier(), "u");
+}
+
+TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
+  constexpr std::string_view kGains = R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
+      {{"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {{"Gain": {{"value": 3}}}}}},
+      {{"name": "c", "type": "Gain", "inputs": ["b"], "parameters": {{"Gain": {{"value": 4}}}}}},
+      {{"name": "d", "type": "Gain", "inputs": ["c"], "parameters": {{"Gain": {{"value": 4}}}}}},
+      {{"name": "Amp_", "type": "Gain", "inputs": ["d"], "parameters": {{"Gain": {{"value": 5}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["Amp_"]}}], {})";
+  const struct {
+    std::string_view settings;
+    std::vector<std::string> identifiers;
+  } cases[] = {
+      {R"("settings": {})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain"}},
+      // Equal values pool; the run counts its pools.
+      {R"("settings": {"parameterTuning": "Inlined"})", {"pooled1", "pooled1", "pooled2", "pooled2", "Amp_Gain"}},
+      {R"("recordFile": {"useAcceleratorIds": true})", {"P_0", "P_1", "P_2", "P_3", "P_4"}},
+  };
+  for (const auto& [settings, identifiers] : cases) {
+    const TestBuild build(fmt::format(kGains, settings), Phase::Named);
+    std::vector<std::string> named;
+    for (const std::string_view block : {"a", "b", "c", "d", "Amp_"})
+      named.push_back(parameterIdentifier(build, block));
+    EXPECT_EQ(named, identifiers) << settings;
+  }
+}
+
+TEST(ArgumentNames, ComeFromThePortsAndMaskOfTheFunction) {
+  const TestBuild build(R"("settings": {"argumentRule": "$I_$N"}, "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "parameters": {"K": {"value": 2}},
+       "blocks": [{"name": "in", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Named);
+  const bdCompInfo* system = build.subsystem("r")->GetSubsystemCompInfo();
+  const compCanonicalIO& io = *system->getCanonicalIO();
+  ASSERT_EQ(io.inputs.size(), 1u);
+  ASSERT_EQ(io.outputs.size(), 1u);
+  EXPECT_EQ(io.inputs[0].identifier, "u_in");
+  EXPECT_EQ(io.outputs[0].identifier, "y_out");
+  ASSERT_NE(system->canonicalPrm, nullptr);
+  EXPECT_EQ(system->canonicalPrm->getArgDefs().at(0).identifier, "rtp_K");
+}
+
+TEST(SystemFcnNames, AFunctionOfALibraryBlockAlreadyNamedGoesByItsOwnBlock) {
+  constexpr std::string_view kFilter = R"({{"name": "{0}", "type": "SubSystem", "code": "reusable",
+      "referenceBlock": "lib/filt", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {1}}}}}}},
+        {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}})";
+  const TestBuild build(fmt::format(R"("settings": {{"functionRule": "$N"}}, "blocks": [
+      {{"name": "u", "type": "Inport"}}, {}, {},
+      {{"name": "y", "type": "Outport", "inputs": ["r1"]}}, {{"name": "z", "type": "Outport", "inputs": ["r2"]}}])",
+                                    fmt::format(kFilter, "r1", 2), fmt::format(kFilter, "r2", 3)),
+                        Phase::Named);
+  EXPECT_EQ(systemOf(build, "r1").functionName, "filt");
+  EXPECT_EQ(systemOf(build, "r2").functionName, "r2");
+}
+
+TEST(SystemFcnNames, ATakenUserNameOfAForEachFunctionIsRefusedOnlyForRowMajorModels) {
+  constexpr std::string_view kForEach = R"({{"name": "{0}", "type": "SubSystem", "code": "reusable",
+      "functionNameOption": "UserSpecified", "functionName": "f", "inputs": ["u"],
+      "forEach": {{"iterations": 4, "partitionedInputs": [0]}}, "outputs": [{{"dims": [4]}}], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {1}}}}}}},
+        {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}})";
+  const std::string blocks = fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+      {}, {}, {{"name": "y", "type": "Outport", "inputs": ["a"]}}, {{"name": "z", "type": "Outport", "inputs": ["b"]}}])",
+                                         fmt::format(kForEach, "a", 2), fmt::format(kForEach, "b", 3));
+  const Refusal rowMajor = refusalOf(R"("irContext": {"rowMajor": true}, )" + blocks, Phase::Named);
+  EXPECT_EQ(rowMajor.id, "Vequor:Engine:RowMajorReusableFcnUnsupported");
+  EXPECT_THAT(rowMajor.arguments, testing::ElementsAre("m/b", "f"));
+  EXPECT_EQ(refusalOf(blocks, Phase::Named).id, "Vequor:Engine:MultSysGenSameFcn");
+}
+
+TEST(SystemFcnNames, AReferencedModelsFunctionHasTheModelsBareNameWhenTheFeatureAsks) {
+  for (const int feature : {0, 1}) {
+    const TestBuild build(example("modelref", fmt::format(R"("features": {{"NoModelRefDecorator": {}}})", feature)),
+                          Phase::Named);
+    const std::string& name =
+        build.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+    if (feature == 1)
+      EXPECT_EQ(name, "modelref");
+    else
+      EXPECT_NE(name, "modelref");
+  }
+}
+
+TEST(SystemDataNames, TheInternalIdentifierSettingChoosesTheTokenOfEachStructure) {
+  const struct {
+    std::string_view settings;
+    std::string_view blockIOType, constTag;
+  } cases[] = {
+      {R"("internalIdentifiers": "Classic")", "rtB_r", ""},
+      {R"("internalIdentifiers": "Shortened")", "B_r", ""},
+      {R"("internalIdentifiers": "Shortened", "targetLang": "Cpp")", "B_r", "tag_ConstB_r"},
+  };
+  for (const auto& [settings, blockIOType, constTag] : cases) {
+    const TestBuild build(fmt::format(R"("settings": {{"typeRule": "$I_$N", {}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["r"]}}])",
+                                      settings),
+                          Phase::Named);
+    const zvbCompInfo& system = systemOf(build, "r");
+    EXPECT_EQ(system.namesOf(SystemData::BlockIO).typeName, blockIOType) << settings;
+    EXPECT_EQ(system.constBlockIOTypeTag, constTag) << settings;
+  }
+}
+
+} // namespace
+} // namespace test
