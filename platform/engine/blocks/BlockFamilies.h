@@ -4,17 +4,42 @@
 #include "engine/Fwd.h"
 
 /// A synthesized block that does the work of a drawn one.
-struct BlockSubstitution {
+namespace BlockSubstitution {
+
+/// What the engine answers of a block's substitution.
+class Base {
+public:
+  Base() = default;
+  Base(const Base&) = delete;
+  Base& operator=(const Base&) = delete;
+  virtual ~Base() = default;
+
+  /// Null when there is none.
+  virtual const VQBlock* pGetSubstitute() const = 0;
+  /// The hierarchy map shows the substitute at the drawn block's place.
+  virtual bool pcaseZVBWriteGraphMap() const = 0;
+  /// The substitute has the drawn block's ports and states.
+  virtual bool pcaseExpanded() const = 0;
+};
+
+/// The substitution of a block that has none; the library's.
+class Null;
+
+/// As the model file gives it.
+struct Facts {
   VQBlock* block = nullptr;
-  /// It has the drawn block's ports and states.
   bool isExpanded = true;
-  /// The hierarchy map shows it at the drawn block's place.
   bool isInGraphMap = true;
   VQ_KEYS(block, isExpanded, isInGraphMap)
 
   const VQBlock* expanded() const { return isExpanded ? block : nullptr; }
   const VQBlock* inGraphMap() const { return isInGraphMap ? block : nullptr; }
 };
+
+/// The block's substitution, kept for the build.
+const Base& get(const VQBlock* block);
+
+} // namespace BlockSubstitution
 
 /// What the code of a state chart logs one of its work vectors or outputs as; the chart's own code generator decides.
 struct ChartLogging {

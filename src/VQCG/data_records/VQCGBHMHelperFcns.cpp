@@ -3,6 +3,7 @@
 #include "engine/connectivity/Connectivity.h"
 #include "support/Assert.h"
 #include "vqcg_impl/data_records/BHMHelperFcns.h"
+#include "vqcg_impl/data_records/BlockSubstitutionNull.h"
 
 namespace VQCG::BHMHelper {
 namespace {
@@ -39,7 +40,10 @@ BlockVirtuality getBlockVirtuality(const VQBlock* block) {
   if (!block->isRemoved())
     return NonVirtual;
 
-  const VQBlock* substitute = block->getSubstitution().expanded();
+  const BlockSubstitution::Base* substitution = &BlockSubstitution::get(block);
+  if (!substitution->pcaseExpanded())
+    substitution = &BlockSubstitution::Null::get();
+  const VQBlock* substitute = substitution->pGetSubstitute();
   if (!substitute)
     return ConditionallyVirtual;
 
@@ -59,3 +63,8 @@ BlockVirtuality getBlockVirtuality(const VQBlock* block) {
 }
 
 } // namespace VQCG::BHMHelper
+
+const BlockSubstitution::Null& BlockSubstitution::Null::get() {
+  static const Null instance;
+  return instance;
+}
