@@ -23,7 +23,7 @@ public:
   static std::string getBlockSignalsGetMethodName() { return "getBlockSignals"; }
   static std::string getDWorkGetMethodName() { return "getDWork"; }
   static std::string getContinuousStatesGetMethodName() { return "getContinuousStates"; }
-  static std::string getZCEventDataGetMethodName() { return "getZCEventData"; }
+  static std::string getZeroCrossingEventGetMethodName() { return "getZCEventData"; }
 
 private:
   const VQRootBD* diagram_;

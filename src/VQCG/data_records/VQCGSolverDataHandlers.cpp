@@ -56,7 +56,7 @@ std::string ZeroCrossingDataHandler::getMethodNameForDataAccess() const {
   const CGModelCPPConfig& config = classConfig();
   if (!VQ_VERIFY_MSG(fIsEvent, "Requested method name for non-sampled zero crossings"))
     return {};
-  return config.getZCEventDataGetMethodName();
+  return config.getZeroCrossingEventGetMethodName();
 }
 
 ssZVBStorageType ZeroCrossingDataHandler::getStorageClass() const {

@@ -22,6 +22,7 @@
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "support/PlatformFeatures.h"
+#include "support/Strings.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/identifiers/IdentifierScopes.h"
 #include "vqcg_impl/var_groups/ChildGroups.h"
@@ -34,6 +35,8 @@
 
 namespace ZVBCG {
 namespace {
+
+constexpr std::size_t kMaxInstanceNameLength = 255;
 
 bool hasInstanceVar(const VQBlock* modelBlock) {
   const ReferencedModel& model = modelBlock->getReferencedModel();
@@ -83,7 +86,8 @@ std::string ModelVarsSelfBuilder::instanceName(const VQBlock* firstInstance, int
                            .mdlInfo = createCPPClassMdlInfo(fRoot, /*previous=*/"", MDLINFO_GENERATED_ID),
                            .kind = SFS_SYSTEM_METHOD,
                            .maxLength = SFSConfig::kUnlimitedLength,
-                           .name = fContext->getModelBlockInstanceName(firstInstance, instance)});
+                           .name = vq::truncated(fContext->getModelBlockInstanceName(firstInstance, instance),
+                                                 kMaxInstanceNameLength)});
 }
 
 void ModelVarsSelfBuilder::createInstanceVar(const VQBlock* modelBlock, int instance, CG::TypeFactory& types) {
