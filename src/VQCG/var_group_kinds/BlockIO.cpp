@@ -91,10 +91,12 @@ void markForEachSlice(CG::Var* var, const VQBlock* owner, ZVBCG::ZvbCgVarTypeEnu
   const bool isSliceable = varType == ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR || varType == ZVBCG::ZVB_CG_BLOCKIO_VAR ||
                            varType == ZVBCG::ZVB_CG_DWORK_VAR || varType == ZVBCG::ZVB_CG_CONST_PARAM_VAR ||
                            varType == ZVBCG::ZVB_CG_CONST_PARAM_WITH_INIT_VAR;
+  // Locals and data of a storage class of their own are never slices, wherever they lie.
+  if (!isSliceable)
+    return;
   for (const SubsystemBlock* parent = owner->getDrawnParent(); parent; parent = parent->getDrawnParent()) {
     if (VQImplicitIterSSUtil::IsForEachSS(parent) || VQImplicitIterSSUtil::IsHiddenCoreSS(parent)) {
-      if (isSliceable)
-        ZVBCG::setForEachSliced(var, true);
+      ZVBCG::setForEachSliced(var, true);
       return;
     }
     if (parent->getSubsystemType() == SubsystemType::FunctionCall)
@@ -139,9 +141,8 @@ int varTagIndex(const VQCompBD* cbd, const vqBlockIOBuffer& buffer, int dataIdx,
 }
 
 /// A local output that nothing outside the IR reads keeps its role in the interface of its function.
-bool isReadOnlyByIR(const VQBlock* owner, int port) {
-  if (owner->getCompPGTBlockFuncCalledFromIR() || owner->getBlockType() == VQ_VARIANT_MERGE_BLOCK ||
-      isInsideForEach(owner))
+bool isReadOnlyByIR(const VQBlock* owner, int port, bool isOwnerInForEach) {
+  if (owner->getCompPGTBlockFuncCalledFromIR() || owner->getBlockType() == VQ_VARIANT_MERGE_BLOCK || isOwnerInForEach)
     return false;
   if (const VqAutosarClient* autosar = VqAutosarClient::getInstance(); autosar && autosar->isAutosarIoBlock(owner))
     return false;
@@ -337,7 +338,8 @@ CG::Var* createBlockIOVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* s
       context->addVarToNonLocalizableVarSet(var);
     }
   }
-  if (!isInsideForEach(owner.block) && (storageClass != ssZVBStorageType::Auto || isGlobal || isInvariant))
+  const bool isOwnerInForEach = isInsideForEach(owner.block);
+  if (!isOwnerInForEach && (storageClass != ssZVBStorageType::Auto || isGlobal || isInvariant))
     putTagHandler(var, CG::TagVequor::VequorTagValue::RootIO);
 
   if (coderDI->getDataObject())
@@ -359,7 +361,7 @@ CG::Var* createBlockIOVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* s
     break;
   default:
     if (isLocal) {
-      if (isReadOnlyByIR(owner.block, owner.port))
+      if (isReadOnlyByIR(owner.block, owner.port, isOwnerInForEach))
         putTagHandler(var, CG::TagVequor::VequorTagValue::ReadByTemplate);
     } else {
       var->setReadOnly(isInvariant);
