@@ -62,5 +62,28 @@ TEST(DWorkElements, OfADataStoreTakeTheGroupOfTheMappingMadeForItsVariable) {
   EXPECT_EQ(VQCG::DWorks::mappedGroupName(*population, data, build.compiled()), "Stores");
 }
 
+TEST(DWorkElements, OfADeferredDataTransferTakeTheDeferredGroupOnlyWhereTheFeatureDefersThem) {
+  for (const auto& [feature, group] : {std::pair{2, "_deferredRTBlate"}, std::pair{1, ""}}) {
+    SCOPED_TRACE(feature);
+    const TestBuild build(R"("features": {"DeferredDataTransfers": )" + std::to_string(feature) + R"(},
+      "settings": {"embeddedTarget": true, "deferredRateTransitions": {"m/dt": "late"}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "dt", "type": "DataTransfer", "inputs": ["u"], "dworks": [{"name": "Buffer"}]},
+        {"name": "y", "type": "Outport", "inputs": ["dt"]}])",
+                          Phase::Populated);
+    ASSERT_EQ(build.block("dt")->getFullPath(), "m/dt");
+    const auto population = host::makeVarGroupPopulation(build.model());
+    VarGroupElementData data;
+    data.isSpecifiedGroup = true;
+    data.var = VQCG::DWorks::createVar(*population, build.block("dt")->getCompDWorkRecordIndex(0),
+                                       population->getZvbCtx()->getVequorGlobalVarScope());
+    ASSERT_NE(data.var, nullptr);
+    VQCG::DWorks::updateElementData(data, *population);
+    EXPECT_EQ(data.coderGroupName, group);
+    EXPECT_EQ(data.isDeferredDataTransfer, feature == 2);
+    EXPECT_EQ(data.isSpecifiedGroup, feature != 2);
+  }
+}
+
 } // namespace
 } // namespace test

@@ -121,6 +121,19 @@ TEST(ParameterVariables, OfTunableParametersHoldNoConstantButACustomStorageClass
   EXPECT_NE(ZVBCG::getVarInfo(kc).tunableValue, nullptr);
 }
 
+TEST(ParameterVariables, OfAnUnstructuredParameterAreGlobalsOfTheirOwnWithThePrefixOfParameters) {
+  const TestBuild build(R"("irContext": {"rootPortDataObjects": true}, "workspace": {"Gain": {"value": 2.0}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "Gain"}}},
+      {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* var = build.tableParameter("Gain")->getCGVar();
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR);
+  EXPECT_EQ(var->name(), "rtP_Gain");
+  EXPECT_FALSE(VQCG::Parameters::isNeeded(build.compiled(), 0, const_cast<CG::Var*>(var)));
+}
+
 TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantManager) {
   const TestBuild build(R"("workspace": {"V": {"value": 1, "runtimeVariantControl": true}, "K": {"value": 2}},
     "blocks": [{"name": "u", "type": "Inport"},
