@@ -207,6 +207,36 @@ TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayA
   EXPECT_TRUE(otherFile.child("CodeVariants").children("ErrorCheckVariantGroup").empty());
 }
 
+// The task of a function-call root input exists under the input's condition.
+TEST(CodeVariantWriter, ATaskOfAConditionalFunctionCallInputHasItsCondition) {
+  TestBuild build(R"("settings": {"exportFunctions": true, "variantControls": {"MODE": {}}},
+    "rates": [{"period": 1}, {"kind": "Async", "priority": 1, "task": "a"}],
+    "blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}], "rate": 1,
+       "variant": {"condition": "MODE == 1", "active": false}},
+      {"name": "gen", "type": "RootInportFunctionCallGenerator", "inputs": ["tick"], "outputs": [{"type": "fcn_call"}],
+       "rate": 1},
+      {"name": "level", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["level", "gen"], "rate": 1, "blocks": [
+         {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+         {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "o", "type": "Outport", "inputs": ["f"], "rate": 1}])",
+                  Phase::Named);
+  const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
+  ASSERT_EQ(written.refusal.id, "");
+  const Record file = Record::parse(written.text);
+  const Record& variants = file.child("CodeVariants");
+  EXPECT_EQ(variants["NumTIDsWithCGVCE"], "2");
+  EXPECT_EQ(variants.child("TIDWithCGVCE", 0).fields, (std::vector<std::pair<std::string, std::string>>{{"TID", "0"}}));
+  EXPECT_EQ(variants.child("TIDWithCGVCE", 1).fields, (std::vector<std::pair<std::string, std::string>>{
+                                                          {"TID", "1"},
+                                                          {"NetCGVCEPoundIf", R"("MODE == 1")"},
+                                                          {"NetCGVCE", R"("MODE == 1")"},
+                                                          {"EMVCE", R"("MODE == 1")"},
+                                                          {"NetSVCE", "false"},
+                                                      }));
+}
+
 // Under AUTOSAR the controls are system constants, or post-build criteria where start-up code decides.
 TEST(CodeVariantWriter, AutosarConditionsReadTheirControlsAsSystemConstantsOrPostBuildCriteria) {
   nlohmann::json model =

@@ -42,6 +42,19 @@ TEST(DataFileLoading, AnInputThatIsNoBusLoadsNoLeaves) {
   EXPECT_TRUE(written.fields.empty());
 }
 
+// A root port that the engine made for one element of a bus element port says so, whatever its type.
+TEST(DataFileLoading, ARootPortMadeForABusElementSaysSo) {
+  TestBuild build(R"("blocks": [
+      {"name": "drawn", "type": "Inport", "busElementPort": true},
+      {"name": "element", "type": "Inport", "busElementPort": true, "synthesizedReason": 1, "originalBlock": "drawn"},
+      {"name": "y", "type": "Outport", "inputs": ["drawn"]}, {"name": "z", "type": "Outport", "inputs": ["element"]}])",
+                  Phase::Prepared);
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteKRFFileLoadingBusInfo(info.bd, getRecordWriter(&info), build.block("element"), "rtU_e");
+  });
+  EXPECT_EQ(written.fields, (std::vector<std::pair<std::string, std::string>>{{"isBEPForKRFFileLoading", "1"}}));
+}
+
 TEST(DataFileLoading, WithoutFileVariablesTheListsAreEmpty) {
   TestBuild build(kBusInput, Phase::Prepared);
   const Record written = writtenRecords(build, [&](ZVBInfo& info) {
