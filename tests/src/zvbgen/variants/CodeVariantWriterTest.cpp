@@ -80,6 +80,24 @@ TEST(CodeVariantWriter, VariantObjectsAreDefinedAfterTheObjectsTheirConditionsUs
   EXPECT_EQ(variants.child("NormalVariantControlVars")["Value"], "2");
 }
 
+// Without preprocessor variants only a referenced model writes the tasks, checks and plain controls.
+TEST(CodeVariantWriter, StartupVariantsAloneWriteTheTasksOnlyInAReferencedModel) {
+  const std::pair<std::string_view, bool> cases[] = {{"", false}, {R"("modelReferenceTarget": "Code", )", true}};
+  for (const auto& [settings, writesTasks] : cases) {
+    TestBuild build(
+        std::string(kPlainModel) + R"(, "settings": {)" + std::string(settings) +
+            R"("variantControls": {"S": {"condition": "X == 3", "startup": true}, "X": {"startup": true}}})",
+        Phase::Loaded);
+    const CodeVariants written = writeCodeVariants(build);
+    ASSERT_EQ(written.refusal.id, "") << settings;
+    const Record file = Record::parse(written.text);
+    const Record& variants = file.child("CodeVariants");
+    EXPECT_EQ(variants["NumVequorVariantObjects"], "0") << settings;
+    EXPECT_EQ(variants.has("NumTIDsWithCGVCE"), writesTasks) << settings;
+    EXPECT_EQ(variants.has("NumNormalVariantControlVars"), writesTasks) << settings;
+  }
+}
+
 TEST(CodeVariantWriter, ALoopOfVariantObjectsIsRefusedBeforeTheirRecords) {
   const std::pair<std::string_view, Refusal> cases[] = {
       {R"("V": {"condition": "V"})", {"Vequor:Variants:VariantObjectDependencyLoop1Object", {"V"}}},
