@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -79,8 +81,20 @@ void setSwitches(vq::Switch::Kind kind, const std::vector<Node>& inFile, const s
 
 } // namespace
 
+/// A banner template is named by a file name with one extension: one dot, or a second dot at the very end.
+void checkBannerTemplate(const Node& section, std::string_view key, const std::string& name) {
+  const std::optional<Node> setting = section.find(key);
+  if (!setting)
+    return;
+  const auto parts = std::ranges::count(name, '.') + 1 - (name.ends_with('.') ? 1 : 0);
+  if (!name.empty() && parts != 2)
+    setting->fail("a banner template is a file name with one extension");
+}
+
 void loadSettings(Reader& reader, const Node& section) {
   readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
+  checkBannerTemplate(section, "headerBannerTemplate", reader.model().getKVTHdrFileBannerTemplate());
+  checkBannerTemplate(section, "sourceBannerTemplate", reader.model().getKVTSrcFileBannerTemplate());
 
   // A top model and the models that it references share their code.
   nlohmann::json shared = section.json();

@@ -162,6 +162,41 @@ TEST(CompZVBFileNames, ASystemNamedAfterItsBlockTakesTheTrimmedNameWhichMustBeAn
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"2nd", "m/2nd"}));
 }
 
+TEST(CompZVBFileNames, SplitTheBannerTemplatesAtTheirDotWhichNeitherKeeps) {
+  const struct {
+    std::string_view setting;
+    std::string_view name;
+    std::string_view extension;
+  } cases[] = {{"banner.cgt", "banner", "cgt"}, {".cgt", "", "cgt"}, {"banner.cgt.", "banner", "cgt"}, {"", "", ""}};
+  for (const auto& [setting, name, extension] : cases) {
+    const TestBuild build(example("gain", fmt::format(R"("settings": {{"headerBannerTemplate": "{}"}})", setting)),
+                          Phase::Named);
+    const VQCG::FileName& banner = fileNames(build).getModelFiles().at("KVTHdrFileBannerTemplate");
+    EXPECT_EQ(banner.getName(), name) << setting;
+    EXPECT_EQ(banner.getExtension(), extension) << setting;
+  }
+  // The model header keeps the dot of its extension.
+  EXPECT_EQ(fileNames(TestBuild(example("gain"), Phase::Named)).getModelFiles().at("ModelHeaderFile").getExtension(),
+            ".h");
+  for (const std::string_view setting : {"banner", "banner.", "a.b.cgt"})
+    EXPECT_THAT(loadErrorOf(example("gain", fmt::format(R"("settings": {{"sourceBannerTemplate": "{}"}})", setting))),
+                testing::HasSubstr("one extension"))
+        << setting;
+}
+
+TEST(CompZVBFileNames, RefuseADataTypeWhoseHeaderIsAGeneratedFileWhateverItsCase) {
+  const auto withHeader = [](std::string_view header) {
+    return example("gain", fmt::format(R"("types": [{{"name": "Pair", "kind": "Bus", "hasObject": true,
+      "headerFile": "{}", "elements": [{{"name": "a", "type": "double"}}]}}])",
+                                       header));
+  };
+  const Refusal refusal = refusalOf(withHeader("Gain"), Phase::Named);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBDataTypeHeaderFileIdConflict");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"Pair", "Gain.h"}));
+  EXPECT_EQ(refusalOf(withHeader("GAIN.H"), Phase::Named).id, "Vequor:Engine:ZVBDataTypeHeaderFileIdConflict");
+  EXPECT_EQ(refusalOf(withHeader("pair.h"), Phase::Named).id, "");
+}
+
 TEST(CompZVBFileNames, ASubsystemThatGivesItsFilesABlankNameIsNoModel) {
   EXPECT_THAT(loadErrorOf(modelWithFunction("UserSpecified", "  ")), testing::HasSubstr("needs a file name"));
 }
@@ -281,6 +316,19 @@ TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
   EXPECT_FALSE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
   const vq::ScopedSwitch forced(VQHOOK_VQCGPGTInterfaceV3DirectEmit, 1);
   EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(CompZVBFileNames, AModelCannotTakeTheNameOfAHeaderOfSharedTypes) {
+  for (const std::string_view name : {"zvbtypes", "half_types", "image_types"})
+    EXPECT_EQ(refusalOf(fmt::format(R"({{"name": "{}", {}}})", name, kPassThroughBlocks), Phase::Named).id,
+              "Vequor:Platform:FileNameClash")
+        << name;
 }
 
 } // namespace
