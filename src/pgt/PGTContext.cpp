@@ -9,6 +9,7 @@
 #include "common/Features.h"
 #include "engine/blocks/BFunction.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQContext.h"
 #include "engine/diagram/VQRootBD.h"
 #include "records/RecordWriter.h"
 #include "records/ZVBInfo.h"
@@ -73,7 +74,11 @@ bool usesInterfaceV3(const ZVBInfo* info, const VQBlock* block, const PGTBlockFc
     return false;
   switch (block->getBlockType()) {
   case VQ_B_FUNCTION_BLOCK: return blockFcns->getCBfcnUsesPGTV3(BFcnGetFcnName(block));
-  case VQ_KESTRUM_B_FUNCTION_BLOCK: return blockFcns->getKBfcnUsesPGTV3(BFcnGetFcnName(block));
+  case VQ_KESTRUM_B_FUNCTION_BLOCK: {
+    // The engine names the function that the block runs; without its answer the name is empty.
+    const char* function = VqGrClasses::GetVQContext()->ctxKBFunctionBlockGetFcnName(block);
+    return blockFcns->getKBfcnUsesPGTV3(function ? function : "");
+  }
   default: return blockFcns->getBuiltInUsesPGTV3(block->getBlockTypeName());
   }
 }

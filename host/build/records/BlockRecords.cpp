@@ -131,9 +131,11 @@ private:
   vqs::writer::blockDiagram& writer_;
 };
 
-/// The engine's hook through which the "System" records get their blocks.
+/// The engine's hooks: the "System" records get their blocks through it, the templates the K-B-Functions' names.
 class BlockRecordContext final : public VqGrClasses::VQContext {
 public:
+  const char* ctxKBFunctionBlockGetFcnName(const VQBlock* block) override { return block->getKBFunctionName().c_str(); }
+
   void ctx_WriteBlocksForSystem(ZVBInfo* info, const CGModelMF0::CompiledSystem& system, const bdCompInfo*,
                                 const std::vector<const VQBlock*>& blocks) override {
     BlockRecordWriter writer(*info);

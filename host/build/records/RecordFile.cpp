@@ -25,15 +25,6 @@
 namespace host {
 namespace {
 
-/// The engine's hook gives each "System" record its blocks while this lives.
-class BlockRecordHook {
-public:
-  BlockRecordHook() { VqGrClasses::SetVQContext(makeBlockRecordContext()); }
-  ~BlockRecordHook() { VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>()); }
-  BlockRecordHook(const BlockRecordHook&) = delete;
-  BlockRecordHook& operator=(const BlockRecordHook&) = delete;
-};
-
 /// The records of the defaults that the later records leave out.
 void writeDefaults(ZVBInfo& info) {
   WriteBlockDefaults(&info);
@@ -76,6 +67,14 @@ void writeCompiledModel(ZVBInfo& info) {
 }
 
 } // namespace
+
+BlockRecordHook::BlockRecordHook() {
+  VqGrClasses::SetVQContext(makeBlockRecordContext());
+}
+
+BlockRecordHook::~BlockRecordHook() {
+  VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
+}
 
 void writeRecordFile(Build& build) {
   ZVBInfo& info = build.get<RecordRun>().info;

@@ -14,6 +14,15 @@ namespace host {
 /// Gives the "System" records their "Block" records.
 std::unique_ptr<VqGrClasses::VQContext> makeBlockRecordContext();
 
+/// The engine's hooks answer while this lives.
+class BlockRecordHook {
+public:
+  BlockRecordHook();
+  ~BlockRecordHook();
+  BlockRecordHook(const BlockRecordHook&) = delete;
+  BlockRecordHook& operator=(const BlockRecordHook&) = delete;
+};
+
 /// The tables that the indices of the other records point into: data types, sample times, parameters, block outputs,
 /// work vectors, var groups and coder data groups.
 void writeModelRecords(ZVBInfo& info);

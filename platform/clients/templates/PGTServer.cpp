@@ -70,8 +70,4 @@ const std::vector<PGTServerRun>& pgtServerRuns() {
   return vq::buildService<ServerLog>().runs;
 }
 
-bool PGTBlockFcns::contains(const std::vector<std::string>& names, std::string_view name) {
-  return std::ranges::find(names, name) != names.end();
-}
-
 } // namespace VQCG

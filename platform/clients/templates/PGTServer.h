@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,20 +53,18 @@ const std::vector<PGTServerRun>& pgtServerRuns();
 /// Which block functions are written against version 3 of the templates' block interface.
 class PGTBlockFcns {
 public:
-  void addBuiltIn(std::string blockType) { builtIn_.push_back(std::move(blockType)); }
-  void addCBfcn(std::string function) { cFunctions_.push_back(std::move(function)); }
-  void addKBfcn(std::string function) { kFunctions_.push_back(std::move(function)); }
+  void addBuiltIn(std::string blockType) { builtIn_.insert(std::move(blockType)); }
+  void addCBfcn(std::string function) { cFunctions_.insert(std::move(function)); }
+  void addKBfcn(std::string function) { kFunctions_.insert(std::move(function)); }
 
-  bool getBuiltInUsesPGTV3(std::string_view blockType) const { return contains(builtIn_, blockType); }
-  bool getCBfcnUsesPGTV3(std::string_view function) const { return contains(cFunctions_, function); }
-  bool getKBfcnUsesPGTV3(std::string_view function) const { return contains(kFunctions_, function); }
+  bool getBuiltInUsesPGTV3(std::string_view blockType) const { return builtIn_.contains(blockType); }
+  bool getCBfcnUsesPGTV3(std::string_view function) const { return cFunctions_.contains(function); }
+  bool getKBfcnUsesPGTV3(std::string_view function) const { return kFunctions_.contains(function); }
 
 private:
-  static bool contains(const std::vector<std::string>& names, std::string_view name);
-
-  std::vector<std::string> builtIn_;
-  std::vector<std::string> cFunctions_;
-  std::vector<std::string> kFunctions_;
+  std::set<std::string, std::less<>> builtIn_;
+  std::set<std::string, std::less<>> cFunctions_;
+  std::set<std::string, std::less<>> kFunctions_;
 };
 
 } // namespace VQCG

@@ -34,6 +34,8 @@ public:
   virtual CG::Var* ctx_isInportConnectedToParentInport(const VQBlock*, int /*port*/) { return nullptr; }
   /// Shows the diagram's new status text in the windows that are open on it.
   virtual void ctxUpdateSimulationStatusToOpenWindows(VQRootBD*) {}
+  /// The name of the function in the numeric environment's language that a K-B-Function block runs; null for none.
+  virtual const char* ctxKBFunctionBlockGetFcnName(const VQBlock*) { return nullptr; }
 };
 
 /// The context of the current build. Never null.

@@ -2,6 +2,8 @@
 #include "cgmodel/persistent/Elements.h"
 #include "support/TestBuild.h"
 
+#include <map>
+
 namespace test {
 namespace {
 
@@ -54,6 +56,32 @@ TEST(ReducedRecordFile, GivesBlockObjectsToTemplatedBlocksAndToThoseThatKeepThei
       EXPECT_EQ((*records[j])["ExecuteBlockFcns"], executes[j]) << patch << j;
     }
   }
+}
+
+TEST(ReducedRecordFile, AsksTheBlockFunctionTableByTheNameThatEachKindOfBlockGives) {
+  // The K-B-Function is known by the function that the engine says it runs, not by its record's name.
+  TestBuild build(R"("settings": {"templateV3BlockTypes": ["Gain"]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "k", "type": "K-B-Function", "inputs": ["u"], "usePGT": true,
+       "blockFunction": {"name": "driver", "usesPGTV3": true}, "kestrumFunction": "myFilter"},
+      {"name": "c", "type": "B-Function", "inputs": ["u"], "usePGT": true,
+       "blockFunction": {"name": "caller", "usesPGTV3": true}},
+      {"name": "b", "type": "B-Function", "inputs": ["u"], "usePGT": true, "blockFunction": {"name": "plain"}},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "usePGT": true},
+      {"name": "yk", "type": "Outport", "inputs": ["k"]},
+      {"name": "yc", "type": "Outport", "inputs": ["c"]},
+      {"name": "yb", "type": "Outport", "inputs": ["b"]},
+      {"name": "yg", "type": "Outport", "inputs": ["g"]}])",
+                  Phase::ReducedRecordsWritten);
+  std::map<std::string, bool> executes;
+  for (const Record* block : build.reducedRecords().child("System").children("Block"))
+    executes[(*block)["Name"]] = !block->has("ExecuteBlockFcns");
+  EXPECT_TRUE(executes.at("<Root>/k"));
+  EXPECT_TRUE(executes.at("<Root>/c"));
+  EXPECT_TRUE(executes.at("<Root>/g"));
+  EXPECT_FALSE(executes.at("<Root>/b"));
+  EXPECT_FALSE(executes.at("<Root>/u"));
 }
 
 TEST(ReducedRecordFile, LeavesOutTheBlocksOwnFieldsOnlyWhenTheDebugFlagIsOne) {
