@@ -20,6 +20,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <unordered_map>
+
 namespace VQCG {
 namespace {
 
@@ -34,13 +36,27 @@ std::size_t countOf(const CG_Obj* object) {
   return static_cast<std::size_t>(value);
 }
 
-/// The first item of a list with that index, and for inputs that element; null for none.
-const CGModelMF0::PGTBlockData* findItem(const auto& items, int index, std::optional<int> element = std::nullopt) {
-  for (const auto& item : items)
-    if (item->getIndex() == index && (!element || item->getElementIndex() == *element))
-      return item.get();
-  return nullptr;
-}
+/// The items of a list by their index, and for inputs by their element too; the first one of each wins.
+class ItemsByIndex {
+public:
+  ItemsByIndex(const auto& items, bool byElement) {
+    for (const auto& item : items)
+      byKey_.try_emplace(key(item->getIndex(), byElement ? item->getElementIndex() : 0), item.get());
+  }
+
+  /// Null for none.
+  const CGModelMF0::PGTBlockData* find(std::size_t index, std::size_t element = 0) const {
+    const auto found = byKey_.find(key(static_cast<int>(index), static_cast<int>(element)));
+    return found == byKey_.end() ? nullptr : found->second;
+  }
+
+private:
+  static std::uint64_t key(int index, int element) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(index)) << 32) | static_cast<std::uint32_t>(element);
+  }
+
+  std::unordered_map<std::uint64_t, const CGModelMF0::PGTBlockData*> byKey_;
+};
 
 const CGModelMF0::PGTBlock* blockObjectAt(const CGModel* model, int objIdx) {
   VQ_ASSERT_MSG(-1 < objIdx, "-1 < aBlockObjectIdx");
@@ -100,21 +116,24 @@ PGTBlockFcnFactory::Impl::getUsedPGTBlockFcnArgs(const CGModelMF0::PGTBlockFunct
     used.push_back({blkStruct_, ctx_->cgString(kBlkStructPlaceholder), /*isInput=*/false});
   const auto name = [&](const CGModelMF0::PGTBlockData& item) { return ctx_->cgString(item.getName()); };
 
+  const ItemsByIndex inputs(function.getInputs(), /*byElement=*/true);
+  const ItemsByIndex outputs(function.getOutputs(), /*byElement=*/false);
+  const ItemsByIndex dworks(function.getDWorks(), /*byElement=*/false);
   std::size_t k = 0;
   const std::size_t numInputs = countOf(args.at(k++));
   for (std::size_t port = 0; port < numInputs; ++port) {
     const std::size_t numElements = countOf(args.at(k++));
     for (std::size_t element = 0; element < numElements; ++element, ++k)
-      if (const auto* item = findItem(function.getInputs(), static_cast<int>(port), static_cast<int>(element)))
+      if (const auto* item = inputs.find(port, element))
         used.push_back({args.at(k), name(*item), /*isInput=*/true});
   }
   const std::size_t numOutputs = countOf(args.at(k++));
   for (std::size_t port = 0; port < numOutputs; ++port, ++k)
-    if (const auto* item = findItem(function.getOutputs(), static_cast<int>(port)))
+    if (const auto* item = outputs.find(port))
       used.push_back({args.at(k), name(*item), /*isInput=*/false});
   const std::size_t numDWorks = countOf(args.at(k));
   for (std::size_t dwork = 0; dwork < numDWorks; ++dwork)
-    if (const auto* item = findItem(function.getDWorks(), static_cast<int>(dwork)))
+    if (const auto* item = dworks.find(dwork))
       used.push_back({args.at(k + 1 + dwork), name(*item), /*isInput=*/false});
   return used;
 }
