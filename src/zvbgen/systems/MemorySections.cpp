@@ -39,8 +39,7 @@ bool usesDictionarySections(const VQRootBD* bd) {
   return bd->getIsKVTTarget() && VqCoderMappingClient::getValidCMappingClient() && tavrencat::smIsUsingTavrencat();
 }
 
-/// The packages that the dictionary can take memory sections from: "--- None ---", then those that the numeric
-/// environment lists. A failed call leaves the first alone.
+/// A failed call leaves the first alone.
 std::vector<std::string> currentPackages(const VQCompBD* cbd) {
   std::vector<std::string> packages{std::string(kNoPackage)};
   const SubsystemBlock* root = cbd->getRootSubsystem();
@@ -58,13 +57,13 @@ std::vector<std::string> currentPackages(const VQCompBD* cbd) {
 /// The checks of a section that the coder dictionary defines: one package per subsystem, one that the model can use,
 /// and the one that the mapping gives the model's functions.
 void checkDictionaryPackage(const VQRootBD* bd, const SubsystemBlock* block, std::string_view field,
-                            const std::string& section, std::string& package) {
+                            const std::string& section, DictionaryPackages& dictionaryPackages, std::string& package) {
   const std::string sectionPackage = SubsystemBlockPrmCoderDataHelper::getTavrencatMemSecPackage(section);
   if (sectionPackage.empty() || section == kDefaultSection)
     return;
 
   // By whole names: a package is not allowed because its name lies inside another's.
-  const std::vector<std::string> packages = currentPackages(bd->getCompBd());
+  const std::vector<std::string>& packages = dictionaryPackages.get();
   if (std::ranges::find(packages, sectionPackage) == packages.end())
     vq::throwError(tavrencat::mapping::InconsistentMemorySectionPackage(
         block->getFullPath(), bd->getDisplayName(), section, sectionPackage,
@@ -148,6 +147,12 @@ std::string defaultDataSection(const VQRootBD* bd, std::string_view field) {
 
 } // namespace
 
+const std::vector<std::string>& DictionaryPackages::get() {
+  if (!packages_)
+    packages_ = currentPackages(cbd_);
+  return *packages_;
+}
+
 LegacyMemorySections getLegacyMemorySectionList(const VQRootBD* bd, std::string_view elementKind) {
   if (!VQCG::canAccessTavrencat(bd))
     return std::nullopt;
@@ -172,7 +177,7 @@ LegacyMemorySectionLists::LegacyMemorySectionLists(const VQRootBD* bd)
 
 void WriteSystemMemorySection(const VQRootBD* bd, BdWriteInfo* wrInfo, const SubsystemBlock* block,
                               std::string_view field, MemorySectionGetter getter, const LegacyMemorySections& list,
-                              std::string& package) {
+                              DictionaryPackages& packages, std::string& package) {
   const std::string section = getter(block);
   if (block->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_AUTO || section == kInheritFromModel)
     return;
@@ -185,7 +190,7 @@ void WriteSystemMemorySection(const VQRootBD* bd, BdWriteInfo* wrInfo, const Sub
         Vequor::Engine::InvalidMemSecForSystem(section, field, block->getFullPath(), sectionPackage));
   }
   if (usesDictionarySections(bd))
-    checkDictionaryPackage(bd, block, field, section, package);
+    checkDictionaryPackage(bd, block, field, section, packages, package);
   wrInfo->getWriter()->wrStringParam(field, section);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BdWriteInfo;
+class VQCompBD;
 struct ZVBInfo;
 
 /// The names of the model's legacy memory sections for "Function", "Parameter" or "Signal" data; none when the coder
@@ -27,11 +28,24 @@ struct LegacyMemorySectionLists {
   LegacyMemorySections signals;
 };
 
+/// The packages that the coder dictionary can take memory sections from: "--- None ---", then those that the numeric
+/// environment lists. Asked at the first need and kept for all later ones.
+class DictionaryPackages {
+public:
+  explicit DictionaryPackages(const VQCompBD* cbd) : cbd_(cbd) {}
+
+  const std::vector<std::string>& get();
+
+private:
+  const VQCompBD* cbd_;
+  std::optional<std::vector<std::string>> packages_;
+};
+
 /// Writes a subsystem's memory-section field unless it defers to the model. `package` is the dictionary package that
 /// the record's earlier fields used. Throws for a section that the model or the mapping does not allow.
 void WriteSystemMemorySection(const VQRootBD* bd, BdWriteInfo* wrInfo, const SubsystemBlock* block,
                               std::string_view field, MemorySectionGetter getter, const LegacyMemorySections& list,
-                              std::string& package);
+                              DictionaryPackages& packages, std::string& package);
 
 /// The defaults of the model's function and data memory sections, in "SystemDefaults".
 void writeFuncMemSecDefault(const VQRootBD* bd, BdWriteInfo* wrInfo, std::string_view field, std::string_view setting,

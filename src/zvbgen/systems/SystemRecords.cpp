@@ -43,6 +43,7 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -61,6 +62,33 @@ int narrowCount(std::int64_t count) {
   return vq::narrowSize(count);
 }
 
+/// The first node at or above a node whose code is not inlined, found once for every node that the records ask for:
+/// a walk up stops at the first node that an earlier walk passed.
+class NonInlinedParents {
+public:
+  const VqCallGraphNode* of(const VqCallGraphNode* node) {
+    std::vector<const VqCallGraphNode*> walked;
+    const VqCallGraphNode* found = nullptr;
+    for (;; node = node->getParent()) {
+      if (const auto known = parents_.find(node); known != parents_.end()) {
+        found = known->second;
+        break;
+      }
+      walked.push_back(node);
+      if (node->isRootNode() || !node->isInlined()) {
+        found = node->getCompInfo()->getChildCallGraph();
+        break;
+      }
+    }
+    for (const VqCallGraphNode* passed : walked)
+      parents_.emplace(passed, found);
+    return found;
+  }
+
+private:
+  std::unordered_map<const VqCallGraphNode*, const VqCallGraphNode*> parents_;
+};
+
 /// What one call of `WriteSystems` computes once for all records.
 struct RecordRun {
   ZVBInfo* info;
@@ -71,7 +99,9 @@ struct RecordRun {
   bool isKVT;
   bool usesAutosar;
   LegacyMemorySectionLists memorySections;
+  mutable DictionaryPackages dictionaryPackages;
   std::vector<CoderDataGroup*> coderGroups;
+  mutable NonInlinedParents nonInlinedParents;
 };
 
 /// A matrix of int32 given row by row, written column by column.
@@ -346,7 +376,7 @@ private:
   void writeRelatives() const {
     writer_.wrIntegerParam("HStructDeclSystemIdx", node_->getHStructCGNode()->getSystemIdx());
     writer_.wrIntegerParam("ReusedParentSystemIdx", node_->getCanIOParent()->getSystemIdx());
-    writer_.wrIntegerParam("NonInlinedParentSystemIdx", node_->getNonInlinedNode()->getSystemIdx());
+    writer_.wrIntegerParam("NonInlinedParentSystemIdx", run_.nonInlinedParents.of(node_)->getSystemIdx());
     writer_.wrIntegerParam("SystemNamespaceFlag", 0);
     if (VQFEAT_ForEachSubsystem.isOn() && VQImplicitIterSSUtil::IsHiddenCoreSS(block_))
       writer_.wrIntegerParam("LocalScopeDeclSystemIdx", node_->getLocalScopeOwner()->getSystemIdx());
@@ -423,7 +453,8 @@ private:
     std::string package;
     const LegacyMemorySectionLists& lists = run_.memorySections;
     const auto section = [&](std::string_view field, MemorySectionGetter getter, const LegacyMemorySections& list) {
-      WriteSystemMemorySection(run_.bd, info_->writeInfo, block_, field, getter, list, package);
+      WriteSystemMemorySection(run_.bd, info_->writeInfo, block_, field, getter, list, run_.dictionaryPackages,
+                               package);
     };
     section("MemSecFuncInitTerm", getMemSecFuncInitTerm, lists.functions);
     section("MemSecFuncExecute", getMemSecFuncExecute, lists.functions);
@@ -593,7 +624,9 @@ void WriteSystems(ZVBInfo* info) {
                 .isKVT = bd->getIsKVTTarget(),
                 .usesAutosar = bd->getZVBContext()->isAutosar(),
                 .memorySections = LegacyMemorySectionLists(bd),
-                .coderGroups = recordedCoderGroups(bd)};
+                .dictionaryPackages = DictionaryPackages(cbd),
+                .coderGroups = recordedCoderGroups(bd),
+                .nonInlinedParents = {}};
   info->requirementsInCode = bd->getReqsInCode();
   ResetCallGraphIds(cbd);
   writeNumSystems(info);
