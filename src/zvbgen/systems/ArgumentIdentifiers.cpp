@@ -15,6 +15,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -31,10 +32,15 @@ struct ArgumentPlace {
 ArgumentPlace parseIndexText(const std::string& text) {
   if (text.empty())
     throw std::out_of_range("The index text of an argument is empty.");
-  std::string digits = text.substr(1);
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
-    digits.erase(0, 1);
-  return {.isOutput = text.front() == 'O', .index = boost::lexical_cast<std::uint64_t>(digits)};
+  std::string_view digits = std::string_view(text).substr(1);
+  const bool isNegative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '+' || isNegative))
+    digits.remove_prefix(1);
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+    throw boost::bad_lexical_cast();
+  // As an unsigned reading does: a negative index wraps round, so that the range check refuses it.
+  const std::uint64_t index = boost::lexical_cast<std::uint64_t>(digits);
+  return {.isOutput = text.front() == 'O', .index = isNegative ? 0 - index : index};
 }
 
 /// The names that the code mapping gives the inputs and the outputs of the function's prototype.
