@@ -4,6 +4,9 @@
 #include "cgmodel/CGModel.h"
 #include "support/TestBuild.h"
 
+#include <array>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace test {
@@ -69,6 +72,64 @@ TEST(SystemRecords, AParallelForEachSubsystemRunsItsDerivativesInParallelOnlyWhe
     EXPECT_EQ(loop["ParallelExecInRapidAccelSim"], "1");
     EXPECT_EQ(loop.has("ParallelExecInDerivFcn"), parallel);
   }
+}
+
+/// The integers of a vector or matrix text, in the order written.
+std::vector<int> integersOf(const std::string& text) {
+  std::vector<int> values;
+  std::istringstream items(std::regex_replace(text, std::regex("[\\[\\],]"), " "));
+  for (int value = 0; items >> value;)
+    values.push_back(value);
+  return values;
+}
+
+TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
+  // Three equal reusable subsystems share one function: its copies get no record of their own.
+  constexpr std::string_view kCopy = R"({"name": "NAME", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+      "blocks": [{"name": "x", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["x"]},
+                 {"name": "y", "type": "Outport", "inputs": ["g"]}]})";
+  std::string blocks = R"({"name": "u", "type": "Inport"})";
+  for (const std::string_view name : {"a", "b", "c"})
+    blocks += fmt::format(R"(, {}, {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
+                          std::regex_replace(std::string(kCopy), std::regex("NAME"), std::string(name)), name, name);
+  TestBuild build(fmt::format(R"("blocks": [{}])", blocks));
+  const Record& model = build.records();
+  ASSERT_EQ(model.descendants("System").size(), 2u);
+  const Record& reused = model.find("System", "Type", "atomic");
+  const Record& root = model.find("System", "Type", "root");
+  const int reusedIdx = reused.integer("SystemIdx");
+  const int rootIdx = root.integer("SystemIdx");
+
+  EXPECT_EQ(reused["ZVBSystemCode"], "2");
+  EXPECT_EQ(reused["LivesInStandaloneSS"], "[0, 0, 0]");
+  EXPECT_EQ(reused["StandaloneParentSysIdx"], "[-1, -1, -1]");
+  EXPECT_EQ(integersOf(reused["DescSysIdx"]).size(), 3u);
+  EXPECT_EQ(reused["GraphCallSites"], "[[-1, -1], [-1, -1], [-1, -1]]");
+  EXPECT_EQ(reused["DescInCallSite"], "0");
+  const std::vector<int> blockIO = integersOf(reused["BlockIOVarGroupIndex"]);
+  ASSERT_EQ(blockIO.size(), 3u);
+  EXPECT_EQ(std::set<int>(blockIO.begin(), blockIO.end()).size(), 3u);
+
+  // One call site per instance, the representative's first, each from a block of the root.
+  const std::vector<int> calls = integersOf(reused["CallSites"]);
+  ASSERT_EQ(calls.size(), 12u);
+  std::vector<int> callingBlocks;
+  for (std::size_t row = 0; row < 3; ++row) {
+    EXPECT_EQ(calls[4 * row], rootIdx);
+    EXPECT_EQ(calls[4 * row + 2], rootIdx);
+    callingBlocks.push_back(calls[4 * row + 3]);
+  }
+  EXPECT_LT(callingBlocks[0], callingBlocks[1]);
+  EXPECT_LT(callingBlocks[1], callingBlocks[2]);
+
+  // The root lists its children last first; the parameter structures count the copies by their instance number.
+  EXPECT_EQ(root.integer("NumChildSystems"), 3);
+  const auto rows = [&](std::array<int, 3> counters) {
+    return fmt::format("[[{0}, {1}, {4}, {7}], [{0}, {2}, {4}, {6}], [{0}, {3}, {4}, {5}]]", reusedIdx, counters[0],
+                       counters[1], counters[2], rootIdx, callingBlocks[0], callingBlocks[1], callingBlocks[2]);
+  };
+  EXPECT_EQ(root["ChildSystems"], rows({0, 0, 0}));
+  EXPECT_EQ(root["ChildPrmStructs"], rows({2, 1, 0}));
 }
 
 } // namespace
