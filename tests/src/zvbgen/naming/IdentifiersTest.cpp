@@ -53,6 +53,18 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
   EXPECT_EQ(build.block("u")->getCompZVBIdentifier(), "u");
 }
 
+TEST(BlockDataNames, OfConstantBuffersLeaveFourCharactersOfTheLimit) {
+  const TestBuild build(R"("settings": {"maxIdLength": 12, "localBlockOutputs": false}, "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "abcdefghijklmnop", "type": "Constant", "rate": "constant"},
+      {"name": "ABCDEFGHIJKLMNOP", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "s", "type": "Sum", "inputs": ["abcdefghijklmnop", "ABCDEFGHIJKLMNOP"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Named);
+  EXPECT_EQ(bufferOf(build, "abcdefghijklmnop", 0).section, BufferSection::Constant);
+  EXPECT_EQ(bufferOf(build, "abcdefghijklmnop", 0).name, "abcdefgh");
+  EXPECT_EQ(bufferOf(build, "ABCDEFGHIJKLMNOP", 0).name, "ABCDEFGHIJKL");
+}
+
 TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
   constexpr std::string_view kGains = R"("blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},

@@ -1,7 +1,12 @@
 #include "vqcg_impl/identifiers/NamingQueries.h"
 
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
+#include "identifiers/SFSConfig.h"
 #include "numeric/Array.h"
 #include "support/TestBuild.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -35,6 +40,28 @@ TEST(ChartSymbols, AreReplacedByTheirIdentifiersFunctionsFirst) {
   const auto [functions, defines] = computed({"tick"}, {"tick"});
   EXPECT_THAT(functions, testing::ElementsAre("tick"));
   EXPECT_THAT(defines, testing::ElementsAre(testing::AllOf(testing::StartsWith("tick"), testing::Ne("tick"))));
+}
+
+TEST(ProtectedModels, AskTheRunForTheIdentifierOfAParameterThatTheyHide) {
+  constexpr std::string_view kModel =
+      R"({{"name": "m", "settings": {{"protected": {}}}, "irContext": {{"protectedWithCodeGenSupport": true}},
+    "workspace": {{"K": {{"value": 2, "object": {{"class": "Vequor.Parameter"}}}},
+      "Kx": {{"value": 3, "object": {{"class": "Vequor.Parameter"}}, "keepWhenProtected": true,
+              "storageClass": "ExportedGlobal"}}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+      {{"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {{"Gain": {{"variable": "Kx"}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["h"]}}]}})";
+  for (const bool isProtected : {false, true}) {
+    const TestBuild build(fmt::format(kModel, isProtected), Phase::Named);
+    const auto identifierOf = [&](const std::string& name) {
+      SFSConfig request{.kind = SFS_FIELD, .name = "other"};
+      return VQCG::getIdentifier(build.model(), name, request);
+    };
+    // A hidden parameter has the identifier that the run registered for it; any other name is the request's.
+    EXPECT_EQ(identifierOf("K"), isProtected ? build.tableParameter("K")->getAggPrmTblEl()->identifier : "other");
+    EXPECT_EQ(identifierOf("Kx"), "other");
+  }
 }
 
 } // namespace
