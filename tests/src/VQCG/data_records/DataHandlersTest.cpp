@@ -1,0 +1,74 @@
+#include "vqcg_impl/data_records/DataHandlers.h"
+
+#include "engine/diagram/VQCompBD.h"
+#include "ir_context/VarContainer.h"
+#include "ir_context/VarInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+VQCG::DWorkDataHandler dworkHandlerOf(const TestBuild& build, std::string_view path, int dwork) {
+  const VQBlock* block = build.block(path);
+  return VQCG::DWorkDataHandler(build.model()->getZVBContext(), std::make_unique<VQCG::BlockImpl>(block),
+                                std::make_shared<VQCG::DWorkMapImpl>(&build.compiled()->dworkMap),
+                                block->getCompDWork(dwork).recordIndex, /*noInterface=*/false);
+}
+
+TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheModelDoesNotOwn) {
+  constexpr std::string_view kModel = R"({"name": "m", "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [
+      {"name": "state", "state": true}, {"name": "   ", "state": true}, {"name": "r", "origin": "RWork"},
+      {"name": "i", "origin": "IWork"}, {"name": "p", "origin": "PWork"}]},
+    {"name": "own", "type": "DataStoreMemory", "dworks": [{"name": "own"}]},
+    {"name": "shared", "type": "DataStoreMemory", "dworks": [{"name": "shared", "globalDataStore": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]}]})";
+  const struct {
+    std::string_view block;
+    int dwork;
+    bool hasInterface;
+    std::string_view name;
+  } kCases[] = {{"d", 0, true, "state"}, {"d", 1, true, ""},      {"d", 2, false, "r"},          {"d", 3, false, "i"},
+                {"d", 4, true, "p"},     {"own", 0, true, "own"}, {"shared", 0, false, "shared"}};
+
+  const TestBuild build(kModel, Phase::VarGroupsMade);
+  for (const auto& expected : kCases) {
+    SCOPED_TRACE(std::string(expected.block) + " " + std::to_string(expected.dwork));
+    const VQCG::DWorkDataHandler handler = dworkHandlerOf(build, expected.block, expected.dwork);
+    EXPECT_EQ(handler.shouldCreateDataInterface(), expected.hasInterface);
+    EXPECT_EQ(handler.getDataInterfaceName(), expected.name);
+    EXPECT_TRUE(handler.isState());
+  }
+
+  // Pointer work vectors can be left out of the descriptor.
+  const TestBuild noPointers(patched(kModel, R"("features": {"PWorkInCodeDescriptor": 0})"), Phase::VarGroupsMade);
+  EXPECT_FALSE(dworkHandlerOf(noPointers, "d", 4).shouldCreateDataInterface());
+  EXPECT_TRUE(dworkHandlerOf(noPointers, "d", 0).shouldCreateDataInterface());
+}
+
+TEST(ZeroCrossingDataHandler, DescribesAnEventOnlyOfABlockThatKeepsEvents) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "s", "type": "Abs", "inputs": ["u"], "zeroCrossings": [{"name": "hit", "needsEvent": false}]},
+    {"name": "t", "type": "Abs", "inputs": ["s"], "zeroCrossings": [{"name": "hit"}]},
+    {"name": "y", "type": "Outport", "inputs": ["t"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const ZVBCG::ZVBCGVarContainer* events = context->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+  ASSERT_NE(events, nullptr);
+  const auto handlerOf = [&](std::string_view path, bool isEvent) {
+    const VQBlock* block = build.block(path);
+    return VQCG::ZeroCrossingDataHandler(context, std::make_unique<VQCG::BlockImpl>(block), events,
+                                         events->getIndex(block), isEvent);
+  };
+  EXPECT_FALSE(handlerOf("s", /*isEvent=*/true).shouldCreateDataInterface());
+  EXPECT_TRUE(handlerOf("t", /*isEvent=*/true).shouldCreateDataInterface());
+  EXPECT_TRUE(handlerOf("s", /*isEvent=*/false).shouldCreateDataInterface());
+  EXPECT_EQ(handlerOf("t", /*isEvent=*/true).getDataInterfaceName(), "t_hit_ZCE");
+  EXPECT_EQ(handlerOf("t", /*isEvent=*/true).getStorageClass(), ssZVBStorageType::Auto);
+}
+
+} // namespace
+} // namespace test
