@@ -1,5 +1,9 @@
 #include "vqcg_impl/data_records/DataHandlers.h"
 
+#include "cgmodel/CGModel.h"
+#include "cgmodel/DataInterfaceRecord.h"
+#include "descriptor/Interfaces.h"
+#include "descriptor/Regions.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir_context/VarContainer.h"
 #include "ir_context/VarInfo.h"
@@ -68,6 +72,34 @@ TEST(ZeroCrossingDataHandler, DescribesAnEventOnlyOfABlockThatKeepsEvents) {
   EXPECT_TRUE(handlerOf("s", /*isEvent=*/false).shouldCreateDataInterface());
   EXPECT_EQ(handlerOf("t", /*isEvent=*/true).getDataInterfaceName(), "t_hit_ZCE");
   EXPECT_EQ(handlerOf("t", /*isEvent=*/true).getStorageClass(), ssZVBStorageType::Auto);
+}
+
+TEST(DataInterfaceRecord, NamesTheOwnerAndFilesOfAnExportedGlobalButNotOfAnImportedOne) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal", "label": "sigE"}]},
+    {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"storageClass": "ImportedExtern", "label": "sigI"}]},
+    {"name": "y", "type": "Outport", "inputs": ["h"]}])");
+  const auto variableOf = [&](std::string_view path) -> const ZVB_CORE::Variable* {
+    const VQCG::CGModel& model = *build.model()->getCGModel();
+    const int count = vq::count(build.compiled()->blockIO.section(BufferSection::External));
+    for (int index = 0; index < count; ++index) {
+      const VQCG::DataInterfaceRecord* record = model.getRecord(VQCG::RecordTable::ExternalBlockOutput, index);
+      if (record && record->getBlock() == build.block(path) && record->getDataInterface())
+        return dynamic_cast<const ZVB_CORE::Variable*>(record->getDataInterface()->getImplementation().get());
+    }
+    return nullptr;
+  };
+  const ZVB_CORE::Variable* exported = variableOf("g");
+  ASSERT_NE(exported, nullptr);
+  EXPECT_EQ(exported->getIdentifier(), "sigE");
+  EXPECT_EQ(exported->getOwner(), "m");
+  EXPECT_EQ(exported->getDeclarationFile(), "m.h");
+  EXPECT_EQ(exported->getDefinitionFile(), "m.c");
+
+  const ZVB_CORE::Variable* imported = variableOf("h");
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->getOwner(), "");
+  EXPECT_EQ(imported->getDefinitionFile(), "");
 }
 
 } // namespace
