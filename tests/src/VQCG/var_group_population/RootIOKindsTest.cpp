@@ -153,6 +153,45 @@ TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnT
   EXPECT_NE(logging->highType, y->type());
 }
 
+/// A model whose root port `port` is mapped to the structured dictionary class "Held"; `extra` adds members.
+std::string heldRootPort(std::string_view port, std::string_view settings, std::string_view extra = "") {
+  return R"("settings": {"embeddedTarget": true)" + std::string(settings) + R"(},
+    "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+      "implementations": {"Any": {"type": "Structured"}}}]},
+    "codeMapping": {"signals": [{"block": ")" +
+         std::string(port) + R"(", "storageClass": "held"}])" + std::string(extra) + R"(},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+}
+
+TEST(RootPortGroups, AreRefusedUnderPrototypeControlAndForAReusableInterfaceOutsideTheModelData) {
+  constexpr std::string_view kPrototype = R"(, "entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
+    "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                      {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}])";
+  const struct {
+    std::string_view port;
+    std::string_view settings;
+    std::string_view extra;
+    std::string_view id;
+  } kCases[] = {
+      {"u", "", kPrototype, "Vequor:Data:RootIOGroupOnSignalWithFPC"},
+      {"y", "", kPrototype, "Vequor:Data:RootIOGroupOnSignalWithFPC"},
+      {"u", R"(, "multiInstance": true)", "", "Vequor:Data:RootIOGroupOnSignalWithReuseableInterface"},
+      {"y", R"(, "multiInstance": true, "rootIOPassing": "IndividualArguments")", "",
+       "Vequor:Data:RootIOGroupOnSignalWithReuseableInterface"},
+  };
+  for (const auto& [port, settings, extra, id] : kCases) {
+    SCOPED_TRACE(std::string(port) + std::string(settings));
+    const Refusal refusal = refusalOf(heldRootPort(port, settings, extra));
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "Held"));
+  }
+  // Passed as part of the model data, a reusable interface keeps the group.
+  EXPECT_NO_THROW(TestBuild(heldRootPort("u", R"(, "multiInstance": true, "rootIOPassing": "PartOfModelData")"),
+                            Phase::VarGroupsMade));
+}
+
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
   EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
   EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
