@@ -22,9 +22,11 @@
 #include "numeric/DataObject.h"
 #include "records/NumberText.h"
 #include "support/Strings.h"
+#include "symbolic/SymbolicDims.h"
 
 #include <fmt/format.h>
 
+#include <climits>
 #include <cstring>
 
 namespace host {
@@ -298,6 +300,13 @@ void loadBlockParameters(Reader& reader, const Node& list, VQBlock& block) {
 }
 
 } // namespace
+
+void loadDimensionSymbols(Reader& reader, const Node& section) {
+  for (const Node& symbol : section.members()) {
+    checkParameterName(symbol, symbol.key());
+    reader.model().getSymbolicDimsTable()->defineSymbol(std::string(symbol.key()), symbol.asInteger(1, INT_MAX));
+  }
+}
 
 void loadParameters(Reader& reader, const Node& model) {
   for (const Node& variable : model.membersOf("workspace"))

@@ -134,6 +134,34 @@ TEST(ParameterVariables, OfAnUnstructuredParameterAreGlobalsOfTheirOwnWithThePre
   EXPECT_FALSE(VQCG::Parameters::isNeeded(build.compiled(), 0, const_cast<CG::Var*>(var)));
 }
 
+TEST(ParameterElements, OfSymbolicDimensionsCannotJoinAnExportedStaticallyInitialisedGroup) {
+  /// A gain whose parameter has the dimension A, mapped as `mapping` says to the exported class "Held".
+  const auto model = [](std::string_view workspace, std::string_view gain, std::string_view mapping) {
+    return R"("settings": {"embeddedTarget": true, "symbolicDimensions": true}, "dimensionSymbols": {"A": 3},
+      "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+        "implementations": {"Any": {"type": "Structured", "scope": "Exported", "dataInit": "Static"}}}]},
+      "codeMapping": )" +
+           std::string(mapping) + R"(, "workspace": {)" + std::string(workspace) + R"(},
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": )" +
+           std::string(gain) + R"(}}, {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+  };
+  // A workspace variable belongs to the model as a whole; a block's own value names its block.
+  const Refusal workspace =
+      refusalOf(model(R"("K": {"value": [1, 2, 3], "symbolicDims": ["A"]})", R"({"variable": "K"})",
+                      R"({"parameters": {"K": {"storageClass": "held"}}})"));
+  EXPECT_EQ(workspace.id, "Vequor:Data:CoderGroupForModelArgWithSymbDim");
+  EXPECT_THAT(workspace.arguments, testing::ElementsAre("m", "Held", "K"));
+  const Refusal block = refusalOf(model("", R"({"value": [1, 2, 3], "symbolicDims": ["A"]})",
+                                        R"({"defaults": {"Parameters": {"storageClass": "held"}}})"));
+  EXPECT_EQ(block.id, "Vequor:Data:CoderGroupForParamWithSymbDim");
+  EXPECT_THAT(block.arguments, testing::ElementsAre("Gain", "m/g", "Held"));
+  // Fixed dimensions fit.
+  EXPECT_NO_THROW(TestBuild(model(R"("K": {"value": [1, 2, 3]})", R"({"variable": "K"})",
+                                  R"({"parameters": {"K": {"storageClass": "held"}}})"),
+                            Phase::VarGroupsMade));
+}
+
 TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantManager) {
   const TestBuild build(R"("workspace": {"V": {"value": 1, "runtimeVariantControl": true}, "K": {"value": 2}},
     "blocks": [{"name": "u", "type": "Inport"},
