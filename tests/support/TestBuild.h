@@ -23,6 +23,16 @@ using host::Phase;
 inline constexpr std::string_view kPassThroughBlocks =
     R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
 
+/// The blocks of a model that defines the global callable function f and calls it once.
+inline constexpr std::string_view kCallingFBlocks = R"("blocks": [
+    {"name": "in0", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn"}, {"name": "g", "type": "Gain", "inputs": ["a"]},
+       {"name": "y", "type": "ArgOut", "inputs": ["g"]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]}])";
+
 /// Writes nothing to disk. The test fails if the build ends with an assertion reported, unless that was expected.
 class TestBuild : public host::Build {
 public:

@@ -10,15 +10,7 @@ namespace {
 
 /// A model that defines the callable function f and calls it.
 std::string definingF(std::string_view more) {
-  return fmt::format(R"("settings": {{"embeddedTarget": true}}{}, "blocks": [
-    {{"name": "in0", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
-     "callableFunctionIsGlobal": true, "blocks": [
-       {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}},
-       {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
-    {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
-    {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
-                     more);
+  return fmt::format(R"("settings": {{"embeddedTarget": true}}{}, {})", more, kCallingFBlocks);
 }
 
 constexpr std::string_view kMultiInstance = R"(, "callableFunctions": {"f": {"multiInstance": true}})";

@@ -9,15 +9,8 @@ namespace {
 /// A model that defines the callable function f, calls it and maps it as `mapping` says.
 std::string definingF(std::string_view settings, std::string_view mapping) {
   return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true{}}}, "codeMapping": {{"functions": [{}]}},
-  "blocks": [
-    {{"name": "in0", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
-     "callableFunctionIsGlobal": true, "blocks": [
-       {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}},
-       {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
-    {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
-    {{"name": "out", "type": "Outport", "inputs": ["call"]}}]}})",
-                     settings, mapping);
+    {}}})",
+                     settings, mapping, kCallingFBlocks);
 }
 
 TEST(FilePackaging, GivesACallableFunctionTheFilesThatTheMappingNamesOrItsDefaults) {
