@@ -2,6 +2,7 @@
 
 #include "build/records/RecordRun.h"
 #include "cgmodel/CGModel.h"
+#include "ir_context/modules/SystemFcnEnum.h"
 #include "support/TestBuild.h"
 
 #include <array>
@@ -130,6 +131,77 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
   };
   EXPECT_EQ(root["ChildSystems"], rows({0, 0, 0}));
   EXPECT_EQ(root["ChildPrmStructs"], rows({2, 1, 0}));
+}
+
+/// A model whose reusable subsystem r is called once inside each holder; a holder's variant condition is the
+/// condition of its copy of r, and a holder with an empty condition has none.
+std::string variantHolders(std::initializer_list<std::string_view> conditions) {
+  std::string blocks = R"({"name": "u", "type": "Inport"})";
+  int position = 0;
+  for (const std::string_view condition : conditions) {
+    const std::string variant =
+        condition.empty() ? std::string() : fmt::format(R"("variant": {{"condition": "{}"}},)", condition);
+    blocks += fmt::format(R"(, {{"name": "h{0}", "type": "SubSystem", "code": "inline", "inputs": ["u"], {1}
+        "blocks": [{{"name": "x", "type": "Inport"}},
+          {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["x"], "blocks": [
+            {{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+            {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+          {{"name": "y", "type": "Outport", "inputs": ["r"]}}]}},
+        {{"name": "y{0}", "type": "Outport", "inputs": ["h{0}"]}})",
+                          position++, variant);
+  }
+  return fmt::format(R"("settings": {{"codeVariants": true}}, "workspace": {{"MODE": {{"value": 1, "type": "int32"}}}},
+                        "blocks": [{}])",
+                     blocks);
+}
+
+/// The record of r, named after the model.
+const Record& reusedSystem(const Record& model) {
+  return model.find("System", "Identifier", model.find("System", "Type", "root")["Identifier"] + "_r");
+}
+
+TEST(SystemRecords, AReusedSystemIsGuardedByTheConditionsOfItsCopies) {
+  {
+    TestBuild build(variantHolders({"MODE == 1", "MODE == 2"}));
+    const Record& reused = reusedSystem(build.records());
+    EXPECT_EQ(reused["SystemInlineVariantPreprocessorCondition"], "MODE == 1 || MODE == 2");
+    EXPECT_EQ(reused["NetInlineVariantPreprocessorInstanceConditions"], R"(["MODE == 1","MODE == 2"])");
+    // The copies have no conditions of their own within their holders.
+    EXPECT_FALSE(reused.has("RelativeInlineVariantPreprocessorInstanceConditions"));
+  }
+  {
+    // A copy that is always there leaves the system unguarded, and its own entry empty.
+    TestBuild build(variantHolders({"MODE == 1", "", "MODE == 2"}));
+    const Record& reused = reusedSystem(build.records());
+    EXPECT_FALSE(reused.has("SystemInlineVariantPreprocessorCondition"));
+    EXPECT_EQ(reused["NetInlineVariantPreprocessorInstanceConditions"], R"(["MODE == 1","","MODE == 2"])");
+  }
+  {
+    TestBuild build(variantHolders({"", ""}));
+    const Record& reused = reusedSystem(build.records());
+    EXPECT_FALSE(reused.has("SystemInlineVariantPreprocessorCondition"));
+    EXPECT_FALSE(reused.has("NetInlineVariantPreprocessorInstanceConditions"));
+  }
+}
+
+TEST(SystemRecords, NameTheMethodsThatCarryUserDataOrCustomCode) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"],
+     "system": {"methodsWithUserData": [6, 18], "methodsWithCustomCode": [7]},
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])");
+  const Record& function = build.records().find("System", "Name", "<Root>/f");
+  const auto named = [](int kind, std::string_view suffix) {
+    return fmt::format("{}{}", ZVBCG::getSystemFcnName(static_cast<VQCG::SystemFcnEnum>(kind)), suffix);
+  };
+  EXPECT_EQ(function["HasZVBUserData"], "1");
+  EXPECT_EQ(function[named(6, "MethodHasUserData")], "1");
+  EXPECT_EQ(function[named(18, "MethodHasUserData")], "1");
+  EXPECT_EQ(function[named(7, "UserDataPGTInserted")], "1");
+  EXPECT_FALSE(function.has(named(7, "MethodHasUserData")));
+  EXPECT_FALSE(function.has(named(6, "UserDataPGTInserted")));
+  EXPECT_FALSE(build.records().find("System", "Type", "root").has("HasZVBUserData"));
 }
 
 } // namespace
