@@ -73,7 +73,7 @@ void blockDiagram::wrVector(std::string_view name, std::int64_t /*count*/, std::
 void blockDiagram::wrStringVector(std::string_view name, const std::vector<std::string>& texts, parameter::Type type) {
   std::vector<std::string> items;
   for (const std::string& text : texts)
-    items.push_back(type == parameter::Type::Escaped ? '"' + text + '"' : quote(text));
+    items.push_back(type == parameter::Type::Escaped ? quoteEscaped(text) : quote(text));
   writeItems(name, items);
 }
 
@@ -109,6 +109,21 @@ std::string escape(std::string_view text) {
 
 std::string quote(std::string_view text) {
   return '"' + escape(text) + '"';
+}
+
+std::string quoteEscaped(std::string_view text) {
+  // A quote that the caller escaped stays as it is; every other character that a string cannot hold as it is gets
+  // its escape, so that the item ends where it should.
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+      quoted += "\\\"";
+      ++i;
+    } else {
+      quoted += escape(text.substr(i, 1));
+    }
+  }
+  return quoted + '"';
 }
 
 std::string bracket(const std::vector<std::string>& items, std::string_view separator) {

@@ -26,7 +26,8 @@ public:
 namespace vqs::writer {
 
 namespace parameter {
-/// How the items of a string vector are given. Either way they are written between quotes.
+/// How the items of a string vector are given. Either way they are written between quotes. An escaped item keeps the
+/// quotes that its backslashes escape; whatever else it holds is escaped as in a plain one.
 enum class Type { Escaped = 0, Plain = 1 };
 } // namespace parameter
 
@@ -118,6 +119,8 @@ bool NeedsQuotes(std::string_view text);
 /// The text with the escapes of a string, and the same between double quotes.
 std::string escape(std::string_view text);
 std::string quote(std::string_view text);
+/// The same for a text whose quotes are escaped already.
+std::string quoteEscaped(std::string_view text);
 /// "[a, b]".
 std::string bracket(const std::vector<std::string>& items, std::string_view separator = ", ");
 

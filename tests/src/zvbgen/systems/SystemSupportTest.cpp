@@ -124,11 +124,13 @@ TEST(SystemTags, NameTheRootTheInactiveAndNumberedSystems) {
   }
 }
 
-TEST(StringSetField, EscapesOnlyTextsQuotedAtBothEnds) {
+TEST(StringSetField, EscapesTextsQuotedAtBothEndsAndKeepsEveryItemWhole) {
   std::ostringstream text;
   vqs::writer::blockDiagram writer(text);
-  WriteStringSetField(&writer, {R"("a.h")", R"("b.h)", R"(c"d)"}, "Includes");
-  EXPECT_EQ(text.str(), fmt::format("Includes [{}, {}, {}]\n", R"("\"a.h\"")", R"(""b.h")", R"("c"d")"));
+  WriteStringSetField(&writer, {R"("a.h")", R"("b.h)", R"(c"d)", R"("inc\e.h")"}, "Includes");
+  // Each item reads back whole: a quote at one end or inside, and a backslash, keep their place in the text.
+  EXPECT_EQ(text.str(),
+            fmt::format("Includes [{}, {}, {}, {}]\n", R"("\"a.h\"")", R"("\"b.h")", R"("\"inc\\e.h\"")", R"("c\"d")"));
 }
 
 } // namespace
