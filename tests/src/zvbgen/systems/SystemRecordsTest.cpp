@@ -2,6 +2,10 @@
 
 #include "build/records/RecordRun.h"
 #include "cgmodel/CGModel.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir_context/modules/SystemFcnEnum.h"
 #include "support/TestBuild.h"
 
@@ -202,6 +206,50 @@ TEST(SystemRecords, NameTheMethodsThatCarryUserDataOrCustomCode) {
   EXPECT_FALSE(function.has(named(7, "MethodHasUserData")));
   EXPECT_FALSE(function.has(named(6, "UserDataPGTInserted")));
   EXPECT_FALSE(build.records().find("System", "Type", "root").has("HasZVBUserData"));
+}
+
+TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
+  TestBuild build(R"("system": {"includes": {"childSystems": ["f"], "reusableParents": ["a", "b"],
+                                                 "modelReferences": ["r1", "r2", "r3"]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {"includes": {}},
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["x"]},
+                  {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "r1", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
+      {"name": "r2", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
+      {"name": "r3", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "other"}},
+      {"name": "yf", "type": "Outport", "inputs": ["f"]}, {"name": "ya", "type": "Outport", "inputs": ["a"]},
+      {"name": "yb", "type": "Outport", "inputs": ["b"]}, {"name": "y1", "type": "Outport", "inputs": ["r1"]},
+      {"name": "y2", "type": "Outport", "inputs": ["r2"]}, {"name": "y3", "type": "Outport", "inputs": ["r3"]}])");
+  const Record& model = build.records();
+  const auto systemIdx = [&](std::string_view name) {
+    return model.find("System", "Name", fmt::format("<Root>/{}", name)).integer("SystemIdx");
+  };
+  const Record& root = model.find("System", "Type", "root");
+  EXPECT_EQ(root["IncludedChildSystemIdx"], fmt::format("[{}]", systemIdx("f")));
+  EXPECT_EQ(root["IncludedReusableParentSystemIdx"], fmt::format("[{}, {}]", systemIdx("a"), systemIdx("b")));
+  // Both parents are declared in the model's own header, which is listed once.
+  EXPECT_EQ(root["IncludedReusableParentHeaderFiles"], fmt::format("[{}]", systemIdx("a")));
+  // The second block of the model "child" is dropped, from the record and from the engine's list.
+  EXPECT_EQ(root.integer("NumIncludedModelReference"), 2);
+  EXPECT_EQ(root.children("IncludedModelReference").size(), 2u);
+  std::vector<std::string> kept;
+  for (const VQBlock* block :
+       build.model()->getCompBd()->getRootCompInfo()->getChildCallGraph()->includes->modelReferences)
+    kept.push_back(block->getName());
+  EXPECT_EQ(kept, (std::vector<std::string>{"r1", "r3"}));
+
+  const Record& function = model.find("System", "Name", "<Root>/f");
+  for (const std::string_view field :
+       {"IncludedChildSystemIdx", "IncludedReusableParentSystemIdx", "IncludedReusableParentHeaderFiles"})
+    EXPECT_EQ(function[field], "[]") << field;
+  EXPECT_EQ(function["NumIncludedModelReference"], "0");
+  EXPECT_FALSE(model.find("System", "Name", "<Root>/a").has("NumIncludedModelReference"));
 }
 
 } // namespace
