@@ -1,0 +1,57 @@
+#include "support/TestBuild.h"
+
+namespace test {
+namespace {
+
+/// A reusable subsystem r whose blocks read its mask parameters K, a real scalar, and M, three 16-bit integers.
+constexpr std::string_view kMaskedFunction = R"("blocks": [
+  {"name": "u", "type": "Inport"},
+  {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+   "parameters": {"K": {"value": 3}, "M": {"value": [1, 2, 3], "type": "int16"}},
+   "blocks": [{"name": "x", "type": "Inport"},
+              {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "K"}}},
+              {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "M"}}},
+              {"name": "y", "type": "Outport", "inputs": ["h"]}]},
+  {"name": "y", "type": "Outport", "inputs": ["r"]}])";
+
+TEST(SystemInterface, ListsTheCanonicalParametersOfAFunctionInTheOrderOfItsArguments) {
+  TestBuild build(kMaskedFunction);
+  const Record& interface = build.records().find("System", "Name", "<Root>/r").child("Interface");
+  EXPECT_EQ(interface.integer("NumCanonicalPrmArgDefs"), 2);
+  const Record& scalar = interface.child("CanonicalPrmArgDef", 0);
+  EXPECT_EQ(scalar["ArgSrc"], "P0");
+  EXPECT_EQ(scalar["Identifier"], "rtp_K");
+  EXPECT_FALSE(scalar.has("OriginalDataTypeIdx"));
+  const Record& vector = interface.child("CanonicalPrmArgDef", 1);
+  EXPECT_EQ(vector["ArgSrc"], "P1");
+  EXPECT_EQ(vector["Identifier"], "rtp_M");
+  EXPECT_EQ(vector["OriginalDataTypeIdx"], "4");
+  EXPECT_TRUE(vector.has("CGTypeIdx"));
+  // Both are used, neither is a structure, and neither belongs to a callable function.
+  for (const Record* argument : interface.children("CanonicalPrmArgDef")) {
+    EXPECT_FALSE(argument->has("IsUsed"));
+    EXPECT_FALSE(argument->has("DeclareAsPointer"));
+    EXPECT_FALSE(argument->has("DataTypeIdx"));
+  }
+  EXPECT_FALSE(interface.has("CacheCanonicalPrmInStart"));
+  EXPECT_FALSE(build.records().find("System", "Type", "root").child("Interface").has("NumCanonicalPrmArgDefs"));
+}
+
+TEST(SystemInterface, RefusesAParameterOfAMultiInstanceFunctionThatBelongsToNoGroup) {
+  const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true},
+    "callableFunctions": {"f": {"multiInstance": true}},
+    "features": {"PluggableInterface": 1}, "hooks": {"IgnoreICMConstraints": 1}, "blocks": [
+      {"name": "in0", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "parameters": {"K": {"value": 3}}, "blocks": [
+         {"name": "a", "type": "ArgIn"},
+         {"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "K"}}},
+         {"name": "y", "type": "ArgOut", "inputs": ["g"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+      {"name": "out", "type": "Outport", "inputs": ["call"]}])");
+  EXPECT_EQ(refusal.id, "Vequor:Engine:UngroupedCanPrmNotAllowedMulInstVQFcn");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("K", "f"));
+}
+
+} // namespace
+} // namespace test
