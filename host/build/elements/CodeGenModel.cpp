@@ -8,6 +8,7 @@
 #include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 #include "vqcg_impl/elements/RateTransitionBlock_Impl.h"
 #include "vqcg_impl/run/PopulateCGModel.h"
+#include "vqcg_impl/services/CodeGenServices.h"
 
 #include <ostream>
 
@@ -38,12 +39,18 @@ void createCodeGenModel(Build& build) {
     return makeRateTransitionBlock(bd, block, isSynthesized);
   });
   build.model()->setCGModel(&model);
+  // The code-generation libraries show the phase that they are in as the diagram's status text.
+  build.make<VQCG::UIUpdateImpl>(VQCG::makeMockBD(build.model()));
 }
 
 // The type descriptions live only while the population reads them.
 void populateCodeGenModel(Build& build) {
+  using enum VQCG::UIUpdate::LogPoint;
+  VQCG::UIUpdate& status = build.get<VQCG::UIUpdateImpl>();
+  status.update(VQCG::UIUpdate::CodeGeneration::ConstructFromVequor, Start);
   const ModelTypeDescriptions context(build.model());
   VQCG::populateCGModel(context);
+  status.update(VQCG::UIUpdate::CodeGeneration::ConstructFromVequor, End);
 }
 
 void dumpPersistentModel(const Build& build, std::ostream& out) {

@@ -7,6 +7,7 @@
 #include "vqcg_impl/files/CompZVBFileNames.h"
 #include "vqcg_impl/run/DoZVBGenHelper.h"
 #include "vqcg_impl/run/PopulateCGModel.h"
+#include "vqcg_impl/services/CodeGenServices.h"
 
 namespace host {
 
@@ -17,6 +18,9 @@ void nameFiles(Build& build) {
 }
 
 void runFinishingSteps(Build& build) {
+  using enum VQCG::UIUpdate::LogPoint;
+  VQCG::UIUpdate& status = build.get<VQCG::UIUpdateImpl>();
+  status.update(VQCG::UIUpdate::CodeGeneration::OptimizeAndEmit, Start);
   const VQCG::DoZVBGenHelper steps(&build.get<RecordRun>().info);
   const bool isClassCode = build.model()->getIsCPPClassGenMode();
 
@@ -32,6 +36,8 @@ void runFinishingSteps(Build& build) {
     steps.emitModelClassDefinition();
   steps.emitSystemHierarchyComments();
   steps.finalizeFilePackaging();
+  status.update(VQCG::UIUpdate::CodeGeneration::OptimizeAndEmit, End);
+  status.clearBuffer();
 }
 
 } // namespace host

@@ -155,6 +155,13 @@ TEST(UIUpdateImpl, ShowsEachNewStatusTextOnce) {
   EXPECT_EQ(status.text, u"");
 }
 
+TEST(UIUpdateImpl, ABuildShowsEachPhaseOfCodeGenerationUntilItEnds) {
+  TestBuild build(example("gain"), Phase::Populated);
+  EXPECT_EQ(build.model()->getStatusText(), u"Generating code: reading the model (finished)");
+  build.runThrough(Phase::Finished);
+  EXPECT_EQ(build.model()->getStatusText(), u"");
+}
+
 /// An engine context that counts the refreshes of open windows.
 class WindowsContext : public VqGrClasses::VQContext {
 public:
