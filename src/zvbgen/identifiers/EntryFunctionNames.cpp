@@ -56,14 +56,11 @@ std::string modelFunctionBase(const std::string& modelName, std::string_view suf
   return vq::truncated(fmt::format("{}_{}", modelName, suffix), SFSText::kMaxLength);
 }
 
-/// The code mapping names the function by rule: then the rule is the request's, otherwise the entry kind's.
+/// The code mapping names the function by rule: then the rule is the request's, otherwise the entry kind's. The rule
+/// that the request carries from the function named before must not name this one.
 void useRuleOrEntryKind(SFSConfig& request, const std::string& rule) {
-  if (!rule.empty()) {
-    request.kind = SFS_CUSTOM_RULE;
-    request.rule = rule;
-  } else {
-    request.kind = SFS_ENTRY_FCN;
-  }
+  request.kind = rule.empty() ? SFS_ENTRY_FCN : SFS_CUSTOM_RULE;
+  request.rule = rule;
 }
 
 void recordEntryFunctions(const VQRootBD* root, const EntryTable& entries) {
@@ -237,13 +234,7 @@ void GlobalVariableNames::registerExecutionFunctionNames(SFSConfig& request) {
 void GlobalVariableNames::registerRateFunctionName(FunctionMappingType kind, const std::string& task,
                                                    SFSConfig& request) {
   VqCoderMappingClient* mapping = VqCoderMappingClient::getInstance();
-  const std::string rule = mapping->getFunctionNamingRule(kind, task);
-  if (!rule.empty()) {
-    request.kind = SFS_CUSTOM_RULE;
-    request.rule = rule;
-  } else {
-    request.kind = SFS_ENTRY_FCN;
-  }
+  useRuleOrEntryKind(request, mapping->getFunctionNamingRule(kind, task));
   request.isFixed = false;
   request.name = rateFunctionBase(kind) + task;
   const std::string identifier = registerId(cbd_, request);

@@ -193,6 +193,9 @@ TEST(ModelEntryFunctionNames, AMappedMultiTaskingModelNamesTheFunctionsOfEachTas
                                          testing::Pair("Output", "2"), testing::Pair("Terminate", ""),
                                          testing::Pair("Update", "0"), testing::Pair("Update", "2")));
   EXPECT_EQ(names.at({"Output", "2"}), "slow_output2");
+  // The rule of that one function names no other.
+  for (const auto& key : {std::pair<std::string, std::string>("Update", "2"), {"Initialize", ""}, {"Terminate", ""}})
+    EXPECT_THAT(names.at(key), testing::Not(testing::HasSubstr("slow"))) << key.first;
   EXPECT_THAT(names.at({"Update", "2"}), testing::HasSubstr("update2"));
   // With the sample main program the tasks' functions stand for the model's output and update.
   EXPECT_THAT(entryIdentities(build), testing::ElementsAre("Initialize", "ModelFcnDerivatives", "ModelFcnDisable",
@@ -204,6 +207,8 @@ TEST(ModelEntryFunctionNames, AMappedMultiTaskingModelNamesTheFunctionsOfEachTas
   EXPECT_THAT(entryIdentities(withoutMain),
               testing::ElementsAre("Initialize", "ModelFcnDerivatives", "ModelFcnDisable", "ModelFcnEnable", "Output",
                                    "Step", "Terminate", "Update"));
+  for (const auto& entry : withoutMain.model()->getCGModel()->getModelEntryFunctions())
+    EXPECT_THAT(vq::toUtf8(entry->getFunctionName()), testing::Not(testing::HasSubstr("slow")));
 }
 
 TEST(ModelEntryFunctionNames, UnderPrototypeControlTheModelNamesNeitherItsInitializeNorItsStepFunction) {
