@@ -88,6 +88,21 @@ TEST(GlobalVariableNames, AnExportedPointerGroupAlsoNamesItsImplementation) {
   EXPECT_FALSE(names.lookupIdentifier("tCoderDataGroupPtrImpl_myBIO").has_value());
 }
 
+TEST(GlobalVariableNames, AGroupedLegacyClassReservesTheNamesOfItsStructure) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Grouped",
+      "properties": [{"name": "StructName", "value": "calib"}]}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Named);
+  const ZVBCG::ZVBCGNameSpaceC& nameSpace = ZVBCG::getNameSpace(build.model());
+  // Reserved, but no identifier of the table.
+  for (const std::string_view name : {"calib", "calib_tag", "calib_type"}) {
+    EXPECT_TRUE(nameSpace.containsKey(ZVBCG_ENV_CODE, name)) << name;
+    EXPECT_FALSE(namesOf(build).lookupKey(name).has_value()) << name;
+  }
+}
+
 TEST(GlobalVariableNames, ASimulationBuildReachesItsInputsThroughPointers) {
   const TestBuild build(example("gain", R"("settings": {"acceleration": true})"), Phase::Named);
   const GlobalVariableNames& names = namesOf(build);
