@@ -4,6 +4,7 @@
 #include "support/TestBuild.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -166,6 +167,15 @@ private:
   std::optional<TestBuild> build_;
 };
 
+/// An error reported without ending the build would still give the command a failing status.
+TEST_P(Outputs, ReportNoError) {
+  build();
+  std::vector<std::string> errors;
+  for (const auto& error : vq::reportedErrors())
+    errors.push_back(error.message.id());
+  EXPECT_THAT(errors, testing::IsEmpty());
+}
+
 TEST_P(Outputs, CountsMatchTheirRecords) {
   visit(build().records(), [](const Record& record) {
     // A defaults record holds the value that records of its kind leave out, not a count of its own.
@@ -232,6 +242,27 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnPorts) {
             countOf("ExternalOutputs", "NumExternalOutputs"));
 }
 
+/// Both list each entry of the parameter table once; the descriptor adds a lookup-table view of some of them, and
+/// names a workspace parameter by the identifier that the record file gives it.
+TEST_P(Outputs, DescriptorAndRecordFileAgreeOnParameters) {
+  const nlohmann::json descriptor = build().descriptor();
+  const Record& model = build().records();
+  std::set<std::string> identifiers;
+  for (const Record* parameter : model.child("ModelParameters").children("Parameter"))
+    identifiers.insert((*parameter)["Identifier"]);
+
+  int described = 0;
+  for (const nlohmann::json& parameter : descriptor.value("parameters", nlohmann::json::array())) {
+    if (parameter.at("kind") != "DataInterface")
+      continue;
+    ++described;
+    const std::string name = parameter.at("graphicalName");
+    if (!name.starts_with("Dialog:"))
+      EXPECT_TRUE(identifiers.contains(name)) << name;
+  }
+  EXPECT_EQ(described, model.child("ModelParameters").integer("NumParameters"));
+}
+
 TEST_P(Outputs, TwoRunsGiveTheSameBytes) {
   TestBuild again(GetParam().text);
   for (const char* suffix : {".zvb", ".reduced.zvb", ".krf"})
@@ -295,24 +326,40 @@ TEST(OutputsOfOddNames, NamesReadBackAsTheyStand) {
   EXPECT_NO_THROW(build.records().find("ExternalOutput", "BlockName", "<Root>/tab\there\\"));
 }
 
-/// The template server refuses the second build near its end, after most files were made in memory.
-TEST(OutputsOfFailedBuild, LeaveAnEarlierBuildsFilesAsTheyWere) {
-  const TemporaryFolder folder;
-  const std::filesystem::path model = folder.write("gain.json", example("gain"));
-  const std::filesystem::path out = folder.path() / "out";
-  std::ostringstream console;
-  ASSERT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
-            host::ExitStatus::Built)
-      << console.str();
-  const std::string before = readFile(out / "gain.zvb");
+/// Every file below `folder`, by its name there.
+std::map<std::string, std::string> filesBelow(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).string()] = readFile(entry.path());
+  return files;
+}
 
-  folder.write(
-      "gain.json",
-      example("gain",
-              R"("name": "gain", "settings": {"systemTargetFile": "target.pgt", "templateServerError": "refused"})"));
-  EXPECT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
-            host::ExitStatus::Refused);
-  EXPECT_EQ(readFile(out / "gain.zvb"), before);
+/// A second build of the model is refused early, while the compile events run, or late, when the template server runs
+/// after most files were made.
+TEST(OutputsOfFailedBuild, LeaveAnEarlierBuildsFilesAsTheyWere) {
+  const char* const failures[] = {
+      R"("settings": {"classInterface": {"class": "ZVB.ModelCPPDefaultClass",
+                                         "validate": {"init": "the step method has no name"}}})",
+      R"("settings": {"systemTargetFile": "target.pgt", "templateServerError": "refused"})",
+  };
+  for (const char* failure : failures) {
+    SCOPED_TRACE(failure);
+    const TemporaryFolder folder;
+    const std::filesystem::path model = folder.write("cppclass.json", example("cppclass"));
+    const std::filesystem::path out = folder.path() / "out";
+    std::ostringstream console;
+    ASSERT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
+              host::ExitStatus::Built)
+        << console.str();
+    const std::map<std::string, std::string> before = filesBelow(out);
+    ASSERT_TRUE(before.contains("cppclass.zvb") && before.contains("cppclass.krf"));
+
+    folder.write("cppclass.json", example("cppclass", failure));
+    EXPECT_EQ(host::runCommand({"build", model.string(), "--out", out.string()}, console, console),
+              host::ExitStatus::Refused);
+    EXPECT_EQ(filesBelow(out), before);
+  }
 }
 
 } // namespace

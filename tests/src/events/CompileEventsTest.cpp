@@ -1,5 +1,6 @@
 #include "engine/events/CompileEvents.h"
 
+#include "engine/systems/CallGraph.h"
 #include "events/ListenerRegistration.h"
 #include "support/CompileStats.h"
 #include "support/TestBuild.h"
@@ -85,6 +86,46 @@ TEST(CompileEvents, APassThatRefusesTheModelStillClosesItsStage) {
   const auto reuse = std::ranges::find(stages, "Generate reuse info", &vq::CompileStage::name);
   ASSERT_NE(reuse, stages.end());
   EXPECT_FALSE(reuse->isOpen);
+}
+
+/// The stand-in engine never needs these answers, but an engine that asks gets them from the library's handlers.
+TEST(CompileEvents, ThatTheEngineFiresWhenItNeedsAnAnswerReachTheirHandlers) {
+  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true}, "features": {"ParameterTestPoint": 2},
+    "coderGroups": {"groups": [{"name": "fine", "dataInit": "Static"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"parameters": [{"name": "k", "group": "fine"}]}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}]})",
+                  Phase::Compiled);
+  VQCompBD* cbd = build.compiled();
+
+  std::pair<bool, std::string> tunability;
+  fireCompileEvent<GET_PRM_TUNABILITY>(cbd, build.block("ref"), "k", tunability);
+  EXPECT_EQ(tunability, std::pair(true, std::string("fine")));
+
+  // The handler answers on every path, so whatever the flag held before is overwritten.
+  for (const bool byReference : {true, false}) {
+    const TestBuild reference(fmt::format(R"({{"name": "m", "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "ref", "type": "ModelReference", "inputs": ["u"],
+          "referencedModel": {{"inputs": [{{"isPassedByReference": {}}}]}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["ref"]}}]}})",
+                                          byReference),
+                              Phase::Compiled);
+    bool answer = !byReference;
+    fireCompileEvent<CAN_INP_SCALAR_PASS_BY_REF>(reference.compiled(), reference.compiled(), reference.block("u"), 0, 0,
+                                                 vqCGSysList(reference.compiled()).back(), answer);
+    EXPECT_EQ(answer, byReference);
+  }
+
+  TestBuild outside(R"({"name": "m", "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "irCapable": false, "parameters": {"Gain": {"value": 2}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}]})",
+                    Phase::Prepared);
+  // A block outside the IR is called from it through its template function.
+  ASSERT_FALSE(outside.block("g")->getCompPGTBlockFuncCalledFromIR());
+  fireCompileEvent<IS_BLK_TRANSFORMABLE>(outside.compiled(), outside.model(), outside.block("g"));
+  EXPECT_TRUE(outside.block("g")->getCompPGTBlockFuncCalledFromIR());
 }
 
 // A table of its own, so that the order of groups and the release of signals can be seen.

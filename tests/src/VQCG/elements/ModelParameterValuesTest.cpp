@@ -4,6 +4,8 @@
 #include "engine/parameters/vqParam.h"
 #include "records/DataRefTable.h"
 #include "support/TestBuild.h"
+#include "support/WrittenRecords.h"
+#include "vqcg_impl/records/ParameterValues.h"
 
 namespace test {
 namespace {
@@ -35,6 +37,28 @@ TEST(ModelParameterValues, AddOneReferenceForTheValueAndOnePerPartition) {
   // Each partition is one element of the parameter's type.
   const ZVBGenDataRef& second = build.model()->dataRefTable->entries().at(first + 2);
   EXPECT_EQ(*static_cast<const double*>(second.data), 2.0);
+}
+
+TEST(ModelParameterValues, KeptInTheModelAreWrittenAsTheirReferences) {
+  const ReferencingBuild build;
+  const int first = build.numEntries();
+  const auto recordOf = [&](std::shared_ptr<const VQCG::ModelParameterValue> value) {
+    const VQCG::ModelParameter parameter(build.gain(), std::move(value), nullptr);
+    return writtenRecords(build, [&](ZVBInfo& info) { WriteCachedZVBModelParameterValue(&info, &parameter); });
+  };
+
+  const Record single = recordOf(std::make_shared<VQCG::ModelParameterValueVQCGImpl>(build.gain()));
+  EXPECT_EQ(single["Value"], fmt::format("VQData({})", first));
+  EXPECT_FALSE(single.has("NumPrmValues"));
+
+  const Record partitioned = recordOf(std::make_shared<VQCG::ModelParameterMultipleValuesImpl>(build.gain()));
+  EXPECT_EQ(partitioned.integer("NumPrmValues"), 3);
+  EXPECT_FALSE(partitioned.has("Value"));
+  std::vector<std::string> values;
+  for (const Record* each : partitioned.children("Values"))
+    values.push_back((*each)["Value"]);
+  EXPECT_THAT(values, testing::ElementsAre(fmt::format("VQData({})", first + 1), fmt::format("VQData({})", first + 2),
+                                           fmt::format("VQData({})", first + 3)));
 }
 
 TEST(ModelParameterValues, OfAVariantChoiceAreReferencedOnlyWhenTheFeatureIsOnAndTheValueIsLarge) {
