@@ -28,12 +28,20 @@ std::unique_ptr<blockDiagram> blockDiagram::createZVB(std::ostream& out,
 void blockDiagram::startLine(std::string_view name) {
   if (name.empty() || !std::ranges::all_of(name, [](char c) { return vq::isIdentifierChar(c); }))
     vq::throwError(Vequor::Platform::InvalidRecordName(name));
-  out_ << std::string(2 * depth_, ' ') << name << ' ';
+  line_.assign(static_cast<std::size_t>(2 * depth_), ' ');
+  line_ += name;
+  line_ += ' ';
+}
+
+void blockDiagram::endLine() {
+  line_ += '\n';
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
 void blockDiagram::writeField(std::string_view name, std::string_view value) {
   startLine(name);
-  out_ << value << '\n';
+  line_ += value;
+  endLine();
 }
 
 void blockDiagram::wrElementStart(std::string_view name) {
@@ -44,7 +52,9 @@ void blockDiagram::wrElementStart(std::string_view name) {
 void blockDiagram::wrElementEnd() {
   VQ_ASSERT_MSG(depth_ > 0, "a record is open");
   --depth_;
-  out_ << std::string(2 * depth_, ' ') << "}\n";
+  line_.assign(static_cast<std::size_t>(2 * depth_), ' ');
+  line_ += '}';
+  endLine();
 }
 
 void blockDiagram::wrStringParam(std::string_view name, std::string_view text) {

@@ -1,10 +1,12 @@
 // The text syntax of the record file: nested records whose fields are tokens, strings or vectors.
 #pragma once
 
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,7 +77,10 @@ public:
   /// The text as it is, unless it is empty or would not stay on its line: then it is quoted after all.
   void wrUnquotedParam(std::string_view name, std::string_view text);
   void wrUnquotedParam(std::string_view name, std::u16string_view text);
-  void wrIntegerParam(std::string_view name, std::integral auto value) { writeField(name, std::to_string(+value)); }
+  void wrIntegerParam(std::string_view name, std::integral auto value) {
+    char text[24];
+    writeField(name, {text, std::to_chars(std::begin(text), std::end(text), +value).ptr});
+  }
 
   template <std::integral Integer>
   void wrIntegerVector(std::string_view name, const std::vector<Integer>& values) {
@@ -101,12 +106,15 @@ public:
   void writeRaw(std::string_view text);
 
 private:
+  /// Each line is put together here and handed to the stream whole.
   void startLine(std::string_view name);
+  void endLine();
   void writeField(std::string_view name, std::string_view value);
 
   std::ostream& out_;
   std::unique_ptr<vqsZVBDataRefWriter> dataRefs_;
   int depth_ = 0;
+  std::string line_;
 };
 
 /// Inserts the text unchanged, and ends the line if the text does not.
