@@ -7,13 +7,6 @@
 
 namespace host {
 
-struct Node::Step {
-  std::shared_ptr<const Step> parent;
-  /// Null for an element of a list.
-  const std::string* key = nullptr;
-  std::size_t index = 0;
-};
-
 std::string quote(std::string_view text) {
   return nlohmann::json(text).dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
 }
@@ -28,15 +21,42 @@ std::string formatPathStep(const std::string* key, std::size_t index) {
   return vq::isCIdentifier(*key) ? "." + *key : fmt::format("[{}]", quote(*key));
 }
 
+namespace {
+
+/// Appends the steps from `from` down to `target` to `path`, innermost first; false where `target` is not below it.
+bool findSteps(const nlohmann::json& from, const nlohmann::json* target, std::vector<std::string>& path) {
+  if (&from == target)
+    return true;
+  if (from.is_array()) {
+    const auto& elements = from.get_ref<const nlohmann::json::array_t&>();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+      if (findSteps(elements[i], target, path)) {
+        path.push_back(formatPathStep(nullptr, i));
+        return true;
+      }
+  } else if (from.is_object()) {
+    for (const auto& [key, value] : from.get_ref<const nlohmann::json::object_t&>())
+      if (findSteps(value, target, path)) {
+        path.push_back(formatPathStep(&key, 0));
+        return true;
+      }
+  }
+  return false;
+}
+
+} // namespace
+
 std::string Node::path() const {
-  std::string path;
-  for (const Step* step = step_.get(); step; step = step->parent.get())
-    path.insert(0, formatPathStep(step->key, step->index));
-  return "$" + path;
+  std::vector<std::string> steps;
+  findSteps(*root_, value_, steps);
+  std::string path = "$";
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+    path += *step;
+  return path;
 }
 
 std::string_view Node::key() const {
-  return step_ && step_->key ? std::string_view(*step_->key) : std::string_view();
+  return key_ ? std::string_view(*key_) : std::string_view();
 }
 
 bool Node::isNull() const {
@@ -105,7 +125,7 @@ std::vector<Node> Node::elements() const {
   std::vector<Node> nodes;
   nodes.reserve(value_->size());
   for (const nlohmann::json& element : *value_)
-    nodes.push_back(Node(element, std::make_shared<Step>(Step{step_, nullptr, nodes.size()})));
+    nodes.push_back(Node(element, *this, nullptr));
   return nodes;
 }
 
@@ -113,7 +133,7 @@ std::vector<Node> Node::members() const {
   expect(isObject(), "an object");
   std::vector<Node> nodes;
   for (const auto& [key, value] : value_->get_ref<const nlohmann::json::object_t&>()) {
-    nodes.push_back(Node(value, std::make_shared<Step>(Step{step_, &key})));
+    nodes.push_back(Node(value, *this, &key));
     if (key.find('\0') != std::string::npos)
       nodes.back().fail("a key cannot hold a null character");
   }
@@ -125,7 +145,7 @@ std::optional<Node> Node::find(std::string_view key) const {
   const auto found = value_->find(key);
   if (found == value_->end())
     return std::nullopt;
-  return Node(*found, std::make_shared<Step>(Step{step_, &found.key()}));
+  return Node(*found, *this, &found.key());
 }
 
 Node Node::at(std::string_view key) const {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,7 +22,7 @@ public:
 /// Cheap to copy, and valid as long as the parsed file. Each accessor refuses a value of another kind.
 class Node {
 public:
-  explicit Node(const nlohmann::json& root) : value_(&root) {}
+  explicit Node(const nlohmann::json& root) : value_(&root), root_(&root) {}
 
   [[noreturn]] void fail(std::string_view problem) const;
   std::string path() const;
@@ -58,12 +57,15 @@ public:
   std::vector<Node> membersOf(std::string_view key) const;
 
 private:
-  struct Step;
-  Node(const nlohmann::json& value, std::shared_ptr<const Step> step) : value_(&value), step_(std::move(step)) {}
+  Node(const nlohmann::json& value, const Node& parent, const std::string* key)
+      : value_(&value), root_(parent.root_), key_(key) {}
   void expect(bool holds, std::string_view kind) const;
 
   const nlohmann::json* value_;
-  std::shared_ptr<const Step> step_;
+  /// The path is only needed for a complaint, so it is found then, from the root.
+  const nlohmann::json* root_;
+  /// Null for an element of a list, and for the root.
+  const std::string* key_ = nullptr;
 };
 
 /// `text` as a JSON string, which keeps a complaint on one line whatever a name holds.

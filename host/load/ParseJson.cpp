@@ -5,29 +5,33 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <set>
+#include <vector>
 
 namespace host {
 namespace {
 
-/// A pass over the text that builds nothing and knows the path to where it stands.
-class JsonChecker final : public nlohmann::json::json_sax_t {
+/// Builds the tree in one pass over the text, and knows the path to where it stands for the complaints.
+class JsonBuilder final : public nlohmann::json::json_sax_t {
 public:
-  bool null() override { return endValue(); }
-  bool boolean(bool) override { return endValue(); }
-  bool number_integer(number_integer_t) override { return endValue(); }
-  bool number_unsigned(number_unsigned_t) override { return endValue(); }
-  bool number_float(number_float_t, const string_t&) override { return endValue(); }
-  bool string(string_t&) override { return endValue(); }
-  bool binary(binary_t&) override { return endValue(); }
-  bool start_object(std::size_t) override { return open(/*isList=*/false); }
-  bool start_array(std::size_t) override { return open(/*isList=*/true); }
+  explicit JsonBuilder(nlohmann::json& root) : root_(root) {}
+
+  bool null() override { return scalar(nullptr); }
+  bool boolean(bool value) override { return scalar(value); }
+  bool number_integer(number_integer_t value) override { return scalar(value); }
+  bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+  bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+  bool string(string_t& value) override { return scalar(std::move(value)); }
+  bool binary(binary_t& value) override { return scalar(nlohmann::json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return open(put(nlohmann::json::object()), /*isList=*/false); }
+  bool start_array(std::size_t) override { return open(put(nlohmann::json::array()), /*isList=*/true); }
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
 
   bool key(string_t& key) override {
-    const auto [position, isNew] = levels_.back().keys.insert(key);
-    levels_.back().key = &*position;
+    Level& level = levels_.back();
+    const auto [position, isNew] = level.value->get_ref<nlohmann::json::object_t&>().try_emplace(std::move(key));
+    level.key = &position->first;
+    level.member = &position->second;
     if (!isNew)
       fail("the key is repeated");
     return true;
@@ -44,15 +48,34 @@ private:
   struct Level {
     bool isList = false;
     std::size_t index = 0;
-    std::set<std::string> keys;
+    /// The object or list that is being filled.
+    nlohmann::json* value = nullptr;
+    /// In an object: the last key read, and the place of its value.
     const std::string* key = nullptr;
+    nlohmann::json* member = nullptr;
   };
 
-  bool open(bool isList) {
+  /// Where the value goes: the root, the end of the open list, or the member of the last key. An open list only ever
+  /// grows at its end, so the places of the lists and objects that are still open stay where they are.
+  nlohmann::json* put(nlohmann::json&& value) {
+    if (levels_.empty())
+      return &(root_ = std::move(value));
+    Level& level = levels_.back();
+    if (level.isList)
+      return &level.value->get_ref<nlohmann::json::array_t&>().emplace_back(std::move(value));
+    return &(*level.member = std::move(value));
+  }
+
+  bool open(nlohmann::json* value, bool isList) {
     if (levels_.size() == kMaxJsonDepth)
       fail(fmt::format("lists and objects nest more than {} deep", kMaxJsonDepth));
-    levels_.push_back({.isList = isList});
+    levels_.push_back({.isList = isList, .value = value});
     return true;
+  }
+
+  bool scalar(nlohmann::json&& value) {
+    put(std::move(value));
+    return endValue();
   }
 
   bool close() {
@@ -74,15 +97,17 @@ private:
     throw ModelError(fmt::format("{}: {}", path, problem));
   }
 
-  std::deque<Level> levels_;
+  nlohmann::json& root_;
+  std::vector<Level> levels_;
 };
 
 } // namespace
 
 nlohmann::json parseJson(std::string_view text) {
-  JsonChecker checker;
-  nlohmann::json::sax_parse(text, &checker);
-  return nlohmann::json::parse(text);
+  nlohmann::json root;
+  JsonBuilder builder(root);
+  nlohmann::json::sax_parse(text, &builder);
+  return root;
 }
 
 } // namespace host
