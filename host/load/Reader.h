@@ -94,6 +94,12 @@ void read(Reader& reader, const Node& node, Enum& value) {
   value = static_cast<Enum>(number);
 }
 
+/// A fact that a block or port holds only once it is given a value.
+template <class T>
+void read(Reader& reader, const Node& node, const vq::SparseFactSlot<T>& slot) {
+  read(reader, node, slot.own());
+}
+
 template <class T>
 void read(Reader& reader, const Node& node, std::optional<T>& value) {
   read(reader, node, value.emplace());
@@ -151,7 +157,7 @@ void read(Reader& reader, const Node& node, std::map<std::string, T, Compare>& m
 template <class T>
 bool readFact(Reader& reader, const Node& member, T& object) {
   bool isKnown = false;
-  object.visitFacts([&, wanted = member.key()](std::string_view key, auto& field) {
+  object.visitFacts([&, wanted = member.key()](std::string_view key, auto&& field) {
     if (key == wanted) {
       isKnown = true;
       read(reader, member, field);
@@ -169,7 +175,7 @@ void readFacts(Reader& reader, const Node& node, std::initializer_list<std::stri
 }
 
 struct AnyFactVisitor {
-  void operator()(std::string_view, auto&) const {}
+  void operator()(std::string_view, auto&&) const {}
 };
 
 template <class T>

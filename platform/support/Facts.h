@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -28,6 +29,91 @@ void visitNamed(Visitor& visitor, std::string_view names, Fields&... fields) {
 /// How a fact's accessor hands out its value.
 template <class T>
 using FactValue = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+
+/// A fact that an object holds only once it is given a value; until then it reads as its default.
+template <class T>
+class SparseFact {
+public:
+  SparseFact() = default;
+  SparseFact(const SparseFact& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  SparseFact(SparseFact&&) noexcept = default;
+  SparseFact& operator=(const SparseFact& other) {
+    value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  SparseFact& operator=(SparseFact&&) noexcept = default;
+
+  const T& get(const T& fallback) const { return value_ ? *value_ : fallback; }
+  void set(T value) {
+    if (value_)
+      *value_ = std::move(value);
+    else
+      value_ = std::make_unique<T>(std::move(value));
+  }
+  /// The object's own value, which starts as `fallback`.
+  T& own(const T& fallback) {
+    if (!value_)
+      value_ = std::make_unique<T>(fallback);
+    return *value_;
+  }
+
+private:
+  std::unique_ptr<T> value_;
+};
+
+/// What `visitFacts` hands out for a sparse fact: the fact takes a value of its own only where it is written.
+template <class T>
+struct SparseFactSlot {
+  SparseFact<T>& fact;
+  const T& fallback;
+  T& own() const { return fact.own(fallback); }
+};
+
+template <class T>
+inline constexpr bool kIsSparseFact = false;
+template <class T>
+inline constexpr bool kIsSparseFact<SparseFact<T>> = true;
+
+/// Where a class of sparse facts keeps a fact: a large one aside, anything else in place.
+template <class T, bool isSparse>
+using FactStorage = std::conditional_t<isSparse && !std::is_scalar_v<T> && sizeof(T) >= 24, SparseFact<T>, T>;
+
+template <class T, class MakeDefault>
+FactValue<T> readFact(const T& field, MakeDefault&&) {
+  return field;
+}
+template <class T, class MakeDefault>
+const T& readFact(const SparseFact<T>& field, MakeDefault&& makeDefault) {
+  static const T fallback = makeDefault();
+  return field.get(fallback);
+}
+
+template <class T>
+void writeFact(T& field, T value) {
+  field = std::move(value);
+}
+template <class T>
+void writeFact(SparseFact<T>& field, T value) {
+  field.set(std::move(value));
+}
+
+template <class T, class MakeDefault>
+T& factSlot(T& field, MakeDefault&&) {
+  return field;
+}
+template <class T, class MakeDefault>
+SparseFactSlot<T> factSlot(SparseFact<T>& field, MakeDefault&& makeDefault) {
+  static const T fallback = makeDefault();
+  return {field, fallback};
+}
+
+template <class Storage, class MakeDefault>
+Storage initialFact(MakeDefault&& makeDefault) {
+  if constexpr (kIsSparseFact<Storage>)
+    return Storage();
+  else
+    return makeDefault();
+}
 
 } // namespace vq
 

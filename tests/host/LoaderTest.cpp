@@ -59,5 +59,27 @@ TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
   EXPECT_EQ(build.block("s")->getInputPort(1)->getGraphicalSource()->getBlock()->getBlockType(), VQ_GROUND_BLOCK);
 }
 
+// Blocks and ports keep their larger facts only once these are given, and read as the defaults until then.
+TEST(Loader, KeepsTheFactsOfEachBlockAndPortApart) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport", "description": "d", "outputs": [{"label": "l", "dims": [4]}]},
+    {"name": "y", "type": "Outport", "inputs": ["u"], "originalPorts": [2]}])",
+                        Phase::Loaded);
+
+  VQBlock* inport = build.block("u");
+  const VQBlock* outport = build.block("y");
+  EXPECT_EQ(inport->getDescription(), "d");
+  EXPECT_EQ(outport->getDescription(), "");
+  EXPECT_THAT(outport->getOriginalPortNumbers(), testing::ElementsAre(2));
+  EXPECT_THAT(inport->getOriginalPortNumbers(), testing::IsEmpty());
+  EXPECT_EQ(inport->getOutputPort(0)->getLabel(), "l");
+  EXPECT_EQ(outport->getInputPort(0)->getLabel(), "");
+
+  inport->setArgumentName("a");
+  inport->setArgumentName("b");
+  EXPECT_EQ(inport->getArgumentName(), "b");
+  EXPECT_EQ(outport->getArgumentName(), "");
+}
+
 } // namespace
 } // namespace test

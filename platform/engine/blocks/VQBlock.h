@@ -151,6 +151,7 @@ private:
 
 #define VQ_FACTS_OWNER VQBlock
 #define VQ_FACTS_TABLE "engine/blocks/Block.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
 

@@ -49,5 +49,6 @@ private:
 
 #define VQ_FACTS_OWNER vqPort
 #define VQ_FACTS_TABLE "engine/blocks/Port.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
