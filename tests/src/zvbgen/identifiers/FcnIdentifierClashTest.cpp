@@ -85,8 +85,10 @@ TEST(HandleFcnIdentifierClashHelper, AnExportedFunctionSharesItsNameWithNoOtherS
   EXPECT_EQ(both.id, "Vequor:Engine:ZVBGenExportedIdClash1");
   EXPECT_THAT(both.arguments, testing::ElementsAre("run"));
 
+  // The build stays, so that the blocks that the diagnostic names do too.
+  TestBuild build(exportedFunctions(kPlain), Phase::Loaded);
   try {
-    const TestBuild build(exportedFunctions(kPlain), Phase::Named);
+    build.runThrough(Phase::Named);
     ADD_FAILURE() << "an ordinary system took the name of an exported function";
   } catch (const vq::IException& exception) {
     const vqsvDiagnosticImpl::Item& item = exception.diagnostic().items.front();
