@@ -1,12 +1,14 @@
 // The identifiers that a record-file run chooses for blocks, buffers, work vectors, parameters, arguments and the
 // functions and data structures of systems.
 
+#include "build/records/RecordRun.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
 #include <fmt/format.h>
 
@@ -174,6 +176,37 @@ TEST(SystemDataNames, TheInternalIdentifierSettingChoosesTheTokenOfEachStructure
     const zvbCompInfo& system = systemOf(build, "r");
     EXPECT_EQ(system.namesOf(SystemData::BlockIO).typeName, blockIOType) << settings;
     EXPECT_EQ(system.constBlockIOTypeTag, constTag) << settings;
+  }
+}
+
+TEST(SystemDataNames, OfASingleInstanceReferencedModelTakeOverGlobalNames) {
+  const struct {
+    std::string_view style;
+    int noMangleRequired;
+  } cases[] = {{"Classic", 0}, {"Shortened", 0}, {"Classic", 1}};
+  for (const auto& [style, noMangleRequired] : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", style, noMangleRequired));
+    const TestBuild build(example("modelref", fmt::format(R"("features": {{"NoMangleRequired": {}}},
+        "settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true, "instancesAllowed": 1,
+                      "globalVariableRule": "$I_$N", "typeRule": "$I_$N_T", "internalIdentifiers": "{}"}})",
+                                                          noMangleRequired, style)),
+                          Phase::Named);
+    const SubsystemBlock* hiddenRoot = build.compiled()->getHiddenRootSubsystem();
+    const zvbCompInfo& system = *hiddenRoot->GetSubsystemCompInfo()->getZvbCompInfo();
+    const std::string& name = hiddenRoot->getName();
+    const GlobalVariableNames& globals = *build.get<host::RecordRun>().info.globalVariableNames;
+    // The real-time model is always the global one; the other structures only when no mangle is required.
+    EXPECT_EQ(system.namesOf(SystemData::RTM).variableName, globals.lookupIdentifier("tRTM").value());
+    if (noMangleRequired == 1) {
+      EXPECT_EQ(system.namesOf(SystemData::BlockIO).variableName, globals.lookupIdentifier("tBlockIO").value());
+      EXPECT_EQ(system.namesOf(SystemData::BlockIO).typeName, globals.lookupIdentifier("tBlockIOType").value());
+    } else {
+      EXPECT_EQ(system.namesOf(SystemData::BlockIO).variableName, "B_" + name);
+    }
+    const zvbCompInfo::DataNames& dwork = system.namesOf(SystemData::ModelRefDWork);
+    EXPECT_EQ(dwork.variableName, (style == "Classic" ? "MdlrefDWork_" : "MdlrefDW_") + name);
+    EXPECT_EQ(dwork.typeName, (style == "Classic" ? "rtMdlrefDWork_" : "MdlrefDW_") + name + "_T");
+    EXPECT_EQ(build.compiled()->modelReferenceInfo.dworkTypeName, dwork.typeName);
   }
 }
 
