@@ -7,6 +7,7 @@
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
+#include "identifiers/NameSpace.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
@@ -208,6 +209,27 @@ TEST(SystemDataNames, OfASingleInstanceReferencedModelTakeOverGlobalNames) {
     EXPECT_EQ(dwork.typeName, (style == "Classic" ? "rtMdlrefDWork_" : "MdlrefDW_") + name + "_T");
     EXPECT_EQ(build.compiled()->modelReferenceInfo.dworkTypeName, dwork.typeName);
   }
+}
+
+TEST(SystemDataNames, OfACoderGroupFollowItsRulesAndLeaveTheTypeToBeRegisteredLater) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+      "coderGroups": {"groups": [{"name": "abc", "structureTypeName": "$G_$N_T", "structureInstanceName": "$G_$N"}]},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "r", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"], "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2}}},
+          {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Named);
+  const zvbCompInfo& system = systemOf(build, "r");
+  EXPECT_THAT(system.coderGroupTypeNames, testing::Contains("abc_r_T"));
+  EXPECT_THAT(system.coderGroupVariableNames, testing::Contains("abc_r"));
+  const ZVBCG::ZVBCGNameSpaceC& names = ZVBCG::getNameSpace(build.model());
+  EXPECT_TRUE(names.containsKey(ZVBCG_ENV_CODE, "abc_r"));
+  EXPECT_FALSE(names.containsKey(ZVBCG_ENV_CODE, "abc_r_T"));
+  ASSERT_EQ(system.deferredCoderGroupTypes.size(), 1u);
+  const std::size_t position = system.deferredCoderGroupTypes.begin()->first;
+  EXPECT_EQ(system.coderGroupTypeNames.at(position), "abc_r_T");
 }
 
 } // namespace
