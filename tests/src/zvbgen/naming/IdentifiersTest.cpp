@@ -68,6 +68,15 @@ TEST(BlockDataNames, OfConstantBuffersLeaveFourCharactersOfTheLimit) {
   EXPECT_EQ(bufferOf(build, "ABCDEFGHIJKLMNOP", 0).name, "ABCDEFGHIJKL");
 }
 
+TEST(BlockDataNames, OfAnAutosarModelAreTheOnesItsMappingGives) {
+  nlohmann::json model = nlohmann::json::parse(example("autosar"));
+  model["autosarMapping"]["signals"][0]["identifier"] = "arError";
+  model["autosarMapping"]["states"][0]["identifier"] = "arIntegral";
+  const TestBuild build(model.dump(), Phase::Named);
+  EXPECT_EQ(build.compiled()->blockIO.find(build.block("error")->getOutputPort(0))->name, "arError");
+  EXPECT_EQ(build.block("integral")->getCompDWork(0).identifier, "arIntegral");
+}
+
 TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
   constexpr std::string_view kGains = R"("blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
