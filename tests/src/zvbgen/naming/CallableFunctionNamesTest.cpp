@@ -29,5 +29,24 @@ TEST(SystemFcnNames, AClassMethodForACallableFunctionIsNamedByTheFunctionAloneUn
   EXPECT_THAT(nameOfF(0), testing::AllOf(testing::StartsWith("cppclass"), testing::EndsWith("f")));
 }
 
+TEST(SystemFcnNames, ACallableFunctionFollowsTheMappingsRuleForExecutionFunctions) {
+  constexpr std::string_view kModel = R"("settings": {"embeddedTarget": true}, {} "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+       "blocks": [{"name": "a", "type": "ArgIn"},
+        {"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "b", "type": "ArgOut", "inputs": ["g"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"]},
+      {"name": "y", "type": "Outport", "inputs": ["call"]}])";
+  const auto nameOfF = [&](std::string_view mapping) {
+    std::string model(kModel);
+    model.replace(model.find("{}"), 2, mapping);
+    const TestBuild build(model, Phase::Named);
+    return build.subsystem("f")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+  };
+  EXPECT_EQ(nameOfF(R"("codeMapping": {"defaults": {"ExecutionFunctions": {"namingRule": "exec_$N"}}},)"), "exec_f");
+  EXPECT_NE(nameOfF(""), "exec_f");
+}
+
 } // namespace
 } // namespace test
