@@ -407,6 +407,7 @@ void createDWorkVarGroupElements(PopulateVarGroupsFcnIF& vgi, PopulateVarGroupsI
       creator.createElementVar(vgi, idx, context->getNonAutoSCVarScope());
 
   createVarGroupElementsInHStructOrder(ShouldCreateVQModelVarGroupImpl<tDWork>(), vgi, creator);
+  VQ_VERIFY_MSG(ZVBCG::isHierarchicalVarGroup(tDWork), "ZVBCG::isHierarchicalVarGroup(varGroupType)");
   nestAllSubstructures(VarGroupIndexPredefined<tDWork>(), vgi);
   // The arguments take the types of the work vectors' own variables, which exist by now.
   CreateCanonicalArgDefVarsImpl<CanonicalArgDefDW>(vgi, nullptr).createForAllSystems();

@@ -64,6 +64,30 @@ TEST(VarContainers, HoldOneRecordPerStatefulBlockAndOnePerCrossingSignal) {
   EXPECT_EQ(events->getIdentifier(2u), "s_hi_ZCE");
 }
 
+TEST(VarContainers, NameTheRecordsOfEveryInstanceOfAReusedSystemAsThoseOfTheFirst) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["in"], "continuousStates": 1,
+       "zeroCrossings": [{"name": "hit"}]},
+      {"name": "out", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["in"], "continuousStates": 1,
+       "zeroCrossings": [{"name": "hit"}]},
+      {"name": "out", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yb", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+  for (const ZVBCG::ZvbCgVarTypeEnum type : {ZVBCG::ZVB_CG_CSTATE_CGVAR, ZVBCG::ZVB_CG_ZCE_VAR}) {
+    const ZVBCG::ZVBCGVarContainer* container = population->getVarContainer(type);
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->getSize(), 2u);
+    EXPECT_EQ(container->getIdentifier(build.block("a/x")), container->getIdentifier(build.block("b/x")));
+  }
+  EXPECT_EQ(population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR)->getIdentifier(0u), "x_hit_ZCE");
+}
+
 TEST(VarContainerRecords, AreGlobalsTypedByStatesAndSignalWidths) {
   const TestBuild build(kStatesAndCrossings, Phase::Populated);
   const auto population = host::makeVarGroupPopulation(build.model());
