@@ -13,8 +13,8 @@ CG::Var* dworkVar(const TestBuild& build, std::string_view block, int dwork = 0)
   return build.compiled()->dworkMap.at(owner->getCompDWorkRecordIndex(dwork)).cgVar;
 }
 
-/// A rate transition whose buffer has the type `bufferType`, in C or in C++.
-std::string rateTransition(bool isCpp, std::string_view bufferType) {
+/// A rate transition whose buffer has the type `bufferType`, in C or in C++; `buffer` adds fields to the buffer.
+std::string rateTransition(bool isCpp, std::string_view bufferType, std::string_view buffer = "") {
   return std::string(R"("rates": [{"period": 0.01}, {"period": 0.1}],
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "a"}, {"name": "b"}]}],
     "irContext": {"targetLangCpp": )") +
@@ -23,7 +23,7 @@ std::string rateTransition(bool isCpp, std::string_view bufferType) {
       {"name": "u", "type": "Inport"},
       {"name": "rt", "type": "RateTransition", "inputs": ["u"], "rate": 1,
        "dworks": [{"name": "Buffer", "type": ")" +
-         std::string(bufferType) + R"("}]},
+         std::string(bufferType) + "\"" + std::string(buffer) + R"(}]},
       {"name": "y", "type": "Outport", "inputs": ["rt"], "rate": 1}])";
 }
 
@@ -37,11 +37,17 @@ TEST(WorkVectorVars, ARateTransitionBufferIsPseudoVolatileAndNotAddressable) {
   EXPECT_FALSE(ZVBCG::getIsAddressable(buffer));
 }
 
-TEST(WorkVectorVars, CppCodeCannotKeepAStructureInAVolatileBuffer) {
-  const Refusal refusal = refusalOf(rateTransition(/*isCpp=*/true, "Pair"));
-  EXPECT_EQ(refusal.id, "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStructType");
-  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/rt"));
+TEST(WorkVectorVars, CppCodeCannotKeepAStructureOrAComplexNumberInAVolatileBuffer) {
+  for (const auto& [type, buffer, id] :
+       {std::tuple{"Pair", "", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStructType"},
+        std::tuple{"double", R"(, "complex": true)", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapComplexType"}}) {
+    SCOPED_TRACE(id);
+    const Refusal refusal = refusalOf(rateTransition(/*isCpp=*/true, type, buffer));
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/rt"));
+  }
   EXPECT_EQ(refusalOf(rateTransition(/*isCpp=*/true, "double")).id, "");
+  EXPECT_EQ(refusalOf(rateTransition(/*isCpp=*/false, "double", R"(, "complex": true)")).id, "");
 }
 
 TEST(WorkVectorVars, AGlobalDataStoreOfACodeTargetIsKnownByItsModelIndex) {
