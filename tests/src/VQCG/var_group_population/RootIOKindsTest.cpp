@@ -192,6 +192,25 @@ TEST(RootPortGroups, AreRefusedUnderPrototypeControlAndForAReusableInterfaceOuts
                             Phase::VarGroupsMade));
 }
 
+TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo) {
+  for (const auto& [category, isReturned] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
+    SCOPED_TRACE(category);
+    const TestBuild build(R"("settings": {"embeddedTarget": true},
+      "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
+        "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                          {"category": ")" +
+                              std::string(category) + R"(", "objectType": "Outport", "portNum": 0, "argName": "out"}]},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                          Phase::VarGroupsMade);
+    CG::Var* y = build.model()->getZVBContext()->getFlattenedVarForRootOutport(build.block("y"));
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->name(), "out");
+    EXPECT_EQ(ZVBCG::getIsReturnByVal(y), isReturned);
+  }
+}
+
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
   EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
   EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
