@@ -39,6 +39,16 @@ TEST(FilePackaging, GivesACallableFunctionTheFilesThatTheMappingNamesOrItsDefaul
   }
 }
 
+TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFunctionCode) {
+  const auto needsBlockStructure = [](std::string_view settings) {
+    const TestBuild build(definingF(settings, ""));
+    const auto& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes.getFileNodes();
+    return nodes.contains("m_f.h") && nodes.at("m_f.h").getHeadersNeeded().contains("blkstruc.h");
+  };
+  EXPECT_TRUE(needsBlockStructure(R"(, "codeFormat": "B-Function")"));
+  EXPECT_FALSE(needsBlockStructure(""));
+}
+
 TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuild) {
   for (const std::string_view settings : {R"(, "acceleration": true)", ""}) {
     const std::string model = definingF(settings, "");
