@@ -252,5 +252,37 @@ TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
   EXPECT_FALSE(model.find("System", "Name", "<Root>/a").has("NumIncludedModelReference"));
 }
 
+TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegionsWhenAsked) {
+  // f1 writes the first element of the root output and f2 the three after it, through a virtual Mux.
+  constexpr std::string_view kModel = R"("settings": {"exportFunctions": true, "embeddedTarget": true},
+    "features": {"SSBuildExportFunctions": FLAG}, "blocks": [
+      {"name": "t1", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "t2", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "level", "type": "Inport"},
+      {"name": "f1", "type": "SubSystem", "code": "function", "inputs": ["level", "t1"],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+                  {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "f2", "type": "SubSystem", "code": "function", "inputs": ["level", "t2"], "outputs": [{"dims": [3]}],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+                  {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}]},
+                  {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["f1", "f2"], "outputs": [{"dims": [4]}]},
+      {"name": "out", "type": "Outport", "inputs": ["mux"]}])";
+  for (const int flag : {1, 2}) {
+    TestBuild build(std::regex_replace(std::string(kModel), std::regex("FLAG"), std::to_string(flag)));
+    const Record& first = build.records().find("System", "Name", "<Root>/f1");
+    const Record& second = build.records().find("System", "Name", "<Root>/f2");
+    // Both read the third root input, "level".
+    EXPECT_EQ(first["ExternalInputs"], "[2]");
+    EXPECT_EQ(first["ExternalOutputs"], "[0]");
+    EXPECT_EQ(second["ExternalOutputs"], "[0]");
+    EXPECT_EQ(first.has("NumExternalOutputRollRegions"), flag > 1) << flag;
+    if (flag > 1) {
+      EXPECT_EQ(first.child("ExternalOutputRollRegion")["Elements"], "[0]");
+      EXPECT_EQ(second.child("ExternalOutputRollRegion")["Elements"], "[1:3]");
+    }
+  }
+}
+
 } // namespace
 } // namespace test
