@@ -284,5 +284,24 @@ TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegions
   }
 }
 
+TEST(SystemRecords, ASynthesizedSubsystemIsCommentedAndNamedAfterTheBlockItStandsFor) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "two\nlines", "type": "SubSystem", "code": "function", "inputs": ["u"],
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "wrap", "type": "SubSystem", "code": "function", "inputs": ["u"], "synthesizedReason": 5,
+     "originalBlock": "two\nlines",
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["two\nlines"]}, {"name": "y2", "type": "Outport", "inputs": ["wrap"]}])");
+  const Record& drawn = build.records().find("System", "Name", "<Root>/two\nlines");
+  EXPECT_EQ(drawn["Synthesized"], "0");
+  EXPECT_FALSE(drawn.has("OriginatorBlock"));
+  const Record& wrapper = build.records().find("System", "Name", "<Root>/wrap");
+  EXPECT_EQ(wrapper["Synthesized"], "1");
+  EXPECT_EQ(wrapper["QIDCommentName"], drawn["QIDCommentName"]);
+  // A line feed of the name would end the line of the field.
+  EXPECT_EQ(wrapper["OriginatorBlock"], "<Root>/two lines");
+}
+
 } // namespace
 } // namespace test
