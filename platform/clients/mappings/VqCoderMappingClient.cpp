@@ -4,6 +4,7 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/FunctionCatalog.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"
 
@@ -55,6 +56,15 @@ const mapping::BlockFunction* VqFunctionMappingClient::getBlockFunction(const VQ
   const auto& positions = functionMappings()->functionByBlock;
   const auto found = positions.find(block);
   return found == positions.end() ? nullptr : &functionMappings()->functions[found->second];
+}
+
+VqFunctionMappingClient::DerivedArguments
+VqFunctionMappingClient::getDerivedCodeInputOutputArguments(const VQBlock* block,
+                                                            const vq::fcncall::CompVequorFunction& function) const {
+  const mapping::BlockFunction* mapped = getBlockFunction(block);
+  if (mapped && (!mapped->inputArguments.empty() || !mapped->outputArguments.empty()))
+    return {.inputs = mapped->inputArguments, .outputs = mapped->outputArguments};
+  return {.inputs = function.getVQArginNames(), .outputs = function.getVQArgoutNames()};
 }
 
 std::string VqFunctionMappingClient::getCoderMappingHeaderFile(const VQBlock* block) const {

@@ -7,6 +7,10 @@ namespace tavrencat {
 struct MemorySectionEntry;
 }
 
+namespace vq::fcncall {
+class CompVequorFunction;
+}
+
 /// What the two clients answer alike.
 class VqFunctionMappingClient {
 public:
@@ -28,6 +32,13 @@ public:
 
   /// The mapping of a callable function's defining or calling block, with its files and argument names; or null.
   const mapping::BlockFunction* getBlockFunction(const VQBlock*) const;
+  /// The names that the derived code gives the inputs and the outputs of the callable function whose block this is:
+  /// the mapping's, or, where the mapping names none, the function's own argument names.
+  struct DerivedArguments {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+  };
+  DerivedArguments getDerivedCodeInputOutputArguments(const VQBlock*, const vq::fcncall::CompVequorFunction&) const;
   std::string getCoderMappingHeaderFile(const VQBlock*) const;
   std::string getCoderMappingSourceFile(const VQBlock*) const;
   /// Completes the mappings of callable functions, now that their blocks are final.

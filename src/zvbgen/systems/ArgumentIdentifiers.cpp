@@ -65,8 +65,11 @@ std::optional<MappedNames> mappedNames(const VQCompBD* cbd, const CompVequorFunc
   vq::throwIfError(lookup.diagnostic);
   if (!lookupBlock)
     return std::nullopt;
-  // The derived code keeps the names of the function's own arguments.
-  return MappedNames{function.getVQArginNames(), function.getVQArgoutNames()};
+  const VqFunctionMappingClient* client =
+      bd->getIsCPPClassGenMode() ? static_cast<const VqFunctionMappingClient*>(VqCppMappingClient::getInstance())
+                                 : VqCoderMappingClient::getInstance();
+  VqFunctionMappingClient::DerivedArguments names = client->getDerivedCodeInputOutputArguments(lookupBlock, function);
+  return MappedNames{std::move(names.inputs), std::move(names.outputs)};
 }
 
 const std::string& mappedName(const MappedNames& names, const ArgumentPlace& place) {
