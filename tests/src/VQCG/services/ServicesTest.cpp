@@ -190,7 +190,9 @@ TEST(UIUpdateImpl, ShowsTheTextOnTheDiagramAndAsksTheEngineToRefreshItsWindows) 
   updates.update(std::string("PGT::capi"), Point::End);
   EXPECT_EQ(build.model()->getStatusText(), u"Generating code:  (finished)");
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(build.expectAssertions().size(), 1u);
+  updates.update(static_cast<VQCG::UIUpdate::CodeGeneration>(2), Point::Start);
+  EXPECT_EQ(build.model()->getStatusText(), u"Generating code:  (started)");
+  EXPECT_EQ(build.expectAssertions().size(), 2u);
   VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
 }
 
