@@ -292,6 +292,24 @@ TEST(FileGroups, SystemsOfOneNameShareAFileOwnedByTheLaterSystem) {
   EXPECT_TRUE(nodes.back()->containsModelReference);
 }
 
+TEST(FileGroups, ARateGroupedFunctionFirstInOrderKeepsItsCodeInTheModelsSourceFile) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "a",
+     "callableFunctionIsRateGrouped": true, "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+       {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::Named);
+  const auto& nodes = build.compiled()->fileNameNodes;
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes.front()->fileName, "a");
+  EXPECT_EQ(nodes.front()->sourceName, "m");
+  EXPECT_EQ(nodes.front()->dataName, "m_data");
+  // The table keeps the file's own source name.
+  const int index = gcg_SubsystemNode(build.subsystem("f"))->getSystemIdx();
+  EXPECT_EQ(fileNames(build).getSystemFullFileNameFromTable(index, "SystemSourceFile"), "a.c");
+  EXPECT_EQ(fileNames(build).getSystemFullFileNameFromTable(index, "SystemDataFile"), "a_data.c");
+}
+
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
   const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
