@@ -310,6 +310,24 @@ TEST(FileGroups, ARateGroupedFunctionFirstInOrderKeepsItsCodeInTheModelsSourceFi
   EXPECT_EQ(fileNames(build).getSystemFullFileNameFromTable(index, "SystemDataFile"), "a_data.c");
 }
 
+TEST(FileGroups, AFunctionInsideAReusedOneNeedsTheStructureOfItsParent) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "F",
+       "inputs": ["in"], "blocks": [{"name": "a", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["a"]},
+         {"name": "b", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["f"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Named);
+  const FileNameNode* file = gcg_SubsystemNode(build.subsystem("r/f"))->getFileNameNodeUsedForCodeGen();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->fileName, "F");
+  EXPECT_THAT(file->reusableParents, testing::ElementsAre(build.subsystem("r")));
+  // The reused function's own file calls the function's.
+  const FileNameNode* parent = gcg_SubsystemNode(build.subsystem("r"))->getFileNameNodeUsedForCodeGen();
+  EXPECT_THAT(parent->calledFiles, testing::ElementsAre(build.subsystem("r/f")));
+}
+
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
   const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
