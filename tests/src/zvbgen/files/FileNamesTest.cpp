@@ -328,6 +328,30 @@ TEST(FileGroups, AFunctionInsideAReusedOneNeedsTheStructureOfItsParent) {
   EXPECT_THAT(parent->calledFiles, testing::ElementsAre(build.subsystem("r/f")));
 }
 
+TEST(FileGroups, AFileListsTheModelsThatItsSystemsReference) {
+  for (const bool isParentAccelerated : {false, true}) {
+    const TestBuild build(
+        fmt::format(R"("settings": {{"embeddedTarget": true}}, "blocks": [{{"name": "u", "type": "Inport"}},
+    {{"name": "ctrl", "type": "ModelReference", "inputs": ["u"], "referencedModel": {{"name": "controller"}}}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "F",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+       {{"name": "loop", "type": "ModelReference", "inputs": ["in"],
+        "referencedModel": {{"name": "plant", "isInTheLoop": true, "isParentAccelerated": {}}}}},
+       {{"name": "out", "type": "Outport", "inputs": ["loop"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["ctrl"]}}, {{"name": "z", "type": "Outport", "inputs": ["f"]}}])",
+                    isParentAccelerated),
+        Phase::Named);
+    const auto& nodes = build.compiled()->fileNameNodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_THAT(nodes.back()->referencedModels, testing::ElementsAre(build.block("ctrl")));
+    // A model in the loop is listed while its parent does not run accelerated; its header is included either way.
+    EXPECT_EQ(nodes.front()->referencedModels.size(), isParentAccelerated ? 0u : 1u);
+    const auto& includes = VQCG::getFilePackagingManager(build.model()).headerIncludes.getIncludes();
+    EXPECT_TRUE(includes.contains("controller.h"));
+    EXPECT_TRUE(includes.contains("plant.h"));
+  }
+}
+
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
   const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
