@@ -53,10 +53,11 @@ bool getModelRefBlockOutputPortIsState(const VQBlock* block, int port) {
 }
 
 bool isElementMappedToGetSetOrElementWiseAccessFunc(const ZVB_CORE::CoderDI* coderDI, const VQRootBD* bd,
-                                                    CodeSpecifications::ModelElementType elementType) {
+                                                    std::string_view elementTypeName) {
   const ZVB_CORE::IOAccessMode mode = coderDI->getAccessMode();
   if (mode == ZVB_CORE::IOAccessMode::Pointer && coderDI->getAccessLatch() == ZVB_CORE::AccessLatch::None)
     return true;
+  const CodeSpecifications::ModelElementType elementType = convertModelElementTypeStringToEnum(elementTypeName);
   if (mode != ZVB_CORE::IOAccessMode::None || getDefaultStorageClassNameForModelElementType(bd, elementType).empty())
     return false;
 

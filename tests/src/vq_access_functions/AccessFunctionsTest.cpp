@@ -163,5 +163,17 @@ TEST(SimulationAccessFunctions, AreFoundByNameInTheLibrariesThatTheModelNames) {
   EXPECT_EQ(gbd_OutputAccessFcns(without.model()), "");
 }
 
+TEST(SimulationAccessFunctions, OfInitialisationAndTerminationAreReadOnlyUnderTheFeature) {
+  constexpr std::string_view kModel = R"("settings": {"accessFunctionsInitialize": "init_io,libio.so",
+      "accessFunctionsTerminate": "term_io,libio.so"}, "blocks": [])";
+  const TestBuild with(kModel, Phase::Prepared, {.switches = {.features = {{"SimUsingAccessFcns", 1}}}});
+  EXPECT_EQ(gbd_AccessFcnsInitialize(with.model()), "init_io,libio.so");
+  EXPECT_EQ(gbd_AccessFcnsTerminate(with.model()), "term_io,libio.so");
+
+  const TestBuild without(kModel, Phase::Prepared);
+  EXPECT_EQ(gbd_AccessFcnsInitialize(without.model()), "");
+  EXPECT_EQ(gbd_AccessFcnsTerminate(without.model()), "");
+}
+
 } // namespace
 } // namespace test

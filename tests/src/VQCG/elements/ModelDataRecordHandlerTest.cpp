@@ -1,5 +1,6 @@
 #include "vqcg_impl/elements/ModelDataRecordHandler.h"
 
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -47,6 +48,24 @@ TEST(ModelDataRecordHandler, TakesTheStatesAmongTheOutputsOfAModelBlockFromTheRe
   // Past the ports that the referenced model describes, and for any other block.
   EXPECT_FALSE(VQCG::getModelRefBlockOutputPortIsState(build.block("ref"), 2));
   EXPECT_FALSE(VQCG::getModelRefBlockOutputPortIsState(build.block("u"), 0));
+}
+
+/// An element type whose default storage class is a legacy one packaged as access functions is reached through them,
+/// whatever its own data interface says about access.
+TEST(ModelDataRecordHandler, AnElementIsMappedToAccessFunctionsByTheLegacyClassOfItsDefault) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Calls", "isLegacy": true, "className": "GetSet",
+                                       "packaging": "AccessFunction", "getFunction": "get_$N", "setFunction": "put_$N",
+                                       "headerFile": "calls.h"}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Calls"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})",
+                        Phase::Compiled);
+  const ZVB_CORE::CoderDI noAccess;
+  EXPECT_TRUE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, build.model(), "Internal"));
+  EXPECT_FALSE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, build.model(), "Outputs"));
+
+  const TestBuild plain(kPassThroughBlocks, Phase::Compiled);
+  EXPECT_FALSE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, plain.model(), "Internal"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/connectivity/Connectivity.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
@@ -81,6 +82,63 @@ TEST(BlockPortPredicates, AVirtualInputIsNeverExternalAndAPieceOfASignalSharesNo
   EXPECT_EQ(source.port, 0);
 
   EXPECT_TRUE(ZVBCGTest::getSubsystemGeneratesCode(nullptr));
+}
+
+/// A test-pointed output lies in the global block I/O, one read nearby in a local variable, and a virtual subsystem's
+/// output has no buffer at all. A source is never external.
+TEST(BlockPortPredicates, OfBuffersAndExpressionsFollowTheCompiledModel) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+    {"name": "h", "type": "Gain", "inputs": ["g"]},
+    {"name": "v", "type": "SubSystem", "inputs": ["h"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["v"]}])",
+                  Phase::Compiled);
+  const VQBlock* global = build.block("g");
+  EXPECT_EQ(ZVBCGTest::getZVBBlockIOBufferIndex(global, 0), global->getCompOutputPortBufferIndex(0));
+  EXPECT_GE(ZVBCGTest::getZVBBlockIOBufferIndex(global, 0), 0);
+  EXPECT_TRUE(gcb_OutputIsGlobal(global, 0));
+  EXPECT_TRUE(gcb_OutputIsGlobalAndMotifiable(global, 0));
+  EXPECT_FALSE(gcb_OutputIsGlobal(build.block("h"), 0));
+  EXPECT_FALSE(gcb_OutputIsGlobalAndMotifiable(build.block("h"), 0));
+
+  VQBlock* subsystem = build.block("v");
+  EXPECT_EQ(ZVBCGTest::getZVBBlockIOBufferIndex(subsystem, 0), -1);
+  EXPECT_FALSE(gcb_OutputIsGlobal(subsystem, 0));
+
+  // An inport asks its subsystem's input; a root inport has none to ask.
+  EXPECT_FALSE(ZVBCGTest::getInputPortAcceptExpr(build.block("u"), 0));
+  subsystem->getInputPort(0)->setAcceptsExpression(true);
+  EXPECT_TRUE(ZVBCGTest::getInputPortAcceptExpr(build.block("v/i"), 0));
+  EXPECT_FALSE(ZVBCGTest::getInputPortAcceptExpr(build.block("v/k"), 0));
+
+  // The interface's view of the net list keeps a block whose code comes from its template function.
+  VQBlock* gain = build.block("h");
+  gain->setCompInNetList(true);
+  gain->setCompPGTBlockFuncCalledFromIR(true);
+  EXPECT_TRUE(gcb_InNetListAndIRInterface(gain));
+  EXPECT_FALSE(gcb_InNetListAndIR(gain));
+
+  const VqeActSrcs sources = vqeGetActSrcs(global, 0);
+  ASSERT_FALSE(sources.empty());
+  EXPECT_FALSE(ZVBCGTest::isSrcBlkExtern(global, &sources.front()));
+}
+
+/// A block's zero crossings count as signals only where the solver detects them; the events are counted in any case.
+TEST(BlockPortPredicates, ZeroCrossingsAreSignalsOnlyWhereTheSolverLooksForThem) {
+  constexpr std::string_view kBlocks = R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Abs", "inputs": ["u"], "zeroCrossings": [{"name": "lo"}, {"name": "hi"}]},
+    {"name": "y", "type": "Outport", "inputs": ["a"]}])";
+  for (const bool detects : {true, false}) {
+    const TestBuild build(fmt::format(R"("settings": {{"zeroCrossingDetection": {}}}, {})", detects, kBlocks),
+                          Phase::Compiled);
+    EXPECT_EQ(ZVBCGTest::getNumberOfZcEvents(build.block("a")), 2);
+    EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("a")), detects ? 2 : 0);
+    EXPECT_EQ(ZVBCGTest::getNumberOfZcEvents(build.block("u")), 0);
+  }
 }
 
 } // namespace

@@ -94,5 +94,25 @@ TEST(IdentifierScopes, WorkVectorIdentifiersGoBackToTheSavedOnes) {
   EXPECT_EQ(delay->getCompDWork(0).identifier, "before");
 }
 
+/// The identifiers of truth values and integer limits follow the replacements of the settings; types without limits
+/// have no identifier.
+TEST(IdentifierScopes, TruthValuesAndTypeLimitsTakeTheirReplacements) {
+  const TestBuild plain(kPassThroughBlocks, Phase::Prepared);
+  EXPECT_EQ(getBooleanValueIdReplacement(plain.model(), true), "true");
+  EXPECT_EQ(getBooleanValueIdReplacement(plain.model(), false), "false");
+  EXPECT_EQ(getTypeLimitReplacement(plain.model(), "int8", true), "MAX_int8_T");
+  EXPECT_EQ(getTypeLimitReplacement(plain.model(), "uint32", false), "MIN_uint32_T");
+  EXPECT_EQ(getTypeLimitReplacement(plain.model(), "double", true), "");
+
+  const TestBuild replaced(
+      std::string(R"("settings": {"identifierReplacements": {"true": "ON", "MAX_int8_T": "I8_TOP"}},)") +
+          std::string(kPassThroughBlocks),
+      Phase::Prepared);
+  EXPECT_EQ(getBooleanValueIdReplacement(replaced.model(), true), "ON");
+  EXPECT_EQ(getBooleanValueIdReplacement(replaced.model(), false), "false");
+  EXPECT_EQ(getTypeLimitReplacement(replaced.model(), "int8", true), "I8_TOP");
+  EXPECT_EQ(getTypeLimitReplacement(replaced.model(), "int8", false), "MIN_int8_T");
+}
+
 } // namespace
 } // namespace test

@@ -64,5 +64,13 @@ TEST(ProtectedModels, AskTheRunForTheIdentifierOfAParameterThatTheyHide) {
   }
 }
 
+TEST(NamingQueries, OnlyTheSettingTwoForbidsThePrefixRt) {
+  for (const auto& [setting, allowed] : {std::pair(0, true), std::pair(1, true), std::pair(2, false)}) {
+    const TestBuild build(fmt::format(R"("settings": {{"rtPrefix": {}}}, {})", setting, kPassThroughBlocks),
+                          Phase::Prepared);
+    EXPECT_EQ(isRTPrefixAllowed(build.model()), allowed) << setting;
+  }
+}
+
 } // namespace
 } // namespace test

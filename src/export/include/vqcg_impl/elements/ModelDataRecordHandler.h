@@ -3,6 +3,8 @@
 
 #include "engine/Fwd.h"
 
+#include <string_view>
+
 class VqDataObject;
 
 namespace CG {
@@ -63,7 +65,8 @@ protected:
 
 /// False for a block that is no Model block.
 bool getModelRefBlockOutputPortIsState(const VQBlock* block, int port);
+/// `elementType` names a model element type, such as "Internal".
 bool isElementMappedToGetSetOrElementWiseAccessFunc(const ZVB_CORE::CoderDI* coderDI, const VQRootBD* bd,
-                                                    CodeSpecifications::ModelElementType elementType);
+                                                    std::string_view elementType);
 
 } // namespace VQCG
