@@ -113,6 +113,8 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("C/k")), ZVBCGIndex::GetZVBBlockIndex(build.block("A/k")));
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("A")), 0);
   EXPECT_EQ(ZVBCGIndex::GetZVBInstanceIndex(build.block("C")), 2);
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockInstanceIndex(build.block("C/k")), 2);
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockInstanceIndex(build.block("A/k")), 0);
   EXPECT_EQ(ZVBCGIndex::GetZVBSystemIndex(build.block("C")), ZVBCGIndex::GetZVBSystemIndex(build.block("A")));
 }
 
@@ -148,6 +150,31 @@ TEST(BlockIndex, ASystemThatTheCompileRemovedHasNoCodeAndIsNotCounted) {
   ZVBCGIndex::MarkCompInfo(root, true);
   EXPECT_EQ(ZVBOpaqueSystemCount(root).getCount(), 1);
   ZVBCGIndex::MarkCompInfo(root, false);
+}
+
+/// Marking a system from its start counts the records that stay; a system already marked has no start.
+TEST(BlockIndex, MarkingASystemFromItsStartCountsItsKeptRecords) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "A", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+      {"name": "kept", "type": "Gain", "irCapable": true, "inputs": ["k"], "tag": "keepZVBRecord"},
+      {"name": "o", "type": "Outport", "inputs": ["kept"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["A"]}])",
+                  Phase::Compiled);
+  const bdCompInfo* system = build.subsystem("A")->GetSubsystemCompInfo();
+  int count = 0;
+  const VQBlock* start = ZVBCGIndex::MarkCompInfoAndFindStart(system, true, count);
+  EXPECT_EQ(start, system->getBlocks().front());
+  // Only the tagged Gain's record is kept.
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(build.block("A/k")->getCompInNetList());
+
+  count = 0;
+  EXPECT_EQ(ZVBCGIndex::MarkCompInfoAndFindStart(system, true, count), nullptr);
+  EXPECT_EQ(count, vq::count(system->getBlocks()));
+  ZVBCGIndex::MarkCompInfo(system, false);
 }
 
 } // namespace

@@ -133,5 +133,51 @@ TEST(StringSetField, EscapesTextsQuotedAtBothEndsAndKeepsEveryItemWhole) {
             fmt::format("Includes [{}, {}, {}, {}]\n", R"("\"a.h\"")", R"("\"b.h")", R"("\"inc\\e.h\"")", R"("c\"d")"));
 }
 
+/// The engine's subsystem types pass through, and a chart says whether its system is inlined.
+TEST(SubsystemBlockTypes, AreTheEnginesOrThoseOfACharts) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "v", "type": "SubSystem", "inputs": ["u"], "blocks": [{"name": "i", "type": "Inport"}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [{"name": "i", "type": "Inport"}]},
+    {"name": "e", "type": "SubSystem", "code": "function", "subsystemType": "Enabled", "inputs": ["u"],
+     "blocks": [{"name": "i", "type": "Inport"}]},
+    {"name": "inlined chart", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["u"],
+     "blocks": [{"name": "i", "type": "Inport"}]},
+    {"name": "chart", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"],
+     "blocks": [{"name": "i", "type": "Inport"}]}])",
+                        Phase::Compiled);
+  using enum ZVBCG::SubsystemBlockType;
+  const std::pair<std::string_view, ZVBCG::SubsystemBlockType> cases[] = {
+      {"g", None},
+      {"v", Virtual},
+      {"f", Atomic},
+      {"e", Enabled},
+      {"inlined chart", InlinedChart},
+      {"chart", ChartFunction},
+  };
+  for (const auto& [name, type] : cases)
+    EXPECT_EQ(ZVBCG::GetSubsystemBlockTypeImpl(build.block(name)), type) << name;
+}
+
+/// A subsystem with code inherits the requirements of the virtual subsystems inside it, once the record run exists.
+TEST(SubsystemRequirements, AreThoseInheritedFromTheVirtualSubsystemsInside) {
+  constexpr std::string_view kModel = R"("settings": {"requirementsInCode": true},
+    "environment": {"functions": {"tulvex": [{"outputs": ["R7"]}]}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "v", "type": "SubSystem", "inputs": ["i"], "blocks": [
+          {"name": "x", "type": "Inport"}, {"name": "z", "type": "Outport", "inputs": ["x"]}]},
+        {"name": "o", "type": "Outport", "inputs": ["v"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])";
+  const TestBuild compiled(kModel, Phase::Compiled);
+  EXPECT_EQ(ZVBCG::GetSubsystemRequirementsImpl(compiled.block("f")), "");
+
+  const TestBuild named(kModel, Phase::Named);
+  EXPECT_EQ(ZVBCG::GetSubsystemRequirementsImpl(named.block("f")), " *\n * Inherited requirements for 'm/f/v':\nR7\n");
+  EXPECT_EQ(ZVBCG::GetSubsystemRequirementsImpl(named.block("f/v")), "");
+}
+
 } // namespace
 } // namespace test
