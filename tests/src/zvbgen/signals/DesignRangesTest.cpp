@@ -87,5 +87,26 @@ TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
   EXPECT_TRUE(vqcomp::getDWorkRange(legacy, 1).empty());
 }
 
+/// A run-time parameter takes the design range of the dialog parameter behind it; one without a bound has none.
+TEST(DesignRanges, OfARunTimeParameterComeFromItsDialogParameter) {
+  const auto rangesOf = [](bool enabled, std::string_view bounds) {
+    const TestBuild build(fmt::format(R"("settings": {{"derivedRanges": {}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2{}}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      enabled, bounds),
+                          Phase::Compiled);
+    const ZVBCG::RangeList ranges = vqcomp::getParamRange(build.block("g")->getCompRTP(0));
+    for (const auto& range : ranges)
+      EXPECT_EQ(range->getBlockHandle(), build.block("g")->getHandle());
+    return boundsOf(ranges);
+  };
+  EXPECT_THAT(rangesOf(true, R"(, "min": 0)"), testing::ElementsAre(std::tuple(RangeType::Design, 0.0, kInf)));
+  EXPECT_THAT(rangesOf(true, R"(, "min": -1, "max": 4)"),
+              testing::ElementsAre(std::tuple(RangeType::Design, -1.0, 4.0)));
+  EXPECT_THAT(rangesOf(true, ""), testing::IsEmpty());
+  EXPECT_THAT(rangesOf(false, R"(, "min": 0)"), testing::IsEmpty());
+}
+
 } // namespace
 } // namespace test
