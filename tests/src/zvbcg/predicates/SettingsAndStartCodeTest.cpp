@@ -38,5 +38,52 @@ TEST(StartCodePredicates, AConstantRateBlockWithoutOutputsRunsInStartAndGroundRu
   EXPECT_EQ(ZVBCGTest::vqcgGetRelativeExecutionOrder(build.block("zero"), 0, build.block("g"), 0), 1);
 }
 
+/// A block of an enabled algorithm subsystem leaves its output and update to the algorithm unless it must have them;
+/// only the nearest configured subsystem decides.
+TEST(StartCodePredicates, AnEnabledAlgorithmSubsystemSuppressesTheOutputOfItsBlocks) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "on", "type": "SubSystem", "code": "function", "algorithmConfigurator": true, "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "plain", "type": "Gain", "inputs": ["i"]},
+      {"name": "needed", "type": "Gain", "inputs": ["i"], "outputMethodRequired": true},
+      {"name": "off", "type": "SubSystem", "code": "function", "algorithmConfigurator": false, "inputs": ["i"],
+       "blocks": [{"name": "j", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["j"]}]}]}])",
+                        Phase::Compiled);
+  const std::pair<std::string_view, bool> cases[] = {
+      {"g", false}, {"on/plain", true}, {"on/needed", false}, {"on/off/k", false}};
+  for (const auto& [path, suppressed] : cases)
+    EXPECT_EQ(ZVBCGTest::suppressOutputUpdateByAlgorithmDescriptor(build.block(path)), suppressed) << path;
+}
+
+/// An enable port stands for a parameter only on a block whose enable and reset ports are parameter ports.
+TEST(DataPredicates, AControlParameterPortIsAnEnablePortOfABlockWithParameterPorts) {
+  for (const bool parameterPorts : {true, false}) {
+    const TestBuild build(fmt::format(R"("blocks": [
+        {{"name": "u", "type": "Inport"}}, {{"name": "e", "type": "Inport"}},
+        {{"name": "s", "type": "SubSystem", "inputs": ["u", "e"], "controlParameterPorts": {}, "blocks": [
+          {{"name": "i", "type": "Inport"}}, {{"name": "enable", "type": "EnablePort", "outputs": []}},
+          {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                      parameterPorts),
+                          Phase::Compiled);
+    EXPECT_EQ(ZVBCGTest::getControlPrmPortOn(build.block("s")), parameterPorts);
+    EXPECT_FALSE(ZVBCGTest::getControlPrmPortOn(build.block("u")));
+  }
+}
+
+/// Only a data store memory block can sit in a block-function wrapper: by its work vector's mark or as a global store.
+TEST(DataPredicates, ADataStoreIsWrappedByItsWorkVectorsMark) {
+  const TestBuild build(R"("blocks": [
+    {"name": "wrapped", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE", "inBlockFunctionWrapper": true}]},
+    {"name": "plain", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE"}]},
+    {"name": "g", "type": "UnitDelay", "dworks": [{"name": "DSTATE", "inBlockFunctionWrapper": true}]}])",
+                        Phase::Compiled);
+  EXPECT_TRUE(ZVBCGTest::isBFcnWrapperDSM(build.block("wrapped"), 0));
+  EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("plain"), 0));
+  EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("g"), 0));
+}
+
 } // namespace
 } // namespace test
