@@ -2,6 +2,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -76,6 +77,24 @@ TEST(IREligibility, ATranslationEndsWithTheBlocksThatTheIRCannotBuildAndFinishes
                                             settings);
     EXPECT_EQ(refusalOf(capable).id, "");
   }
+}
+
+/// A function-call subsystem called from a root inport has a caller outside the net list; any other subsystem asks
+/// whether it is in the net list itself.
+TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnMark) {
+  const TestBuild build(example("exportfcn"), Phase::Compiled);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(build.block("on tick")));
+
+  const TestBuild plain(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::Compiled);
+  VQBlock* function = plain.block("f");
+  function->setCompInNetList(false);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(function));
+  function->setCompInNetList(true);
+  EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(function));
 }
 
 } // namespace
