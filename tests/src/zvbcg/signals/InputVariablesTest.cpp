@@ -11,6 +11,7 @@
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
+#include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 #include <fmt/format.h>
@@ -158,6 +159,18 @@ TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWo
   const CG::Var* sizes = ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0);
   ASSERT_NE(sizes, nullptr);
   EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
+}
+
+/// d reads a root input, a ground and two elements of g: each element's source region ends where that piece ends.
+TEST(InputRegions, EndWhereTheirSourceStopsBeingContiguous) {
+  const TestBuild build(kModel, Phase::Compiled);
+  const VQBlock* d = build.block("d");
+  const std::pair<int, int> ends[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}};
+  for (const auto& [index, end] : ends)
+    EXPECT_EQ(GetIndexUntilNextDiscontiguity(d, 0, index, /*stopAtRootInport=*/false), end) << index;
+  // A root input stops at the element asked for.
+  EXPECT_EQ(GetIndexUntilNextDiscontiguity(d, 0, 0, /*stopAtRootInport=*/true), 0);
+  EXPECT_EQ(GetIndexUntilNextDiscontiguity(d, 0, 2, /*stopAtRootInport=*/true), 3);
 }
 
 } // namespace
