@@ -311,5 +311,22 @@ TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromI
   EXPECT_THAT(aligned.arguments, testing::ElementsAre("P", "S", "8", "16"));
 }
 
+/// The host's list of a block's table elements: one cell per run-time parameter, each naming its element. There is
+/// no list before the table exists.
+TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
+  const TestBuild compiled(example("gain"), Phase::Compiled);
+  EXPECT_EQ(get_runTimeParamAggTblEls(compiled.block("scale")), nullptr);
+
+  const TestBuild build(example("gain"), Phase::ParametersCollected);
+  const std::shared_ptr<krArray> cells = get_runTimeParamAggTblEls(build.block("scale"));
+  ASSERT_NE(cells, nullptr);
+  ASSERT_EQ(cells->getNumberOfElements(), 1U);
+  const krArray* entry = cells->getCell(0).get();
+  ASSERT_EQ(entry->getNumberOfElements(), 1U);
+  // The model has this one parameter, so it is the table's first element.
+  EXPECT_EQ(krGetScalar(entry->getField(0, "elIdx").get()), 0);
+  EXPECT_EQ(krArrayToStdString(entry->getField(0, "name").get()), "Gain");
+}
+
 } // namespace
 } // namespace test
