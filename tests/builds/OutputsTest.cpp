@@ -41,6 +41,15 @@ const std::pair<const char*, const char*> kEdgeModels[] = {
        {"name": "fast", "type": "Outport", "inputs": ["u"]},
        {"name": "mid", "type": "Outport", "inputs": ["g"], "rate": 1},
        {"name": "slow", "type": "Outport", "inputs": ["to slow"], "rate": 2}]})"},
+    {"SubsystemsWithoutBlocksSourcesOrSinks", R"({"name": "hollow", "blocks": [
+       {"name": "u", "type": "Inport"},
+       {"name": "empty", "type": "SubSystem", "code": "function", "blocks": []},
+       {"name": "source", "type": "SubSystem", "code": "reusable", "blocks": [
+         {"name": "c", "type": "Constant", "parameters": {"Value": {"value": 1}}},
+         {"name": "o", "type": "Outport", "inputs": ["c"]}]},
+       {"name": "sink", "type": "SubSystem", "code": "inline", "inputs": ["u"], "blocks": [
+         {"name": "i", "type": "Inport"}]},
+       {"name": "y", "type": "Outport", "inputs": ["source"]}]})"},
     // Names reach identifiers, file names and quoted texts of the outputs.
     {"OddNames", R"({"name": "names", "blocks": [
        {"name": "in put", "type": "Inport"},
@@ -265,7 +274,7 @@ TEST_P(Outputs, DescriptorAndRecordFileAgreeOnParameters) {
 
 TEST_P(Outputs, TwoRunsGiveTheSameBytes) {
   TestBuild again(GetParam().text);
-  for (const char* suffix : {".zvb", ".reduced.zvb", ".krf"})
+  for (const char* suffix : {".zvb", ".reduced.zvb", ".krf", ".pgt"})
     EXPECT_EQ(build().output(suffix), again.output(suffix)) << suffix;
 }
 
