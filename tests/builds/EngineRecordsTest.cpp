@@ -4,6 +4,7 @@
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
+#include "vqcg_impl/writer/RunData.h"
 
 #include <limits>
 
@@ -46,6 +47,9 @@ TEST(OpaqueRecords, HoldThePlacesOfTheBlocksSolverData) {
   ASSERT_EQ(OpaqueBlk::GetNumContStates(block), 1);
   EXPECT_EQ(OpaqueBlk::GetContStateRecIdx(block, 0), block->getCompContStateIdx());
   EXPECT_EQ(OpaqueBlk::GetContStateWidth(block, 0), 2);
+  // Its record of states follows the integrator's.
+  EXPECT_EQ(CStateRecIdx(block), 1);
+  EXPECT_EQ(CStateRecIdx(build.block("a")), 0);
 
   ASSERT_EQ(OpaqueBlk::GetNumZCEs(block), 3);
   ASSERT_EQ(OpaqueBlk::GetNumNSZCs(block), 3);
