@@ -87,5 +87,22 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
   EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
 }
 
+/// The sizes of a variable-size input belong to the output that feeds it; a subsystem's input names the owner of each
+/// of its source regions.
+TEST(DimSizeDWorks, TheSizesOfAnInputBelongToTheOutputThatFeedsIt) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
+      {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::Compiled);
+  EXPECT_EQ(getOwnerBlockForInput(build.block("g"), 0), build.block("u"));
+  EXPECT_EQ(getOwnerPortForInput(build.block("g"), 0), 0);
+  EXPECT_THAT(getOwnerBlockForSubsystem(build.block("f"), 0), testing::ElementsAre(build.block("g")));
+  EXPECT_THAT(getOwnerPortForSubsystem(build.block("f"), 0), testing::ElementsAre(0));
+}
+
 } // namespace
 } // namespace test
