@@ -306,5 +306,21 @@ TEST(SelfGroup, OfAReferencedModelDecidesTheParentsCategory) {
   }
 }
 
+/// A Model block has a self var group when its referenced model's self group is instantiated by the model itself.
+TEST(SelfGroup, OfAReferencedModelIsAVarGroupOfTheModelBlockWhenTheModelInstantiatesIt) {
+  const auto hasSelfVarGroup = [](std::string_view groups) {
+    const TestBuild build(fmt::format(R"("coderGroups": {{"referencedModels": {{"child": [{}]}}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {{"name": "child"}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["mb"]}}])",
+                                      groups),
+                          Phase::Compiled);
+    return VQCG::mdlrefHasSelfVarGroup(build.block("mb"), build.model());
+  };
+  EXPECT_TRUE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4})"));
+  EXPECT_FALSE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4, "isModelSelfInstantiated": false})"));
+  EXPECT_FALSE(hasSelfVarGroup(R"({"name": "shared"})"));
+}
+
 } // namespace
 } // namespace test
