@@ -7,6 +7,7 @@
 #include "ir/TypeFactory.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/pgt/BlockFcnUtils.h"
 
 namespace test {
 namespace {
@@ -137,6 +138,15 @@ TEST(PGTBlockFcnFactory, SaysOnceThatCodeWithoutAnInlineOptionCouldBeInlined) {
   block.call(factory);
   EXPECT_EQ(std::ranges::count(block.build.warnings(), "Vequor:CodeGeneration:BlockCompatibleWithIR"), 1);
   EXPECT_NE(block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2_private"), nullptr);
+}
+
+/// The object has its output function of task 2 and no other.
+TEST(PGTBlockFcns, AreFoundByTheirFunctionAndTask) {
+  const BlockObject object(Option::NeverInline);
+  const VQBlock* block = object.build.block("g");
+  EXPECT_TRUE(VQCG::hasPGTBlockFcn(block, object.objIdx, VQCG::OUTPUT_FCN, 2));
+  EXPECT_FALSE(VQCG::hasPGTBlockFcn(block, object.objIdx, VQCG::OUTPUT_FCN, 1));
+  EXPECT_FALSE(VQCG::hasPGTBlockFcn(block, object.objIdx, VQCG::UPDATE_FCN, 2));
 }
 
 } // namespace
