@@ -1,3 +1,4 @@
+#include "ir/Ctx.h"
 #include "ir/Printer.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -50,6 +51,21 @@ TEST(BlockDataTypes, OfParametersAndOfWorkVectorsAsTheyAreStored) {
   const VQBlock* delay = build.block("z");
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkType(delay, 0, IS_FLAT::No)), "real_T[2][3]");
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkStoredType(delay, 0)), "real_T[6]");
+}
+
+/// Another library's IR context gets types of the model's table built in it, by width or by dimensions.
+TEST(ForeignContextTypes, AreBuiltFromTheModelsTypesInTheCallersContext) {
+  const TestBuild build(kPassThroughBlocks, Phase::Compiled);
+  const VQTypeSys::DataTypeTable* table = build.model()->getDataTypeTable();
+  CG::Ctx foreign;
+  const CG::Type* byWidth =
+      createCGTypeFromVQDataTypeAndWidthForCGJN(table, &foreign, VQ_SINGLE, 3, false, true, nullptr);
+  ASSERT_NE(byWidth, nullptr);
+  EXPECT_EQ(CG::toString(byWidth), "real32_T[3]");
+  const CG::Type* byDims = createCGTypeFromVQTypeAndDimsInfoForCGJN(table, &foreign, VQ_DOUBLE, VqDims({2, 3}), false,
+                                                                    false, false, nullptr);
+  ASSERT_NE(byDims, nullptr);
+  EXPECT_EQ(CG::toString(byDims), "real_T[2][3]");
 }
 
 } // namespace
