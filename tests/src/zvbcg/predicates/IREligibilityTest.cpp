@@ -97,5 +97,25 @@ TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnM
   EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(function));
 }
 
+/// A model that opts out of multiword code refuses a block whose fixed-point type is wider than a long.
+TEST(IREligibility, WithoutMultiwordCodeAFixedPointTypeMustFitALong) {
+  const auto check = [](int wordLength, bool noMultiword) {
+    const TestBuild build(fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true,
+                                                    "wordLength": {}, "fractionLength": 4}}], {})",
+                                      wordLength,
+                                      gainModel(fmt::format(R"("bitsPerLong": 32, "bitsPerLongLong": 64,
+                                                               "noMultiword": {})",
+                                                            noMultiword),
+                                                R"(, "maxWordLength": 64, "outputs": [{"type": "F"}])")),
+                          Phase::Compiled);
+    return refusalOf(ZVBCGTest::CheckValidBlockDataTypesForOptOutZVB33Plus(build.block("g")));
+  };
+  const Refusal wide = check(40, true);
+  EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidDTSize");
+  EXPECT_THAT(wide.arguments, testing::ElementsAre(testing::HasSubstr("/g"), "F", "40", "32"));
+  EXPECT_EQ(check(32, true).id, "");
+  EXPECT_EQ(check(40, false).id, "");
+}
+
 } // namespace
 } // namespace test
