@@ -87,5 +87,20 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
   EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("k"), 0).front()).toSignalStr(), "[D0@4]");
 }
 
+/// An Outport of a reusable function returns its source as the function's canonical output; the model's own Outports
+/// belong to no function with canonical outputs.
+TEST(CanonicalOutputSources, AreThoseOfTheFunctionThatHoldsTheOutport) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "g", "type": "Gain", "inputs": ["r"]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Compiled);
+  EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("r/o"), build.block("r/k"), 0));
+  EXPECT_FALSE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("y"), build.block("g"), 0));
+}
+
 } // namespace
 } // namespace test
