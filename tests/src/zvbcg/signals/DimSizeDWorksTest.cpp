@@ -4,6 +4,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -83,6 +84,10 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
                               body));
   const bdCompInfo* shared = build.subsystem("A")->GetSubsystemCompInfo();
   ASSERT_EQ(shared->getNumDWorksCrossSysBound(), 1);
+  // Inside the function the sizes are passed in; outside it they are not.
+  const auto& crossing = shared->getDWorksCrossSysBound().front();
+  EXPECT_TRUE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), crossing.block, crossing.dworkIdx));
+  EXPECT_FALSE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("y"), crossing.block, crossing.dworkIdx));
   EXPECT_EQ(getCanDWorkIdxForCanInput(shared, 0), 0);
   EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
 }
