@@ -109,5 +109,22 @@ TEST(DimSizeDWorks, TheSizesOfAnInputBelongToTheOutputThatFeedsIt) {
   EXPECT_THAT(getOwnerPortForSubsystem(build.block("f"), 0), testing::ElementsAre(0));
 }
 
+/// A block reads the sizes of its variable-size input from the variable in which the feeding block writes them.
+TEST(DimSizeDWorks, AnInputsSizesAreTheVariableOfTheOutputThatOwnsThem) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* written = ZVBCGTest::getDimSizeVarForOutput(build.block("g"), 0);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(ZVBCGTest::getDimSizeVarForInput(build.block("h"), 0), written);
+  EXPECT_NE(ZVBCGTest::getDimSizeVarForOutput(build.block("h"), 0), written);
+  // A fixed-size signal has no sizes to read or write.
+  EXPECT_EQ(ZVBCGTest::getDimSizeVarForInput(build.block("g"), 0), nullptr);
+  EXPECT_EQ(ZVBCGTest::getDimSizeVarForOutput(build.block("u"), 0), nullptr);
+}
+
 } // namespace
 } // namespace test
