@@ -1,3 +1,5 @@
+#include "vqcg_impl/var_groups/DataGroupInstances.h"
+
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "engine/blocks/VQBlock.h"
@@ -115,6 +117,30 @@ TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsW
   EXPECT_EQ(members.front()->var(), output);
   EXPECT_EQ(members.back()->var(), state);
   EXPECT_TRUE(root->getBlockIOVarGroup(0)->getElements().empty());
+}
+
+/// A variable's element is found in the group that holds it, and in no other.
+TEST(VarGroupElements, AreFoundInTheGroupThatHoldsTheirVariable) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  const CG::Var* output = build.compiled()->blockIO.find(build.block("g")->getOutputPort(0))->cgVar;
+  ASSERT_NE(output, nullptr);
+  const ZVBCG::ZVBCGVarGroup* holder = context.GetVarGroupForCGVar(output);
+  ASSERT_NE(holder, nullptr);
+  const ZVBCG::VarGroupElement* element = ZVBCG::getVarGroupElement(output, holder);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->var(), output);
+
+  const ZVBCG::ZVBCGVarGroup* inputs = nullptr;
+  for (const ZVBCG::ZVBCGVarGroup* group : context.getVequorGlobalVarGroups())
+    if (group && group != holder && !group->getElements().empty())
+      inputs = group;
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(ZVBCG::getVarGroupElement(output, inputs), nullptr);
 }
 
 } // namespace
