@@ -117,5 +117,24 @@ TEST(IREligibility, WithoutMultiwordCodeAFixedPointTypeMustFitALong) {
   EXPECT_EQ(check(40, false).id, "");
 }
 
+/// A memory-layout block is written unconditionally when every block that writes into it, through other memory-layout
+/// blocks too, runs in its system at its rate.
+TEST(IREligibility, AMemoryLayoutBlockIsWrittenUnconditionallyByWritersOfItsSystemAndRate) {
+  const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+    {"name": "b", "type": "Gain", "inputs": ["u"], "rate": 1, "outputs": [{"dims": [2]}]},
+    {"name": "same", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "a"], "outputs": [{"dims": [4]}]},
+    {"name": "through", "type": "Concatenate", "memoryLayout": true, "inputs": ["same", "a"], "outputs": [{"dims": [6]}]},
+    {"name": "slow", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [4]}]},
+    {"name": "outer", "type": "Concatenate", "memoryLayout": true, "inputs": ["slow", "a"], "outputs": [{"dims": [6]}]},
+    {"name": "y1", "type": "Outport", "inputs": ["through"]}, {"name": "y2", "type": "Outport", "inputs": ["outer"]}])",
+                        Phase::Compiled);
+  const std::pair<std::string_view, bool> cases[] = {
+      {"same", true}, {"through", true}, {"slow", false}, {"outer", false}};
+  for (const auto& [name, unconditionally] : cases)
+    EXPECT_EQ(ZVBCGTest::memoryLayoutBlockWrittenUnconditionally(build.block(name)), unconditionally) << name;
+}
+
 } // namespace
 } // namespace test
