@@ -136,5 +136,20 @@ TEST(IREligibility, AMemoryLayoutBlockIsWrittenUnconditionallyByWritersOfItsSyst
     EXPECT_EQ(ZVBCGTest::memoryLayoutBlockWrittenUnconditionally(build.block(name)), unconditionally) << name;
 }
 
+/// A block whose output is read only in its own system or below keeps it there; one read outside its system does not.
+TEST(IREligibility, AnOutputStaysInItsSystemWhenEveryReaderIsInItOrBelow) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "h", "type": "Gain", "inputs": ["f"]},
+    {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+                        Phase::Compiled);
+  EXPECT_TRUE(ZVBCGTest::blockDestsAreSameOrChildCompInfo(build.block("g"), 0));
+  EXPECT_FALSE(ZVBCGTest::blockDestsAreSameOrChildCompInfo(build.block("f/k"), 0));
+}
+
 } // namespace
 } // namespace test
