@@ -76,7 +76,7 @@ TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
   const TestBuild build(R"("settings": {"derivedRanges": true}, "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "legacy", "type": "Opaque", "inputs": ["u"],
-     "dworks": [{"name": "acc", "min": -1}, {"name": "free"}]},
+     "dworks": [{"name": "acc", "min": -1}, {"name": "free"}, {"name": "peak", "max": 3}]},
     {"name": "y", "type": "Outport", "inputs": ["legacy"]}])",
                         Phase::Compiled);
   const VQBlock* legacy = build.block("legacy");
@@ -85,6 +85,12 @@ TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
   ASSERT_EQ(ranges.size(), 1U);
   EXPECT_EQ(ranges.front()->getBlockHandle(), legacy->getHandle());
   EXPECT_TRUE(vqcomp::getDWorkRange(legacy, 1).empty());
+  // Each range names the work vector that it bounds.
+  const ZVBCG::RangeList peak = vqcomp::getDWorkRange(legacy, 2);
+  ASSERT_EQ(peak.size(), 1U);
+  const auto* range = dynamic_cast<const ZVBCG::DWorkRange*>(peak.front().get());
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->getDWorkIndex(), 2);
 }
 
 /// A run-time parameter takes the design range of the dialog parameter behind it; one without a bound has none.
