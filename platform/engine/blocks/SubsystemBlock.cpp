@@ -1,8 +1,15 @@
 #include "engine/blocks/SubsystemBlock.h"
 
+#include "engine/systems/CallGraph.h"
+
 SubsystemBlock::SubsystemBlock()
     : VQBlock(VQ_SUBSYSTEM_BLOCK, std::string(blockTypeName(VQ_SUBSYSTEM_BLOCK))),
       graph_(std::make_unique<vqGraph>(this)) {}
+
+bool SubsystemBlock::getSystemStatesReset() const {
+  const bdCompInfo* system = GetSubsystemCompInfo();
+  return system && system->getChildCallGraph()->getSystemStatesReset();
+}
 
 VQBlock* SubsystemBlock::getCtrlPortBlkGivenInputPortIndex(int index) const {
   const std::vector<VQBlock*>& blocks = graph_->controlPortBlocks();

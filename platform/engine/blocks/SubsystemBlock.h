@@ -35,6 +35,8 @@ public:
     return alias == getDataStoreAliases().end() ? name : alias->second;
   }
   bool IsLumetraChart() const { return getMaskType() == "Lumetra"; }
+  /// Whether the states of its system can start again: the system's own fact; false for a virtual subsystem.
+  bool getSystemStatesReset() const;
 
 private:
   std::unique_ptr<vqGraph> graph_;

@@ -59,7 +59,7 @@ std::unique_ptr<ZVBCG::ZVBCGModule> makeModule(ZVBCG::ZVBContext& context, const
                    .dataSystemIdx = moduleDataSystemIdx(node),
                    .numInstances = node->getNumCopies(),
                    .isReusableFcn = block && node->isReusedFcn(),
-                   .systemStatesReset = block ? block->getSystemStatesReset() : node->getSystemStatesReset(),
+                   .systemStatesReset = node->getSystemStatesReset(),
                    .canBeInvokedConcurrently = block && block->getCompCanBeInvokedConcurrently(),
                    .isChart = block && BlockIsLumetra(block),
                });

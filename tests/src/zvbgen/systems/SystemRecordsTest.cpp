@@ -62,6 +62,28 @@ TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   EXPECT_EQ(build.model()->getCGModel()->getSystems().size(), 1u);
 }
 
+// Whether a system's states can start again is a fact of the system, which a subsystem gives under "system"; the
+// root's record always says no.
+TEST(SystemRecords, StatesCanResetWhereTheSystemSaysSo) {
+  constexpr std::string_view kContents = R"("blocks": [{"name": "x", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+  TestBuild build(fmt::format(R"("system": {{"statesReset": true}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "a", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {{"statesReset": true}}, {}}},
+      {{"name": "b", "type": "SubSystem", "code": "function", "inputs": ["u"], {}}},
+      {{"name": "ya", "type": "Outport", "inputs": ["a"]}}, {{"name": "yb", "type": "Outport", "inputs": ["b"]}}])",
+                              kContents, kContents));
+  EXPECT_TRUE(build.subsystem("a")->getSystemStatesReset());
+  EXPECT_FALSE(build.subsystem("b")->getSystemStatesReset());
+  const Record& model = build.records();
+  EXPECT_EQ(model.find("System", "Type", "root")["StatesCanReset"], "no");
+  EXPECT_EQ(std::ranges::count_if(model.descendants("System"),
+                                  [](const Record* system) { return (*system)["StatesCanReset"] == "yes"; }),
+            1);
+
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "s", "type": "SubSystem", "statesReset": true}])"),
+              testing::HasSubstr("$.blocks[0].statesReset: unknown key"));
+}
+
 TEST(SystemRecords, AParallelForEachSubsystemRunsItsDerivativesInParallelOnlyWhenTheModelAsks) {
   for (const bool parallel : {false, true}) {
     TestBuild build(std::string(R"("settings": {"parallelDerivatives": )") + (parallel ? "true" : "false") +
