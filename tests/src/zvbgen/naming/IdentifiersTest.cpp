@@ -151,17 +151,28 @@ TEST(SystemFcnNames, ATakenUserNameOfAForEachFunctionIsRefusedOnlyForRowMajorMod
   EXPECT_EQ(refusalOf(blocks, Phase::Named).id, "Vequor:Engine:MultSysGenSameFcn");
 }
 
-TEST(SystemFcnNames, AReferencedModelsFunctionHasTheModelsBareNameWhenTheFeatureAsks) {
-  for (const int feature : {0, 1}) {
-    const TestBuild build(example("modelref", fmt::format(R"("features": {{"NoModelRefDecorator": {}}})", feature)),
-                          Phase::Named);
-    const std::string& name =
-        build.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
-    if (feature == 1)
-      EXPECT_EQ(name, "modelref");
-    else
-      EXPECT_NE(name, "modelref");
+TEST(SystemFcnNames, AReferencedModelsFunctionHasTheModelsBareNameUnlessARuleNamesIt) {
+  const struct {
+    std::string_view patch;
+    std::string_view name;
+  } cases[] = {
+      {R"("features": {"NoModelRefDecorator": 1})", "modelref"},
+      // The entry rule "$R[U_]$U[U]": model name and user token in upper case, joined by "_".
+      {R"("features": {"NoModelRefDecorator": 1, "ModelEntryNamingRule": 3},
+          "settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "userToken": "v2"})",
+       "MODELREF_V2"},
+      {R"("features": {"NoModelRefDecorator": 1},
+          "codeMapping": {"defaults": {"ExecutionFunctions": {"namingRule": "$R_exec"}}})",
+       "modelref_exec"},
+  };
+  for (const auto& [patch, name] : cases) {
+    const TestBuild build(example("modelref", patch), Phase::Named);
+    EXPECT_EQ(build.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo()->getZvbCompInfo()->functionName, name)
+        << patch;
   }
+  const TestBuild decorated(example("modelref", R"("features": {"NoModelRefDecorator": 0})"), Phase::Named);
+  EXPECT_NE(decorated.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo()->getZvbCompInfo()->functionName,
+            "modelref");
 }
 
 TEST(SystemDataNames, TheInternalIdentifierSettingChoosesTheTokenOfEachStructure) {
