@@ -72,9 +72,11 @@ private:
     for (const vq::Owned<vqParam>& parameter : block->parameters.dialog) {
       if (!parameter->expression)
         continue;
+      // The event is about one workspace parameter: the term that names it, not the whole expression. A variable
+      // that the build inlines stands for no parameter and is not asked about.
       forEachIdentifier(*parameter->expression, [&](AST& term) {
-        if (term.variable)
-          fireAndCheck<SET_CHECK_PRM_PROPS>(root_, block, &*parameter->expression, term.variable);
+        if (term.variable && gast_TermWSParam(&term))
+          fireAndCheck<SET_CHECK_PRM_PROPS>(root_, block, &term, term.variable);
       });
     }
   }

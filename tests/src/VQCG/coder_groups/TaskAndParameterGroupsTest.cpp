@@ -1,3 +1,5 @@
+#include "engine/parameters/Workspace.h"
+#include "engine/parameters/vqParam.h"
 #include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/InternalDataGroups.h"
@@ -125,6 +127,29 @@ TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
   EXPECT_TRUE(plain.isDefault);
   EXPECT_EQ(plain.name, "cal");
   EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("plain"), "cal");
+}
+
+TEST(ParameterGroups, AreCheckedForTheWorkspaceParameterThatATermNamesAndNotForAnInlinedVariable) {
+  struct Case {
+    std::string_view settings;
+    std::string_view gain;
+    bool isParameter; // whether the variable stands for a parameter the block uses
+  };
+  // A use inside a larger expression, and a mapped variable that inlined parameters leave without a parameter.
+  for (const Case& use : {Case{R"({})", R"({"expression": "2*K", "value": 4})", true},
+                          Case{R"({"parameterTuning": "Inlined"})", R"({"variable": "K"})", false}}) {
+    SCOPED_TRACE(use.settings);
+    const TestBuild build(fmt::format(R"("settings": {}, "workspace": {{"K": {{"value": 2}}}},
+      "codeMapping": {{"parameters": {{"K": {{"storageClass": "ExportedGlobal"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      use.settings, use.gain),
+                          Phase::Compiled);
+    const vqParam* parameter = build.model()->parameters.workspace->findVariable("K")->parameter;
+    // A public parameter in no group: only the public flag is set.
+    EXPECT_EQ(parameter->getIsPublic(), use.isParameter);
+  }
 }
 
 TEST(ParameterGroups, OfAReferencedModelsArgumentsDecideWhetherTheyAreTunableFromTheTop) {
