@@ -94,8 +94,8 @@ TEST(HandleFcnIdentifierClashHelper, AnExportedFunctionSharesItsNameWithNoOtherS
     const vqsvDiagnosticImpl::Item& item = exception.diagnostic().items.front();
     EXPECT_EQ(item.message.id(), "Vequor:Engine:ZVBGenExportedIdClash3");
     EXPECT_THAT(refusalOf(&exception.diagnostic()).arguments, testing::ElementsAre("run", "m/b"));
-    // The block itself went with the build that refused it; its path is the second argument.
-    EXPECT_EQ(item.blocks.size(), 1u);
+    ASSERT_EQ(item.blocks.size(), 1u);
+    EXPECT_EQ(item.blocks.front()->getName(), "b");
   }
 }
 
