@@ -99,6 +99,11 @@ std::string patched(std::string_view model, std::string_view patch) {
   return json.dump();
 }
 
+std::string withBlocks(std::string_view blocks, std::string_view more) {
+  const std::size_t end = blocks.rfind(']');
+  return fmt::format("{}, {}{}", blocks.substr(0, end), more, blocks.substr(end));
+}
+
 Refusal refusalOf(const vqsvDiagnosticImpl* diagnostic) {
   if (!diagnostic)
     return {};

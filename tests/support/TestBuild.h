@@ -69,6 +69,8 @@ private:
 std::string example(std::string_view name, std::string_view patch = "");
 /// `model`, a whole model file, with `patch` applied as above.
 std::string patched(std::string_view model, std::string_view patch);
+/// A "blocks" member such as `kCallingFBlocks` with the blocks `more` (one or more, comma-separated) at its end.
+std::string withBlocks(std::string_view blocks, std::string_view more);
 
 /// The message of a diagnostic, or of the one that refuses a model or that `step` throws.
 struct Refusal {

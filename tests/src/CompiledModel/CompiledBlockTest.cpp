@@ -261,21 +261,14 @@ TEST(CompiledBlock, NamesTheSystemOutputThatAnOutputFeeds) {
 }
 
 TEST(CompiledBlock, MarksCallableFunctionsAndChartFunctions) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
-    {"name": "in0", "type": "Inport"},
-    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
-     "callableFunctionIsGlobal": true, "blocks": [
-       {"name": "a", "type": "ArgIn"}, {"name": "g", "type": "Gain", "inputs": ["a"]},
-       {"name": "y", "type": "ArgOut", "inputs": ["g"]}]},
-    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+  const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}}, {})", withBlocks(kCallingFBlocks, R"(
     {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["in0"], "blocks": [
       {"name": "in", "type": "Inport"},
       {"name": "sfun", "type": "B-Function", "inputs": ["in"], "blockFunction": {"name": "chart_sfun"}},
       {"name": "y", "type": "Outport", "inputs": ["sfun"]}]},
     {"name": "legacy", "type": "Opaque", "inputs": ["in0"], "dworks": [{"name": "state"}]},
-    {"name": "out", "type": "Outport", "inputs": ["call"]},
     {"name": "c", "type": "Outport", "inputs": ["chart"]},
-    {"name": "l", "type": "Outport", "inputs": ["legacy"]}])",
+    {"name": "l", "type": "Outport", "inputs": ["legacy"]})")),
                         Phase::Populated);
   for (const auto& system : build.model()->getCGModel()->getCompiledSystems()) {
     SCOPED_TRACE(vq::toUtf8(system->getName()));
