@@ -328,7 +328,7 @@ bool isPlainFunctionWithOneOutput(const VQCompBD* cbd, const ZVBCG::ZVBContext* 
       system->getChildCallGraph()->isModelRefNode() || numOutputs != 1 || root->getIsCPPClassGenMode() ||
       root->getGenerateKvtBFunction() || context->isTargetLangCPP() || !cbd->isCompiledForCodeGen() ||
       cbd->compileSupportsAcceleration() || cbd->getIsHrun() || root->getMdlRefTgtType() == MdlRefTgtType::Simulation ||
-      !root->getIsKVTTarget())
+      !root->getIsKVTTarget() || context->excludesReturnByValue())
     return false;
   VQ_ASSERT_MSG(subsystem->getGrNumOutputPorts() == 1, "ssBlk->getGrNumOutputPorts()==1");
   const VQBlock* outport = subsystem->getOutportBlock(0);

@@ -10,8 +10,10 @@ namespace {
 
 /// A reusable subsystem used once, whose one scalar output is computed by a gain whose code the IR writes, in a model
 /// with `settings`.
-std::string reusedGain(std::string_view settings, std::string_view features = "{}", bool isIRCapable = true) {
-  return R"("settings": )" + std::string(settings) + R"(, "features": )" + std::string(features) + R"(,
+std::string reusedGain(std::string_view settings, std::string_view features = "{}", bool isIRCapable = true,
+                       std::string_view irContext = "{}") {
+  return R"("settings": )" + std::string(settings) + R"(, "features": )" + std::string(features) +
+         R"(, "irContext": )" + std::string(irContext) + R"(,
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
@@ -36,6 +38,7 @@ TEST(CanonicalOutputReturn, AScalarOutputOfAnEmbeddedFunctionIsReturnedWhenTheMo
     std::string_view features;
     bool isReturned;
     bool isIRCapable = true;
+    std::string_view irContext = "{}";
   };
   for (const Case& c : {
            // The analysis runs for every function when the feature asks for it, and C code on an embedded target
@@ -48,9 +51,12 @@ TEST(CanonicalOutputReturn, AScalarOutputOfAnEmbeddedFunctionIsReturnedWhenTheMo
            Case{R"({"embeddedTarget": true})", R"({"ZVBCGSubsysReturnByValue": 2})", false, /*isIRCapable=*/false},
            // Without reusable functions in the IR nothing is returned.
            Case{R"({"embeddedTarget": true})", R"({"ZVBCGSubsysReturnByValue": 2, "ReusableFcnInIR": 0})", false},
+           // The IR context can rule out returning a single output.
+           Case{R"({"embeddedTarget": true})", R"({"ZVBCGSubsysReturnByValue": 2})", false, true,
+                R"({"excludeReturnByValue": true})"},
        }) {
-    SCOPED_TRACE(std::string(c.settings) + " " + std::string(c.features));
-    const TestBuild build(reusedGain(c.settings, c.features, c.isIRCapable), Phase::VarGroupsMade);
+    SCOPED_TRACE(std::string(c.settings) + " " + std::string(c.features) + " " + std::string(c.irContext));
+    const TestBuild build(reusedGain(c.settings, c.features, c.isIRCapable, c.irContext), Phase::VarGroupsMade);
     EXPECT_EQ(returnsItsOutput(build), c.isReturned);
   }
 }
