@@ -116,26 +116,6 @@ std::string_view operatorText(AST::Op op) {
   return kTexts[static_cast<int>(op)];
 }
 
-std::string expressionText(const AST& node, std::string (*nameOf)(const AST&), bool isOperand = false) {
-  const auto operand = [&](int index) { return expressionText(node.children[index], nameOf, /*isOperand=*/true); };
-  switch (node.op) {
-  case AST::Op::Identifier: return nameOf(node);
-  case AST::Op::Number: return node.text;
-  case AST::Op::Field: return operand(0) + '.' + node.text;
-  case AST::Op::Index: {
-    std::vector<std::string> subscripts;
-    for (const AST& subscript : std::span(node.children).subspan(1))
-      subscripts.push_back(expressionText(subscript, nameOf));
-    return fmt::format("{}({})", operand(0), fmt::join(subscripts, ", "));
-  }
-  default:
-    const std::string text = node.op == AST::Op::Negate
-                                 ? '-' + operand(0)
-                                 : fmt::format("{} {} {}", operand(0), operatorText(node.op), operand(1));
-    return isOperand ? '(' + text + ')' : text;
-  }
-}
-
 std::string mangledDataName(const AST& term) {
   constexpr std::string_view kPrefix = "xqzjvz";
   if (term.linkType == PrmLinkType::SysArg)
@@ -147,6 +127,27 @@ std::string mangledDataName(const AST& term) {
   const vqParam* mask = term.variable->parameter;
   const bdCompInfo* system = gcg_SubsystemNode(gsp_vqBlockOwner(mask))->getCompInfo();
   return fmt::format("{}P{}S{}", kPrefix, mask->getOwnerIdx(), system->getSystemNumber());
+}
+
+/// The expression with each name in its mangled form.
+std::string mangledExpressionText(const AST& node, bool isOperand = false) {
+  const auto operand = [&](int index) { return mangledExpressionText(node.children[index], /*isOperand=*/true); };
+  switch (node.op) {
+  case AST::Op::Identifier: return mangledDataName(node);
+  case AST::Op::Number: return node.text;
+  case AST::Op::Field: return operand(0) + '.' + node.text;
+  case AST::Op::Index: {
+    std::vector<std::string> subscripts;
+    for (const AST& subscript : std::span(node.children).subspan(1))
+      subscripts.push_back(mangledExpressionText(subscript));
+    return fmt::format("{}({})", operand(0), fmt::join(subscripts, ", "));
+  }
+  default:
+    const std::string text = node.op == AST::Op::Negate
+                                 ? '-' + operand(0)
+                                 : fmt::format("{} {} {}", operand(0), operatorText(node.op), operand(1));
+    return isOperand ? '(' + text + ')' : text;
+  }
 }
 
 void writeExpressionNode(ASTWriter& writer, const AST& node) {
@@ -231,12 +232,8 @@ AST vqCollapseCanPrmAST(const AST* tree) {
   return collapsed;
 }
 
-std::string vqConvertASTToExpression(const AST* tree) {
-  return expressionText(*tree, [](const AST& term) { return term.text; });
-}
-
 std::string vqConvertASTToExpressionForEKTApi(const AST* tree) {
-  return expressionText(*tree, mangledDataName);
+  return mangledExpressionText(*tree);
 }
 
 void WarnForLossOfTunabilityRootAST(const AST* tree, const VQBlock* block, std::string_view parameterName) {

@@ -100,8 +100,6 @@ bool vqProcessElementReferences(const AST* tree, const std::function<bool(const 
 /// The tree with every function argument replaced by what the caller passes for it.
 AST vqCollapseCanPrmAST(const AST* tree);
 
-/// The expression as the model wrote it.
-std::string vqConvertASTToExpression(const AST* tree);
 /// The expression with each name in the mangled form that the IR's data-name resolver takes.
 std::string vqConvertASTToExpressionForEKTApi(const AST* tree);
 

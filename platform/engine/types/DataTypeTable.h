@@ -26,7 +26,6 @@ public:
 
   /// The diagram whose table this is.
   VQRootBD* getRootBD() const { return owner_; }
-  void setRootBD(VQRootBD* owner) { owner_ = owner; }
 
   int getNumDataTypes() const { return vq::count(types_); }
   bool isDataTypeIdValid(DTypeId id) const { return id >= 0 && id < getNumDataTypes(); }
