@@ -9,9 +9,9 @@
 #include "engine/parameters/vqParam.h"
 #include "engine/rates/CompileService.h"
 #include "ir/TypeFactory.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "descriptor/InterfaceContext.h"
 #include "engine/types/StorageClass.h"
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 #include "support/Checksum.h"
 
 class VQBlock;

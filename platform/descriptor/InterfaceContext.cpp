@@ -5,9 +5,9 @@
 #include "ir/TypeTools.h"
 #include "ir/Var.h"
 #include "ir_context/AutosarMemory.h"
-#include "ir_context/CoderDITag.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/CoderDITag.h"
 #include "symbolic/BlockVariants.h"
 
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 #include "ir_context/AutosarMemory.h"
 
 #include "cgmodel/coder_groups/CoderDataGroup.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 namespace ZVBCG {
 namespace {

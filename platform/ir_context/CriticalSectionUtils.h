@@ -1,7 +1,7 @@
 // The registry of the functions and variables that take part in data protection.
 #pragma once
 
-#include "ir_context/VarSet.h"
+#include "ir_context/variables/VarSet.h"
 
 #include <cstddef>
 #include <optional>

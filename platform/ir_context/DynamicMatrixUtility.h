@@ -1,7 +1,7 @@
 // Keeps track of the variables whose storage the generated code allocates at run time.
 #pragma once
 
-#include "ir_context/VarSet.h"
+#include "ir_context/variables/VarSet.h"
 
 namespace CG {
 class Type;

@@ -1,7 +1,7 @@
 // Which variables stand in for others because their signals share one reusable storage.
 #pragma once
 
-#include "ir_context/VarSet.h"
+#include "ir_context/variables/VarSet.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -2,7 +2,7 @@
 // them are arguments, whose alignment the callee cannot choose.
 #pragma once
 
-#include "ir_context/VarSet.h"
+#include "ir_context/variables/VarSet.h"
 
 #include <optional>
 #include <unordered_map>

@@ -4,9 +4,9 @@
 #include "identifiers/NamingSettings.h"
 #include "ir/PLCEngineContext.h"
 #include "ir_context/BusPointerFields.h"
-#include "ir_context/VarGroupEnum.h"
-#include "ir_context/VarSet.h"
 #include "ir_context/modules/VqFcnFpcFacade.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
+#include "ir_context/variables/VarSet.h"
 #include "support/Facts.h"
 #include "support/Owned.h"
 

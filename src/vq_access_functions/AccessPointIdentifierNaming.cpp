@@ -12,8 +12,8 @@
 #include "engine/systems/CallGraph.h"
 #include "identifiers/IdentifierRegistry.h"
 #include "identifiers/ModelInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "vqcg_impl/identifiers/NamingService.h"
 
 #include <boost/algorithm/string/erase.hpp>

@@ -2,9 +2,9 @@
 // containers have numbered the continuous states and zero crossings, and lists the block's rates.
 #include "build/Steps.h"
 #include "engine/diagram/VQCompBD.h"
-#include "ir_context/VarContainer.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 

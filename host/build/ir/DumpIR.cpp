@@ -5,9 +5,9 @@
 #include "ir/Printer.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/ConnectorText.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
+#include "ir_context/variables/ConnectorText.h"
 #include "support/Diagnostics.h"
 
 #include <ostream>

@@ -2,8 +2,8 @@
 #include "build/Steps.h"
 #include "engine/diagram/VQRootBD.h"
 #include "ir/Printer.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 #include <fmt/ostream.h>
 

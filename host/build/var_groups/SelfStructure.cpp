@@ -10,9 +10,9 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "vqcg_impl/var_groups/CriticalSections.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 

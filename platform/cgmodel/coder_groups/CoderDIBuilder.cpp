@@ -12,7 +12,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/parameters/vqParam.h"
-#include "ir_context/CoderDITag.h"
+#include "ir_context/variables/CoderDITag.h"
 #include "numeric/DataObject.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"

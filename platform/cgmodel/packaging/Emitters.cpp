@@ -13,10 +13,10 @@
 #include "ir/Type.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "ir_context/modules/SystemFcns.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 namespace VQCG {
 namespace {

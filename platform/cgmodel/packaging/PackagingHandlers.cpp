@@ -9,8 +9,8 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/types/DataTypeTable.h"
 #include "ir/Type.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 namespace VQCG {
 namespace {

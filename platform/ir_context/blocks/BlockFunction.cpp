@@ -5,11 +5,11 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/systems/CallGraph.h"
-#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/CoreCalls.h"
 #include "ir_context/modules/Module.h"
 #include "ir_context/modules/SystemFcns.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/Assert.h"
 
 namespace ZVBCG {

@@ -6,7 +6,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/VarInfo.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
 
 #include <array>

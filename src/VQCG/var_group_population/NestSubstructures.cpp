@@ -10,8 +10,8 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/ForEach.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 

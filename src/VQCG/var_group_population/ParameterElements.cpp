@@ -8,8 +8,8 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
-#include "ir_context/PopulateVarGroupsFcnIF.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/PopulateVarGroupsFcnIF.h"
 #include "support/Assert.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
 // The record tables of the continuous-state and zero-crossing var types, in either order of the systems.
 #pragma once
 
-#include "ir_context/VarContainer.h"
-#include "ir_context/VarInfo.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/variables/VarInfo.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The var groups that the library makes: one class per kind of model data, and one for the data of a coder data group.
 #pragma once
 
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 #include <memory>
 #include <string>

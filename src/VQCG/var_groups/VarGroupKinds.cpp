@@ -9,9 +9,9 @@
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Ctx.h"
-#include "ir_context/VarContainer.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
 

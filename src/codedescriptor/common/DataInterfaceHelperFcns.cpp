@@ -13,8 +13,8 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "symbolic/BlockVariants.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 

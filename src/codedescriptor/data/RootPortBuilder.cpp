@@ -9,7 +9,7 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/systems/CallGraphNode.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/zvbcg/NdIndexingBlockUtils.h"
 

@@ -12,7 +12,7 @@
 #include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
 

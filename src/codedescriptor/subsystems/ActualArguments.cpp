@@ -6,7 +6,7 @@
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
 

@@ -11,8 +11,8 @@
 #include "engine/connectivity/Connectivity.h"
 #include "ir/Var.h"
 #include "ir_context/ReusableIOSMap.h"
-#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/connectivity/Regions.h"
-#include "ir_context/VarInfo.h"
+#include "ir_context/variables/VarInfo.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The builders that gather a node's var groups into its self structure, by moving them in or pointing at them.
 #pragma once
 
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 
 #include <functional>
 #include <optional>

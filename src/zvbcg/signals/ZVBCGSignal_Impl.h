@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/connectivity/Regions.h"
-#include "ir_context/DataConnector.h"
-#include "ir_context/ExprOutputVarOpt.h"
+#include "ir_context/variables/DataConnector.h"
+#include "ir_context/variables/ExprOutputVarOpt.h"
 #include "vqcg_impl/signals/SourceSignal.h"
 
 namespace ZVBCG {

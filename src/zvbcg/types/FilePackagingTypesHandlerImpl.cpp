@@ -10,9 +10,9 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "vqcg_impl/var_groups/ChildGroups.h"
 
 namespace VQCG {

@@ -12,9 +12,9 @@
 #include "engine/systems/ForEach.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 

@@ -13,8 +13,8 @@
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Var.h"
-#include "ir_context/CoderDITag.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/CoderDITag.h"
 #include "support/Assert.h"
 #include "vqcg_impl/records/WorkVectors.h"
 

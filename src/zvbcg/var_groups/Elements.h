@@ -2,7 +2,7 @@
 // whole var group.
 #pragma once
 
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "vqcg_impl/var_groups/VarGroupElements.h"
 
 class VQCompBD;

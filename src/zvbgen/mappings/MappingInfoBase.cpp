@@ -2,7 +2,7 @@
 
 #include "VQCG/coder_groups/GroupAttributes.h"
 #include "common/Features.h"
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 namespace VQCG {
 namespace {

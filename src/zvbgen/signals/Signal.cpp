@@ -9,10 +9,10 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
-#include "ir_context/DataConnector.h"
 #include "ir_context/ReusableIOSMap.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/DataConnector.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 

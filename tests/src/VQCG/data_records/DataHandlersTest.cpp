@@ -5,9 +5,9 @@
 #include "descriptor/Interfaces.h"
 #include "descriptor/Regions.h"
 #include "engine/diagram/VQCompBD.h"
-#include "ir_context/VarContainer.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {

@@ -8,10 +8,10 @@
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/VarTags.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 
 namespace test {

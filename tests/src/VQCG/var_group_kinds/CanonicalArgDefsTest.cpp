@@ -5,7 +5,7 @@
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
-#include "ir_context/VarInfo.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {

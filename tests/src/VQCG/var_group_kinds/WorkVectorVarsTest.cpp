@@ -1,8 +1,8 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {

@@ -1,6 +1,6 @@
 #include "engine/systems/CallGraphNode.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 
 namespace test {

@@ -4,9 +4,9 @@
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "ir/Var.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
 

@@ -5,8 +5,8 @@
 #include "engine/parameters/vqParam.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
-#include "ir_context/VarInfo.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "symbolic/VariantCodegenMgr.h"
 

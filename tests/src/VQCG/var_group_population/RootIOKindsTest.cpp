@@ -7,9 +7,9 @@
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarInfo.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 
 #include <limits>

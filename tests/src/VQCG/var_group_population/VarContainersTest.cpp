@@ -7,10 +7,10 @@
 #include "engine/systems/CallGraph.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/VarContainer.h"
-#include "ir_context/VarInfo.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {

@@ -3,8 +3,8 @@
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/BusPointerFields.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 

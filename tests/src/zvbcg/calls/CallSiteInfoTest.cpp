@@ -4,9 +4,9 @@
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Var.h"
-#include "ir_context/DataConnector.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
+#include "ir_context/variables/DataConnector.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 

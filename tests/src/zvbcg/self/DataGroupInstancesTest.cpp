@@ -9,9 +9,9 @@
 #include "engine/systems/CallGraphNode.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 

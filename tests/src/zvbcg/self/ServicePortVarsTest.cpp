@@ -1,7 +1,7 @@
 #include "ir/Type.h"
 #include "ir/Var.h"
-#include "ir_context/ZVBCGVarGroup.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
 

@@ -6,8 +6,8 @@
 #include "engine/types/DataTypeTable.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
-#include "ir_context/DataConnector.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/DataConnector.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 

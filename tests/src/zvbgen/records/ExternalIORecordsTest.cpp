@@ -1,7 +1,7 @@
 #include "ir/Var.h"
 #include "ir_context/ReusableIOSMap.h"
-#include "ir_context/VarTags.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/ExternalIO.h"

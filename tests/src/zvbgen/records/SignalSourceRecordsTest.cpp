@@ -1,7 +1,7 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/diagram/BlockIO.h"
 #include "ir/Var.h"
-#include "ir_context/VarTags.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/SignalSources.h"

@@ -4,7 +4,7 @@
 
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/Fwd.h"
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 
 namespace VQCG {
 

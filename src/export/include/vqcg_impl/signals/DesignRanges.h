@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "ir_context/Range.h"
+#include "ir_context/variables/Range.h"
 
 class vqParam;
 

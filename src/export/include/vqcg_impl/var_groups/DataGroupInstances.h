@@ -2,7 +2,7 @@
 // in the parent's coder data groups, the instances of each module's groups, and the checks between them.
 #pragma once
 
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The population of a build's var groups, which the caller drives through its population interface.
 #pragma once
 
-#include "ir_context/PopulateVarGroupsFcnIF.h"
+#include "ir_context/var_groups/PopulateVarGroupsFcnIF.h"
 
 #include <vector>
 

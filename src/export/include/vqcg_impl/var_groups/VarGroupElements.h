@@ -1,7 +1,7 @@
 // The members of var groups, as the caller of the population makes them.
 #pragma once
 
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 
 namespace CG {
 class Var;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "ir_context/ModelingElementVarFacade.h"
+#include "ir_context/variables/ModelingElementVarFacade.h"
 
 namespace VQCG {
 

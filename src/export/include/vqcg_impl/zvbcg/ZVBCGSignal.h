@@ -6,7 +6,7 @@
 
 #include "engine/Fwd.h"
 #include "engine/connectivity/Regions.h"
-#include "ir_context/ExprOutputVarOpt.h"
+#include "ir_context/variables/ExprOutputVarOpt.h"
 
 #include <vector>
 

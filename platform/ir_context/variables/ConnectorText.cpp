@@ -1,8 +1,8 @@
-#include "ir_context/ConnectorText.h"
+#include "ir_context/variables/ConnectorText.h"
 
 #include "ir/Var.h"
-#include "ir_context/DataConnector.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/DataConnector.h"
 
 #include <fmt/format.h>
 

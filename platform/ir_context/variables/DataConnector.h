@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ir/Size.h"
-#include "ir_context/Range.h"
+#include "ir_context/variables/Range.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ir_context/VarInfo.h"
+#include "ir_context/variables/VarInfo.h"
 
 #include "ir/Printer.h"
 #include "support/Assert.h"
@@ -19,7 +19,7 @@ std::string_view varTypeName(ZvbCgVarTypeEnum varType) {
 #define VQ_VAR_TYPE(name, value)                                                                                       \
   case name:                                                                                                           \
     return std::string_view(#name).substr(prefixLength);
-#include "ir_context/VarTypes.def"
+#include "ir_context/variables/VarTypes.def"
 #undef VQ_VAR_TYPE
   }
   return "?";
@@ -36,7 +36,7 @@ std::string VarInfo::toPrettyPrintString() const {
 #define VQ_VAR_FLAG(member, getter, setter, initial)                                                                   \
   if (member != initial)                                                                                               \
     text += member ? ", " #member : ", !" #member;
-#include "ir_context/VarFlags.def"
+#include "ir_context/variables/VarFlags.def"
 #undef VQ_VAR_FLAG
   if (value)
     text += ", value " + CG::toString(value);
@@ -114,7 +114,7 @@ void setCGVarDimsOwnerVar(CG::Var* sizes, CG::Var* owner) {
   void setter(CG::Var* var, bool value) {                                                                              \
     editVarInfo(var).member = value;                                                                                   \
   }
-#include "ir_context/VarFlags.def"
+#include "ir_context/variables/VarFlags.def"
 #undef VQ_VAR_FLAG
 
 } // namespace ZVBCG

@@ -1,4 +1,4 @@
-#include "ir_context/ZVBCGVarGroup.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 
 #include "cgmodel/coder_groups/CoderGroupKinds.h"
 #include "ir/Var.h"

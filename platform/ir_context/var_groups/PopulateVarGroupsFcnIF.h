@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/types/DTypeId.h"
-#include "ir_context/VarGroupEnum.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
 
 #include <cstdint>
 #include <memory>

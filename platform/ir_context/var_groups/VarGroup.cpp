@@ -1,4 +1,4 @@
-#include "ir_context/VarGroup.h"
+#include "ir_context/var_groups/VarGroup.h"
 
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"

@@ -11,7 +11,7 @@ class ZVBCGVarGroup;
 
 enum ZvbCgVarTypeEnum : int {
 #define VQ_VAR_TYPE(name, value) name = value,
-#include "ir_context/VarTypes.def"
+#include "ir_context/variables/VarTypes.def"
 #undef VQ_VAR_TYPE
 };
 
@@ -35,7 +35,7 @@ struct VarInfo : CG::GenericTagCategory<VarInfo> {
   CG::Var* dimsOwnerVar = nullptr;
 
 #define VQ_VAR_FLAG(member, getter, setter, initial) bool member = initial;
-#include "ir_context/VarFlags.def"
+#include "ir_context/variables/VarFlags.def"
 #undef VQ_VAR_FLAG
 
   std::string toPrettyPrintString() const override;
@@ -64,7 +64,7 @@ void setCGVarDimsOwnerVar(CG::Var* sizes, CG::Var* owner);
 #define VQ_VAR_FLAG(member, getter, setter, initial)                                                                   \
   bool getter(const CG::Var* var);                                                                                     \
   void setter(CG::Var* var, bool value);
-#include "ir_context/VarFlags.def"
+#include "ir_context/variables/VarFlags.def"
 #undef VQ_VAR_FLAG
 
 } // namespace ZVBCG

@@ -3,7 +3,7 @@
 
 #include "ir/Fwd.h"
 #include "ir/Tags.h"
-#include "ir_context/VarInfo.h"
+#include "ir_context/variables/VarInfo.h"
 
 class VQBlock;
 

@@ -1,4 +1,4 @@
-#include "ir_context/Range.h"
+#include "ir_context/variables/Range.h"
 
 #include <algorithm>
 

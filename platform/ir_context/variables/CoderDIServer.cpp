@@ -1,10 +1,10 @@
-#include "ir_context/CoderDIServer.h"
+#include "ir_context/variables/CoderDIServer.h"
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
-#include "ir_context/CoderDITag.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/variables/CoderDITag.h"
 
 namespace ZVBCG {
 

@@ -1,9 +1,9 @@
 // The var groups of a model and their elements, and the operations that rearrange them.
 #pragma once
 
-#include "ir_context/VarGroup.h"
-#include "ir_context/VarGroupEnum.h"
-#include "ir_context/VarSet.h"
+#include "ir_context/var_groups/VarGroup.h"
+#include "ir_context/var_groups/VarGroupEnum.h"
+#include "ir_context/variables/VarSet.h"
 
 #include <cstdint>
 #include <string>
