@@ -1,8 +1,8 @@
 // Ties the blocks that read and write data stores to their Data Store Memory blocks, and reads the blocks that
 // carry data between the tasks of a software platform.
 
-#include "engine/blocks/DataStores.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/data/DataStores.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "load/LoadSteps.h"

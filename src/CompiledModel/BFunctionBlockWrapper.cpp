@@ -2,9 +2,9 @@
 // and the index base of each port.
 #include "CompiledModel/BlockWrapper.h"
 #include "cgmodel/CGModel.h"
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQRootBD.h"
 #include "records/ZVBInfo.h"
 #include "support/Strings.h"

@@ -2,8 +2,8 @@
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/BlockQueries.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/diagram/VQRootBD.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "records/ZVBInfo.h"

@@ -1,7 +1,7 @@
 // Gives each work vector its record in the model's table and its offset in memory.
 #include "common/Features.h"
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/layout/StructPadder.h"

@@ -1,7 +1,7 @@
 // The order of the work vectors in a structure, and the scratch vectors that share their storage.
 #pragma once
 
-#include "engine/blocks/DWork.h"
+#include "engine/blocks/data/DWork.h"
 
 #include <vector>
 

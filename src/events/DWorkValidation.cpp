@@ -1,8 +1,8 @@
 // Checks the work vectors that have a storage class and a name of their own, and claims those names.
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "common/Features.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/ForEach.h"

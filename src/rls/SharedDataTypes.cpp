@@ -2,8 +2,8 @@
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "common/Features.h"
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/bdCompInfo.h"

@@ -1,8 +1,8 @@
 #include "vq_access_functions/ExternalIOBuffers.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/Editing.h"
 #include "engine/diagram/VQCompBD.h"

@@ -2,8 +2,8 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/SubsystemInterfaceMaps.h"
-#include "engine/blocks/DataStores.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataStores.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -1,7 +1,7 @@
 // Questions about a block that follow from its surroundings.
 #pragma once
 
-#include "engine/blocks/BlockFamilies.h"
+#include "engine/blocks/families/BlockFamilies.h"
 
 /// The chart around a block, or null.
 SubsystemBlock* BlockGetParentLumetraChart(const VQBlock* block);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "engine/blocks/BlockFamilies.h"
 #include "engine/blocks/IRFacts.h"
+#include "engine/blocks/families/BlockFamilies.h"
 #include "engine/connectivity/Regions.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 #include "engine/diagram/BlockIO.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

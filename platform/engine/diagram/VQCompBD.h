@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "engine/blocks/DWork.h"
-#include "engine/blocks/DataStoreFacts.h"
-#include "engine/blocks/KTSysBlocks.h"
+#include "engine/blocks/data/DWork.h"
+#include "engine/blocks/data/DataStoreFacts.h"
+#include "engine/blocks/families/KTSysBlocks.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/DataTransfers.h"
 #include "engine/diagram/RootPorts.h"

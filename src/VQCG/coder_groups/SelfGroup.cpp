@@ -6,7 +6,7 @@
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "clients/services/ServicePorts.h"
 #include "common/Features.h"
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"

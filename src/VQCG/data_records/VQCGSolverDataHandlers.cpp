@@ -5,7 +5,7 @@
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
 #include "engine/blocks/BlockPaths.h"
-#include "engine/blocks/DataPlacement.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"

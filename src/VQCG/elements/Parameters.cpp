@@ -2,8 +2,8 @@
 #include "vqcg_impl/elements/Parameters.h"
 
 #include "engine/blocks/BlockQueries.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/CanonicalPrm.h"

@@ -1,8 +1,8 @@
 // The wrappers of Model blocks, rate transitions, blocks with discrete states, and charts.
 #include "VQCG/elements/SpecialBlocks.h"
 
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/DialogParameters.h"

@@ -1,5 +1,5 @@
 // Where a virtual machine runs the model, task 0 decides which tasks have a sample hit and calls them.
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "codedescriptor/data/DataBuilderBase.h"
-#include "engine/blocks/DataStores.h"
+#include "engine/blocks/data/DataStores.h"
 
 namespace ZVBCG {
 

@@ -2,7 +2,7 @@
 // hit, and in a referenced model the calls through which the parent model's cache learns of the inport's events.
 #include "vqcg_impl/zvbcg/RootInportFcGenZVBCG.h"
 
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -3,9 +3,9 @@
 #include "vqcg_impl/zvbcg/SystemFcnCodeConstructorHelperImpl.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
-#include "engine/blocks/ZeroCrossings.h"
+#include "engine/blocks/data/DataPlacement.h"
+#include "engine/blocks/data/ZeroCrossings.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/VqArray.h"

@@ -1,9 +1,9 @@
 // Questions about work vectors, zero crossings, variable-size signals, parameters and generation settings.
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "common/Features.h"
-#include "engine/blocks/DataPlacement.h"
-#include "engine/blocks/DataStores.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
+#include "engine/blocks/data/DataStores.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/VarDims.h"
 #include "engine/diagram/VQCompBD.h"

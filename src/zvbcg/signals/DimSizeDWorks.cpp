@@ -2,8 +2,8 @@
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/VarDims.h"
 #include "engine/diagram/VQCompBD.h"

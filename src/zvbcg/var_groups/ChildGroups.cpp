@@ -3,8 +3,8 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/ChildCoderGroups.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"

@@ -4,9 +4,9 @@
 #include "vqcg_impl/var_groups/CriticalSections.h"
 
 #include "common/Features.h"
-#include "engine/blocks/RootInportFcGenBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"

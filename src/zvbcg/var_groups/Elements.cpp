@@ -3,8 +3,8 @@
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"

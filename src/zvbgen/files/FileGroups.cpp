@@ -3,8 +3,8 @@
 // among the files is refused.
 #include "cgmodel/packaging/FileNameNode.h"
 #include "cgmodel/packaging/FilePackagingManager.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"

@@ -1,7 +1,7 @@
 // The identifiers of a function's arguments: its inputs, outputs, parameters and work vectors.
 
 #include "clients/mappings/VqCoderMappingClient.h"
-#include "engine/blocks/DataStores.h"
+#include "engine/blocks/data/DataStores.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "engine/functions/zvbArchSpec.h"

@@ -1,6 +1,6 @@
 // The identifiers of the elements of the parameter table, which a protected model hides.
 
-#include "engine/blocks/BFunction.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/Workspace.h"
 #include "ir_context/ZVBContext.h"

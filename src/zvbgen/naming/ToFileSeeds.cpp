@@ -1,7 +1,7 @@
 // The seed files from which To File blocks start their data files, and the variables that hold them.
 
 #include "cgmodel/CGModel.h"
-#include "engine/blocks/ToFileBlock.h"
+#include "engine/blocks/families/ToFileBlock.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"

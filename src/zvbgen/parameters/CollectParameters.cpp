@@ -2,9 +2,9 @@
 
 #include "clients/shared_code/CodeContexts.h"
 #include "common/Features.h"
-#include "engine/blocks/BFunction.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/BFunction.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"

@@ -3,7 +3,7 @@
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
-#include "engine/blocks/BFunction.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/VariantVariable.h"

@@ -5,7 +5,7 @@
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/PointerPool.h"

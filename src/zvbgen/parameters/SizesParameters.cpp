@@ -1,6 +1,6 @@
 // The dimensions that a non-inlined B-function reads in front of each of its parameters.
 
-#include "engine/blocks/BFunction.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQCompBD.h"
 #include "zvbgen/parameters/TableBuild.h"
 

@@ -2,7 +2,7 @@
 
 #include "zvbgen/parameters/TableBuild.h"
 
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"

@@ -2,7 +2,7 @@
 
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "common/Features.h"
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"

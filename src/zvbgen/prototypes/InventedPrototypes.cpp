@@ -1,7 +1,7 @@
 #include "zvbgen/prototypes/InventedPrototypes.h"
 
 #include "common/Features.h"
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/modules/SystemFcns.h"

@@ -3,8 +3,8 @@
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 
 #include "clients/services/ServicePorts.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"

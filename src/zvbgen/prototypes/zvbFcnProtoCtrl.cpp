@@ -4,8 +4,8 @@
 
 #include "cgmodel/CGModel.h"
 #include "clients/services/ServicePorts.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -4,8 +4,8 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
-#include "engine/blocks/DataPlacement.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/zvbArchSpec.h"

@@ -2,8 +2,8 @@
 // systems and referenced models that the system's file includes.
 
 #include "common/Features.h"
-#include "engine/blocks/ModelRefBlock.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -1,7 +1,7 @@
 // The C entry points through which a B-function writes named values and shapes its run-time parameters.
 
-#include "engine/blocks/BFunction.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/vqParam.h"
 #include "records/NumberText.h"

@@ -1,4 +1,4 @@
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>

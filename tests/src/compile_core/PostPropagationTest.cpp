@@ -1,7 +1,7 @@
 // What the engine's side of the post-propagation handler leaves in the compiled model: the partitions of global data
 // stores, the early rebuild conditions and the data transfers of a software platform.
-#include "engine/blocks/KTSysBlocks.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/KTSysBlocks.h"
 #include "engine/diagram/DataTransfers.h"
 #include "support/CompileStats.h"
 #include "support/TestBuild.h"

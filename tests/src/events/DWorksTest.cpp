@@ -1,4 +1,4 @@
-#include "engine/blocks/DWork.h"
+#include "engine/blocks/data/DWork.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
 

@@ -1,4 +1,4 @@
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"

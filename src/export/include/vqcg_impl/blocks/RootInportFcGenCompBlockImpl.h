@@ -1,7 +1,7 @@
 // The compiled side of the block through which a root Inport calls a function.
 #pragma once
 
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 
 class RootInportFcGenCompBlockImpl : public RootInportFcGenCompBlock {
 public:

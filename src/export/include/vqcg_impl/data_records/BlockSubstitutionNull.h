@@ -1,7 +1,7 @@
 // The substitution of a block that has none, for code that asks every block the same questions.
 #pragma once
 
-#include "engine/blocks/BlockFamilies.h"
+#include "engine/blocks/families/BlockFamilies.h"
 
 class BlockSubstitution::Null final : public BlockSubstitution::Base {
 public:

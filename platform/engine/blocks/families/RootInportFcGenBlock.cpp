@@ -1,4 +1,4 @@
-#include "engine/blocks/RootInportFcGenBlock.h"
+#include "engine/blocks/families/RootInportFcGenBlock.h"
 
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"

@@ -1,4 +1,4 @@
-#include "engine/blocks/DataPlacement.h"
+#include "engine/blocks/data/DataPlacement.h"
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "clients/services/ServicePorts.h"

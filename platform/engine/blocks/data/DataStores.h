@@ -1,7 +1,7 @@
 // Data stores: memory that a Data Store Memory block holds, in its first work vector, and other blocks read and write.
 #pragma once
 
-#include "engine/blocks/DataStoreFacts.h"
+#include "engine/blocks/data/DataStoreFacts.h"
 #include "engine/rates/RateTable.h"
 
 namespace vqcomp::dsm {

@@ -1,4 +1,4 @@
-#include "engine/blocks/KTSysBlocks.h"
+#include "engine/blocks/families/KTSysBlocks.h"
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "engine/blocks/BlockFamilies.h"
+#include "engine/blocks/families/BlockFamilies.h"
 
 enum class DWorkUsage { DWork = 0, DState = 1, Scratch = 2, Mode = 3 };
 VQ_ENUM_KEYS(DWorkUsage, DWork, DState, Scratch, Mode)
@@ -16,7 +16,7 @@ enum class DWorkVariableType { Local = 0, Global = 1 };
 
 class vqDWorkRec {
 #define VQ_FACTS_OWNER vqDWorkRec
-#define VQ_FACTS_TABLE "engine/blocks/DWork.def"
+#define VQ_FACTS_TABLE "engine/blocks/data/DWork.def"
 #include "support/Facts.inc"
 };
 

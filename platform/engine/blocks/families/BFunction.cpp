@@ -1,4 +1,4 @@
-#include "engine/blocks/BFunction.h"
+#include "engine/blocks/families/BFunction.h"
 
 #include "engine/blocks/SubsystemBlock.h"
 

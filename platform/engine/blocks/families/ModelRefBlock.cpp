@@ -1,4 +1,4 @@
-#include "engine/blocks/ModelRefBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"

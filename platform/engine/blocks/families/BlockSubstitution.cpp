@@ -1,6 +1,6 @@
 // The engine's view of the substitution of each block, over the facts that the model file gives it.
-#include "engine/blocks/BlockFamilies.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/BlockFamilies.h"
 #include "support/BuildEnvironment.h"
 
 #include <memory>

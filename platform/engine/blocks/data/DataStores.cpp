@@ -1,4 +1,4 @@
-#include "engine/blocks/DataStores.h"
+#include "engine/blocks/data/DataStores.h"
 
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/VQBlock.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Fwd.h"
-#include "engine/blocks/ReferencedModel.h"
+#include "engine/blocks/families/ReferencedModel.h"
 
 namespace mdlref {
 

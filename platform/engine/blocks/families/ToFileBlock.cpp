@@ -1,4 +1,4 @@
-#include "engine/blocks/ToFileBlock.h"
+#include "engine/blocks/families/ToFileBlock.h"
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"

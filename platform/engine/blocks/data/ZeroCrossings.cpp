@@ -1,4 +1,4 @@
-#include "engine/blocks/ZeroCrossings.h"
+#include "engine/blocks/data/ZeroCrossings.h"
 
 #include "engine/blocks/VQBlock.h"
 
