@@ -38,7 +38,7 @@ void BlockHierarchyMapBuilder::buildBlockHierarchyMap() {
     VQ_ASSERT(fBlockVector.empty());
     populateBlockVector(waiting.front().graph);
     addTAQAndHiddenBlocks(waiting.front().graph);
-    std::ranges::stable_sort(fBlockVector, [](auto* a, auto* b) { return CompareBlockMapEls(a, b) < 0; });
+    sortForBlockMap(fBlockVector);
 
     std::unique_ptr<GraphicalSubsystem> system = makeGraphicalSubsystem(waiting.front());
     firstPassToHashBHMIndices(sysIdx);

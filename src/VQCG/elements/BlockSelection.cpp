@@ -9,6 +9,10 @@
 #include "support/Assert.h"
 #include "support/Strings.h"
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 namespace VQCG {
 namespace {
 
@@ -54,10 +58,6 @@ bool standsForForEachBuffer(const VQBlock* inport, const SubsystemBlock* owner) 
 /// The ordered types by their position, then all others by their number.
 std::pair<std::ptrdiff_t, int> rankOfType(const VQBlock* block) {
   return {std::ranges::find(blkTypeVec, block->getBlockType()) - blkTypeVec.begin(), block->getBlockType()};
-}
-
-int signOf(std::strong_ordering order) {
-  return order < 0 ? -1 : order > 0;
 }
 
 } // namespace
@@ -131,14 +131,32 @@ const VQBlock* adjustBlockForInterpNDAndPreLookupBusExpansion(const VQBlock* blo
   return nullptr;
 }
 
-int CompareBlockMapEls(const VQBlock* a, const VQBlock* b) {
-  if (a->getBlockType() != b->getBlockType())
-    return signOf(rankOfType(a) <=> rankOfType(b));
-  if (a->getBlockType() == VQ_INPORT_BLOCK || a->getBlockType() == VQ_OUTPORT_BLOCK)
-    return signOf(a->getPortIndex() <=> b->getPortIndex());
-  if (BlockIsLumetra(a) != BlockIsLumetra(b))
-    return BlockIsLumetra(a) ? 1 : -1;
-  return signOf(vq::toUtf16(a->getName()) <=> vq::toUtf16(b->getName()));
+void sortForBlockMap(std::vector<const VQBlock*>& blocks) {
+  // Names compare in UTF-16. Each key is worked out once rather than at every comparison.
+  struct Key {
+    std::pair<std::ptrdiff_t, int> rank;
+    int portIndex = 0;
+    bool isLumetra = false;
+    std::u16string name;
+    const VQBlock* block;
+    bool operator<(const Key& other) const {
+      return std::tie(rank, portIndex, isLumetra, name) <
+             std::tie(other.rank, other.portIndex, other.isLumetra, other.name);
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(blocks.size());
+  for (const VQBlock* block : blocks) {
+    Key& key = keys.emplace_back(Key{.rank = rankOfType(block), .block = block});
+    if (block->getBlockType() == VQ_INPORT_BLOCK || block->getBlockType() == VQ_OUTPORT_BLOCK) {
+      key.portIndex = block->getPortIndex();
+    } else {
+      key.isLumetra = BlockIsLumetra(block);
+      key.name = vq::toUtf16(block->getName());
+    }
+  }
+  std::stable_sort(keys.begin(), keys.end());
+  std::ranges::transform(keys, blocks.begin(), &Key::block);
 }
 
 } // namespace VQCG

@@ -24,7 +24,8 @@ bool feedsInstrumentation(const VQBlock* block);
 /// The block that does the lookup for an interpolation or prelookup block that was expanded for a bus; or null.
 const VQBlock* adjustBlockForInterpNDAndPreLookupBusExpansion(const VQBlock* block);
 
-/// Negative when `a` comes before `b`.
-int CompareBlockMapEls(const VQBlock* a, const VQBlock* b);
+/// Puts the blocks of one system in their order in the map: first the types of `blkTypeVec`, then the others by
+/// type; within a type, ports by their number and other blocks by name, those of Lumetra last.
+void sortForBlockMap(std::vector<const VQBlock*>& blocks);
 
 } // namespace VQCG
