@@ -112,9 +112,7 @@ void arrangeTable(const VQCompBD* cbd, vqAggParamTable& table) {
   checkBfcnParameterStorage(cbd, table);
 
   assignOwnerNodes(cbd, table);
-  // Elements with and without blocks can compare in a circle, which only a merge sort tolerates.
-  std::stable_sort(table.table.begin(), table.table.end(),
-                   [](const auto& first, const auto& second) { return compareAggTblEls(first, second) < 0; });
+  sortAggTblEls(table.table);
   insertBfcnSizesParams(cbd, table);
   linkAndNumber(table);
   assignParameterRanges(cbd, table);

@@ -21,8 +21,8 @@ void synthesizePointerParameters(VQCompBD* cbd, vqAggParamTable& table);
 
 void assignCommonParent(vqAggParamTableEl& element);
 void assignOwnerNodes(const VQCompBD* cbd, vqAggParamTable& table);
-/// Negative, zero or positive, like `strcmp`.
-int compareAggTblEls(const vqAggParamTableEl& first, const vqAggParamTableEl& second);
+/// Orders the elements by section, owning system, storage, name and first use.
+void sortAggTblEls(std::vector<vqAggParamTableEl>& elements);
 
 /// Puts the dimensions in front of each parameter that a non-reusable B-function reads.
 void insertBfcnSizesParams(const VQCompBD* cbd, vqAggParamTable& table);

@@ -10,6 +10,13 @@
 #include "support/Assert.h"
 #include "zvbgen/parameters/TableBuild.h"
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using RefKind = vqParamRefNode::Kind;
@@ -73,31 +80,82 @@ int threeWay(const Key& first, const Key& second) {
   return first < second ? -1 : second < first;
 }
 
-int compareDataTypes(const vqAggParamTableEl& first, const vqAggParamTableEl& second) {
-  if (!first.firstBlock() || !second.firstBlock())
-    return 0;
-  const DataTypeTable* types = gsp_DataTypeTableInternal(first.paramLink);
-  const auto keyOf = [&](const vqAggParamTableEl& element) {
-    const DTypeId type = DtGetDataTypeIdAliasedThruTo(types, DtIdOrDouble(gsp_dataTypeId(element.paramLink)));
-    VQ_ASSERT(type != VQ_INVALID_DTYPE_ID);
-    return std::pair(-DtGetDataTypeSize(types, type), std::string_view(DtGetDataTypeName(types, type)));
-  };
-  return threeWay(keyOf(first), keyOf(second));
-}
+/// What the order of the table asks of one element, worked out once rather than at every comparison.
+class SortKey {
+public:
+  explicit SortKey(const vqAggParamTableEl& element) {
+    const vqParam* prm = element.paramLink;
+    const bool isRunTime = gsp_paramType(prm) == RUN_TIME_PARAM;
+    place_ = {element.section, -element.ownerCGNode->getCompInfo()->getSystemNumber(), isRunTime,
+              !isRunTime && gsp_isTunableCollapsedWSPrm(prm)};
+    isComplex_ = gsp_complexSignal(prm);
+    name_ = gsp_name(prm);
+    isWorkspace_ = gsp_paramType(prm) == WS_PARAM;
 
-int compareFirstUses(const vqAggParamTableEl& first, const vqAggParamTableEl& second) {
-  const VQBlock* block1 = first.firstBlock();
-  const VQBlock* block2 = second.firstBlock();
-  if (!block1 || !block2)
-    return 0;
-  const bool areOutports = block1->getBlockType() == VQ_OUTPORT_BLOCK && block2->getBlockType() == VQ_OUTPORT_BLOCK;
-  const auto keyOf = [&](const vqParamRefNode& use) {
+    const VQBlock* block = element.firstBlock();
+    if (!block)
+      return;
+    hasFirstBlock_ = true;
+    const DataTypeTable* types = gsp_DataTypeTableInternal(prm);
+    type_ = DtGetDataTypeIdAliasedThruTo(types, DtIdOrDouble(gsp_dataTypeId(prm)));
+    if (type_ != VQ_INVALID_DTYPE_ID)
+      typeOrder_ = {-DtGetDataTypeSize(types, type_), DtGetDataTypeName(types, type_)};
+
+    const vqParamRefNode& use = element.bRefList.front();
     const bdCompInfo* system = graphicalParentNode(use.block)->getCompInfo();
-    return std::tuple(system->getSystemNumber(), system->positionOf(use.block),
-                      areOutports ? GetOutputPortNumber(use.block) : 0, use.paramIdx);
-  };
-  return threeWay(keyOf(first.bRefList.front()), keyOf(second.bRefList.front()));
-}
+    firstUse_ = {system->getSystemNumber(), system->positionOf(use.block), use.paramIdx};
+    if (block->getBlockType() == VQ_OUTPORT_BLOCK)
+      outportNumber_ = GetOutputPortNumber(use.block);
+  }
+
+  /// Negative, zero or positive, like `strcmp`.
+  friend int compare(const SortKey& first, const SortKey& second) {
+    if (const int order = threeWay(first.place_, second.place_))
+      return order;
+    if (const int order = compareDataTypes(first, second))
+      return order;
+    if (const int order = threeWay(first.isComplex_, second.isComplex_))
+      return order;
+
+    const int byName = first.name_.compare(second.name_);
+    if (byName != 0 && first.isWorkspace_)
+      return byName;
+    const int byUse = compareFirstUses(first, second);
+    return byUse != 0 ? byUse : byName;
+  }
+
+private:
+  static int compareDataTypes(const SortKey& first, const SortKey& second) {
+    if (!first.hasFirstBlock_ || !second.hasFirstBlock_)
+      return 0;
+    VQ_ASSERT(first.type_ != VQ_INVALID_DTYPE_ID && second.type_ != VQ_INVALID_DTYPE_ID);
+    return threeWay(first.typeOrder_, second.typeOrder_);
+  }
+
+  static int compareFirstUses(const SortKey& first, const SortKey& second) {
+    if (!first.hasFirstBlock_ || !second.hasFirstBlock_)
+      return 0;
+    // Between two outports, the port number comes before the parameter's position.
+    const bool areOutports = first.outportNumber_ && second.outportNumber_;
+    const auto keyOf = [&](const SortKey& key) {
+      const auto& [system, position, paramIdx] = key.firstUse_;
+      return std::tuple(system, position, areOutports ? *key.outportNumber_ : 0, paramIdx);
+    };
+    return threeWay(keyOf(first), keyOf(second));
+  }
+
+  std::tuple<AggTableSection, int, bool, bool> place_;
+  bool isComplex_ = false;
+  std::string_view name_;
+  bool isWorkspace_ = false;
+  bool hasFirstBlock_ = false;
+  DTypeId type_ = VQ_INVALID_DTYPE_ID;
+  /// Larger types first, then by name.
+  std::pair<std::int64_t, std::string_view> typeOrder_;
+  /// The system, the position in it and the parameter of the block that uses the element first.
+  std::tuple<int, int, int> firstUse_;
+  std::optional<int> outportNumber_;
+};
 
 } // namespace
 
@@ -128,22 +186,19 @@ void assignOwnerNodes(const VQCompBD* cbd, vqAggParamTable& table) {
       system->getChildCallGraph()->setParameterOwner(nullptr);
 }
 
-int compareAggTblEls(const vqAggParamTableEl& first, const vqAggParamTableEl& second) {
-  const auto placeOf = [](const vqAggParamTableEl& element) {
-    const bool isRunTime = gsp_paramType(element.paramLink) == RUN_TIME_PARAM;
-    return std::tuple(element.section, -element.ownerCGNode->getCompInfo()->getSystemNumber(), isRunTime,
-                      !isRunTime && gsp_isTunableCollapsedWSPrm(element.paramLink));
-  };
-  if (const int order = threeWay(placeOf(first), placeOf(second)))
-    return order;
-  if (const int order = compareDataTypes(first, second))
-    return order;
-  if (const int order = threeWay(gsp_complexSignal(first.paramLink), gsp_complexSignal(second.paramLink)))
-    return order;
+void sortAggTblEls(std::vector<vqAggParamTableEl>& elements) {
+  std::vector<SortKey> keys;
+  keys.reserve(elements.size());
+  for (const vqAggParamTableEl& element : elements)
+    keys.emplace_back(element);
+  // Elements with and without blocks can compare in a circle, which only a merge sort tolerates.
+  std::vector<int> order(elements.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, [&](int first, int second) { return compare(keys[first], keys[second]) < 0; });
 
-  const int byName = gsp_name(first.paramLink).compare(gsp_name(second.paramLink));
-  if (byName != 0 && gsp_paramType(first.paramLink) == WS_PARAM)
-    return byName;
-  const int byUse = compareFirstUses(first, second);
-  return byUse != 0 ? byUse : byName;
+  std::vector<vqAggParamTableEl> sorted;
+  sorted.reserve(elements.size());
+  for (const int index : order)
+    sorted.push_back(std::move(elements[index]));
+  elements = std::move(sorted);
 }
