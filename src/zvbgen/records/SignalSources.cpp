@@ -31,8 +31,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <sstream>
-
 namespace {
 
 using zvbgen::records::elementCount;
@@ -199,12 +197,8 @@ void VQCG::WriteSignalSrcForSignal(BdWriteInfo* wrInfo, const VQBlock* block, in
     std::vector<std::string> offsets;
     for (const VqeActSrc& source : sources) {
       const UnscopedSignal signal(&source);
-      std::ostringstream signalPart;
-      signal.addToSignalStr(signalPart);
-      signals.push_back(signalPart.str());
-      std::ostringstream offsetPart;
-      signal.addToOffsetStr(offsetPart);
-      offsets.push_back(offsetPart.str());
+      signal.addToSignalStr(signals.emplace_back());
+      signal.addToOffsetStr(offsets.emplace_back());
     }
     signalText = fmt::format("[{}]", fmt::join(signals, ", "));
     offsetText = fmt::format("[{}]", fmt::join(offsets, ", "));

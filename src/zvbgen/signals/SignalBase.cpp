@@ -6,17 +6,18 @@
 #include "vqcg_impl/signals/Signal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
-#include <sstream>
+#include <fmt/format.h>
+
+#include <iterator>
 
 namespace VQCG {
 namespace {
 
-std::string enclosed(char open, const SignalBase& signal, void (SignalBase::*addTo)(std::ostream&) const, char close) {
-  std::ostringstream out;
-  out << open;
+std::string enclosed(char open, const SignalBase& signal, void (SignalBase::*addTo)(std::string&) const, char close) {
+  std::string out(1, open);
   (signal.*addTo)(out);
-  out << close;
-  return std::move(out).str();
+  out += close;
+  return out;
 }
 
 } // namespace
@@ -75,49 +76,49 @@ void SignalBase::cacheRelativeBusSelection(const VqeActSrc* actSrc, std::int64_t
         root, dID, actSrc->getRegionLen(), actSrc->isComplexSignal(), ZVBCG::IS_FLAT::No, ZVBCG::UseContainer::Yes));
 }
 
-void SignalBase::addRegionLen(std::ostream& out) const {
+void SignalBase::addRegionLen(std::string& out) const {
   if (fRegionLen > 1)
-    out << '@' << fRegionLen;
+    fmt::format_to(std::back_inserter(out), "@{}", fRegionLen);
 }
 
-void SignalBase::addToSignalStr(std::ostream& out) const {
-  out << getSignalTypeID() << static_cast<int>(getIdx());
+void SignalBase::addToSignalStr(std::string& out) const {
+  fmt::format_to(std::back_inserter(out), "{}{}", getSignalTypeID(), static_cast<int>(getIdx()));
   if (fAddRegionLen)
     addRegionLen(out);
 }
 
-void SignalBase::addToOffsetStr(std::ostream& out) const {
-  out << fStartIdx;
+void SignalBase::addToOffsetStr(std::string& out) const {
+  fmt::format_to(std::back_inserter(out), "{}", fStartIdx);
   if (fRegionLen > 1)
-    out << ':' << fStartIdx + (fRegionLen - 1);
+    fmt::format_to(std::back_inserter(out), ":{}", fStartIdx + (fRegionLen - 1));
 }
 
-void SignalBase::toElementPath(std::ostream& out) const {
+void SignalBase::toElementPath(std::string& out) const {
   for (const VQTypeSys::BusPathStep& step : fBusSelElPath) {
     if (!step.name.empty())
-      out << '.' << step.name;
+      out.append(".").append(step.name);
     if (step.index != -1)
-      out << '[' << step.index << ']';
+      fmt::format_to(std::back_inserter(out), "[{}]", step.index);
   }
 }
 
-void SignalBase::addToBusSelElOffsetStr(std::ostream& out) const {
-  out << '"';
+void SignalBase::addToBusSelElOffsetStr(std::string& out) const {
+  out += '"';
   toElementPath(out);
-  out << '"';
+  out += '"';
   addRegionLen(out);
 }
 
-void SignalBase::addToBusSelElCGTypeIdStr(std::ostream& out) const {
-  out << fBusSelElCGTypeId;
+void SignalBase::addToBusSelElCGTypeIdStr(std::string& out) const {
+  fmt::format_to(std::back_inserter(out), "{}", fBusSelElCGTypeId);
   addRegionLen(out);
 }
 
-void SignalBase::addToChecksumStr(std::ostream& out) const {
-  out << getSignalTypeID() << static_cast<int>(getIdx());
+void SignalBase::addToChecksumStr(std::string& out) const {
+  fmt::format_to(std::back_inserter(out), "{}{}", getSignalTypeID(), static_cast<int>(getIdx()));
   toElementPath(out);
   if (fStartIdx > 0)
-    out << '[' << fStartIdx << ']';
+    fmt::format_to(std::back_inserter(out), "[{}]", fStartIdx);
 }
 
 std::string SignalBase::toSignalStr() const {

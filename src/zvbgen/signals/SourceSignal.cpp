@@ -7,7 +7,9 @@
 #include "engine/systems/CanonicalIO.h"
 #include "support/Assert.h"
 
-#include <sstream>
+#include <fmt/format.h>
+
+#include <iterator>
 
 namespace VQCG {
 namespace {
@@ -73,14 +75,15 @@ void SourceSignal::addPiece(const bdCompInfo* system, const vqPort* input, const
     fSignalList.push_back(std::make_unique<ScopedSignal>(actSrc));
 }
 
-std::string SourceSignal::join(void (SignalBase::*addTo)(std::ostream&) const) const {
+std::string SourceSignal::join(void (SignalBase::*addTo)(std::string&) const) const {
   VQ_ASSERT(!fSignalList.empty());
-  std::ostringstream out;
+  std::string out;
   for (const auto& piece : fSignalList) {
-    out << (piece == fSignalList.front() ? "" : ", ");
+    if (piece != fSignalList.front())
+      out += ", ";
     (*piece.*addTo)(out);
   }
-  return std::move(out).str();
+  return out;
 }
 
 std::string SourceSignal::toSignalStr() const {
@@ -105,13 +108,13 @@ std::string SourceSignal::toChecksumStr() const {
 
 std::string SourceSignal::toRegionStr() const {
   VQ_ASSERT(!fSignalList.empty());
-  std::ostringstream out;
+  std::string out = "[";
   for (std::size_t position = 0; position < fSignalList.size(); ++position) {
-    out << (position == 0 ? "" : ", ") << position;
+    fmt::format_to(std::back_inserter(out), "{}{}", position == 0 ? "" : ", ", position);
     if (const std::int64_t length = fSignalList[position]->getRegionLen(); length > 0)
-      out << '@' << length;
+      fmt::format_to(std::back_inserter(out), "@{}", length);
   }
-  return '[' + std::move(out).str() + ']';
+  return out + ']';
 }
 
 bool SourceSignal::isBusSelElOffsetPresent() const {

@@ -5,7 +5,7 @@
 #include "engine/Fwd.h"
 #include "engine/types/DFSElementAccess.h"
 
-#include <iosfwd>
+#include <string>
 
 struct vqBlockIOBuffer;
 
@@ -51,13 +51,13 @@ public:
   /// The same, with the index counted within what `actSrc` selects.
   void cacheRelativeBusSelection(const VqeActSrc* actSrc, std::int64_t busElIdx);
 
-  // The bare forms: b12@4, 3:6, .a[2].b, ".a[2].b"@4, 7@4 and y1.a[5].
-  void addToSignalStr(std::ostream& out) const;
-  void addToOffsetStr(std::ostream& out) const;
-  void toElementPath(std::ostream& out) const;
-  void addToBusSelElOffsetStr(std::ostream& out) const;
-  void addToBusSelElCGTypeIdStr(std::ostream& out) const;
-  void addToChecksumStr(std::ostream& out) const;
+  // The bare forms, added to `out`: b12@4, 3:6, .a[2].b, ".a[2].b"@4, 7@4 and y1.a[5].
+  void addToSignalStr(std::string& out) const;
+  void addToOffsetStr(std::string& out) const;
+  void toElementPath(std::string& out) const;
+  void addToBusSelElOffsetStr(std::string& out) const;
+  void addToBusSelElCGTypeIdStr(std::string& out) const;
+  void addToChecksumStr(std::string& out) const;
 
   // The same in brackets, and the last in braces.
   std::string toSignalStr() const;
@@ -90,7 +90,7 @@ protected:
 
 private:
   void cacheElementPath(const DataTypeTable* table, DTypeId busType, std::int64_t busElIdx, bool isArray);
-  void addRegionLen(std::ostream& out) const;
+  void addRegionLen(std::string& out) const;
 };
 
 /// A signal in the storage that its source writes to.

@@ -38,7 +38,7 @@ public:
 private:
   void initSourceSignal(const bdCompInfo* system, const VQBlock* block, int inputPort);
   void addPiece(const bdCompInfo* system, const vqPort* input, const VqeActSrc* actSrc);
-  std::string join(void (SignalBase::*addTo)(std::ostream&) const) const;
+  std::string join(void (SignalBase::*addTo)(std::string&) const) const;
 
   Pieces fSignalList;
   bool fForChecksum = false;
