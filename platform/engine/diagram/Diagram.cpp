@@ -76,7 +76,7 @@ VQBlock* VQCompBD::getExternalOutportBlock(int index) const {
 
 RootPortExpansion VQCompBD::expansionAt(const std::vector<RootPortExpansion>& list, int index) {
   if (list.empty())
-    return {.originalPortIndex = index, .compiledPortIndex = index};
+    return {.originalPortIndex = index};
   VQ_ASSERT(index >= 0 && index < vq::count(list));
   return list[static_cast<std::size_t>(index)];
 }

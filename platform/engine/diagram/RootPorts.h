@@ -13,13 +13,9 @@ class VQBlock;
 struct RootPortExpansion {
   /// The drawn port that it stands for.
   int originalPortIndex = 0;
-  /// Its position among the compiled ports.
-  int compiledPortIndex = 0;
-  /// The offset of the bus element within the drawn port; -1 for the whole port.
+  /// The offset of the bus element within the drawn port; -1 for the whole port, which is no bus element.
   std::int64_t elementOffset = -1;
-  bool isBusElement = false;
-  std::string elementName;
-  VQ_KEYS(originalPortIndex, compiledPortIndex, elementOffset, isBusElement, elementName)
+  VQ_KEYS(originalPortIndex, elementOffset)
 };
 
 /// How a referenced model computes the sizes of its variable-size outputs.

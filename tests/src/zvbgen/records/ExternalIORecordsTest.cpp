@@ -18,8 +18,8 @@ const Record& input(TestBuild& build, int index) {
 TEST(ExternalInputs, ListThePartitionsOfARapidSimulationAndWarnOfLoadedInputs) {
   TestBuild build(R"("settings": {"rapidAccelerator": true, "inputData": true,
       "aperiodicPartitions": [{"name": "burst", "block": "u", "runtimeEventIndex": 3}],
-      "rootInportExpansions": [{"originalPortIndex": 0, "compiledPortIndex": 0},
-                               {"originalPortIndex": 0, "compiledPortIndex": 1}]},
+      "rootInportExpansions": [{"originalPortIndex": 0},
+                               {"originalPortIndex": 0}]},
     "blocks": [{"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
       {"name": "y", "type": "Outport", "inputs": ["u"]}])");
   EXPECT_THAT(build.warnings(), testing::Contains("Vequor:Engine:ZVBGenMdlInputDataSpec"));
@@ -189,8 +189,8 @@ TEST(ExternalOutputs, OfAReferencedModelDescribeTheirSourcesToTheParent) {
 
 TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
   const TestBuild build(R"("settings": {"autosar": true, "saveOutput": true, "outputSaveNames": ["first", "second"],
-      "rootOutportExpansions": [{"originalPortIndex": 0, "compiledPortIndex": 0},
-                                {"originalPortIndex": 0, "compiledPortIndex": 1}]},
+      "rootOutportExpansions": [{"originalPortIndex": 0},
+                                {"originalPortIndex": 0}]},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "y", "type": "Outport", "inputs": ["u"], "autosarPortVariable": 1},

@@ -69,9 +69,9 @@ TEST(DataFileLoading, WithoutFileVariablesTheListsAreEmpty) {
 TEST(DataFileLoading, EachFileVariableTakesTheConditionOfTheFirstInputOfItsPort) {
   const TestBuild build(R"("settings": {
       "variantControls": {"MODE": {}},
-      "rootInportExpansions": [{"originalPortIndex": 1, "compiledPortIndex": 0},
-                               {"originalPortIndex": 0, "compiledPortIndex": 1},
-                               {"originalPortIndex": 1, "compiledPortIndex": 2}],
+      "rootInportExpansions": [{"originalPortIndex": 1},
+                               {"originalPortIndex": 0},
+                               {"originalPortIndex": 1}],
       "dataFileVariables": ["first var", "v1", "unused"]},
     "blocks": [
       {"name": "a", "type": "Inport", "variant": {"condition": "MODE == 1", "active": false}},

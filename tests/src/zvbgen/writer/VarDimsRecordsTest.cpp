@@ -44,9 +44,9 @@ TEST(VarDimsRecords, RulesListEachRulesInputsInAscendingOrder) {
 
 TEST(VarDimsRecords, AnOutputThatIsABusElementHasNoRulesOfItsOwn) {
   TestBuild build(referencedModel(R"("modelReferenceTarget": "Code", "rootOutportExpansions": [
-                      {"originalPortIndex": 0, "compiledPortIndex": 0, "elementOffset": 0, "isBusElement": true},
-                      {"originalPortIndex": 1, "compiledPortIndex": 1}, {"originalPortIndex": 2, "compiledPortIndex": 2},
-                      {"originalPortIndex": 3, "compiledPortIndex": 3}])"),
+                      {"originalPortIndex": 0, "elementOffset": 0},
+                      {"originalPortIndex": 1}, {"originalPortIndex": 2},
+                      {"originalPortIndex": 3}])"),
                   Phase::Loaded);
   const Record written = writtenRecords(build, [](ZVBInfo& info) {
     VqVarDimsWriter::writeVarDimsOutputSetDimsRules(&info, 0);
