@@ -25,10 +25,8 @@ struct MessageBlock {
   /// A root Inport whose messages call a function.
   bool isListener = false;
   std::string listenerFunction;
-  /// For an observer: the block that it watches.
-  VQBlock* observedBlock = nullptr;
 
-  VQ_KEYS(queues, isListener, listenerFunction, observedBlock)
+  VQ_KEYS(queues, isListener, listenerFunction)
 };
 
 } // namespace vqmsg
