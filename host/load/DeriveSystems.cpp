@@ -133,11 +133,12 @@ void completeForEach(SubsystemBlock& subsystem) {
   info.core->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_INLINE);
 }
 
-/// The code of a referenced model is a reusable function, with the root ports as its arguments.
+/// The code of a referenced model is a reusable function, with the root ports as its arguments: also a root input
+/// that goes straight to a root output passes through it.
 void wrapReferencedModel(VQCompBD& cbd) {
-  SubsystemBlock* hidden = wrapInHiddenSubsystem(*cbd.getCompRoot(), cbd.getRootBD()->getName(), [](const VQBlock* b) {
-    return b->getBlockType() != VQ_ROOT_INPORT_FCGEN_BLOCK;
-  });
+  SubsystemBlock* hidden = wrapInHiddenSubsystem(
+      *cbd.getCompRoot(), cbd.getRootBD()->getName(),
+      [](const VQBlock* b) { return b->getBlockType() != VQ_ROOT_INPORT_FCGEN_BLOCK; }, /*passThrough=*/true);
   hidden->setSubsystemType(SubsystemType::Root);
   hidden->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_REUSED_FCN);
   cbd.setHiddenRootSubsystem(hidden);

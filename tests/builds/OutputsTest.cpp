@@ -31,6 +31,9 @@ const std::pair<const char*, const char*> kEdgeModels[] = {
        {"name": "y", "type": "Outport", "inputs": ["sum"]}]})"},
     {"InportStraightToOutport", R"({"name": "through", "blocks": [
        {"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})"},
+    {"ReferencedModelStraightThrough", R"({"name": "through_ref", "settings": {"modelReferenceTarget": "Code"},
+     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+                {"name": "y", "type": "Outport", "inputs": ["u"]}]})"},
     {"SeveralRates",
      R"({"name": "rates", "rates": [{"period": 0.01}, {"period": 0.05, "offset": 0.01}, {"period": 0.2}],
      "blocks": [

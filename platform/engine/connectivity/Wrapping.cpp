@@ -18,11 +18,18 @@ class BoundaryRouter {
 public:
   explicit BoundaryRouter(SubsystemBlock& subsystem) : subsystem_(subsystem) {}
 
-  void reroute(vqPort* input) {
+  /// With `passThrough`, a line from a port block straight to another is led in and out again.
+  void reroute(vqPort* input, bool passThrough) {
     std::vector<VqeActSrc> lines = input->links.sources;
-    for (VqeActSrc& line : lines)
+    for (VqeActSrc& line : lines) {
+      vqPort* carrier = nullptr;
       if (line.getBlock()->getGraph() != input->getBlock()->getGraph())
-        line = {carrierOf(line.getOutputPort()), line.getStartEl(), line.getRegionLen(), line.getBusSelElIdx()};
+        carrier = carrierOf(line.getOutputPort());
+      else if (passThrough && standsForPort(line.getBlock()) && standsForPort(input->getBlock()))
+        carrier = carrierOf(carrierOf(line.getOutputPort()));
+      if (carrier)
+        line = {carrier, line.getStartEl(), line.getRegionLen(), line.getBusSelElIdx()};
+    }
     if (lines != input->links.sources)
       connectPort(input, std::move(lines));
   }
@@ -62,7 +69,7 @@ private:
 } // namespace
 
 SubsystemBlock* wrapInHiddenSubsystem(vqGraph& graph, std::string name,
-                                      const std::function<bool(const VQBlock*)>& isWrapped) {
+                                      const std::function<bool(const VQBlock*)>& isWrapped, bool passThrough) {
   const std::vector<VQBlock*> blocks(graph.blocks().begin(), graph.blocks().end());
   SubsystemBlock* subsystem = graph.add(std::make_unique<SubsystemBlock>())->asSubsystem();
   subsystem->setGrName(std::move(name));
@@ -82,6 +89,6 @@ SubsystemBlock* wrapInHiddenSubsystem(vqGraph& graph, std::string name,
     router.carrierOf(inport->getOutputPort(0));
   for (const VQBlock* block : blocks)
     for (vqPort* input : block->inputPorts())
-      router.reroute(input);
+      router.reroute(input, passThrough);
   return subsystem;
 }
