@@ -1,8 +1,10 @@
 // Builds the block hierarchy map, links it to the model's data, and prints it.
 #include "build/Steps.h"
 #include "cgmodel/CGModel.h"
+#include "cgmodel/ExternalInput.h"
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
 #include "cgmodel/hierarchy/LookupTable.h"
+#include "engine/connectivity/VarDims.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
@@ -10,6 +12,7 @@
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/elements/BlockHierarchyMapBuilder.h"
 #include "vqcg_impl/elements/ModelParameterValues.h"
+#include "vqcg_impl/zvbcg/DimSizeDWorks.h"
 
 #include <fmt/ostream.h>
 
@@ -66,10 +69,20 @@ void printMapBlock(std::ostream& out, const VQCG::GraphicalBlock& handle) {
   }
 }
 
+/// The function of a referenced model takes the sizes of a variable-size root input as one of its canonical DWorks.
+void findSizesOfExternalInputs(const VQRootBD& model) {
+  if (!model.isModelReferenceTarget())
+    return;
+  for (VQCG::ExternalInput& input : model.getCGModel()->getExternalInputs())
+    if (VqVarDimsUtil::OutputHasVarDimsElement(input.getBlock(), 0))
+      input.canonicalDimSizeDWorkIndex = getCanDWorkIdxForRootInPort(input.getBlock());
+}
+
 } // namespace
 
 void buildHierarchyMap(Build& build) {
   VQRootBD* model = build.model();
+  findSizesOfExternalInputs(*model);
   build.make<VQCG::BlockHierarchyMapBuilder>(model->getCGModel(), model, model->getZVBInfo()).buildBlockHierarchyMap();
 }
 

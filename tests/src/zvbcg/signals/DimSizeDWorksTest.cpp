@@ -92,6 +92,19 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
   EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
 }
 
+/// The function of a referenced model takes the sizes of a root input, and hands back those of a root output, as
+/// canonical DWorks: the root ports lie outside it. The parent reads both from the root ports' records.
+TEST(DimSizeDWorks, TheRootPortsOfAReferencedModelPassTheirSizesAsCanonicalDWorks) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("u")), 0);
+  EXPECT_EQ(getCanDWorkIdxForRootOutPort(build.block("y")), 1);
+  EXPECT_EQ(build.records().child("ExternalInputs").child("ExternalInput")["CanonicalDimSizeDWorkIdx"], "0");
+  EXPECT_EQ(build.records().child("ExternalOutputs").child("ExternalOutput")["CanonicalDimSizeDWorkIdx"], "1");
+}
+
 /// The sizes of a variable-size input belong to the output that feeds it; a subsystem's input names the owner of each
 /// of its source regions.
 TEST(DimSizeDWorks, TheSizesOfAnInputBelongToTheOutputThatFeedsIt) {
