@@ -31,14 +31,12 @@ public:
   int getPortIdx() const { return fPortIdx; }
   /// The index within the storage that the type names; 0 where there is none.
   std::int64_t getIdx() const { return fIdx.value_or(0); }
-  bool hasIdx() const { return fIdx.has_value(); }
   /// -1 without a bus selection.
   std::int64_t getBusSelElIdx() const { return fBusSelElIdx; }
   const VQTypeSys::BusElementPath& getBusSelElPath() const { return fBusSelElPath; }
   int getBusSelElCGTypeId() const { return fBusSelElCGTypeId; }
   /// Only a canonical input may be asked for a type that is unresolved.
   DTypeId getDataTypeId() const;
-  bool hasDataType() const { return fDTypeID != VQ_NO_DTYPE_ID; }
   /// Of the whole source; 0 when it is not known.
   std::int64_t getWidth() const { return fWidth.value_or(0); }
   std::int64_t getStartIdx() const { return fStartIdx; }
