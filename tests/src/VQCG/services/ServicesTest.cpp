@@ -8,6 +8,14 @@
 #include "vqcg_impl/identifiers/IdentifierRegexprepServerImpl.h"
 #include "vqcg_impl/services/CodeGenServices.h"
 
+#include <boost/log/core.hpp>
+#include <boost/log/expressions.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/log/sinks/text_ostream_backend.hpp>
+#include <boost/smart_ptr/make_shared.hpp>
+
+#include <sstream>
+
 namespace test {
 namespace {
 
@@ -160,6 +168,44 @@ TEST(UIUpdateImpl, ABuildShowsEachPhaseOfCodeGenerationUntilItEnds) {
   EXPECT_EQ(build.model()->getStatusText(), u"Generating code: reading the model (finished)");
   build.runThrough(Phase::Finished);
   EXPECT_EQ(build.model()->getStatusText(), u"");
+}
+
+/// The records of one channel of the log, as "severity: message" lines, while it lives.
+class ChannelLog {
+public:
+  explicit ChannelLog(const std::string& channel) {
+    namespace expr = boost::log::expressions;
+    auto backend = boost::make_shared<boost::log::sinks::text_ostream_backend>();
+    backend->add_stream(boost::shared_ptr<std::ostream>(&text_, [](std::ostream*) {}));
+    sink_ = boost::make_shared<Sink>(backend);
+    sink_->set_filter(expr::attr<std::string>("Channel") == channel);
+    sink_->set_formatter(expr::stream << expr::attr<int>("Severity") << ": " << expr::smessage);
+    boost::log::core::get()->add_sink(sink_);
+  }
+  ~ChannelLog() { boost::log::core::get()->remove_sink(sink_); }
+
+  std::string text() const { return text_.str(); }
+
+private:
+  using Sink = boost::log::sinks::synchronous_sink<boost::log::sinks::text_ostream_backend>;
+  std::ostringstream text_;
+  boost::shared_ptr<Sink> sink_;
+};
+
+TEST(UIUpdateImpl, LogsTheStatusTextsOnlyWhenAskedToAndWhileLoggingIsOn) {
+  const ChannelLog log("VQCG::UIUpdate");
+  VQCG::UIUpdateImpl updates(std::make_unique<StatusText>());
+  using Point = VQCG::UIUpdate::LogPoint;
+  updates.update(std::string("PGT::CAPI"), Point::Start);
+  EXPECT_EQ(log.text(), "");
+
+  updates.setLogsUpdates(true);
+  updates.update(std::string("PGT::CAPI"), Point::End);
+  EXPECT_EQ(log.text(), "4: Update message: \"Generating code: writing the C API (finished)\"\n");
+  boost::log::core::get()->set_logging_enabled(false);
+  updates.update(std::string("PGT::CAPI"), Point::Start);
+  boost::log::core::get()->set_logging_enabled(true);
+  EXPECT_EQ(log.text(), "4: Update message: \"Generating code: writing the C API (finished)\"\n");
 }
 
 /// An engine context that counts the refreshes of open windows.
