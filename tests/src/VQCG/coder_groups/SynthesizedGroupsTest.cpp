@@ -273,8 +273,11 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
     EXPECT_EQ(self->structureReferenceNameRule, "$N_self_ref$M");
     EXPECT_EQ(mappingsOf(build).getDefaultModelDataCoderGroupName(), self->userProvidedName);
 
+    // Until the code-generation model says that it instantiates the self structure, it does not.
+    EXPECT_FALSE(self->getIsModelSelfInstantiated());
     auto& instantiated = const_cast<VQCG::SelfCoderDataGroup_Impl&>(*self);
     instantiated.setIsModelSelfInstantiated(true);
+    EXPECT_TRUE(self->getIsModelSelfInstantiated());
     const auto element = self->serializeMF0();
     const auto& selfElement = dynamic_cast<const coder::descriptor::SelfCoderGroup&>(*element);
     EXPECT_EQ(selfElement.modelSelfCategory, *c.category);

@@ -120,11 +120,18 @@ TEST(BlockHierarchyMap, HasTheModelMakeAndKeepItsRateTransitionBlocks) {
     transitions[transition->getImpl()->getVQName()] = transition;
   ASSERT_THAT(transitions, testing::ElementsAre(testing::Key("inserted"), testing::Key("slow")));
 
-  const VQCG::RateTransitionBlockImpl_Interface& drawn = transitions["slow"]->getCompanion();
+  VQCG::RateTransitionBlockImpl_Interface& drawn = transitions["slow"]->getCompanion();
   EXPECT_EQ(drawn.getBlock(), build.block("slow"));
   EXPECT_FALSE(drawn.getDataIntegrity());
   EXPECT_TRUE(drawn.getDataDeterminism());
   EXPECT_FALSE(drawn.hasBeenResolved());
+  EXPECT_EQ(drawn.getRateData(), nullptr);
+  // The code-generation model settles the tasks later.
+  drawn.setRateData(std::make_unique<VQCG::RateData>(VQCG::RateData{.inputTid = 0, .outputTid = 1}));
+  drawn.markAsResolved(true);
+  ASSERT_NE(drawn.getRateData(), nullptr);
+  EXPECT_EQ(drawn.getRateData()->outputTid, 1);
+  EXPECT_TRUE(drawn.hasBeenResolved());
   // A synthesized block gets the face that keeps its names from when it was made.
   EXPECT_EQ(dynamic_cast<const VQCG::InsertedBlock*>(transitions["slow"]->getImpl()), nullptr);
   EXPECT_NE(dynamic_cast<const VQCG::InsertedBlock*>(transitions["inserted"]->getImpl()), nullptr);

@@ -38,6 +38,7 @@ TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
   EXPECT_TRUE(spec.isInputPointer(0));
   EXPECT_TRUE(spec.isInputRef(1));
   EXPECT_FALSE(spec.isInputRef(0));
+  EXPECT_FALSE(spec.isOutputRef(0));
   EXPECT_FALSE(spec.allowCanonicalInputsAccessedByCAPI());
 
   const std::vector<const Record*> records = build.records().descendants("ZVBFcnCPPClass");
@@ -105,6 +106,18 @@ TEST(ClassInterface, OfTheDefaultKindReturnsNothingAndLeavesItsArgumentsOutOfThe
   EXPECT_EQ(checksumOf(model), checksumOf(withClass("ModelCPPDefaultClass", renamed)));
   EXPECT_NE(checksumOf(withClass("ModelCPPArgsClass", kArguments)),
             checksumOf(withClass("ModelCPPArgsClass", renamed)));
+}
+
+TEST(ClassInterface, TakesAnArgumentOfAnyOtherCategoryThanPointerOrValueByReference) {
+  for (const std::string_view category : {"Reference", "Other"}) {
+    const TestBuild build(withClass("ModelCPPArgsClass", {argument(category, "Outport", 0, "command"),
+                                                          argument("Value", "Inport", 0, "setpoint"),
+                                                          argument("Pointer", "Inport", 1, "measured")}),
+                          Phase::Compiled);
+    EXPECT_TRUE(classOf(build).isOutputRef(0)) << category;
+    EXPECT_FALSE(classOf(build).isOutputPointer(0)) << category;
+    EXPECT_FALSE(classOf(build).isInputRef(0)) << category;
+  }
 }
 
 TEST(ClassInterface, SkipsOnlyAnInputThatSharesItsNameWithTheOutputBesideIt) {
