@@ -50,5 +50,33 @@ TEST(PortRegions, OfAnOutportDescribeTheRootOutputOfItsNumber) {
   }
 }
 
+// In the simulation target of a referenced model, a test-pointed Ground block (one that keeps its buffer) behind a
+// subsystem's output stays visible as a ground of its own type and label.
+TEST(PortRegions, OfATestPointedGroundInAReferencedModelsSimulationDescribeTheGround) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation"}, "blocks": [
+    {"name": "s", "type": "SubSystem", "code": "function", "blocks": [
+      {"name": "zero", "type": "Ground", "virtual": false,
+       "outputs": [{"type": "int16", "dims": [3], "complex": true, "label": "level", "testPoint": true}]},
+      {"name": "none", "type": "Ground", "virtual": false, "synthesizedReason": 3, "outputs": [{"testPoint": true}]},
+      {"name": "o", "type": "Outport", "inputs": ["zero"]}, {"name": "p", "type": "Outport", "inputs": ["none"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}, {"name": "z", "type": "Outport", "inputs": [{"block": "s", "port": 1}]}])",
+                        Phase::Described);
+  const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block("s"));
+  ASSERT_NE(wrapper, nullptr);
+  ASSERT_EQ(wrapper->getDataOutputPorts().size(), 2u);
+  const auto groundOf = [&](int output) -> const VQCG::Region& {
+    return *wrapper->getDataOutputPorts()[output]->getRegions().at(0);
+  };
+  EXPECT_EQ(groundOf(0).getGroundDataTypeIdx(), VQ_INT16);
+  EXPECT_EQ(groundOf(0).getGroundLabel(), "level");
+  EXPECT_TRUE(groundOf(0).getGroundIsComplex());
+  EXPECT_FALSE(groundOf(0).getGroundIsSynthesized());
+  // A Ground block without a label gives none.
+  EXPECT_EQ(groundOf(1).getGroundDataTypeIdx(), VQ_DOUBLE);
+  EXPECT_EQ(groundOf(1).getGroundLabel(), "");
+  EXPECT_FALSE(groundOf(1).getGroundIsComplex());
+  EXPECT_TRUE(groundOf(1).getGroundIsSynthesized());
+}
+
 } // namespace
 } // namespace test
