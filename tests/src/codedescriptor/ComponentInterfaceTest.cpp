@@ -41,6 +41,18 @@ std::string templateFunction(const TestBuild& build, std::string_view name) {
   return text.substr(start, text.find("%endfunction", start) - start);
 }
 
+TEST(ComponentInterface, KeepsOneBuilderOfItsDataAndOneOfItsSubsystemsForTheWholeBuild) {
+  TestBuild build(example("gain"), Phase::Compiled);
+  const ZVBComponentInterfaceBuilder* builder = build.model()->getZVBContext()->getZVBInterfaceBuilder();
+  const ZVBDataInterfaceBuilder* data = builder->getZVBDataInterfaceBuilder();
+  const ZVBSubsystemInterfaceBuilder* subsystems = builder->getZVBSubsystemInterfaceBuilder();
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(subsystems, nullptr);
+  build.runThrough(Phase::Finished);
+  EXPECT_EQ(builder->getZVBDataInterfaceBuilder(), data);
+  EXPECT_EQ(builder->getZVBSubsystemInterfaceBuilder(), subsystems);
+}
+
 TEST(ComponentInterface, OnlyTheSimulationTargetOfAReferencedModelHasAModelReferenceRoot) {
   const struct {
     std::string_view target;
