@@ -1,4 +1,5 @@
 #include "engine/blocks/VQBlock.h"
+#include "engine/diagram/BlockIO.h"
 #include "engine/systems/CallGraphNode.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
@@ -60,6 +61,13 @@ TEST(VarGroupBase, ReachesEachBusPointerFieldThroughAMemberOfItsOwnOnce) {
   const auto position = std::ranges::find(vars, data->var());
   ASSERT_NE(position, vars.end());
   EXPECT_EQ(ZVBCG::getVarGroupVarIdx(data->var()), position - vars.begin() + 1);
+  // A buffer is asked through its variable.
+  vqBlockIOBuffer buffer;
+  buffer.cgVar = data->var();
+  EXPECT_TRUE(ZVBCG::isVarGroupVar(&buffer));
+  EXPECT_EQ(ZVBCG::getVarGroupVarIdx(&buffer), position - vars.begin() + 1);
+  buffer.cgVar = inputs->getElements()[0]->var();
+  EXPECT_FALSE(ZVBCG::isVarGroupVar(&buffer));
 
   const ZVBCG::BusPointerFieldDataMap& map = context->getBusPointerFieldDataMap();
   EXPECT_EQ(map.getPointerData(inputs, elements[0], 1), data);

@@ -146,6 +146,26 @@ TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
   EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(twice, 0, VQCG::ExprOutputVarOpt::Allow), argument);
 }
 
+TEST(InputVariables, AnInputIsSeenFromTheSystemThatTheCallerNames) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "twice", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* twice = build.block("f/twice");
+  const bdCompInfo* function = gcg_BlockParentNode(twice)->getCanIOParent()->getCompInfo();
+  ASSERT_EQ(function->getCanonicalIO()->inputs.size(), 1u);
+  const CG::Var* argument = function->getCanonicalIO()->inputs[0].var;
+  ASSERT_NE(argument, nullptr);
+  // The function reads its argument; the root system, which calls it, the root input itself.
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(function, twice, 0), argument);
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(twice, 0), argument);
+  const bdCompInfo* root = build.compiled()->getCallGraph()->getRootNode()->getCompInfo();
+  EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(root, twice, 0)), "u");
+}
+
 TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWorkVector) {
   const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
