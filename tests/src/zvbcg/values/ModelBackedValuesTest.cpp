@@ -38,7 +38,7 @@ struct Values {
 
 TEST(ModelBackedValues, SubscriptsMapToLinearIndicesInTheMatrixOwnOrder) {
   Values values;
-  const double data[6] = {};
+  const double data[6] = {0, 1, 2, 3, 4, 5};
   const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
   auto* columns = CG::StaticMatrixValueVQ::cast(
       factory.staticMatrixValueVQPtr(values.matrix(values.types.doubleType(), {2, 3}), VQ_DOUBLE, data));
@@ -49,6 +49,8 @@ TEST(ModelBackedValues, SubscriptsMapToLinearIndicesInTheMatrixOwnOrder) {
   EXPECT_EQ(rows->elementIndex(Index{1, 2}).value(), 5);
   EXPECT_EQ(columns->elementIndex(Index{0, 2}).value(), 4);
   EXPECT_EQ(rows->elementIndex(Index{0, 2}).value(), 2);
+  EXPECT_EQ(CG::toString(columns->elementReference(Index{0, 2}).get()), "4");
+  EXPECT_EQ(CG::toString(rows->elementReference(Index{0, 2}).get()), "2");
   EXPECT_THROW(columns->elementIndex(Index{1}), vq::InternalError);
   values.build.expectAssertions();
 
@@ -105,6 +107,17 @@ TEST(ModelBackedValues, StructureFieldsReadTheirElementsByNameAndPaddingOnlyWhen
     if (explicitPadding)
       EXPECT_EQ(value->fieldData(1), data.data() + sizeof aValue);
   }
+}
+
+TEST(ModelBackedValues, ADirectValueReadsABuiltInTypeInPlaceAndNoOtherType) {
+  Values values;
+  const std::int16_t number = -7;
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
+  const CG::Value* value = factory.createDirectValuePtr(VQ_INT16, &number);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(CG::toString(value), "-7");
+  EXPECT_EQ(factory.createDirectValuePtr(values.table->find("P"), &number), nullptr);
+  EXPECT_EQ(values.build.expectAssertions().size(), 1u);
 }
 
 TEST(ModelBackedValues, AStringAlwaysEndsWithItsTerminator) {
