@@ -5,6 +5,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "identifiers/NameSpace.h"
+#include "identifiers/NamingRule.h"
 
 #include <algorithm>
 
@@ -45,14 +46,15 @@ private:
       return plain;
 
     const int shortest = std::clamp(bd_->getMangleLength(), 1, kLongestHashedMangle);
-    const std::string hash = vqcg_identifiers::makeMangle(request_.mangleSource, kLongestHashedMangle);
+    vqcg_identifiers::Mangles mangles(request_.mangleSource);
     for (int length = shortest; length <= kLongestHashedMangle; ++length)
-      if (std::string mangled = rule_.expand(request_, hash.substr(0, length)); !isTaken(mangled))
+      if (std::string mangled = rule_.expand(request_, mangles.ofLength(length)); !isTaken(mangled))
         return mangled;
 
+    const std::string shortestMangle(mangles.ofLength(shortest));
     std::string numbered;
     do
-      numbered = rule_.expand(request_, hash.substr(0, shortest) + std::to_string(nameSpace_.nextMangleNumber(plain)));
+      numbered = rule_.expand(request_, shortestMangle + std::to_string(nameSpace_.nextMangleNumber(plain)));
     while (isTaken(numbered));
     return numbered;
   }

@@ -4,6 +4,7 @@
 
 #include "identifiers/CIdentifiers.h"
 #include "support/Checksum.h"
+#include "support/Sizes.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 
@@ -116,6 +117,7 @@ std::string SFS::expand(const SFSConfig& request, std::string_view mangle) const
   // A name that is the model's own is not qualified with it again.
   const bool nameIsModel = countToken('N') > 0 && request.name.str() == request.modelName.str();
   std::vector<Piece> pieces;
+  pieces.reserve(pieces_.size() + 1);
   for (const Piece& piece : pieces_)
     if (piece.token != 'R' || !nameIsModel)
       pieces.push_back({piece.token, piece.token ? tokenText(piece, request, mangle) : piece.text});
@@ -139,9 +141,19 @@ std::string SFS::expand(const SFSConfig& request, std::string_view mangle) const
 namespace vqcg_identifiers {
 
 std::string makeMangle(std::string_view source, int length) {
+  return std::string(Mangles(source).ofLength(length));
+}
+
+Mangles::Mangles(std::string_view source) {
   vqChecksumRec digest;
   digest.add(source);
-  return boost::to_lower_copy(generateChecksumString(digest.getValueAndReset(), length));
+  digest_ = digest.getValueAndReset();
+}
+
+std::string_view Mangles::ofLength(int length) {
+  for (auto position = vq::count(characters_); position < length; ++position)
+    characters_ += static_cast<char>(std::tolower(static_cast<unsigned char>(checksumCharacter(digest_, position))));
+  return std::string_view(characters_).substr(0, static_cast<std::size_t>(std::max(length, 0)));
 }
 
 std::string NamingService::getIdentifier(const SFSConfig& request) {

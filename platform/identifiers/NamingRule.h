@@ -6,6 +6,7 @@
 #pragma once
 
 #include "identifiers/SFSConfig.h"
+#include "support/Checksum.h"
 
 #include <cstddef>
 #include <optional>
@@ -48,6 +49,20 @@ namespace vqcg_identifiers {
 
 /// `length` lower-case letters and digits, starting with a letter, derived from `source`.
 std::string makeMangle(std::string_view source, int length);
+
+/// The mangles of one source, of any length. Each character costs a digest, so they are worked out only as far as
+/// they are asked for.
+class Mangles {
+public:
+  explicit Mangles(std::string_view source);
+
+  /// The same as `makeMangle(source, length)`.
+  std::string_view ofLength(int length);
+
+private:
+  vqChecksumValue digest_;
+  std::string characters_;
+};
 
 namespace NamingService {
 

@@ -68,16 +68,19 @@ void vqChecksumInfoRec::inheritBlockers(const vqChecksumInfoValue& value) {
   blockers.insert(blockers.end(), value.blockers.begin(), value.blockers.end());
 }
 
-std::string generateChecksumString(const vqChecksumValue& checksum, int length) {
+char checksumCharacter(const vqChecksumValue& checksum, int position) {
   constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   constexpr std::size_t kNumLetters = 52;
 
-  std::string text;
   vqChecksumRec stream;
-  for (int i = 0; i < length; ++i) {
-    stream.add(checksum);
-    stream.add(i);
-    text += kAlphabet[stream.getValueAndReset().words[0] % (i == 0 ? kNumLetters : kAlphabet.size())];
-  }
+  stream.add(checksum);
+  stream.add(position);
+  return kAlphabet[stream.getValueAndReset().words[0] % (position == 0 ? kNumLetters : kAlphabet.size())];
+}
+
+std::string generateChecksumString(const vqChecksumValue& checksum, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i)
+    text += checksumCharacter(checksum, i);
   return text;
 }

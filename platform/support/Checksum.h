@@ -93,3 +93,6 @@ private:
 
 /// `length` letters and digits, starting with a letter, that depend on all of the digest.
 std::string generateChecksumString(const vqChecksumValue& checksum, int length);
+/// The character at `position` of every such text that is long enough: each depends on the digest and its position
+/// alone, so a longer text only adds characters.
+char checksumCharacter(const vqChecksumValue& checksum, int position);

@@ -6,6 +6,8 @@
 #include "identifiers/VqSFSValidator.h"
 #include "support/TestBuild.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace test {
@@ -54,6 +56,17 @@ TEST(NamingRule, ExpandsTokensAndDecorators) {
 TEST(NamingRule, KeepsTheMangleWholeWhenCutting) {
   EXPECT_EQ(ZVBCG::SFS("$N$M").expand({.maxLength = 8, .name = "abcdefghij"}, "abc"), "abcd_abc");
   EXPECT_EQ(ZVBCG::SFS("$N$M$R").countToken('M'), 1);
+}
+
+TEST(NamingRule, ShorterManglesAreThePrefixesOfLongerOnes) {
+  vqcg_identifiers::Mangles mangles("gain");
+  const std::string longest = vqcg_identifiers::makeMangle("gain", 6);
+  EXPECT_EQ(mangles.ofLength(2), longest.substr(0, 2));
+  EXPECT_EQ(mangles.ofLength(6), longest);
+  EXPECT_EQ(mangles.ofLength(1), longest.substr(0, 1));
+  EXPECT_TRUE(std::islower(static_cast<unsigned char>(longest.front()))) << longest;
+  EXPECT_TRUE(std::ranges::all_of(longest, [](unsigned char c) { return std::islower(c) || std::isdigit(c); }));
+  EXPECT_NE(longest, vqcg_identifiers::makeMangle("gain2", 6));
 }
 
 TEST(NamingRule, TheServiceManglesOnlyKeywordsAndCutNames) {
