@@ -3,6 +3,8 @@
 #include "engine/events/SignalTable.h"
 #include "support/BuildEnvironment.h"
 
+#include <algorithm>
+
 namespace vqes {
 
 SignalsManager::SignalsManager() : table_(std::make_shared<SignalTable>()) {}
@@ -14,17 +16,20 @@ const std::vector<ListenerCall>& listenerCalls() {
 ScopedEventInstrument::ScopedEventInstrument(std::string_view eventType, std::string_view event,
                                              std::string_view listener) {
   auto& calls = vq::buildService<std::vector<ListenerCall>>();
-  if (!calls.empty() && !calls.back().isRunning && calls.back().event == event && calls.back().listener == listener) {
-    ++calls.back().count;
-    calls.back().isRunning = true;
-  } else {
+  const auto isThisCall = [&](const ListenerCall& call) { return call.event == event && call.listener == listener; };
+  // Most often the listener that ran last runs again.
+  auto found = std::find_if(calls.rbegin(), calls.rend(), isThisCall);
+  if (found == calls.rend()) {
     calls.push_back({eventType, event, std::string(listener)});
+    found = calls.rbegin();
   }
-  index_ = calls.size() - 1;
+  ++found->count;
+  ++found->running;
+  index_ = static_cast<std::size_t>(calls.rend() - found) - 1;
 }
 
 ScopedEventInstrument::~ScopedEventInstrument() {
-  vq::buildService<std::vector<ListenerCall>>()[index_].isRunning = false;
+  --vq::buildService<std::vector<ListenerCall>>()[index_].running;
 }
 
 } // namespace vqes

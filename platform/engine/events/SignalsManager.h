@@ -23,16 +23,20 @@ private:
   std::shared_ptr<SignalTable> table_;
 };
 
-/// One call of a listener in the current build.
+/// The calls of a listener for an event in the current build.
 struct ListenerCall {
   std::string_view eventType;
   std::string_view event;
   std::string listener;
-  int count = 1;
-  bool isRunning = true;
+  int count = 0;
+  /// The calls that have started and not yet ended.
+  int running = 0;
+
+  bool isRunning() const { return running > 0; }
 };
 
-/// In the order of their starts. A run of calls of one listener for one event is one entry.
+/// One entry for each event and listener, in the order of their first calls. A large model fires some events once
+/// per block, so the log stays as small as the list of listeners.
 const std::vector<ListenerCall>& listenerCalls();
 
 /// Records a listener's call for as long as it lives. The two names must outlive the build.
