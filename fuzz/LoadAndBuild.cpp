@@ -70,11 +70,32 @@ void checkFilesReadBack(const Workplace& place) {
   }
 }
 
-/// Set `VQCG_FUZZ_INTERNAL=abort` to stop at the first internal error too, to look for the structural mistakes that
-/// the loader lets through.
-bool internalErrorsAreFaults() {
+/// What to do with an internal error, to look for the structural mistakes that the loader lets through: by default
+/// nothing; `VQCG_FUZZ_INTERNAL=abort` stops at the first; `VQCG_FUZZ_INTERNAL=keep:DIR` goes on, and keeps in DIR
+/// one model for each failed assertion (by file and line), beside a `.txt` with what the build printed.
+void handleInternalError(const std::string& printed, const std::uint8_t* data, std::size_t size) {
   const char* setting = std::getenv("VQCG_FUZZ_INTERNAL");
-  return setting && std::string_view(setting) == "abort";
+  if (!setting)
+    return;
+  const std::string_view mode(setting);
+  if (mode == "abort")
+    fail("an internal error:\n" + printed);
+  if (!mode.starts_with("keep:"))
+    return;
+
+  // "internal error: FILE:LINE: condition": the place names the fault.
+  const std::size_t start = printed.find("internal error: ");
+  const std::string assertion =
+      start == std::string::npos ? printed : printed.substr(start, printed.find('\n', start) - start);
+  const std::string place = assertion.substr(0, assertion.find(": ", assertion.find(':') + 1));
+  const fs::path folder(mode.substr(5));
+  const fs::path kept = folder / fmt::format("internal-{:016x}", std::hash<std::string>{}(place));
+  if (fs::exists(kept.string() + ".json"))
+    return;
+  fs::create_directories(folder);
+  std::ofstream(kept.string() + ".txt") << printed;
+  std::ofstream(kept.string() + ".json", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // --- The mutator ------------------------------------------------------------------------------------------------
@@ -194,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   const host::ExitStatus status =
       host::runCommand({"build", place.model.string(), "--out", place.out.string()}, out, err);
-  if (status == host::ExitStatus::InternalError && internalErrorsAreFaults())
-    fail("an internal error:\n" + err.str());
+  if (status == host::ExitStatus::InternalError)
+    handleInternalError(err.str(), data, size);
   if (status == host::ExitStatus::BadInput && err.str().empty())
     fail("a refused model without a reason");
 
