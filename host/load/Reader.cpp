@@ -142,4 +142,8 @@ std::size_t findEnumKey(const Node& node, std::string_view names) {
   node.fail(fmt::format("{} is not one of {}", quote(node.asString()), names));
 }
 
+void failNotEnumValue(const Node& node, std::string_view names) {
+  node.fail(fmt::format("{} is not the number of one of {}", node.asInteger(), names));
+}
+
 } // namespace host

@@ -84,19 +84,25 @@ void read(Reader&, const Node& node, Integer& value) {
 
 /// The position of the node's text in a list of names such as "Auto, Custom".
 std::size_t findEnumKey(const Node& node, std::string_view names);
+[[noreturn]] void failNotEnumValue(const Node& node, std::string_view names);
 
 template <class Enum>
 requires std::is_enum_v<Enum>
 void read(Reader& reader, const Node& node, Enum& value) {
+  std::underlying_type_t<Enum> number{};
   if constexpr (requires { enumKeys(value); }) {
+    // By name, or by the number of one of the names: no other value of the enumeration exists.
     const auto [names, values] = enumKeys(value);
     if (!node.isNumber()) {
       value = values[findEnumKey(node, names)];
       return;
     }
+    read(reader, node, number);
+    if (std::ranges::find(values, static_cast<Enum>(number)) == values.end())
+      failNotEnumValue(node, names);
+  } else {
+    read(reader, node, number);
   }
-  std::underlying_type_t<Enum> number{};
-  read(reader, node, number);
   value = static_cast<Enum>(number);
 }
 

@@ -58,6 +58,8 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
       {example("cppclass", R"("settings": {"classInterface": {"class": "ZVB.ModelCPPClass"}})"),
        "$.settings.classInterface.class: expected ZVB.ModelCPPArgsClass, ZVB.ModelCPPVoidClass or "
        "ZVB.ModelCPPDefaultClass"},
+      {example("gain", R"("workspace": {"Kp": {"value": 2, "storageClass": 65535}})"),
+       "$.workspace.Kp.storageClass: 65535 is not the number of one of Auto, ExportedGlobal"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
