@@ -24,6 +24,7 @@ bench: release
 
 # Feeds variations of the examples to load and build under the sanitizers; each finding is written to build/fuzz/findings/.
 # FUZZ_ARGS passes libFuzzer's options, e.g. FUZZ_ARGS='-max_total_time=3600 -fork=2 -ignore_crashes=1'.
+# VQCG_FUZZ_INTERNAL=keep:DIR keeps in DIR one model for each internal error that the run meets.
 FUZZ_ARGS ?= -max_total_time=600
 fuzz: packages
 	cmake --preset fuzz
