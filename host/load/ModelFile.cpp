@@ -5,8 +5,10 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/zvbArchSpec.h"
+#include "identifiers/VqSFSValidator.h"
 #include "load/LoadSteps.h"
 #include "load/ParseJson.h"
+#include "support/Diagnostics.h"
 #include "support/Strings.h"
 #include "support/Switch.h"
 
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 
 namespace host {
 namespace {
@@ -102,10 +105,28 @@ void checkBannerTemplate(const Node& section, std::string_view key, const std::s
     setting->fail("a banner template is a file name with one extension");
 }
 
+/// A naming rule that the user wrote is made of tokens and identifier characters, as the configuration accepts it:
+/// other text, such as "../" in the rule of a file name, would let names leave what they name.
+void checkNamingRules(const Node& section) {
+  constexpr std::string_view kRules[] = {
+      "globalVariableRule",   "typeRule",  "fieldRule",      "functionRule",   "argumentRule",
+      "localBlockOutputRule", "macroRule", "headerFileRule", "sourceFileRule", "dataFileRule"};
+  for (const std::string_view key : kRules) {
+    const std::optional<Node> setting = section.find(key);
+    if (!setting)
+      continue;
+    // Only the text is checked here: whether a rule fits the identifiers is the naming service's to say.
+    const vqcg_identifiers::VqSFSValidator rule(setting->asString(), "this setting", INT_MAX, 0);
+    if (const vqsvDiagnosticImpl* problem = rule.runCommonRules())
+      setting->fail(problem->items.front().message.text());
+  }
+}
+
 void loadSettings(Reader& reader, const Node& section) {
   readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
   checkBannerTemplate(section, "headerBannerTemplate", reader.model().getKVTHdrFileBannerTemplate());
   checkBannerTemplate(section, "sourceBannerTemplate", reader.model().getKVTSrcFileBannerTemplate());
+  checkNamingRules(section);
 
   // A top model and the models that it references share their code.
   nlohmann::json shared = section.json();

@@ -60,6 +60,11 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
        "ZVB.ModelCPPDefaultClass"},
       {example("gain", R"("workspace": {"Kp": {"value": 2, "storageClass": 65535}})"),
        "$.workspace.Kp.storageClass: 65535 is not the number of one of Auto, ExportedGlobal"},
+      // The model's files would lie outside the build folder; a token that names nothing left them without a name.
+      {example("gain", R"("settings": {"headerFileRule": "../$R"})"),
+       "$.settings.headerFileRule: The naming rule '../$R' of this setting holds the text '../'"},
+      {example("gain", R"("settings": {"sourceFileRule": "$Z"})"),
+       "$.settings.sourceFileRule: The naming rule '$Z' of this setting cannot use the token '$Z'"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
