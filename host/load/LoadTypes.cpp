@@ -5,6 +5,8 @@
 #include "load/LoadSteps.h"
 #include "support/Strings.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace host {
@@ -115,8 +117,10 @@ void checkKindKeys(const Node& node, const DataType& type) {
   check("size", false, isOpaque);
   if (type.isPointer() || type.isDynamicMatrix())
     node.at("contained").at("type");
-  if (type.maxLength < 0)
-    node.at("maxLength").fail("expected 0 or more");
+  // The longest string type that the engine makes.
+  constexpr int kMaxStringLength = 32766;
+  if (type.maxLength < 0 || type.maxLength > kMaxStringLength)
+    node.at("maxLength").fail(fmt::format("expected 0 to {}", kMaxStringLength));
 }
 
 /// A type is made of types listed before it, and none of its parts can be left without one.

@@ -60,6 +60,8 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
        "ZVB.ModelCPPDefaultClass"},
       {example("gain", R"("workspace": {"Kp": {"value": 2, "storageClass": 65535}})"),
        "$.workspace.Kp.storageClass: 65535 is not the number of one of Auto, ExportedGlobal"},
+      {example("gain", R"("types": [{"name": "Text", "kind": "String", "maxLength": 32767}])"),
+       "$.types[0].maxLength: expected 0 to 32766"},
       // The model's files would lie outside the build folder; a token that names nothing left them without a name.
       {example("gain", R"("settings": {"headerFileRule": "../$R"})"),
        "$.settings.headerFileRule: The naming rule '../$R' of this setting holds the text '../'"},

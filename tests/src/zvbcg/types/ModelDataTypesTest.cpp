@@ -44,7 +44,6 @@ TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
   const Case cases[] = {
       {R"({"name": "S", "kind": "String", "maxLength": 0})", 32767, 32766, false},
       {R"({"name": "S", "kind": "String", "maxLength": 0})", 1, 0, true},
-      {R"({"name": "S", "kind": "String", "maxLength": 32767})", 256, 32767, true},
       {R"({"name": "S", "kind": "String", "maxLength": 40})", 256, 40, false},
   };
   for (const Case& c : cases) {
