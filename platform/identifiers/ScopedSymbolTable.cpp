@@ -4,19 +4,35 @@
 
 #include "support/Assert.h"
 
+#include <algorithm>
+
 namespace ZVBCG {
 
-const SymbolEntry* ScopedSymbolTable::Scope::find(std::string_view name) const {
-  auto found = positions.find(std::string(name));
-  return found == positions.end() ? nullptr : &*entries[found->second];
+const ScopedSymbolTable::Place* ScopedSymbolTable::placeIn(int depth, std::string_view name) const {
+  const auto found = places_.find(name);
+  if (found == places_.end())
+    return nullptr;
+  const auto place = std::ranges::find(found->second, depth, &Place::depth);
+  return place == found->second.end() ? nullptr : &*place;
 }
 
-void ScopedSymbolTable::Scope::add(SymbolEntry entry) {
-  if (positions.try_emplace(entry.name, entries.size()).second)
-    entries.emplace_back(std::move(entry));
+const SymbolEntry* ScopedSymbolTable::findIn(int depth, std::string_view name) const {
+  const Place* place = placeIn(depth, name);
+  return place ? &*scopes_[place->depth].entries[place->position] : nullptr;
 }
 
-std::string ScopedSymbolTable::Scope::lastNameBelow(std::size_t position) const {
+void ScopedSymbolTable::add(int depth, SymbolEntry entry) {
+  Places& places = places_[entry.name];
+  const auto later = std::ranges::find_if(places, [depth](const Place& place) { return place.depth >= depth; });
+  if (later != places.end() && later->depth == depth)
+    return;
+  std::vector<std::optional<SymbolEntry>>& entries = scopes_[depth].entries;
+  places.insert(later, {depth, entries.size()});
+  entries.emplace_back(std::move(entry));
+}
+
+std::string ScopedSymbolTable::lastNameBelow(std::size_t position) const {
+  const std::vector<std::optional<SymbolEntry>>& entries = scopes_.back().entries;
   while (position > 0)
     if (const std::optional<SymbolEntry>& entry = entries[--position])
       return entry->name;
@@ -25,34 +41,51 @@ std::string ScopedSymbolTable::Scope::lastNameBelow(std::size_t position) const 
 
 void ScopedSymbolTable::beginScope(bool isIsolated) {
   scopes_.emplace_back().isIsolated = isIsolated;
+  if (isIsolated)
+    isolatedDepths_.push_back(innermost());
 }
 
 void ScopedSymbolTable::endScope() {
   VQ_ASSERT(scopes_.size() > 1);
+  // The innermost scope is the deepest that enters any of its names, so its place is the last of each.
+  for (const std::optional<SymbolEntry>& entry : scopes_.back().entries)
+    if (entry) {
+      const auto found = places_.find(entry->name);
+      found->second.pop_back();
+      if (found->second.empty())
+        places_.erase(found);
+    }
+  if (scopes_.back().isIsolated)
+    isolatedDepths_.pop_back();
   scopes_.pop_back();
 }
 
 const SymbolEntry* ScopedSymbolTable::find(std::string_view name) const {
-  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
-    if (const SymbolEntry* entry = scope->find(name); entry || scope->isIsolated)
-      return entry;
-  return nullptr;
+  const auto found = places_.find(name);
+  if (found == places_.end())
+    return nullptr;
+  const Place& nearest = found->second.back();
+  const int outermostVisible = isolatedDepths_.empty() ? 0 : isolatedDepths_.back();
+  return nearest.depth >= outermostVisible ? &*scopes_[nearest.depth].entries[nearest.position] : nullptr;
 }
 
 void ScopedSymbolTable::removeFromInnermostScope(std::string_view name) {
-  Scope& scope = scopes_.back();
-  if (auto removed = scope.positions.extract(std::string(name)))
-    scope.entries[removed.mapped()].reset();
+  const auto found = places_.find(name);
+  if (found == places_.end() || found->second.back().depth != innermost())
+    return;
+  scopes_.back().entries[found->second.back().position].reset();
+  found->second.pop_back();
+  if (found->second.empty())
+    places_.erase(found);
 }
 
 std::string ScopedSymbolTable::newestName() const {
-  return scopes_.back().lastNameBelow(scopes_.back().entries.size());
+  return lastNameBelow(scopes_.back().entries.size());
 }
 
 std::string ScopedSymbolTable::nameBefore(std::string_view name) const {
-  const Scope& scope = scopes_.back();
-  auto found = scope.positions.find(std::string(name));
-  return found == scope.positions.end() ? std::string() : scope.lastNameBelow(found->second);
+  const Place* place = placeIn(innermost(), name);
+  return place ? lastNameBelow(place->position) : std::string();
 }
 
 } // namespace ZVBCG

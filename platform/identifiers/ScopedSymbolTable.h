@@ -1,6 +1,9 @@
 // One environment of the name space: a stack of scopes, each with the names entered in it.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +32,12 @@ public:
 
   /// The entry that is visible from the innermost scope, or null.
   const SymbolEntry* find(std::string_view name) const;
-  const SymbolEntry* findInInnermostScope(std::string_view name) const { return scopes_.back().find(name); }
-  const SymbolEntry* findInOutermostScope(std::string_view name) const { return scopes_.front().find(name); }
+  const SymbolEntry* findInInnermostScope(std::string_view name) const { return findIn(innermost(), name); }
+  const SymbolEntry* findInOutermostScope(std::string_view name) const { return findIn(0, name); }
 
   /// A name that the scope holds already keeps its first entry.
-  void addToInnermostScope(SymbolEntry entry) { scopes_.back().add(std::move(entry)); }
-  void addToOutermostScope(SymbolEntry entry) { scopes_.front().add(std::move(entry)); }
+  void addToInnermostScope(SymbolEntry entry) { add(innermost(), std::move(entry)); }
+  void addToOutermostScope(SymbolEntry entry) { add(0, std::move(entry)); }
   void removeFromInnermostScope(std::string_view name);
 
   /// Walk the innermost scope from its newest name to its oldest; empty at the end.
@@ -43,17 +46,36 @@ public:
 
 private:
   struct Scope {
-    const SymbolEntry* find(std::string_view name) const;
-    void add(SymbolEntry entry);
-    std::string lastNameBelow(std::size_t position) const;
-
     bool isIsolated = false;
     /// In order of entry; a removed name leaves a gap.
     std::vector<std::optional<SymbolEntry>> entries;
-    std::unordered_map<std::string, std::size_t> positions;
   };
 
+  /// Where a name is entered: its scope's depth and its place among that scope's entries.
+  struct Place {
+    int depth;
+    std::size_t position;
+  };
+
+  /// Hashes a name given as a view as it hashes the same name held as a string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
+  int innermost() const { return static_cast<int>(scopes_.size()) - 1; }
+  const Place* placeIn(int depth, std::string_view name) const;
+  const SymbolEntry* findIn(int depth, std::string_view name) const;
+  void add(int depth, SymbolEntry entry);
+  std::string lastNameBelow(std::size_t position) const;
+
   std::vector<Scope> scopes_{1};
+  /// The depths of the isolated scopes, outermost first: a search from the innermost scope stops at the last.
+  std::vector<int> isolatedDepths_;
+  /// Every scope that enters a name, outermost first. One look-up finds a name in all of them; few names are in more
+  /// than two.
+  using Places = boost::container::small_vector<Place, 2>;
+  std::unordered_map<std::string, Places, NameHash, std::equal_to<>> places_;
 };
 
 } // namespace ZVBCG
