@@ -1,7 +1,7 @@
 // The diagnostic service. It owns every diagnostic of a build; a `vqsvDiagnosticImpl*` is borrowed, null for success.
 #pragma once
 
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 
 #include <exception>
 #include <string>

@@ -5,7 +5,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/vqParam.h"
 #include "numeric/Array.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/writer/BlockWriters.h"
 #include "vqcg_impl/writer/TypedValues.h"
 

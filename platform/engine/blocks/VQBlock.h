@@ -18,7 +18,7 @@
 #include "engine/parameters/DialogParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
 #include "support/Checksum.h"
-#include "support/MessageId.h"
+#include "support/messages/MessageId.h"
 #include "symbolic/VariantFacts.h"
 
 #include <list>

@@ -7,7 +7,7 @@
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 
 namespace {
 

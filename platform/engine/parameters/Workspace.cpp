@@ -5,7 +5,7 @@
 #include "numeric/Array.h"
 #include "numeric/DataObject.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 
 #include <fmt/format.h>
 

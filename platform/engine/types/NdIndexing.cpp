@@ -5,7 +5,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 
 namespace vqprmeng::NdIndexingParamUtils {
 

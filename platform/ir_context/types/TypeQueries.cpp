@@ -4,7 +4,7 @@
 #include "ir/TypeTools.h"
 #include "ir_context/ZVBContext.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "symbolic/SymbolicDims.h"
 
 #include <limits>

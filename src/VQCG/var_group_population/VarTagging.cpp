@@ -19,7 +19,7 @@
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "symbolic/VCService.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 

@@ -8,7 +8,7 @@
 #include "engine/systems/bdCompInfo.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "zvbcg/index/ZVBCGBlockList.h"
 

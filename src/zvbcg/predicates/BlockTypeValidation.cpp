@@ -15,7 +15,7 @@
 #include "ir/TypeTools.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 

@@ -13,7 +13,7 @@
 #include "numeric/Environment.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 

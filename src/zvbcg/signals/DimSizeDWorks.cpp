@@ -21,7 +21,7 @@
 #include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
 
 #include <algorithm>

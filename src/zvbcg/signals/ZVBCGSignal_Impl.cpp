@@ -17,7 +17,7 @@
 #include "ir_context/variables/ModelingElementVarFacade.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/Assert.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/pgt/BlockFcnUtils.h"
 #include "vqcg_impl/signals/DesignRanges.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"

@@ -15,7 +15,7 @@
 #include "engine/types/NdIndexing.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 
 namespace VQCG {
 namespace {

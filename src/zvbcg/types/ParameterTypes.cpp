@@ -7,7 +7,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 

@@ -10,7 +10,7 @@
 #include "numeric/Array.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"

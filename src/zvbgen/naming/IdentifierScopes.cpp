@@ -13,7 +13,7 @@
 #include "identifiers/NameSpace.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "symbolic/VariantCodegenMgr.h"
 #include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
 #include "vqcg_impl/writer/RunData.h"

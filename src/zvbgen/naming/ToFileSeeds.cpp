@@ -5,7 +5,7 @@
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/identifiers/NamingQueries.h"
 #include "zvbgen/naming/NamingSteps.h"
 

@@ -10,7 +10,7 @@
 #include "numeric/Array.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "zvbgen/parameters/TableBuild.h"
 
 #include <limits>

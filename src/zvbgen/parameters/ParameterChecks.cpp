@@ -11,8 +11,8 @@
 #include "identifiers/ModelInfo.h"
 #include "numeric/DataObject.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
 #include "support/Strings.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "zvbgen/parameters/TableBuild.h"
 

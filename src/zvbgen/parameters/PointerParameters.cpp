@@ -16,8 +16,8 @@
 #include "records/NumberText.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
 #include "support/PlatformFeatures.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "zvbgen/parameters/TableBuild.h"
 

@@ -16,8 +16,8 @@
 #include "records/ZVBInfo.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
 #include "support/Strings.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 

@@ -19,7 +19,7 @@
 #include "records/ZVBInfo.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/identifiers/NamingQueries.h"
 #include "vqcg_impl/records/CanonicalArguments.h"
 #include "vqcg_impl/systems/SystemArguments.h"

@@ -5,7 +5,7 @@
 #include "numeric/Array.h"
 #include "records/NumberText.h"
 #include "support/Diagnostics.h"
-#include "support/Messages.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 
 namespace {

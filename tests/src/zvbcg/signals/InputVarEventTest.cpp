@@ -2,8 +2,8 @@
 #include "engine/events/CompileEvents.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
-#include "support/Messages.h"
 #include "support/TestBuild.h"
+#include "support/messages/Messages.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 namespace test {

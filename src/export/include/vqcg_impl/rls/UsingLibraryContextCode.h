@@ -3,7 +3,7 @@
 
 #include "clients/shared_code/SharedCodeStore.h"
 #include "engine/Fwd.h"
-#include "support/MessageId.h"
+#include "support/messages/MessageId.h"
 
 namespace VQCG::rls {
 

@@ -1,7 +1,7 @@
 // Every message catalog. The entry `Key` of the catalog "Vequor:Data" is called as `Vequor::Data::Key(arguments...)`.
 #pragma once
 
-#include "support/MessageId.h"
+#include "support/messages/MessageId.h"
 
 #define VQ_MESSAGE(key, text)                                                                                          \
   inline constexpr ::resource_core::MessageKey<::resource_core::countArguments(text)> key{kCatalog, #key, text};

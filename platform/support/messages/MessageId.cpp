@@ -1,4 +1,4 @@
-#include "support/MessageId.h"
+#include "support/messages/MessageId.h"
 
 #include "support/Strings.h"
 
