@@ -107,6 +107,17 @@ TEST(TypedValues, QuotedPartsGiveOneQuotedComplexText) {
   EXPECT_EQ(zvb::writer::detail::formatComplex("\"a\"", "\"-b\""), "\" a + -b i\"");
 }
 
+TEST(BlockWriters, ThroughTheEnginesInterfaceWriteToTheOpenFile) {
+  TestBuild build(kModel, Phase::Loaded);
+  const std::int32_t counts[] = {3, -1};
+  const Record written = writtenByBlock(build, [&](BdWriteInfo& context) {
+    ZVBWriter& engine = context;
+    EXPECT_EQ(engine.getRecordWriter(), context.getWriter());
+    engine.writeTypedVectorParam("Counts", counts, 2, VQ_INT32);
+  });
+  EXPECT_EQ(written["Counts"], "[3, -1]");
+}
+
 TEST(WorkVectorDefines, PartsMustCoverTheBlocksWorkVector) {
   TestBuild build(kModel, Phase::Loaded);
   const Record written = writtenByBlock(build, [](BdWriteInfo& context) {
