@@ -48,18 +48,6 @@ int addTableElem(ZVBGenDataRef entry) {
   return table->addTableElem(std::move(entry));
 }
 
-int addTableElem(const VQBlock* block, int port, const void* data) {
-  const VQRootBD* bd = block->getGrBlockDiagram();
-  const vqPort* output = block->getOutputPort(port);
-  return addTableElem({.root = bd,
-                       .block = block,
-                       .dataType = DtGetDataTypeStorageId(bd->getDataTypeTable(), output->getDataType()),
-                       .numCols = output->getCompDimsWidth(),
-                       .dims = output->getDims().dims,
-                       .data = data,
-                       .isComplex = output->isComplex()});
-}
-
 int addTableElem(const vqParam* prm, vqprmeng::PreserveDimensions mode, const void* data, vqPrmDataFormat format) {
   const VQRootBD* bd = gsp_blockDiagram(prm);
   const std::vector<std::int64_t>& dims = gsp_dims(prm).dims;

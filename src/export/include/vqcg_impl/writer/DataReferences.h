@@ -18,8 +18,6 @@ const ZVBGenDataRef* zvbgenDataRefGet(const ZVBGenDataRefTable* table, int index
 
 // Each returns the index of the new entry. The table must exist.
 int addTableElem(ZVBGenDataRef entry);
-/// The value of an output port.
-int addTableElem(const VQBlock* block, int port, const void* data);
 /// A value with the type and shape of a parameter.
 int addTableElem(const vqParam* prm, vqprmeng::PreserveDimensions mode, const void* data, vqPrmDataFormat format);
 /// The parameter's own value.
