@@ -337,8 +337,13 @@ TEST(CallableFunctionHelper, AnswersForTheFunctionBehindIt) {
   EXPECT_TRUE(helper.isCalledInThisModel());
   EXPECT_EQ(helper.getCodeName(), "f");
   EXPECT_EQ(helper.getFullPath(), "m/f");
+  EXPECT_FALSE(helper.getIsMultiInstance());
   // Only a function behind a port of the model can run at the constant rate.
   EXPECT_FALSE(helper.isConstantRateFunction());
+
+  const TestBuild several(definingF(kSum, R"(, "callableFunctions": {"f": {"multiInstance": true}})"), Phase::Loaded);
+  EXPECT_TRUE(VQCG::VequorFunctionHelper(vq::fcncall::getFunctionCatalog(several.compiled()).getCompFcn("f"))
+                  .getIsMultiInstance());
 }
 
 } // namespace
