@@ -75,6 +75,9 @@ TEST(SystemFcnHelper, AnswersForRootPortsAndZeroCrossings) {
   EXPECT_FALSE(helper.isInportFcnCall(0));
   EXPECT_FALSE(helper.isInportInactive(0));
   EXPECT_FALSE(helper.isOutportInactive(1));
+  EXPECT_FALSE(helper.isOutportVirtual(0));
+  // Without a prototype of its step function or a class, a model writes its outputs to global data.
+  EXPECT_TRUE(helper.outportRequiresGlobalAccess(0));
 
   const VQBlock* z = build.block("z");
   EXPECT_TRUE(helper.shouldConstructPrevZcsInit(z, 0));
@@ -89,6 +92,16 @@ TEST(SystemFcnHelper, AnswersForRootPortsAndZeroCrossings) {
   EXPECT_TRUE(helper.shouldWriteOutInitCodeForBlk(build.block("y"), 0));
   EXPECT_FALSE(helper.isNonReusableCustomSC(build.block("u"), 0));
   EXPECT_EQ(helper.getRootModuleIdx(), helper.getZcOwnerModuleIdx(z));
+}
+
+TEST(SystemFcnHelper, AnswersWithTheConditionsOfCodeVariantsAndTheirPreprocessorVariables) {
+  TestBuild build(example("variants"), Phase::VarGroupsMade);
+  const SystemFcnCodeConstructorHelperImpl helper(build.model()->getZVBContext());
+  EXPECT_EQ(helper.getInlineVariantCondition(build.block("filter/gentle")), "MODE == 1");
+  EXPECT_EQ(helper.getInlineVariantCondition(build.block("filter/gentle/half")), "");
+  EXPECT_EQ(helper.getInlineVariantSystemCondition(build.block("filter/gentle")), "MODE == 1");
+  EXPECT_EQ(helper.getInlineVariantCondition(build.block("u")), "");
+  EXPECT_NE(helper.getPreprocessorVar(build.block("filter/gentle"), "MODE == 1"), nullptr);
 }
 
 TEST(SystemFcnHelper, ZeroCrossingStateBelongsToTheModelsModuleUnlessTheOwnerRecordsANode) {
