@@ -9,6 +9,7 @@
 #include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/data_records/DataInterfaceRecords.h"
 
 namespace test {
 namespace {
@@ -100,6 +101,46 @@ TEST(DataInterfaceRecord, NamesTheOwnerAndFilesOfAnExportedGlobalButNotOfAnImpor
   ASSERT_NE(imported, nullptr);
   EXPECT_EQ(imported->getOwner(), "");
   EXPECT_EQ(imported->getDefinitionFile(), "");
+}
+
+TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLivesOutsideTheVarGroups) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "plain", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["plain"], "outputs": [{"storageClass": "ExportedGlobal", "label": "sigE"}]},
+    {"name": "c", "type": "Gain", "inputs": ["g"], "outputs": [{"storageClass": "Custom", "label": "sigC"}]},
+    {"name": "y", "type": "Outport", "inputs": ["c"]}])");
+  const VQCG::CGModel& model = *build.model()->getCGModel();
+  const auto recordOf = [&](VQCG::RecordTable table, std::string_view path) -> const VQCG::DataInterfaceRecord* {
+    for (int index = 0; const VQCG::DataInterfaceRecord* record = model.getRecord(table, index); ++index)
+      if (record->getBlock() == build.block(path))
+        return record;
+    return nullptr;
+  };
+  const struct {
+    VQCG::RecordTable table;
+    std::string_view block;
+    bool isCustom, isOutsideVarGroups;
+  } kCases[] = {{VQCG::RecordTable::GlobalBlockOutput, "plain", false, false},
+                {VQCG::RecordTable::ExternalBlockOutput, "g", false, true},
+                {VQCG::RecordTable::ExternalBlockOutput, "c", true, true}};
+  for (const auto& [table, block, isCustom, isOutsideVarGroups] : kCases) {
+    const VQCG::DataInterfaceRecord* record = recordOf(table, block);
+    ASSERT_NE(record, nullptr) << block;
+    EXPECT_EQ(record->isCustom(), isCustom) << block;
+    EXPECT_EQ(record->initializeOutsideOfVarGroups(), isOutsideVarGroups) << block;
+  }
+
+  // A record of an entry made earlier answers with that entry, and with nothing else.
+  const VQCG::DataInterfaceRecord* exported = recordOf(VQCG::RecordTable::ExternalBlockOutput, "g");
+  ASSERT_NE(exported->getDataInterface(), nullptr);
+  const VQCG::CachedDataInterfaceRecordVQImpl cached(
+      std::static_pointer_cast<ZVB_CORE::DataInterface>(exported->getDataInterface()->shared_from_this()));
+  EXPECT_EQ(cached.getDataInterface(), exported->getDataInterface());
+  EXPECT_FALSE(cached.isCustom() || cached.initializeOutsideOfVarGroups());
+  EXPECT_EQ(cached.getZVBFileIndex(), -1);
+  EXPECT_EQ(cached.getBlock(), nullptr);
+  EXPECT_EQ(cached.getFlatVar(), nullptr);
+  EXPECT_EQ(VQCG::CachedDataInterfaceRecordVQImpl(nullptr).getDataInterface(), nullptr);
 }
 
 } // namespace
