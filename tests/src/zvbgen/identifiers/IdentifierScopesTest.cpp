@@ -56,11 +56,15 @@ TEST(IdentifierScopes, OnlyReusableFunctionsReserveTheirRecordIdentifiers) {
                         Phase::Named);
   const std::string& reusable = gcb_ZVBIdentifier(build.block("r"));
   ASSERT_FALSE(reusable.empty());
+  addToScope(build.model(), ZVBCG_ENV_MEMBERS, "first");
   const IdentifierScope scope(build.model(), ZVBCG_ENV_MEMBERS);
   addReusableSubsystemNamesToScope(build.compiled(), ZVBCG_ENV_MEMBERS);
   EXPECT_EQ(topSymbolInEnv(build.model(), ZVBCG_ENV_MEMBERS), reusable);
   EXPECT_EQ(prevSymbolInScope(build.model(), ZVBCG_ENV_MEMBERS, reusable), "");
   EXPECT_EQ(getValueInScope(build.model(), ZVBCG_ENV_MEMBERS, gcb_ZVBIdentifier(build.block("f"))), "");
+  // Only what the outermost scope holds is a symbol of the top level.
+  EXPECT_TRUE(isTopLevelSymbol(build.model(), ZVBCG_ENV_MEMBERS, "first"));
+  EXPECT_FALSE(isTopLevelSymbol(build.model(), ZVBCG_ENV_MEMBERS, reusable));
 }
 
 TEST(IdentifierScopes, ABufferNameGetsOneAcceleratorIdentifier) {
