@@ -51,6 +51,17 @@ TEST(NamingService, TokensOfSystemsAndBuiltInTypes) {
     EXPECT_EQ(typeToken(index), token) << index;
 }
 
+TEST(NamingService, AWideNameTakesItsSuffixAfterAnUnderscore) {
+  const TestBuild build(example("gain"), Phase::Prepared);
+  using VQCG::NamingService;
+  EXPECT_EQ(NamingService::getIdentifier(build.model(), u"scale", "out", "$N", -1, -1), "scale_out");
+  EXPECT_EQ(NamingService::getIdentifier(build.model(), u"scale", "", "$N_$R", -1, -1), "scale_gain");
+  EXPECT_EQ(NamingService::getIdentifier(build.model(), u"scale", "out", SFS_LOCAL_BLOCK_OUTPUT, -1, -1),
+            "rtb_scale_out");
+  EXPECT_EQ(NamingService::getIdentifier(build.model(), "scale", "out", SFS_LOCAL_BLOCK_OUTPUT, -1, -1),
+            "rtb_scale_out");
+}
+
 TEST(NamingService, ALibraryCopyIsNamedAfterItsLibraryBlock) {
   const TestBuild build(R"("blocks": [{"name": "own", "type": "Gain"}])", Phase::Loaded);
   EXPECT_EQ(VQCG::rls::getRefBlockName(build.block("own")), "own");
