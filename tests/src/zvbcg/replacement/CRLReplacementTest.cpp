@@ -78,6 +78,24 @@ TEST(CRLReplacement, ReplacesAMatchedBlockAndLetsItTakeTheReplacementsIndex) {
   EXPECT_TRUE(replaced->isRemoved());
 }
 
+TEST(CRLReplacement, TheArgumentsOfAnImplementationComeInNameOrderAndDoNotReplaceOnesAlreadyThere) {
+  const GainModel model{.entries = R"({"key": "Gain", "implementation": "gain3", "parameters": {"Gain": 2.5},
+                                       "arguments": {"y1": {"type": "double", "isOutput": true},
+                                                     "u1": {"type": "double"}}})",
+                        .gain = R"("dialog": [{"name": "Gain", "value": "2.5"}])"};
+  const ReplacedBuild build(model.text());
+  ASSERT_EQ(facadeOf(build).getHits().size(), 1u);
+  const ZVB_CORE::TflEntry* entry = facadeOf(build).getHits()[0].entry;
+  const CG::Ctx* ctx = build.model()->getZVBContext()->GetCGIRContext();
+  EXPECT_THAT(CRLReplacementMgr::getImplArgNames(ctx, entry), testing::ElementsAre("u1", "y1"));
+
+  ZVB_CORE::TflArguments arguments{{"u1", {.type = "single"}}};
+  CRLReplacementMgr::getImplArgsInfo(ctx, entry, arguments);
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments["u1"].type, "single");
+  EXPECT_TRUE(arguments["y1"].isOutput);
+}
+
 TEST(CRLReplacement, EvaluatesDialogExpressionsInTheModelWorkspaceAndFallsBackToTheirText) {
   constexpr std::string_view kEntries = R"({"key": "Gain", "implementation": "byValue", "parameters": {"Gain": 4}},
                                            {"key": "Gain", "implementation": "byText", "parameters": {"Gain": "Kq"}})";
