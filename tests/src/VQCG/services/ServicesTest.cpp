@@ -41,6 +41,13 @@ TEST(IdentifierRegexprepServerImpl, RewritesOnlyWithAUsableRule) {
     EXPECT_EQ(server.applyRegexprep(identifier, expression, replacement, "ignored"), rewritten) << expression;
     EXPECT_EQ(identifier, result) << expression;
   }
+
+  // A rule of one line is parsed first; one that does not parse rewrites nothing.
+  std::string identifier = "rtb_gain";
+  EXPECT_FALSE(server.applyRegexprep(identifier, std::string("/x/")));
+  EXPECT_EQ(identifier, "rtb_gain");
+  EXPECT_TRUE(server.applyRegexprep(identifier, std::string("/^rtb_/B_/")));
+  EXPECT_EQ(identifier, "B_gain");
 }
 
 TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
