@@ -45,6 +45,13 @@ TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheMod
     EXPECT_EQ(handler.shouldCreateDataInterface(), expected.hasInterface);
     EXPECT_EQ(handler.getDataInterfaceName(), expected.name);
     EXPECT_TRUE(handler.isState());
+
+    // The map of work vectors knows each by its record.
+    const VQBlock* block = build.block(expected.block);
+    const VQCG::DWorkMapImpl map(&build.compiled()->dworkMap);
+    const int entry = block->getCompDWork(expected.dwork).recordIndex;
+    EXPECT_EQ(map.getBlock(entry), block);
+    EXPECT_EQ(map.getIDW(entry), expected.dwork);
   }
 
   // Pointer work vectors can be left out of the descriptor.
