@@ -1,5 +1,6 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/data_records/BHMHelperFcns.h"
+#include "vqcg_impl/data_records/BlockSubstitutionNull.h"
 
 namespace test {
 namespace {
@@ -27,6 +28,14 @@ TEST(BlockVirtuality, OfARemovedBlockFollowsItsExpandedSubstitute) {
       {"byWires", Virtual}, {"byWorks", NonVirtual}, {"unexpanded", ConditionallyVirtual}};
   for (const auto& [path, expected] : kCases)
     EXPECT_EQ(VQCG::BHMHelper::getBlockVirtuality(build.block(path)), expected) << path;
+}
+
+TEST(BlockSubstitution, TheOneOfABlockWithoutSubstituteIsSharedAndAppliesToNoCase) {
+  const BlockSubstitution::Null& none = BlockSubstitution::Null::get();
+  EXPECT_EQ(&none, &BlockSubstitution::Null::get());
+  EXPECT_EQ(none.pGetSubstitute(), nullptr);
+  EXPECT_FALSE(none.pcaseZVBWriteGraphMap());
+  EXPECT_FALSE(none.pcaseExpanded());
 }
 
 } // namespace
