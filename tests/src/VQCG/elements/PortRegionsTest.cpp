@@ -50,6 +50,27 @@ TEST(PortRegions, OfAnOutportDescribeTheRootOutputOfItsNumber) {
   }
 }
 
+TEST(PortRegions, OfASelectedBusElementNameItAndItsType) {
+  const TestBuild build(R"("types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "a", "type": "double", "dims": [2]}, {"name": "b", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"type": "Pair"}]},
+      {"name": "k", "type": "Gain", "inputs": [{"block": "d", "busElement": 1}]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Described);
+  const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block("k"));
+  ASSERT_NE(wrapper, nullptr);
+  const VQCG::Region& selection = *wrapper->getDataInputPorts().at(0)->getRegions().at(0);
+  // The element holds two values.
+  EXPECT_EQ(selection.getBusSelElIdx(), R"([".a"@2])");
+  EXPECT_THAT(selection.getBusSelElCGTypeId(), testing::MatchesRegex(R"(\[[0-9]+@2\])"));
+  // A region of a whole signal selects nothing.
+  const VQCG::Region& whole =
+      *VQCG::GraphicalBlock_Impl::find(build.block("d"))->getDataInputPorts().at(0)->getRegions().at(0);
+  EXPECT_EQ(whole.getBusSelElIdx(), "");
+  EXPECT_EQ(whole.getBusSelElCGTypeId(), "");
+}
+
 // In the simulation target of a referenced model, a test-pointed Ground block (one that keeps its buffer) behind a
 // subsystem's output stays visible as a ground of its own type and label.
 TEST(PortRegions, OfATestPointedGroundInAReferencedModelsSimulationDescribeTheGround) {
