@@ -34,7 +34,6 @@ public:
   /// -1 without a bus selection.
   std::int64_t getBusSelElIdx() const { return fBusSelElIdx; }
   const VQTypeSys::BusElementPath& getBusSelElPath() const { return fBusSelElPath; }
-  int getBusSelElCGTypeId() const { return fBusSelElCGTypeId; }
   /// Only a canonical input may be asked for a type that is unresolved.
   DTypeId getDataTypeId() const;
   /// Of the whole source; 0 when it is not known.
