@@ -51,6 +51,7 @@ TEST(DesignRanges, GiveTheDesignRangeThenTheDerivedOneOfEachPairWithAFiniteBound
       EXPECT_EQ(range->getBlockHandle(), build.block("g")->getHandle());
       EXPECT_EQ(range->getOutputPortNum(), 0);
       EXPECT_FALSE(range->isRootInport());
+      EXPECT_EQ(range->getBusSelElIdx(), -1);
     }
   }
 }
@@ -70,6 +71,11 @@ TEST(DesignRanges, OfABusComeFromTheBoundsOfItsElements) {
   ASSERT_EQ(ranges.size(), 1U);
   EXPECT_NE(dynamic_cast<const ZVBCG::BusObjectRange*>(ranges.front().get()), nullptr);
   EXPECT_EQ(ranges.front()->getBlockHandle(), bounded.block("g")->getHandle());
+  // An element of the bus (the first, after the bus itself) has the range of its own bounds, and says which it is.
+  const ZVBCG::RangeList element = vqcomp::getOutputRange(bounded.block("g"), 0, 1, -1);
+  ASSERT_EQ(element.size(), 1U);
+  EXPECT_EQ(element.front()->getBusSelElIdx(), 1);
+  EXPECT_EQ(boundsOf(element), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 3}}));
 }
 
 TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
