@@ -54,6 +54,8 @@ TEST_F(PortViews, AnOutputLaidOutInAConcatenationIsOwnedByIt) {
   EXPECT_EQ(view.getOwnerPortIndex(), 0);
   EXPECT_EQ(view.getStartEl(), 9);
   EXPECT_EQ(view.getRegionLen(), 1);
+  // The whole of the owner's output.
+  EXPECT_EQ(view.getSourceWidth(), 10);
   EXPECT_EQ(view.getBusSelElIdx(), -1);
   EXPECT_FALSE(view.isCanonicalOutput());
 }
