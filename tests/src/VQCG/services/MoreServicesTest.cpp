@@ -28,6 +28,11 @@ TEST(ConfigSetFacetImpl, OnlyGenericAndEmbeddedTargetsHeedTheMultiInstanceSettin
   }
 }
 
+TEST(ConfigSetFacetImpl, PassesTheModelsKindOfBlockCommentsOn) {
+  const TestBuild build(example("gain", R"("settings": {"blockCommentType": 2})"), Phase::Loaded);
+  EXPECT_EQ(VQCG::ConfigSetFacetImpl(build.model()).getBlockCommentType(), 2);
+}
+
 TEST(CGModelServiceImpl, PassesNamesThroughTheStringMap) {
   const TestBuild build(example("gain"), Phase::Prepared);
   const std::unique_ptr<VQCG::CGModelService> service = VQCG::createCGModelServiceImpl();
