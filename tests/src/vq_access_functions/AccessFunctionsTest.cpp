@@ -2,6 +2,8 @@
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "common/Features.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
 #include "support/TestBuild.h"
 #include "vq_access_functions/AccessFunctionCoderGroupMappings.h"
 #include "vqcg_impl/vq_access_functions/AccessFunctionSpecsValidator.h"
@@ -62,6 +64,17 @@ TEST(AccessFunctionSpecs, RefuseAccessModesThatTheElementCannotHave) {
     EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode;
     EXPECT_THAT(refusal.arguments, testing::ElementsAre("level", ZVB_CORE::accessMode2String(*refused))) << mode;
   }
+}
+
+TEST(AccessFunctionSpecs, OfAVariableAreThoseOfInternalData) {
+  const TestBuild build(example("gain"), Phase::VarGroupsMade);
+  const CG::Var* var = build.compiled()->blockIO.find(build.block("scale")->getOutputPort(0))->cgVar;
+  ASSERT_NE(var, nullptr);
+  const auto validator = AFSpecsValidatorFactory::CreateValidator(build.model(), var);
+  EXPECT_NE(dynamic_cast<const AccessFunctionSpecsValidatorForInternal*>(validator.get()), nullptr);
+  EXPECT_NE(dynamic_cast<const AccessFunctionSpecsValidatorForRootInput*>(
+                AFSpecsValidatorFactory::CreateValidator(build.model(), build.block("u"), true).get()),
+            nullptr);
 }
 
 TEST(AccessFunctionSpecs, WithoutANamingRuleAreRefusedButWithoutAFileRuleAreNot) {
