@@ -92,8 +92,5 @@ private:
 
 /// Made on first use and owned by the service.
 CompMsgServiceCG* getCoder(CompMsgService*);
-inline CompMsgServiceCG* getCoder(const std::shared_ptr<CompMsgService>& service) {
-  return getCoder(service.get());
-}
 
 } // namespace vqmsg
