@@ -39,11 +39,8 @@ public:
   /// Numbers the blocks of every system, and answers the number of records of the root system.
   int SetRegionOffsets(int rootSystemIdx);
 
-  int getSystemIndex() const { return systemIdx_; }
   int getNumBlocks() const { return numBlocks_; }
   ZVBCG_BlockIndex getZVBBlockIndex(const VQBlock* block) const;
-  /// By position in the system's sorted block list.
-  const std::vector<ZVBCG_BlockIndex>& records() const { return records_; }
 
 private:
   const bdCompInfo* system_;
