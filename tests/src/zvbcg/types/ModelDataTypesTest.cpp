@@ -5,6 +5,7 @@
 #include "support/Assert.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeBuilderVQ.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -32,6 +33,21 @@ TEST(ModelDataTypes, ExactlyOneDimensionOfTwoOrMoreMakesAVectorAndMissingDimensi
   EXPECT_EQ(view.getDimension(2), 1);
   EXPECT_EQ(view.getDimension(5), 1);
   EXPECT_TRUE(view.isVariable());
+}
+
+TEST(ModelDataTypes, TwoDataTypesAreEqualWhenTheyMapToOneIRType) {
+  const TestBuild build(R"("types": [{"name": "P", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
+      {"name": "Q", "kind": "Struct", "elements": [{"name": "a", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Prepared);
+  const DataTypeTable* table = build.model()->getDataTypeTable();
+  const auto equal = [&](DTypeId a, DTypeId b) {
+    return ZVBCG::ZVBCGTypeVQ::getVQTypesEqual(build.model(), a, b, ZVBCG::IS_FLAT::No, ZVBCG::UseContainer::No);
+  };
+  EXPECT_TRUE(equal(VQ_DOUBLE, VQ_DOUBLE));
+  EXPECT_FALSE(equal(VQ_DOUBLE, VQ_SINGLE));
+  EXPECT_FALSE(equal(table->find("P"), table->find("Q")));
+  EXPECT_TRUE(equal(table->find("P"), table->find("P")));
 }
 
 TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
