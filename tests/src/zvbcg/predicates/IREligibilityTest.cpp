@@ -54,6 +54,34 @@ TEST(IREligibility, DataTypesWiderThanTheTargetsLargestIntegerAreRefused) {
   EXPECT_THAT(wide.arguments, testing::ElementsAre(testing::HasSubstr("/g"), "F", "65", "64"));
 }
 
+TEST(IREligibility, AMultiwordWorkspaceParameterOfACustomStorageClassIsRefusedWithTheWidthThatWouldDo) {
+  const auto model = [](int wordLength, std::string_view storageClass) {
+    return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
+                                      "fractionLength": 0}}],
+      "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
+      "workspace": {{"K": {{"value": 1, "type": "F", "storageClass": "{}"}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+                 {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+                 {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                       wordLength, storageClass);
+  };
+  const auto refusalFor = [](const std::string& text) {
+    const TestBuild build(text, Phase::ParametersCollected);
+    return refusalOf(ZVBCGTest::BlockTypeValidation(build.compiled())
+                         .checkValidDataTypesForCSC(build.compiled()->getParamRefTable()));
+  };
+  // A word that a long long holds could be one, without long long mode; a wider one could not.
+  const Refusal fits = refusalFor(model(40, "Custom"));
+  EXPECT_EQ(fits.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForWSParam");
+  EXPECT_THAT(fits.arguments, testing::ElementsAre("K", "40", "32", "m", "zvb_suggestion,zvb_fixit"));
+  const Refusal wide = refusalFor(model(96, "Custom"));
+  EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForWSParam");
+  EXPECT_THAT(wide.arguments, testing::ElementsAre("K", "96", "64", "m", "zvb_suggestion"));
+  // A single word, or another storage class, is fine.
+  EXPECT_EQ(refusalFor(model(16, "Custom")).id, "");
+  EXPECT_EQ(refusalFor(model(40, "ExportedGlobal")).id, "");
+}
+
 TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
   const Refusal narrow = refusalOf(gainModel(R"("bitsPerLong": 16, "productionIsTarget": false)"), Phase::Compiled);
   EXPECT_EQ(narrow.id, "Vequor:Engine:ZVBCGInvalidTargetLongSize");
