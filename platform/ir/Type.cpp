@@ -1,6 +1,7 @@
 #include "ir/Type.h"
 
 #include "ir/TypeFactory.h"
+#include "support/Assert.h"
 
 #include <algorithm>
 
@@ -25,7 +26,9 @@ bool Type::equals(const Type* other) const {
 }
 
 ScalarType::ScalarType(Scope* scope, TypeKind kind, std::string name, int wordLength, bool isSigned)
-    : Type(scope, kind, std::move(name), containerBytes(wordLength)), wordLength_(wordLength), isSigned_(isSigned) {}
+    : Type(scope, kind, std::move(name), containerBytes(wordLength)), wordLength_(wordLength), isSigned_(isSigned) {
+  VQ_ASSERT(canHaveKind(kind));
+}
 
 bool ScalarType::equalsImpl(const Type& other) const {
   const auto& scalar = static_cast<const ScalarType&>(other);
@@ -50,6 +53,11 @@ int EnumType::elementOrdinal(std::int64_t value) const {
 bool EnumType::equalsImpl(const Type& other) const {
   return ScalarType::equalsImpl(other) &&
          definition_.elements == static_cast<const EnumType&>(other).definition_.elements;
+}
+
+PointerType::PointerType(Scope* scope, TypeKind kind, Type* base)
+    : ScalarType(scope, kind, {}, /*wordLength=*/64, /*isSigned=*/false), base_(base) {
+  VQ_ASSERT(canHaveKind(kind));
 }
 
 bool PointerType::equalsImpl(const Type& other) const {
@@ -132,6 +140,11 @@ bool FcnType::equalsImpl(const Type& other) const {
   return signature_.isVariadic == theirs.isVariadic && signature_.owner == theirs.owner &&
          std::ranges::equal(signature_.inputs, theirs.inputs, cg_type_equals_type) &&
          std::ranges::equal(signature_.outputs, theirs.outputs, cg_type_equals_type);
+}
+
+VQStringType::VQStringType(Scope* scope, TypeKind kind, std::string name, int maxLength, bool isDynamic)
+    : Type(scope, kind, std::move(name)), maxLength_(maxLength), isDynamic_(isDynamic) {
+  VQ_ASSERT(canHaveKind(kind));
 }
 
 Type* VQStringType::lowType(bool wantsStdString, bool targetHasStdString) const {

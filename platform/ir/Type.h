@@ -37,9 +37,26 @@ enum class TypeKind {
   Class = 30,
 };
 
+/// `isa` and `cast` for a class of types, like `CG_DECLARE_CASTS`. The kind of a type rules most classes out at
+/// once, so only a type whose kind the class can have, as `canHaveKind` says, is asked for its run-time type.
+#define CG_DECLARE_TYPE_CASTS(Class)                                                                                   \
+  static bool isa(const CG_Obj* object) {                                                                              \
+    return cast(object) != nullptr;                                                                                    \
+  }                                                                                                                    \
+  static Class* cast(CG_Obj* object) {                                                                                 \
+    return const_cast<Class*>(cast(static_cast<const CG_Obj*>(object)));                                               \
+  }                                                                                                                    \
+  static const Class* cast(const CG_Obj* object) {                                                                     \
+    const Type* type = Type::cast(object);                                                                             \
+    return type && canHaveKind(type->kind()) ? dynamic_cast<const Class*>(type) : nullptr;                             \
+  }
+
 class Type : public Symbol {
 public:
-  CG_DECLARE_CASTS(Type, CG_Obj)
+  // Only a type is an object of kind Type.
+  static bool isa(const CG_Obj* object) { return object && object->objKind() == Kind::Type; }
+  static Type* cast(CG_Obj* object) { return isa(object) ? static_cast<Type*>(object) : nullptr; }
+  static const Type* cast(const CG_Obj* object) { return isa(object) ? static_cast<const Type*>(object) : nullptr; }
 
   Type(Scope* scope, TypeKind kind, std::string name, Size64 sizeInBytes = {})
       : Symbol(Kind::Type, scope, nullptr, std::move(name)), kind_(kind), size_(sizeInBytes) {}
@@ -73,7 +90,8 @@ private:
 
 class ScalarType : public Type {
 public:
-  CG_DECLARE_CASTS(ScalarType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind >= TypeKind::Enum && kind <= TypeKind::Fixpt; }
+  CG_DECLARE_TYPE_CASTS(ScalarType)
 
   ScalarType(Scope* scope, TypeKind kind, std::string name, int wordLength, bool isSigned);
 
@@ -103,7 +121,8 @@ struct FixptProperties {
 
 class FixptType : public ScalarType {
 public:
-  CG_DECLARE_CASTS(FixptType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Fixpt; }
+  CG_DECLARE_TYPE_CASTS(FixptType)
 
   FixptType(Scope* scope, std::string name, const FixptProperties& properties, bool isMultiWord)
       : ScalarType(scope, TypeKind::Fixpt, std::move(name), properties.wordLength, properties.isSigned),
@@ -124,7 +143,8 @@ private:
 
 class EnumType : public ScalarType {
 public:
-  CG_DECLARE_CASTS(EnumType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Enum; }
+  CG_DECLARE_TYPE_CASTS(EnumType)
 
   struct Element {
     std::string name;
@@ -161,10 +181,10 @@ private:
 /// A pointer, or a C++ reference (of kind Reference).
 class PointerType : public ScalarType {
 public:
-  CG_DECLARE_CASTS(PointerType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Pointer || kind == TypeKind::Reference; }
+  CG_DECLARE_TYPE_CASTS(PointerType)
 
-  PointerType(Scope* scope, TypeKind kind, Type* base)
-      : ScalarType(scope, kind, {}, /*wordLength=*/64, /*isSigned=*/false), base_(base) {}
+  PointerType(Scope* scope, TypeKind kind, Type* base);
 
   Type* base() const { return base_; }
 
@@ -178,7 +198,8 @@ private:
 
 class ComplexType : public Type {
 public:
-  CG_DECLARE_CASTS(ComplexType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Complex; }
+  CG_DECLARE_TYPE_CASTS(ComplexType)
 
   ComplexType(Scope* scope, Type* base) : Type(scope, TypeKind::Complex, {}, base->sizeInBytes() * 2), base_(base) {}
 
@@ -196,7 +217,10 @@ private:
 /// gives its upper bound, or is unknown when it has none.
 class MatrixType : public Type {
 public:
-  CG_DECLARE_CASTS(MatrixType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) {
+    return kind == TypeKind::StaticMatrix || kind == TypeKind::DynamicMatrix;
+  }
+  CG_DECLARE_TYPE_CASTS(MatrixType)
 
   enum class ContainerType { None = 0, StdVector = 1, StdArray = 2 };
   enum class Majority { Column = 0, Row = 1 };
@@ -243,7 +267,8 @@ private:
 
 class StaticMatrixType : public MatrixType {
 public:
-  CG_DECLARE_CASTS(StaticMatrixType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return MatrixType::canHaveKind(kind); }
+  CG_DECLARE_TYPE_CASTS(StaticMatrixType)
   using MatrixType::MatrixType;
 
   /// A dimension is 0, so the matrix holds no element.
@@ -255,7 +280,8 @@ protected:
 
 class StructType : public Type {
 public:
-  CG_DECLARE_CASTS(StructType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Struct; }
+  CG_DECLARE_TYPE_CASTS(StructType)
 
   struct Field {
     std::string name;
@@ -303,7 +329,8 @@ private:
 
 class ClassType : public Type {
 public:
-  CG_DECLARE_CASTS(ClassType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Class; }
+  CG_DECLARE_TYPE_CASTS(ClassType)
 
   ClassType(Scope* scope, std::string name) : Type(scope, TypeKind::Class, std::move(name)) {}
 
@@ -324,7 +351,8 @@ private:
 /// The signature of a function, or of a method (of kind Method) when it has a class.
 class FcnType : public Type {
 public:
-  CG_DECLARE_CASTS(FcnType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Function || kind == TypeKind::Method; }
+  CG_DECLARE_TYPE_CASTS(FcnType)
 
   struct Signature {
     std::vector<Type*> inputs;
@@ -350,10 +378,10 @@ private:
 /// (of kind LowString).
 class VQStringType : public Type {
 public:
-  CG_DECLARE_CASTS(VQStringType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::String || kind == TypeKind::LowString; }
+  CG_DECLARE_TYPE_CASTS(VQStringType)
 
-  VQStringType(Scope* scope, TypeKind kind, std::string name, int maxLength, bool isDynamic)
-      : Type(scope, kind, std::move(name)), maxLength_(maxLength), isDynamic_(isDynamic) {}
+  VQStringType(Scope* scope, TypeKind kind, std::string name, int maxLength, bool isDynamic);
 
   int maxLength() const { return maxLength_; }
   bool isDynamic() const { return isDynamic_; }
@@ -372,7 +400,8 @@ private:
 
 class ImageType : public Type {
 public:
-  CG_DECLARE_CASTS(ImageType, CG_Obj)
+  static constexpr bool canHaveKind(TypeKind kind) { return kind == TypeKind::Image; }
+  CG_DECLARE_TYPE_CASTS(ImageType)
 
   ImageType(Scope* scope, int colorFormat, int layout, Type* data)
       : Type(scope, TypeKind::Image, "Image"), colorFormat_(colorFormat), layout_(layout), data_(data) {}
