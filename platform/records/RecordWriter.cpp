@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 namespace vqs::writer {
@@ -14,6 +15,37 @@ namespace {
 
 bool isControlCharacter(char c) {
   return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+/// Letters, digits and underscores only. Every line starts with a name, so this looks each character up in a table.
+bool isRecordName(std::string_view name) {
+  static constexpr auto kAllowed = [] {
+    std::array<bool, 256> allowed{};
+    for (std::size_t c = 0; c < allowed.size(); ++c)
+      allowed[c] = vq::isIdentifierChar(static_cast<char32_t>(c));
+    return allowed;
+  }();
+  return !name.empty() && std::ranges::all_of(name, [](unsigned char c) { return kAllowed[c]; });
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  constexpr std::string_view kSpecial = "\"\\\n\r\t";
+  constexpr std::string_view kLetters = "\"\\nrt";
+  out.reserve(out.size() + text.size());
+  for (const char c : text) {
+    if (const std::size_t position = kSpecial.find(c); position != kSpecial.npos)
+      out += {'\\', kLetters[position]};
+    else if (isControlCharacter(c))
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<int>(c));
+    else
+      out += c;
+  }
+}
+
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  appendEscaped(out, text);
+  out += '"';
 }
 
 } // namespace
@@ -26,7 +58,7 @@ std::unique_ptr<blockDiagram> blockDiagram::createZVB(std::ostream& out,
 }
 
 void blockDiagram::startLine(std::string_view name) {
-  if (name.empty() || !std::ranges::all_of(name, [](char c) { return vq::isIdentifierChar(c); }))
+  if (!isRecordName(name))
     vq::throwError(Vequor::Platform::InvalidRecordName(name));
   line_.assign(static_cast<std::size_t>(2 * depth_), ' ');
   line_ += name;
@@ -35,7 +67,10 @@ void blockDiagram::startLine(std::string_view name) {
 
 void blockDiagram::endLine() {
   line_ += '\n';
-  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  // Straight into the stream's buffer: the checks of a formatted write cost more than a line of a record.
+  const auto size = static_cast<std::streamsize>(line_.size());
+  if (out_.rdbuf()->sputn(line_.data(), size) != size)
+    out_.setstate(std::ios::badbit);
 }
 
 void blockDiagram::writeField(std::string_view name, std::string_view value) {
@@ -58,7 +93,9 @@ void blockDiagram::wrElementEnd() {
 }
 
 void blockDiagram::wrStringParam(std::string_view name, std::string_view text) {
-  writeField(name, quote(text));
+  startLine(name);
+  appendQuoted(line_, text);
+  endLine();
 }
 
 void blockDiagram::wrStringParam(std::string_view name, std::u16string_view text) {
@@ -103,22 +140,15 @@ bool NeedsQuotes(std::string_view text) {
 }
 
 std::string escape(std::string_view text) {
-  constexpr std::string_view kSpecial = "\"\\\n\r\t";
-  constexpr std::string_view kLetters = "\"\\nrt";
   std::string escaped;
-  for (const char c : text) {
-    if (const std::size_t position = kSpecial.find(c); position != kSpecial.npos)
-      escaped += {'\\', kLetters[position]};
-    else if (isControlCharacter(c))
-      escaped += fmt::format("\\u{:04x}", static_cast<int>(c));
-    else
-      escaped += c;
-  }
+  appendEscaped(escaped, text);
   return escaped;
 }
 
 std::string quote(std::string_view text) {
-  return '"' + escape(text) + '"';
+  std::string quoted;
+  appendQuoted(quoted, text);
+  return quoted;
 }
 
 std::string quoteEscaped(std::string_view text) {
