@@ -78,7 +78,7 @@ const DataType& DataTypeTable::getDataType(DTypeId id) const {
 }
 
 bool DataTypeTable::is(DTypeId id, DataTypeCategory category) const {
-  return isDataTypeIdValid(id) && getDataTypeAliasedThruTo(id).category == category;
+  return isDataTypeIdValid(id) && types_[types_[id].aliasedThruTo].category == category;
 }
 
 bool DataTypeTable::hasDeepLearningDataType() const {

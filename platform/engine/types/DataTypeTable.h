@@ -30,7 +30,9 @@ public:
   int getNumDataTypes() const { return vq::count(types_); }
   bool isDataTypeIdValid(DTypeId id) const { return id >= 0 && id < getNumDataTypes(); }
   const DataType& getDataType(DTypeId id) const;
-  const DataType& getDataTypeAliasedThruTo(DTypeId id) const { return getDataType(getDataType(id).aliasedThruTo); }
+  /// The type that an alias stands for in the end. Asked very often, so it checks only `id`: the end of an alias is
+  /// a type of the table by construction.
+  const DataType& getDataTypeAliasedThruTo(DTypeId id) const { return types_[getDataType(id).aliasedThruTo]; }
   /// Whether the id is valid and, through its aliases, of that category.
   bool is(DTypeId id, DataTypeCategory category) const;
   bool IsStringDataType(DTypeId id) const { return is(id, DataTypeCategory::String); }
