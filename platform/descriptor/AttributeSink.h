@@ -58,12 +58,44 @@ SavedValue toSaved(const T& value) {
   }
 }
 
+/// Whether `toSaved` can make a reference to another object of a value of type `T`.
+template <class T>
+constexpr bool canReferToElements() {
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_convertible_v<T, std::string_view> ||
+                std::is_convertible_v<T, std::shared_ptr<const krArray>>) {
+    return false;
+  } else if constexpr (std::is_same_v<T, SavedValue> || std::is_convertible_v<T, std::shared_ptr<const Element>>) {
+    return true;
+  } else if constexpr (requires(const T& value) { *value; }) {
+    return canReferToElements<std::remove_cvref_t<decltype(*std::declval<const T&>())>>();
+  } else if constexpr (requires(const T& value) { value.second; }) {
+    return canReferToElements<typename T::first_type>() || canReferToElements<typename T::second_type>();
+  } else if constexpr (requires(const T& value) {
+                         value.begin()->second;
+                         value.find("");
+                       }) {
+    return canReferToElements<std::remove_cvref_t<decltype(std::declval<const T&>().begin()->second)>>();
+  } else if constexpr (requires(const T& value) { value.begin(); }) {
+    return canReferToElements<std::remove_cvref_t<decltype(*std::declval<const T&>().begin())>>();
+  } else {
+    return true;
+  }
+}
+
 class AttributeSink {
 public:
+  /// A sink that keeps only the attributes that can refer to other objects, for a walk that looks for those alone.
+  static AttributeSink forReferences() {
+    AttributeSink sink;
+    sink.keepsOnlyReferences_ = true;
+    return sink;
+  }
+
   /// An absent value, a false flag and an empty text or list are left out.
   template <class T>
   AttributeSink& operator()(std::string_view key, const T& value) {
-    add(key, toSaved(value));
+    if (!keepsOnlyReferences_ || canReferToElements<T>())
+      add(key, toSaved(value));
     return *this;
   }
 
@@ -73,6 +105,7 @@ private:
   void add(std::string_view key, SavedValue value);
 
   SavedValue::Fields fields_;
+  bool keepsOnlyReferences_ = false;
 };
 
 } // namespace ZVB_CORE

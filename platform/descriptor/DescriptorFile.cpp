@@ -45,6 +45,12 @@ private:
     return sink.take();
   }
 
+  static SavedValue referencesOf(const Element& element) {
+    AttributeSink sink = AttributeSink::forReferences();
+    element.describe(sink);
+    return sink.take();
+  }
+
   /// Counts who mentions each object before anything is written. What an object holds is described again when it
   /// is written: the descriptions of a large model at once would take more memory than the rest of its build.
   void collect(const SavedValue& saved) {
@@ -56,7 +62,7 @@ private:
         collect(field.second);
     } else if (const auto* element = std::get_if<const Element*>(&saved.value)) {
       if (++objects_[*element].numMentions == 1)
-        collect(attributesOf(**element));
+        collect(referencesOf(**element));
     }
   }
 
