@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class VQBlock;
@@ -111,7 +112,7 @@ public:
   const std::set<std::string>& getUnstructuredVarGroupElements() const { return unstructuredElements_; }
   /// Identifiers that templates spell out, which IR passes must therefore keep.
   void AddToIdsUsedInPgt(std::string_view identifier) { idsUsedInPgt_.emplace(identifier); }
-  const std::set<std::string>& getIdsUsedInPgt() const { return idsUsedInPgt_; }
+  const std::unordered_set<std::string>& getIdsUsedInPgt() const { return idsUsedInPgt_; }
 
   void pushSetDWORKIdUndoCommand(std::unique_ptr<UndoStack::UndoCommand> command);
   /// Runs the commands, newest first, and drops them.
@@ -133,7 +134,7 @@ private:
   std::unordered_map<const VQBlock*, std::string> rootIODollarN_;
   std::unordered_map<std::string, std::string> biobNames_;
   std::set<std::string> unstructuredElements_;
-  std::set<std::string> idsUsedInPgt_;
+  std::unordered_set<std::string> idsUsedInPgt_;
   std::vector<std::unique_ptr<UndoStack::UndoCommand>> undoCommands_;
   std::unique_ptr<GlobalVariableNamesBase> globalVariableNames_;
 };
