@@ -20,9 +20,12 @@
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "zvbgen/parameters/TableBuild.h"
 
+#include <boost/container_hash/hash.hpp>
 #include <boost/range/adaptor/reversed.hpp>
 
 #include <algorithm>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -87,6 +90,18 @@ public:
 private:
   /// Parameters with one key hold the same value in the same way.
   using ValueKey = std::tuple<vqChecksumValue, bool, ssZVBStorageType, int>;
+
+  struct ValueKeyHash {
+    std::size_t operator()(const ValueKey& key) const {
+      const auto& [checksum, asMatrix, storage, library] = key;
+      // The digest is spread evenly already.
+      std::size_t hash = checksum.words[0] | std::size_t{checksum.words[1]} << 32;
+      boost::hash_combine(hash, asMatrix);
+      boost::hash_combine(hash, static_cast<int>(storage));
+      boost::hash_combine(hash, library);
+      return hash;
+    }
+  };
 
   ValueKey keyOf(const vqParam* prm) const {
     const bool keepsLibraryApart = VQHOOK_RemoveConstParamC.isOn() && !cbd_->generatingSharedConstants();
@@ -181,7 +196,7 @@ private:
   PrmTuningMode mode_;
   std::vector<vqAggParamTableEl>& table_;
   ParamSet collapses_;
-  std::map<ValueKey, std::size_t> elementsByValue_;
+  std::unordered_map<ValueKey, std::size_t, ValueKeyHash> elementsByValue_;
 };
 
 void collapseInconsistentArguments(const VQCompBD* cbd) {
