@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class VQBlock;
 class vqParam;
@@ -58,13 +59,21 @@ class VqWorkspace {
 public:
   using Variables = std::map<std::string, VqVariable, std::less<>>;
 
+  VqWorkspace() = default;
+  /// The index points into the variables.
+  VqWorkspace(const VqWorkspace&) = delete;
+  VqWorkspace& operator=(const VqWorkspace&) = delete;
+
   VqVariable& addVariable(const std::string& name, const VQRootBD* root) {
-    return variables_.try_emplace(name, name, root).first->second;
+    const auto [place, isNew] = variables_.try_emplace(name, name, root);
+    if (isNew)
+      byName_.emplace(place->first, &place->second);
+    return place->second;
   }
   /// Null when there is none.
   VqVariable* findVariable(std::string_view name) const {
-    const auto found = variables_.find(name);
-    return found == variables_.end() ? nullptr : &found->second;
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
   }
   const Variables& variables() const { return variables_; }
   /// The value of a number literal, or of a variable of the workspace of that kind (of any kind without one); null
@@ -74,6 +83,8 @@ public:
 
 private:
   mutable Variables variables_;
+  /// The same variables, hashed by name: a model can have a hundred thousand, and most of its parameters ask for one.
+  std::unordered_map<std::string_view, VqVariable*> byName_;
 };
 
 namespace vqprmeng {
