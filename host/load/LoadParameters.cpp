@@ -162,17 +162,17 @@ void addReferenceWithoutBlock(Reader& reader, const Node& description) {
 
 // Block parameters.
 
-std::optional<AST> readExpression(const Node& description, const VQBlock& block) {
+std::unique_ptr<AST> readExpression(const Node& description, const VQBlock& block) {
   const std::optional<Node> variable = description.find("variable");
   const std::optional<Node> source = variable ? variable : description.find("expression");
   if (!source)
-    return std::nullopt;
+    return nullptr;
   std::optional<AST> expression =
       variable ? AST{.text = source->asString()} : parseParameterExpression(source->asString());
   if (!expression)
     source->fail("expected names and numbers joined by + - * /, with fields and subscripts");
   resolveNames(*source, block, *expression);
-  return expression;
+  return std::make_unique<AST>(std::move(*expression));
 }
 
 /// The value of a variable, or of a field of one; nothing for an expression that would have to be computed.
@@ -199,8 +199,8 @@ std::optional<VqArray> lookUpValue(const DataTypeTable* types, const AST& node,
 }
 
 /// Reads what the evaluated dialog parameter and the run-time parameter have in common.
-void readBlockParameter(Reader& reader, const Node& description, const std::string& name,
-                        const std::optional<AST>& expression, vqParam& parameter) {
+void readBlockParameter(Reader& reader, const Node& description, const std::string& name, const AST* expression,
+                        vqParam& parameter) {
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   std::optional<VqArray> value;
   if (expression && !description.find("value")) {
@@ -245,7 +245,7 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
   const int index = block.getCompNumRTPs();
   vqParam& parameter =
       *block.parameters.runTime.emplace_back(std::make_unique<vqParam>(RUN_TIME_PARAM, &reader.model(), &block));
-  readBlockParameter(reader, description, gsp_name(&dialog), dialog.expression, parameter);
+  readBlockParameter(reader, description, gsp_name(&dialog), dialog.expression.get(), parameter);
   parameter.setOwnerIdx(index);
   parameter.evaledDlgParam = &dialog;
 
@@ -279,7 +279,7 @@ void loadBlockParameter(Reader& reader, const Node& description, const std::stri
       *block.parameters.dialog.emplace_back(std::make_unique<vqParam>(EVALED_DLG_PARAM, &reader.model(), &block));
   dialog.setOwnerIdx(dialogIndex);
   dialog.expression = readExpression(description, block);
-  readBlockParameter(reader, description, name, dialog.expression, dialog);
+  readBlockParameter(reader, description, name, dialog.expression.get(), dialog);
 
   if (block.asSubsystem())
     addMaskVariable(description, block, dialog);

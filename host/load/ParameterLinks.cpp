@@ -166,7 +166,7 @@ void addModelArgument(VQRootBD& model, VqVariable& variable) {
   vqParam& mask = *root.parameters.dialog.emplace_back(std::make_unique<vqParam>(EVALED_DLG_PARAM, &model, &root));
   *mask.getPrmDataAttribs() = *variable.parameter->getPrmDataAttribs();
   mask.setOwnerIdx(argument.index);
-  mask.expression = passed;
+  mask.expression = std::make_unique<AST>(std::move(passed));
 }
 
 } // namespace host

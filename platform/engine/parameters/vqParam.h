@@ -9,6 +9,7 @@
 #include "support/Facts.h"
 #include "support/Owned.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -102,9 +103,9 @@ public:
   vqChecksumValue getCheckSum() const;
 
   /// The expression of an evaluated dialog parameter; null for a literal value.
-  const AST* getEDPInfo() const { return expression ? &*expression : nullptr; }
+  const AST* getEDPInfo() const { return expression.get(); }
   /// The same, as long as the generated code computes the value from it.
-  AST* getEDPParamMap() const { return getMapsToInterfacedVars() && expression ? &*expression : nullptr; }
+  AST* getEDPParamMap() const { return getMapsToInterfacedVars() ? expression.get() : nullptr; }
 
   /// The object of a workspace parameter, or null.
   krArray* getWSPParamObj() const { return paramObject.get(); }
@@ -119,7 +120,8 @@ public:
   friend VQBlock* gsp_vqBlockOwner(const vqParam* parameter) { return parameter->owner_; }
   friend VQRootBD* gsp_blockDiagram(const vqParam* parameter) { return parameter->root_; }
 
-  mutable std::optional<AST> expression;
+  /// Most parameters are literal values, so the expression takes room only where there is one.
+  std::unique_ptr<AST> expression;
   vqParam* evaledDlgParam = nullptr;
   VqVariable* variable = nullptr;
   std::shared_ptr<krArray> paramObject;
@@ -137,6 +139,7 @@ private:
 
 #define VQ_FACTS_OWNER vqParam
 #define VQ_FACTS_TABLE "engine/parameters/Param.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
 
