@@ -125,6 +125,7 @@ private:
     if (type.isComplex())
       return derivedFrom<coder::types::Complex>(type.fieldType(0));
     const auto aggregate = named<coder::types::Aggregate>(type.name(), type.name());
+    aggregate->getElements().reserve(type.fields().size());
     for (const CG::StructType::Field& field : type.fields())
       if (!field.isPadding)
         aggregate->getElements().push_back({field.name, convert(field.type)});
