@@ -25,7 +25,7 @@ void linkDataStores(Reader& reader) {
       completeDataStoreMemory(*block);
 
     vqcomp::dsm::linkToDataStores(*block);
-    for (const VQBlock* store : block->dataStore.stores)
+    for (const VQBlock* store : block->getDataStore().stores)
       if (store->getBlockType() != VQ_DATA_STORE_MEMORY_BLOCK)
         reader.descriptionOf(*block).at("dataStore").fail(quote(store->getFullPath()) + " is no DataStoreMemory block");
   }

@@ -98,6 +98,16 @@ void writeFact(SparseFact<T>& field, T value) {
 }
 
 template <class T, class MakeDefault>
+T& mutableFact(T& field, MakeDefault&&) {
+  return field;
+}
+template <class T, class MakeDefault>
+T& mutableFact(SparseFact<T>& field, MakeDefault&& makeDefault) {
+  static const T fallback = makeDefault();
+  return field.own(fallback);
+}
+
+template <class T, class MakeDefault>
 T& factSlot(T& field, MakeDefault&&) {
   return field;
 }

@@ -161,7 +161,7 @@ private:
       for (const VQBlock* block : system->getBlocks())
         if (!block->getCompCanEmitIR())
           vqsvConcatenateDiagnosticsNoCheck(
-              diagnostic, vqsvCreateDiagnostic(block->canEmitIRReason.value_or(
+              diagnostic, vqsvCreateDiagnostic(block->getCanEmitIRReason().value_or(
                                                    Vequor::blocks::CGIRUnSupBlockType(block->getBlockTypeName())),
                                                {block}));
     vq::throwIfError(diagnostic);

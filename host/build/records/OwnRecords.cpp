@@ -64,7 +64,7 @@ void writeOwnRecord(ZVBWriter& writer) {
 
 void installOwnRecordWriter(VQBlock& block) {
   if (block.getOwnRecord())
-    block.ownRecordWriter = writeOwnRecord;
+    block.setOwnRecordWriter(writeOwnRecord);
 }
 
 } // namespace host

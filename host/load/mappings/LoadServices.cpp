@@ -21,7 +21,7 @@ vq::CompService& readService(Reader& reader, const Node& node) {
 
 void checkStorage(const Node& node, const vqmsg::CompMsgService& service) {
   for (const VQBlock* storage : service.storageBlocks) {
-    for (const vqmsg::QueueSpec& queue : storage->messages.queues)
+    for (const vqmsg::QueueSpec& queue : storage->getMessages().queues)
       if (queue.dwork < 0 || queue.dwork >= storage->getCompNumDWork())
         node.at("storageBlocks").fail("a queue names a work vector that its block does not have");
     if (service.kind == vqmsg::ServiceKind::RecvMsg &&

@@ -75,7 +75,7 @@ bool IsMessageListenerService(const vq::CompService* service) {
 }
 
 bool IsRootInportMessageListener(const VQBlock* block) {
-  return IS_ROOT_INPORT_BLOCK(block) && block->messages.isListener;
+  return IS_ROOT_INPORT_BLOCK(block) && block->getMessages().isListener;
 }
 
 bool IsMessageBlock(const VQBlock* block) {
@@ -104,7 +104,7 @@ bool IsUnusedMessageOutputBuffer(const VQBlock* block, int port) {
 }
 
 const std::vector<QueueSpec>& getQueues(const VQBlock* block) {
-  return block->messages.queues;
+  return block->getMessages().queues;
 }
 
 bool isStorageBlockReused(const VQBlock* storage, const VQBlock* user) {

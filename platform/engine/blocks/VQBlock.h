@@ -125,7 +125,7 @@ public:
   void setCompCanEmitIR(bool canEmit) { setCanEmitIRState(canEmit ? CanEmitIR::Yes : CanEmitIR::No); }
   void setCompCanEmitIR(bool canEmit, resource_core::BaseMsgID reason) {
     setCompCanEmitIR(canEmit);
-    canEmitIRReason = std::move(reason);
+    setCanEmitIRReason(std::move(reason));
   }
 
   /// Writes what a block of a class of its own adds to its record.

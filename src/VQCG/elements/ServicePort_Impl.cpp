@@ -74,7 +74,7 @@ vq::ServiceCGModelInfo listenerInfo(const vq::CompService* service) {
   VQ_ASSERT(vqmsg::IsRootInportMessageListener(inport));
   return vq::ServiceCGModelInfo{.block = nullptr,
                                 .dworkIndex = -1,
-                                .functionName = inport->messages.listenerFunction,
+                                .functionName = inport->getMessages().listenerFunction,
                                 .typeName = service->getDworkTypeName()};
 }
 

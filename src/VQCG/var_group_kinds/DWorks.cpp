@@ -341,7 +341,7 @@ CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
 
   if (dwork == 0 && isDataStore(block) && root->getMdlRefTgtType() == MdlRefTgtType::Code &&
       (vqcomp::dsm::DataStoreGlobalDSM(block) || vqcomp::dsm::DataStoreSharedLocalDSM(block))) {
-    ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR, dataIdx, block->dataStore.modelIndex);
+    ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR, dataIdx, block->getDataStore().modelIndex);
   } else {
     tagDWorkKind(vgi, var, record, dataIdx, signalObject);
   }

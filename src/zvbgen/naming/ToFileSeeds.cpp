@@ -21,8 +21,9 @@ bool isInsideSimViewingDevice(const VQBlock* block) {
 }
 
 bool needsSeed(const VQBlock* block) {
-  return block->getBlockType() == VQ_TO_FILE_BLOCK && block->toFileSeed.isNeeded && block->getGrNumInputPorts() > 0 &&
-         !isInsideSimViewingDevice(block) && !(block->getGrNumInputPorts() == 1 && block->getInputPort(0)->isMessage());
+  return block->getBlockType() == VQ_TO_FILE_BLOCK && block->getToFileSeed().isNeeded &&
+         block->getGrNumInputPorts() > 0 && !isInsideSimViewingDevice(block) &&
+         !(block->getGrNumInputPorts() == 1 && block->getInputPort(0)->isMessage());
 }
 
 class SeedMaker {
@@ -71,6 +72,6 @@ vqsvDiagnosticImpl* setUpLoggingAndToFileSeeds(const VQCompBD* cbd) {
     SeedMaker seeds(cbd);
     for (VQBlock* block : cbd->allBlocks())
       if (needsSeed(block))
-        block->toFileSeed = seeds.seedFor(block);
+        block->setToFileSeed(seeds.seedFor(block));
   });
 }

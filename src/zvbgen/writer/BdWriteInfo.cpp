@@ -111,7 +111,7 @@ const VQRootBD* zvb::writer::detail::getCurrentBlock(const BdWriteInfo* wrInfo) 
 }
 
 bool HasZVBFcn(const VQBlock* block) {
-  return static_cast<bool>(block->ownRecordWriter);
+  return static_cast<bool>(block->getOwnRecordWriter());
 }
 
 vqsvDiagnosticImpl* BlockZVB(VQBlock* block, BdWriteInfo* wrInfo) {
@@ -121,7 +121,7 @@ vqsvDiagnosticImpl* BlockZVB(VQBlock* block, BdWriteInfo* wrInfo) {
   return vq::catchDiagnostic([&] {
     block->ZVB(wrInfo);
     if (HasZVBFcn(block))
-      block->ownRecordWriter(*wrInfo);
+      block->getOwnRecordWriter()(*wrInfo);
   });
 }
 

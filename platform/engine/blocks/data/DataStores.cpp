@@ -17,7 +17,11 @@ std::vector<const VQBlock*> DataStoreMemoryBlockInfo::allAccessors() const {
 }
 
 void linkToDataStores(VQBlock& block) {
-  DataStoreFacts& facts = block.dataStore;
+  // Most blocks access no data store, and keep no facts of one.
+  const DataStoreFacts& given = block.getDataStore();
+  if (!given.memory && given.reads.empty() && given.writes.empty())
+    return;
+  DataStoreFacts& facts = block.mutableDataStore();
   if (facts.memory)
     (block.getBlockType() == VQ_DATA_STORE_WRITE_BLOCK ? facts.writes : facts.reads).push_back(facts.memory);
 
@@ -26,7 +30,7 @@ void linkToDataStores(VQBlock& block) {
       if (std::ranges::count(facts.stores, store) != 0)
         continue;
       facts.stores.push_back(store);
-      DataStoreMemoryBlockInfo& accessors = store->dataStore.accessors;
+      DataStoreMemoryBlockInfo& accessors = store->mutableDataStore().accessors;
       if (named == &facts.writes)
         accessors.writers.push_back(&block);
       else
@@ -36,19 +40,19 @@ void linkToDataStores(VQBlock& block) {
 }
 
 int vquGetNumDataStores(const VQBlock* block) {
-  return vq::count(block->dataStore.stores);
+  return vq::count(block->getDataStore().stores);
 }
 
 VQBlock* vquGetDSMBlk(const VQBlock* block, int index) {
-  return block->dataStore.stores.at(index);
+  return block->getDataStore().stores.at(index);
 }
 
 const std::string& GetDataStoreMemoryName(const VQBlock* store) {
-  return store->dataStore.name.empty() ? store->getName() : store->dataStore.name;
+  return store->getDataStore().name.empty() ? store->getName() : store->getDataStore().name;
 }
 
 const DataStoreMemoryBlockInfo& GetDataStoreMemoryBlockInfo(const VQBlock* store) {
-  return store->dataStore.accessors;
+  return store->getDataStore().accessors;
 }
 
 bool DataStoreGlobalDSM(const VQBlock* store) {
@@ -60,11 +64,11 @@ bool DataStoreSharedLocalDSM(const VQBlock* store) {
 }
 
 bool GetShareAcrossModelInstances(const VQBlock* store) {
-  return store->dataStore.shareAcrossInstances || DataStoreSharedLocalDSM(store);
+  return store->getDataStore().shareAcrossInstances || DataStoreSharedLocalDSM(store);
 }
 
 bool GetDSMInitRequired(const VQBlock* store) {
-  return store->dataStore.initRequired;
+  return store->getDataStore().initRequired;
 }
 
 std::string getSharedLocalDSMInfo(const VQBlock* store) {
@@ -74,15 +78,15 @@ std::string getSharedLocalDSMInfo(const VQBlock* store) {
 }
 
 bool DataStoreHasAnyReader(const VQBlock* store) {
-  return !store->dataStore.accessors.readers.empty() || !store->dataStore.accessors.readerWriters.empty();
+  return !store->getDataStore().accessors.readers.empty() || !store->getDataStore().accessors.readerWriters.empty();
 }
 
 bool DataStoreHasAnyWriter(const VQBlock* store) {
-  return !store->dataStore.accessors.writers.empty() || !store->dataStore.accessors.readerWriters.empty();
+  return !store->getDataStore().accessors.writers.empty() || !store->getDataStore().accessors.readerWriters.empty();
 }
 
 RateTable ComputeDataStoreSampleTimeTable(const VQBlock* store, DataStoreAccess access) {
-  const DataStoreMemoryBlockInfo& accessors = store->dataStore.accessors;
+  const DataStoreMemoryBlockInfo& accessors = store->getDataStore().accessors;
   RateTable rates;
   for (const VQBlock* block : access == DataStoreAccess::Read ? accessors.readers : accessors.writers)
     rates.insert(block->getBlockRate());
@@ -121,9 +125,9 @@ void updateRegisteredGlobalDSMNonFcnCallPartitionNames(VQCompBD* cbd) {
   for (VQBlock* block : cbd->allBlocks()) {
     if (!isGlobalDataStore(block))
       continue;
-    std::vector<std::string>& names = block->dataStore.partitionNames;
+    std::vector<std::string>& names = block->mutableDataStore().partitionNames;
     names.clear();
-    for (const VQBlock* accessor : block->dataStore.accessors.allAccessors())
+    for (const VQBlock* accessor : block->getDataStore().accessors.allAccessors())
       addPartitionsOf(accessor->getBlockRate(), names);
   }
 }
@@ -136,7 +140,7 @@ void RegisterGlobalDSMMdlInfo(VQCompBD* cbd) {
       records.push_back({.name = vqcomp::dsm::GetDataStoreMemoryName(block),
                          .qid = QIDServiceVQ::getQIDFullString(block),
                          .sharingInfo = vqcomp::dsm::getSharedLocalDSMInfo(block),
-                         .isLocal = !block->dataStore.definedElsewhere,
-                         .partitionNames = block->dataStore.partitionNames});
+                         .isLocal = !block->getDataStore().definedElsewhere,
+                         .partitionNames = block->getDataStore().partitionNames});
   records.insert(records.end(), cbd->getHierarchyDataStores().begin(), cbd->getHierarchyDataStores().end());
 }

@@ -19,7 +19,7 @@ std::string gainModel(std::string_view settings, std::string_view gain = "") {
 }
 
 std::string reasonOf(const VQBlock* block) {
-  return block->canEmitIRReason ? block->canEmitIRReason->id() : "";
+  return block->getCanEmitIRReason() ? block->getCanEmitIRReason()->id() : "";
 }
 
 TEST(IREligibility, OrdinaryCodeKeepsABlockWithoutIRSupportWithItsTemplateFunctionAndTranslationRefusesIt) {

@@ -20,8 +20,8 @@ constexpr std::string_view kLoggers = R"(
 
 TEST(ToFileSeeds, BuiltInTypesWithoutUnitsShareOneSeedAndTheOthersGetTheirOwn) {
   TestBuild build(kLoggers);
-  const ToFileSeed& first = build.block("first")->toFileSeed;
-  const ToFileSeed& second = build.block("second")->toFileSeed;
+  const ToFileSeed& first = build.block("first")->getToFileSeed();
+  const ToFileSeed& second = build.block("second")->getToFileSeed();
   EXPECT_THAT(first.fileName, testing::EndsWith("/to_file_seed_1"));
   EXPECT_EQ(first.bufferName, "m_BuiltIn_seedFileBuffer");
   EXPECT_EQ(first.lengthName, "m_BuiltIn_seedFileBufferLen");
@@ -30,16 +30,16 @@ TEST(ToFileSeeds, BuiltInTypesWithoutUnitsShareOneSeedAndTheOthersGetTheirOwn) {
 
   // The blocks are taken in order: the bus input is second, the input with a unit third. Each registers names of
   // its own, which the registry makes unique.
-  const ToFileSeed& bus = build.block("bus")->toFileSeed;
+  const ToFileSeed& bus = build.block("bus")->getToFileSeed();
   EXPECT_THAT(bus.fileName, testing::EndsWith("/to_file_seed_2"));
   EXPECT_EQ(bus.bufferName, "m_seedFileBuffer");
   EXPECT_EQ(bus.lengthName, "m_seedFileBufferLen");
-  const ToFileSeed& metres = build.block("metres")->toFileSeed;
+  const ToFileSeed& metres = build.block("metres")->getToFileSeed();
   EXPECT_THAT(metres.fileName, testing::EndsWith("/to_file_seed_3"));
   EXPECT_THAT(metres.bufferName, testing::StartsWith("m_BuiltIn_seedFileBuffer"));
   EXPECT_NE(metres.bufferName, first.bufferName);
 
-  EXPECT_TRUE(build.block("plain")->toFileSeed.fileName.empty());
+  EXPECT_TRUE(build.block("plain")->getToFileSeed().fileName.empty());
   EXPECT_EQ(vq::outputFiles().find("to_file_seed_4"), nullptr);
 }
 
@@ -54,7 +54,7 @@ TEST(ToFileSeeds, AMessageInputNeedsNoSeed) {
   TestBuild build(R"("settings": {"rapidAccelerator": false}, "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"message": true}]},
     {"name": "log", "type": "ToFile", "inputs": ["u"], "outputs": [], "seed": {"isNeeded": true}}])");
-  EXPECT_TRUE(build.block("log")->toFileSeed.fileName.empty());
+  EXPECT_TRUE(build.block("log")->getToFileSeed().fileName.empty());
 }
 
 } // namespace
