@@ -76,7 +76,7 @@ inline constexpr bool kIsSparseFact<SparseFact<T>> = true;
 
 /// Where a class of sparse facts keeps a fact: a large one aside, anything else in place.
 template <class T, bool isSparse>
-using FactStorage = std::conditional_t<isSparse && !std::is_scalar_v<T> && sizeof(T) >= 24, SparseFact<T>, T>;
+using FactStorage = std::conditional_t<isSparse && !std::is_scalar_v<T> && sizeof(T) >= 16, SparseFact<T>, T>;
 
 template <class T, class MakeDefault>
 FactValue<T> readFact(const T& field, MakeDefault&&) {
