@@ -62,6 +62,10 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
        "$.workspace.Kp.storageClass: 65535 is not the number of one of Auto, ExportedGlobal"},
       {example("gain", R"("types": [{"name": "Text", "kind": "String", "maxLength": 32767}])"),
        "$.types[0].maxLength: expected 0 to 32766"},
+      {example("gain", R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "scale", "type": "Gain", "inputs": ["u"],
+                                         "parameters": {"Gain": {"expression": "2 * 1e999", "value": 2}}},
+                                        {"name": "y", "type": "Outport", "inputs": ["scale"]}])"),
+       "$.blocks[1].parameters.Gain.expression: expected names and numbers"},
       // The model's files would lie outside the build folder; a token that names nothing left them without a name.
       {example("gain", R"("settings": {"headerFileRule": "../$R"})"),
        "$.settings.headerFileRule: The naming rule '../$R' of this setting holds the text '../'"},

@@ -85,7 +85,10 @@ private:
     if (rest_.empty() || rest_.front() < '0' || rest_.front() > '9')
       return parseReference();
     double number = 0;
-    return {AST::Op::Number, take(std::from_chars(rest_.begin(), rest_.end(), number).ptr - rest_.begin())};
+    const auto [end, error] = std::from_chars(rest_.begin(), rest_.end(), number);
+    // Beyond the range of a double a literal has no value.
+    isValid_ = isValid_ && error == std::errc();
+    return {AST::Op::Number, take(end - rest_.begin())};
   }
 
   AST parseReference() {
