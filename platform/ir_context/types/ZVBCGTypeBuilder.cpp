@@ -67,9 +67,12 @@ bool ZVBCGTypeBuilder::getVQTypesEqual(DTypeId a, DTypeId b) {
 
 /// The table keeps the type that data is stored with, which some options change.
 bool ZVBCGTypeBuilder::sharesTableEntry(DTypeId id) const {
+  // The options are at hand; the data type table is asked only when they leave the answer open.
+  if (options_.flat && options_.padded && options_.useContainer)
+    return true;
   const bool dependsOnOptions =
       isStructType(id) || isStringType(id) || isFixptType(id) || isDateTimeType(id) || getIsPointerType(id);
-  return !dependsOnOptions || (options_.flat && options_.padded && options_.useContainer);
+  return !dependsOnOptions;
 }
 
 CG::Type* ZVBCGTypeBuilder::realType(DTypeId id) {
