@@ -48,6 +48,16 @@ void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void appendBracketed(std::string& out, const std::vector<std::string>& items, std::string_view separator) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0)
+      out += separator;
+    out += items[i];
+  }
+  out += ']';
+}
+
 } // namespace
 
 std::unique_ptr<blockDiagram> blockDiagram::createZVB(std::ostream& out,
@@ -125,7 +135,9 @@ void blockDiagram::wrStringVector(std::string_view name, const std::vector<std::
 }
 
 void blockDiagram::writeItems(std::string_view name, const std::vector<std::string>& items) {
-  writeField(name, bracket(items));
+  startLine(name);
+  appendBracketed(line_, items, ", ");
+  endLine();
 }
 
 void blockDiagram::writeRaw(std::string_view text) {
@@ -167,7 +179,9 @@ std::string quoteEscaped(std::string_view text) {
 }
 
 std::string bracket(const std::vector<std::string>& items, std::string_view separator) {
-  return fmt::format("[{}]", fmt::join(items, separator));
+  std::string text;
+  appendBracketed(text, items, separator);
+  return text;
 }
 
 } // namespace vqs::writer
