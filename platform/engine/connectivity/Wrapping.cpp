@@ -26,7 +26,7 @@ public:
       if (line.getBlock()->getGraph() != input->getBlock()->getGraph())
         carrier = carrierOf(line.getOutputPort());
       else if (passThrough && standsForPort(line.getBlock()) && standsForPort(input->getBlock()))
-        carrier = carrierOf(carrierOf(line.getOutputPort()));
+        carrier = carrierOf(passedThrough(line.getOutputPort()));
       if (carrier)
         line = {carrier, line.getStartEl(), line.getRegionLen(), line.getBusSelElIdx()};
     }
@@ -51,6 +51,13 @@ public:
   }
 
 private:
+  /// Inside, the port block that brings the signal in copies it to the one that takes it out.
+  vqPort* passedThrough(vqPort* source) {
+    vqPort* inside = carrierOf(source);
+    inside->getBlock()->setGrVirtualBlock(false);
+    return inside;
+  }
+
   VQBlock* addPortBlock(InternalBlockTypeEnum type, const vqPort& source) {
     vqGraph& graph = *subsystem_.get_subsystem_graph();
     VQBlock* block = graph.add(std::make_unique<VQBlock>(type, std::string(blockTypeName(type))));

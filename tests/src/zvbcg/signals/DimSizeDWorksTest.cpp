@@ -93,16 +93,22 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
 }
 
 /// The function of a referenced model takes the sizes of a root input, and hands back those of a root output, as
-/// canonical DWorks: the root ports lie outside it. The parent reads both from the root ports' records.
+/// canonical DWorks: the root ports lie outside it. Also an input that goes straight to an output passes through the
+/// function. The parent reads both from the root ports' records.
 TEST(DimSizeDWorks, TheRootPortsOfAReferencedModelPassTheirSizesAsCanonicalDWorks) {
-  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
-    {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
-    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
-    {"name": "y", "type": "Outport", "inputs": ["g"]}])");
-  EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("u")), 0);
-  EXPECT_EQ(getCanDWorkIdxForRootOutPort(build.block("y")), 1);
-  EXPECT_EQ(build.records().child("ExternalInputs").child("ExternalInput")["CanonicalDimSizeDWorkIdx"], "0");
-  EXPECT_EQ(build.records().child("ExternalOutputs").child("ExternalOutput")["CanonicalDimSizeDWorkIdx"], "1");
+  for (const std::string_view source : {"g", "u"}) {
+    TestBuild build(fmt::format(R"("settings": {{"modelReferenceTarget": "Code"}}, "blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["{}"]}}])",
+                                source));
+    EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("u")), 0) << source;
+    EXPECT_EQ(getCanDWorkIdxForRootOutPort(build.block("y")), 1) << source;
+    EXPECT_EQ(build.records().child("ExternalInputs").child("ExternalInput")["CanonicalDimSizeDWorkIdx"], "0")
+        << source;
+    EXPECT_EQ(build.records().child("ExternalOutputs").child("ExternalOutput")["CanonicalDimSizeDWorkIdx"], "1")
+        << source;
+  }
 }
 
 /// The sizes of a variable-size input belong to the output that feeds it; a subsystem's input names the owner of each
