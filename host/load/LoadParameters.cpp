@@ -74,7 +74,7 @@ void addIdentity(Reader& reader, const Node& description, vqid::Block& owner, co
   identity.name = name;
   identity.uuid = identity.qualifiedIdentifier;
   readIfPresent(reader, description, "identity", identity);
-  owner.parameters[name] = std::move(identity);
+  owner.setParameter(name, std::move(identity));
 }
 
 // Variables.

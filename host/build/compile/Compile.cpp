@@ -84,7 +84,7 @@ private:
   void noteInstanceParametersOf(const VQBlock* block) const {
     const vqid::Block& identity = block->parameters.identity;
     std::vector<std::string> names;
-    for (const auto& [name, parameter] : identity.parameters)
+    for (const auto& [name, parameter] : identity.getParameter())
       names.push_back(name);
     if (names.empty())
       return;
@@ -100,10 +100,10 @@ private:
     fire<ADD_CHECK_INSTP>();
 
     std::vector<const vqid::AbstractParameter*> parameters;
-    for (const auto& [name, parameter] : root_->parameters.identity.parameters)
+    for (const auto& [name, parameter] : root_->parameters.identity.getParameter())
       parameters.push_back(&parameter);
     for (const VQBlock* block : cbd_->allBlocks())
-      for (const auto& [name, parameter] : block->parameters.identity.parameters)
+      for (const auto& [name, parameter] : block->parameters.identity.getParameter())
         parameters.push_back(&parameter);
     std::map<std::string, std::string> groups;
     fireCompileEvent<ADD_INSTP_BLOCK_TP>(cbd_, cbd_, parameters, &cbd_->modelReferenceInfo, groups);

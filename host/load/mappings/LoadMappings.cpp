@@ -148,19 +148,18 @@ private:
     if (variable->parameter)
       applyStorageClass(*variable->parameter, mapping, storageClass);
 
-    auto& identities = reader_.model().parameters.identity.parameters;
-    const auto identity = identities.find(name);
-    if (variable->getWorkspaceKind() != VqWorkspaceKind::Model || identity == identities.end()) {
+    vqid::AbstractParameter* identity = reader_.model().parameters.identity.findParameter(name);
+    if (variable->getWorkspaceKind() != VqWorkspaceKind::Model || !identity) {
       mappings_.baseWorkspaceVariables.add(name, mapping);
       return;
     }
-    mappings_.parameters.add(identity->second.uuid, mapping);
+    mappings_.parameters.add(identity->uuid, mapping);
     if (isAutosar_ && !mapping.mappedTo.empty() && mapping.mappedTo != "Auto")
-      identity->second.storageSetting = {mapping.mappedTo, /*isMapped=*/true, /*isMappedToGroup=*/true};
+      identity->storageSetting = {mapping.mappedTo, /*isMapped=*/true, /*isMappedToGroup=*/true};
     else if (!storageClass.isNull())
-      identity->second.storageSetting = {storageClass->name, /*isMapped=*/true, !storageClass.isLegacy()};
+      identity->storageSetting = {storageClass->name, /*isMapped=*/true, !storageClass.isLegacy()};
     else if (mapping.storageClass)
-      identity->second.storageSetting = {"Model default"};
+      identity->storageSetting = {"Model default"};
   }
 
   static void applyStorageClass(vqParam& parameter, const ElementMapping& mapping,

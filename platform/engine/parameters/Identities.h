@@ -4,9 +4,14 @@
 #include "engine/types/StorageClass.h"
 #include "support/Facts.h"
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace vqid {
 
@@ -50,15 +55,25 @@ struct Variable {
 };
 
 /// The owner of named parameters.
-struct Block {
-  const std::map<std::string, AbstractParameter, std::less<>>& getParameter() const { return parameters; }
-  /// Null when there is none.
-  const AbstractParameter* findParameter(std::string_view name) const {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? nullptr : &found->second;
-  }
+class Block {
+public:
+  using Parameters = std::map<std::string, AbstractParameter, std::less<>>;
 
-  std::map<std::string, AbstractParameter, std::less<>> parameters;
+  const Parameters& getParameter() const { return parameters_; }
+  /// Null when there is none.
+  const AbstractParameter* findParameter(std::string_view name) const;
+  AbstractParameter* findParameter(std::string_view name) {
+    return const_cast<AbstractParameter*>(std::as_const(*this).findParameter(name));
+  }
+  /// Enters the parameter under its name, in place of any of that name.
+  void setParameter(const std::string& name, AbstractParameter parameter);
+
+private:
+  /// From this many parameters on, as the model's variables can be, they are also found by a hash of their name.
+  static constexpr std::size_t kHashedFrom = 64;
+
+  Parameters parameters_;
+  std::unique_ptr<std::unordered_map<std::string_view, AbstractParameter*>> byName_;
 };
 
 struct System : Block {
