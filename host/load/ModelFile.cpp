@@ -56,17 +56,6 @@ void loadSections(Reader& reader, const Node& root, SectionTime time) {
       section.load(reader, *node);
 }
 
-/// Keeps of the file only what the build's steps read later: a large model's parsed file is as large as its model.
-void dropLoadedSections(nlohmann::json& root) {
-  const auto isReadLater = [](std::string_view key) {
-    return std::ranges::any_of(kSections, [&](const Section& section) {
-      return section.key == key && section.time == SectionTime::DuringBuild;
-    });
-  };
-  for (auto member = root.begin(); member != root.end();)
-    member = isReadLater(member.key()) ? std::next(member) : root.erase(member);
-}
-
 std::string readModelName(const Node& node) {
   const std::string& name = node.asString();
   if (!vq::isCIdentifier(name) || name.size() > kMaxModelNameLength)
@@ -170,9 +159,6 @@ void ModelFile::load() {
   reader.runDeferred();
   assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
-
-  reader.finishLoading();
-  dropLoadedSections(*json_);
 }
 
 } // namespace host

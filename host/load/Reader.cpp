@@ -63,7 +63,7 @@ VQBlock* Reader::findChild(const VQBlock& parent, std::string_view name) const {
   const auto siblings = children_.find(&parent);
   if (siblings == children_.end())
     return nullptr;
-  const auto found = siblings->second.find(std::string(name));
+  const auto found = siblings->second.find(name);
   return found == siblings->second.end() ? nullptr : found->second;
 }
 

@@ -44,19 +44,13 @@ public:
   VQBlock* findChild(const VQBlock& parent, std::string_view name) const;
   /// The same, but `name` must name one.
   VQBlock& getChild(const VQBlock& parent, const Node& name) const;
-  /// The object of the model file from which a block was made, or else its nearest parent. Only while loading.
+  /// The object of the model file from which a block was made, or else its nearest parent.
   const Node& descriptionOf(const VQBlock& block) const;
-  /// Runs what waits and drops what points into the parts of the model file that loading has read. Blocks are still
-  /// found by path.
-  void finishLoading() {
-    runDeferred();
-    descriptions_ = {};
-  }
 
 private:
   VQRootBD& model_;
   std::deque<std::function<void()>> deferred_;
-  std::unordered_map<const VQBlock*, std::unordered_map<std::string, VQBlock*>> children_;
+  std::unordered_map<const VQBlock*, std::unordered_map<std::string_view, VQBlock*>> children_;
   std::unordered_map<const VQBlock*, Node> descriptions_;
 };
 
