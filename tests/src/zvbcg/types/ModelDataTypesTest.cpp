@@ -72,6 +72,18 @@ TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
     EXPECT_EQ(builder.getMaxStringLength(build.model()->getDataTypeTable()->find("S")), c.maxLength) << c.types;
     EXPECT_EQ(build.expectAssertions().size() - before, c.reported ? 1U : 0U) << c.types;
   }
+
+  // A model file cannot give a fixed length above the limit, but a type that the table is given is checked as well,
+  // and keeps its length.
+  TestBuild build(kPassThroughBlocks, Phase::Prepared);
+  DataTypeTable* table = build.model()->getDataTypeTable();
+  const std::optional<DTypeId> id =
+      table->add({.name = "S", .category = VQTypeSys::DataTypeCategory::String, .maxLength = 32767});
+  ASSERT_TRUE(id);
+  const std::size_t before = build.expectAssertions().size();
+  const ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+  EXPECT_EQ(builder.getMaxStringLength(*id), 32767);
+  EXPECT_EQ(build.expectAssertions().size() - before, 1U);
 }
 
 TEST(ModelDataTypes, OnlyTheCachingBuilderRemembersTheTypesItBuilds) {
