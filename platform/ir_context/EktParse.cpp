@@ -7,6 +7,8 @@
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 
+#include <charconv>
+
 namespace ZVBCG {
 namespace {
 
@@ -18,7 +20,7 @@ public:
   CG::Expr* valueOf(const AST& node) {
     const auto operand = [&](std::size_t i) { return valueOf(node.children.at(i)); };
     switch (node.op) {
-    case AST::Op::Number: return number(std::stod(node.text));
+    case AST::Op::Number: return number(valueOfLiteral(node.text));
     case AST::Op::Add: return factory_.addExpr(operand(0), operand(1));
     case AST::Op::Subtract: return factory_.subtractExpr(operand(0), operand(1));
     case AST::Op::Multiply: return factory_.multiplyExpr(operand(0), operand(1));
@@ -29,6 +31,14 @@ public:
   }
 
 private:
+  /// Read as the expression's parser reads it, so that a literal it takes, however close to zero, has its value.
+  static double valueOfLiteral(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    VQ_ASSERT(error == std::errc() && end == text.data() + text.size());
+    return value;
+  }
+
   CG::Expr* number(double value) {
     return factory_.constExpr(factory_.constants().numericConst(factory_.types().doubleType(), value));
   }

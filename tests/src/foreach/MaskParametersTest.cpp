@@ -115,6 +115,18 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
   EXPECT_FALSE(workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable().contains(partition.sliceVar));
 }
 
+TEST(ForEachMaskParameters, AnExpressionComputesEveryNumberThatItsParserTakes) {
+  // Below the least normal double, and so out of the range of a conversion that asks for one.
+  const TestBuild build(forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})",
+                                  "[[1, 2, 3, 4, 5, 6]]", "2 * 1e-310"),
+                        Phase::VarGroupsMade);
+  const ForEachInfo::Partition& partition =
+      VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
+  const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+  ASSERT_TRUE(functions.contains(partition.wholeVar));
+  EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("1e-310"));
+}
+
 TEST(ForEachMaskParameters, TheIterationsMustCoverThePartitionedDimension) {
   const std::string slicedByCount = R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
       "parameters": {"K": {"dimension": 1, "step": 1}})";
