@@ -98,6 +98,9 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     dwork.name = fmt::format("DWORK{}", block.getCompNumDWork());
     if (const std::optional<Node> state = node.find("state"); state && state->asBool())
       dwork.usage = DWorkUsage::DState;
+    // A port may leave its type to the engine; a work vector cannot.
+    if (const std::optional<Node> type = node.find("type"); type && type->isNull())
+      type->fail("expected the name of a type");
     readFacts(reader, node, {"width", "state"}, dwork);
 
     if (const std::optional<Node> width = node.find("width")) {
