@@ -129,14 +129,16 @@ TEST(RegionVariables, EachSourceRegionOfAnInputGetsAVariableConnectedToItsSource
             (Texts{"one", "null", "rtb_g"}));
 }
 
-TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
-  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+// A reusable function of one gain, between a root input and a root output.
+constexpr std::string_view kReusableGain = R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
       {"name": "in", "type": "Inport"},
       {"name": "twice", "type": "Gain", "inputs": ["in"]},
       {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
-                        Phase::VarGroupsMade);
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])";
+
+TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
+  const TestBuild build(kReusableGain, Phase::VarGroupsMade);
   const VQBlock* twice = build.block("f/twice");
   const bdCompInfo* function = gcg_BlockParentNode(twice)->getCanIOParent()->getCompInfo();
   ASSERT_NE(function->getCanonicalIO(), nullptr);
@@ -147,13 +149,7 @@ TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
 }
 
 TEST(InputVariables, AnInputIsSeenFromTheSystemThatTheCallerNames) {
-  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
-    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
-      {"name": "in", "type": "Inport"},
-      {"name": "twice", "type": "Gain", "inputs": ["in"]},
-      {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
-                        Phase::VarGroupsMade);
+  const TestBuild build(kReusableGain, Phase::VarGroupsMade);
   const VQBlock* twice = build.block("f/twice");
   const bdCompInfo* function = gcg_BlockParentNode(twice)->getCanIOParent()->getCompInfo();
   ASSERT_EQ(function->getCanonicalIO()->inputs.size(), 1u);
