@@ -51,13 +51,15 @@ Scope* Scope::findSubScope(std::string_view name) const {
 }
 
 Symbol* Scope::findByName(const std::string& name) const {
-  auto found = symbolsByName_.find(name);
-  return found == symbolsByName_.end() || found->second.empty() ? nullptr : found->second.front();
+  const NameIndex& index = nameIndex();
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second.front();
 }
 
 Const* Scope::findConst(const std::string& name) const {
-  auto found = symbolsByName_.find(name);
-  if (found == symbolsByName_.end())
+  const NameIndex& index = nameIndex();
+  auto found = index.find(name);
+  if (found == index.end())
     return nullptr;
   for (Symbol* symbol : found->second)
     if (Const* constant = Const::cast(symbol))
@@ -65,23 +67,53 @@ Const* Scope::findConst(const std::string& name) const {
   return nullptr;
 }
 
+const Scope::NameIndex& Scope::nameIndex() const {
+  if (!symbolsByName_) {
+    symbolsByName_ = std::make_unique<NameIndex>();
+    std::vector<Symbol*> byNaming = symbols_;
+    std::ranges::sort(byNaming, {}, &Symbol::namedAt_);
+    for (Symbol* symbol : byNaming) {
+      NameList& named = (*symbolsByName_)[symbol->name_];
+      symbol->inNameList_ = named.insert(named.end(), symbol);
+    }
+  }
+  return *symbolsByName_;
+}
+
+void Scope::enterName(Symbol& symbol) {
+  symbol.namedAt_ = ++numNamings_;
+  if (symbolsByName_) {
+    NameList& named = (*symbolsByName_)[symbol.name_];
+    symbol.inNameList_ = named.insert(named.end(), &symbol);
+  }
+}
+
+void Scope::leaveName(Symbol& symbol) {
+  if (!symbolsByName_)
+    return;
+  auto found = symbolsByName_->find(symbol.name_);
+  found->second.erase(symbol.inNameList_);
+  if (found->second.empty())
+    symbolsByName_->erase(found);
+}
+
 void Symbol::declare() {
   isDeclared_ = true;
   scope_->symbols_.push_back(this);
-  Scope::NameList& named = scope_->symbolsByName_[name_];
-  inNameList_ = named.insert(named.end(), this);
+  scope_->enterName(*this);
 }
 
 void Symbol::undeclare() {
   std::erase(scope_->symbols_, this);
-  scope_->symbolsByName_[name_].erase(inNameList_);
+  scope_->leaveName(*this);
 }
 
 void Symbol::setName(std::string name) {
   if (isDeclared_ && name != name_) {
-    scope_->symbolsByName_[name_].erase(inNameList_);
-    Scope::NameList& named = scope_->symbolsByName_[name];
-    inNameList_ = named.insert(named.end(), this);
+    scope_->leaveName(*this);
+    name_ = std::move(name);
+    scope_->enterName(*this);
+    return;
   }
   name_ = std::move(name);
 }

@@ -3,6 +3,7 @@
 
 #include "ir/Fwd.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <stdexcept>
@@ -112,14 +113,25 @@ public:
 private:
   friend class Symbol;
 
+  /// Many symbols can share a name until they are named, so a renamed symbol leaves its list in constant time.
+  using NameList = std::list<Symbol*>;
+  using NameIndex = std::unordered_map<std::string, NameList>;
+
+  /// The symbols of each name, in the order in which they took it. Most scopes are never searched by name, and one
+  /// scope can hold a symbol for every signal of a large model: so the index is made on the first search, and kept
+  /// up to date from then on.
+  const NameIndex& nameIndex() const;
+  void enterName(Symbol& symbol);
+  void leaveName(Symbol& symbol);
+
   Ctx* ctx_;
   Scope* parent_;
   std::string name_;
   std::vector<Scope*> children_;
   std::vector<Symbol*> symbols_;
-  /// Many symbols can share a name until they are named, so a renamed symbol leaves its list in constant time.
-  using NameList = std::list<Symbol*>;
-  std::unordered_map<std::string, NameList> symbolsByName_;
+  /// How many times a symbol of this scope took a name, which orders the symbols of a name.
+  std::uint64_t numNamings_ = 0;
+  mutable std::unique_ptr<NameIndex> symbolsByName_;
 };
 
 } // namespace CG
@@ -218,12 +230,16 @@ protected:
   void declare();
 
 private:
+  friend class Scope;
+
   void undeclare();
 
   Scope* scope_;
   std::string name_;
   std::string namespace_;
-  /// Where a declared symbol stands among those of its name.
+  /// When a declared symbol took its name in its scope, and where it stands among those of its name once the scope
+  /// has an index of names.
+  std::uint64_t namedAt_ = 0;
   std::list<Symbol*>::iterator inNameList_;
   bool isDeclared_ = false;
   bool isImported_ = false;
