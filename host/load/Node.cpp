@@ -131,8 +131,10 @@ std::vector<Node> Node::elements() const {
 
 std::vector<Node> Node::members() const {
   expect(isObject(), "an object");
+  const auto& members = value_->get_ref<const nlohmann::json::object_t&>();
   std::vector<Node> nodes;
-  for (const auto& [key, value] : value_->get_ref<const nlohmann::json::object_t&>()) {
+  nodes.reserve(members.size());
+  for (const auto& [key, value] : members) {
     nodes.push_back(Node(value, *this, &key));
     if (key.find('\0') != std::string::npos)
       nodes.back().fail("a key cannot hold a null character");

@@ -22,8 +22,8 @@ public:
   bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
   bool string(string_t& value) override { return scalar(std::move(value)); }
   bool binary(binary_t& value) override { return scalar(nlohmann::json::binary(std::move(value))); }
-  bool start_object(std::size_t) override { return open(put(nlohmann::json::object()), /*isList=*/false); }
-  bool start_array(std::size_t) override { return open(put(nlohmann::json::array()), /*isList=*/true); }
+  bool start_object(std::size_t) override { return open(put(nlohmann::json::value_t::object), /*isList=*/false); }
+  bool start_array(std::size_t) override { return open(put(nlohmann::json::value_t::array), /*isList=*/true); }
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
 

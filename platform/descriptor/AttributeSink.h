@@ -102,6 +102,8 @@ public:
   SavedValue take() { return {std::move(fields_)}; }
 
 private:
+  static constexpr std::size_t kTypicalNumFields = 8;
+
   void add(std::string_view key, SavedValue value);
 
   SavedValue::Fields fields_;

@@ -222,8 +222,12 @@ void AttributeSink::add(std::string_view key, SavedValue saved) {
     else
       return std::is_same_v<T, std::monostate>;
   };
-  if (!std::visit(isUnset, saved.value))
-    fields_.emplace_back(key, std::move(saved));
+  if (std::visit(isUnset, saved.value))
+    return;
+  // Room for the attributes of most objects at once, rather than growing one by one.
+  if (fields_.empty())
+    fields_.reserve(kTypicalNumFields);
+  fields_.emplace_back(key, std::move(saved));
 }
 
 std::string formatDataFile(std::string_view variableName, const Element& root) {
