@@ -18,7 +18,7 @@ class IdentifierRegistration {
 public:
   IdentifierRegistration(const VQRootBD* bd, const SFSConfig& request)
       : bd_(bd), nameSpace_(ZVBCG::getNameSpace(bd)), request_(request),
-        rule_(request.rule.empty() ? nameSpace_.getFormat(request.kind) : ZVBCG::SFS(request.rule.str())) {
+        rule_(request.rule.empty() ? nameSpace_.getFormat(request.kind) : nameSpace_.getRule(request.rule.str())) {
     if (request_.modelName.empty())
       request_.modelName = bd->getName();
     if (request_.userToken.empty())
@@ -41,20 +41,21 @@ private:
   }
 
   std::string expandedIdentifier() const {
-    const std::string plain = rule_.expand(request_);
+    const ZVBCG::SFS::Expansion expand(rule_, request_);
+    const std::string plain = expand();
     if (!plain.empty() && (!isTaken(plain) || mayShare(plain)))
       return plain;
 
     const int shortest = std::clamp(bd_->getMangleLength(), 1, kLongestHashedMangle);
     vqcg_identifiers::Mangles mangles(request_.mangleSource);
     for (int length = shortest; length <= kLongestHashedMangle; ++length)
-      if (std::string mangled = rule_.expand(request_, mangles.ofLength(length)); !isTaken(mangled))
+      if (std::string mangled = expand(mangles.ofLength(length)); !isTaken(mangled))
         return mangled;
 
     const std::string shortestMangle(mangles.ofLength(shortest));
     std::string numbered;
     do
-      numbered = rule_.expand(request_, shortestMangle + std::to_string(nameSpace_.nextMangleNumber(plain)));
+      numbered = expand(shortestMangle + std::to_string(nameSpace_.nextMangleNumber(plain)));
     while (isTaken(numbered));
     return numbered;
   }
@@ -101,7 +102,7 @@ private:
   const VQRootBD* bd_;
   ZVBCG::ZVBCGNameSpaceC& nameSpace_;
   SFSConfig request_;
-  ZVBCG::SFS rule_;
+  const ZVBCG::SFS& rule_;
 };
 
 } // namespace

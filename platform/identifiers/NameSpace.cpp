@@ -103,8 +103,14 @@ bool ZVBCGNameSpaceC::isStructFieldName(std::string_view name) const {
   return listHolds(bd_->getCustomStorageStructFields(), name);
 }
 
-SFS ZVBCGNameSpaceC::getFormat(E_SFSTYPE kind) const {
-  return SFS(ruleOfKind(*bd_, kind));
+const SFS& ZVBCGNameSpaceC::getFormat(E_SFSTYPE kind) {
+  return getRule(ruleOfKind(*bd_, kind));
+}
+
+const SFS& ZVBCGNameSpaceC::getRule(const std::string& rule) {
+  if (const auto found = rules_.find(rule); found != rules_.end())
+    return found->second;
+  return rules_.emplace(rule, SFS(rule)).first->second;
 }
 
 bool ZVBCGNameSpaceC::hasCustomizedSysID() const {

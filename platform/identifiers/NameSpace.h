@@ -84,7 +84,9 @@ public:
   // Rules and replacement texts.
 
   /// The rule that the registry applies to a kind of name.
-  SFS getFormat(E_SFSTYPE kind) const;
+  const SFS& getFormat(E_SFSTYPE kind);
+  /// A rule, split into its pieces once for the build.
+  const SFS& getRule(const std::string& rule);
   /// Whether the model's function rule holds the system token.
   bool hasCustomizedSysID() const;
   std::string getDataTypeAcronym(TypeAcronym kind) const;
@@ -127,6 +129,7 @@ public:
 private:
   const VQRootBD* bd_;
   std::array<ScopedSymbolTable, 3> envs_;
+  std::unordered_map<std::string, SFS> rules_;
   std::map<std::string, std::string, std::less<>> reserved_;
   std::unordered_map<std::string, int> mangleNumbers_;
   std::unordered_map<int, std::string> blockIODollarN_;

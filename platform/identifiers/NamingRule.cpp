@@ -44,9 +44,10 @@ std::string decorate(std::string text, std::string_view decorator) {
   return text;
 }
 
-std::string tokenText(const SFS::Piece& piece, const SFSConfig& request, std::string_view mangle) {
+/// The text of a token other than the mangle.
+std::string tokenText(const SFS::Piece& piece, const SFSConfig& request) {
   if (piece.token == kMangleToken)
-    return std::string(mangle);
+    return {};
   const auto source = std::ranges::find(kTokenSources, piece.token, &TokenSource::letter);
   if (source == std::end(kTokenSources))
     return {};
@@ -58,16 +59,18 @@ std::string tokenText(const SFS::Piece& piece, const SFSConfig& request, std::st
   return decorate(std::move(text), piece.text);
 }
 
-std::string joinPieces(const std::vector<SFS::Piece>& pieces) {
+/// The pieces joined, with `mangle` as the text of each mangle token.
+std::string joinPieces(const std::vector<SFS::Piece>& pieces, std::string_view mangle) {
   std::string result;
   bool followsToken = false;
   for (const SFS::Piece& piece : pieces) {
-    if (piece.text.empty())
+    const std::string_view text = piece.token == kMangleToken ? mangle : std::string_view(piece.text);
+    if (text.empty())
       continue;
     const bool needsJoint = piece.token == kMangleToken ? !result.empty() : followsToken && piece.token;
-    if (needsJoint && result.back() != '_' && piece.text.front() != '_')
+    if (needsJoint && result.back() != '_' && text.front() != '_')
       result += '_';
-    result += piece.text;
+    result += text;
     followsToken = piece.token != 0;
   }
   if (!result.empty() && std::isdigit(static_cast<unsigned char>(result.front())))
@@ -76,11 +79,12 @@ std::string joinPieces(const std::vector<SFS::Piece>& pieces) {
 }
 
 /// Cuts the pieces with this token letter, each down to `floor` characters at most, until the whole fits.
-void shortenPieces(std::vector<SFS::Piece>& pieces, char token, std::size_t floor, std::size_t maxLength) {
+void shortenPieces(std::vector<SFS::Piece>& pieces, std::string_view mangle, char token, std::size_t floor,
+                   std::size_t maxLength) {
   for (SFS::Piece& piece : pieces) {
     if (piece.token != token || piece.text.size() <= floor)
       continue;
-    const std::size_t length = joinPieces(pieces).size();
+    const std::size_t length = joinPieces(pieces, mangle).size();
     if (length > maxLength)
       piece.text.resize(piece.text.size() - std::min(length - maxLength, piece.text.size() - floor));
   }
@@ -114,26 +118,32 @@ bool SFS::isTokenLetter(char letter) {
 }
 
 std::string SFS::expand(const SFSConfig& request, std::string_view mangle) const {
-  // A name that is the model's own is not qualified with it again.
-  const bool nameIsModel = countToken('N') > 0 && request.name.str() == request.modelName.str();
-  std::vector<Piece> pieces;
-  pieces.reserve(pieces_.size() + 1);
-  for (const Piece& piece : pieces_)
-    if (piece.token != 'R' || !nameIsModel)
-      pieces.push_back({piece.token, piece.token ? tokenText(piece, request, mangle) : piece.text});
-  if (countToken(kMangleToken) == 0)
-    pieces.push_back({kMangleToken, std::string(mangle)});
+  return Expansion(*this, request)(mangle);
+}
 
-  std::string result = joinPieces(pieces);
-  const auto maxLength = static_cast<std::size_t>(request.maxLength);
-  if (request.maxLength <= 0 || result.size() <= maxLength)
+SFS::Expansion::Expansion(const SFS& rule, const SFSConfig& request) : maxLength_(request.maxLength) {
+  // A name that is the model's own is not qualified with it again.
+  const bool nameIsModel = rule.countToken('N') > 0 && request.name.str() == request.modelName.str();
+  pieces_.reserve(rule.pieces_.size() + 1);
+  for (const Piece& piece : rule.pieces_)
+    if (piece.token != 'R' || !nameIsModel)
+      pieces_.push_back({piece.token, piece.token ? tokenText(piece, request) : piece.text});
+  if (rule.countToken(kMangleToken) == 0)
+    pieces_.push_back({kMangleToken, ""});
+}
+
+std::string SFS::Expansion::operator()(std::string_view mangle) const {
+  std::string result = joinPieces(pieces_, mangle);
+  const auto maxLength = static_cast<std::size_t>(maxLength_);
+  if (maxLength_ <= 0 || result.size() <= maxLength)
     return result;
 
+  std::vector<Piece> pieces = pieces_;
   for (std::size_t floor : {kShortestUsefulToken, std::size_t{1}})
     for (const TokenSource& source : kTokenSources)
-      shortenPieces(pieces, source.letter, floor, maxLength);
-  shortenPieces(pieces, /*token=*/0, /*floor=*/1, maxLength);
-  return joinPieces(pieces);
+      shortenPieces(pieces, mangle, source.letter, floor, maxLength);
+  shortenPieces(pieces, mangle, /*token=*/0, /*floor=*/1, maxLength);
+  return joinPieces(pieces, mangle);
 }
 
 } // namespace ZVBCG

@@ -36,6 +36,20 @@ public:
   /// shortened first, then the other tokens; the mangle is kept whole.
   std::string expand(const SFSConfig& request, std::string_view mangle = {}) const;
 
+  /// The expansions of one rule for one request, which differ only in their mangle: the tokens are worked out once.
+  class Expansion {
+  public:
+    Expansion(const SFS& rule, const SFSConfig& request);
+
+    /// The same as `rule.expand(request, mangle)`.
+    std::string operator()(std::string_view mangle = {}) const;
+
+  private:
+    /// The rule's pieces with the request's texts; those of the mangle stay empty.
+    std::vector<Piece> pieces_;
+    int maxLength_;
+  };
+
   static bool isTokenLetter(char letter);
 
 private:
