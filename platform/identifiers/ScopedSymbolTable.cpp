@@ -9,11 +9,11 @@
 namespace ZVBCG {
 
 const ScopedSymbolTable::Place* ScopedSymbolTable::placeIn(int depth, std::string_view name) const {
-  const auto found = places_.find(name);
-  if (found == places_.end())
+  const Places* places = places_.find(name);
+  if (!places)
     return nullptr;
-  const auto place = std::ranges::find(found->second, depth, &Place::depth);
-  return place == found->second.end() ? nullptr : &*place;
+  const auto place = std::ranges::find(*places, depth, &Place::depth);
+  return place == places->end() ? nullptr : &*place;
 }
 
 const SymbolEntry* ScopedSymbolTable::findIn(int depth, std::string_view name) const {
@@ -50,10 +50,10 @@ void ScopedSymbolTable::endScope() {
   // The innermost scope is the deepest that enters any of its names, so its place is the last of each.
   for (const std::optional<SymbolEntry>& entry : scopes_.back().entries)
     if (entry) {
-      const auto found = places_.find(entry->name);
-      found->second.pop_back();
-      if (found->second.empty())
-        places_.erase(found);
+      Places* places = places_.find(entry->name);
+      places->pop_back();
+      if (places->empty())
+        places_.erase(entry->name);
     }
   if (scopes_.back().isIsolated)
     isolatedDepths_.pop_back();
@@ -61,22 +61,22 @@ void ScopedSymbolTable::endScope() {
 }
 
 const SymbolEntry* ScopedSymbolTable::find(std::string_view name) const {
-  const auto found = places_.find(name);
-  if (found == places_.end())
+  const Places* places = places_.find(name);
+  if (!places)
     return nullptr;
-  const Place& nearest = found->second.back();
+  const Place& nearest = places->back();
   const int outermostVisible = isolatedDepths_.empty() ? 0 : isolatedDepths_.back();
   return nearest.depth >= outermostVisible ? &*scopes_[nearest.depth].entries[nearest.position] : nullptr;
 }
 
 void ScopedSymbolTable::removeFromInnermostScope(std::string_view name) {
-  const auto found = places_.find(name);
-  if (found == places_.end() || found->second.back().depth != innermost())
+  Places* places = places_.find(name);
+  if (!places || places->back().depth != innermost())
     return;
-  scopes_.back().entries[found->second.back().position].reset();
-  found->second.pop_back();
-  if (found->second.empty())
-    places_.erase(found);
+  scopes_.back().entries[places->back().position].reset();
+  places->pop_back();
+  if (places->empty())
+    places_.erase(name);
 }
 
 std::string ScopedSymbolTable::newestName() const {

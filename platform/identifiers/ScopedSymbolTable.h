@@ -1,13 +1,14 @@
 // One environment of the name space: a stack of scopes, each with the names entered in it.
 #pragma once
 
+#include "support/NameMap.h"
+
 #include <boost/container/small_vector.hpp>
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class VQBlock;
@@ -57,12 +58,6 @@ private:
     std::size_t position;
   };
 
-  /// Hashes a name given as a view as it hashes the same name held as a string.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-
   int innermost() const { return static_cast<int>(scopes_.size()) - 1; }
   const Place* placeIn(int depth, std::string_view name) const;
   const SymbolEntry* findIn(int depth, std::string_view name) const;
@@ -75,7 +70,7 @@ private:
   /// Every scope that enters a name, outermost first. One look-up finds a name in all of them; few names are in more
   /// than two.
   using Places = boost::container::small_vector<Place, 2>;
-  std::unordered_map<std::string, Places, NameHash, std::equal_to<>> places_;
+  vq::NameMap<Places> places_;
 };
 
 } // namespace ZVBCG
