@@ -8,11 +8,16 @@
 namespace {
 
 /// A large model makes millions of small objects, and a build spends a sixth of its time faulting in their pages one
-/// by one. The C library can back its heap with huge pages instead, but it reads that setting only when a process
-/// starts: so the command starts itself again with it, unless its caller chose the library's settings already.
-void startWithHugePages(char** argv) {
+/// by one. The C library can back its heap with huge pages instead, and keep what a build frees for its next
+/// allocations: blocks of up to 32 MiB (a growing table, a file's text) then come from the heap rather than from fresh
+/// mappings that are handed back when freed and faulted in again, and the heap is never trimmed. It reads these
+/// settings only when a process starts: so the command starts itself again with them, unless its caller chose the
+/// library's settings already.
+void startWithHeapSettings(char** argv) {
   constexpr const char* kTunables = "GLIBC_TUNABLES";
-  if (std::getenv(kTunables) || ::setenv(kTunables, "glibc.malloc.hugetlb=1", /*overwrite=*/0) != 0)
+  constexpr const char* kHeapSettings =
+      "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295";
+  if (std::getenv(kTunables) || ::setenv(kTunables, kHeapSettings, /*overwrite=*/0) != 0)
     return;
   ::execv("/proc/self/exe", argv);
   // Where the command cannot start itself again it runs as it is.
@@ -22,6 +27,6 @@ void startWithHugePages(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  startWithHugePages(argv);
+  startWithHeapSettings(argv);
   host::runCommandAndExit({argv + 1, argv + argc}, std::cout, std::cerr);
 }
