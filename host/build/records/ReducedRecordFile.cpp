@@ -12,6 +12,8 @@
 #include "support/OutputFiles.h"
 #include "vqcg_impl/pgt/PGTContext.h"
 
+#include <ostream>
+
 namespace host {
 namespace {
 
@@ -45,7 +47,8 @@ void writeReducedRecordFile(Build& build) {
     vq::throwIfError(context.generateZVBFileAsString(&blockFcns));
   }
   const CGModelMF0::PGTContext& stored = *build.model()->getCGModel()->getPGTContext();
-  vq::outputFiles().write(build.model()->getName() + ".reduced.zvb", stored.getReducedZVBFile());
+  vq::outputFiles().write(build.model()->getName() + ".reduced.zvb",
+                          [&](std::ostream& out) { out << stored.getReducedZVBFile(); });
   vq::throwIfError(context.executeSystemTarget());
 }
 

@@ -47,9 +47,13 @@ protected:
   protected:                                                                                                           \
     std::string_view className() const override { return #Class; }                                                     \
     void print(ElementPrinter& printer) const override;
+// An attribute is read in place: the reduced record file is one, whole.
 #define VQ_ATTRIBUTE(Type, Name, ...)                                                                                  \
   public:                                                                                                              \
-    Type get##Name() const { return value##Name##_.value_or(Type{__VA_ARGS__}); }                                      \
+    const Type& get##Name() const {                                                                                    \
+      static const Type unset{__VA_ARGS__};                                                                            \
+      return value##Name##_ ? *value##Name##_ : unset;                                                                 \
+    }                                                                                                                  \
     bool has##Name() const { return value##Name##_.has_value(); }                                                      \
     void set##Name(Type value) { value##Name##_ = std::move(value); }                                                  \
   private:                                                                                                             \

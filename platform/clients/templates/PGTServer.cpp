@@ -7,7 +7,7 @@
 #include "support/BuildEnvironment.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 namespace VQCG {
 namespace {
@@ -18,18 +18,20 @@ struct ServerLog {
 
 /// The line of the first brace that does not close an open record, or of the end when one stays open; 0 when the
 /// records nest.
-int firstUnbalancedLine(const std::string& record) {
-  std::istringstream lines(record);
+int firstUnbalancedLine(std::string_view record) {
   int depth = 0;
   int number = 0;
-  for (std::string line; std::getline(lines, line);) {
+  for (std::size_t start = 0; start < record.size();) {
+    const std::size_t newline = record.find('\n', start);
+    const std::string_view line = record.substr(start, newline - start);
+    start = newline == std::string_view::npos ? record.size() : newline + 1;
     ++number;
     const std::size_t end = line.find_last_not_of(' ');
-    if (end == std::string::npos)
+    if (end == std::string_view::npos)
       continue;
-    if (line[end] == '{' && line.find('"') == std::string::npos)
+    if (line[end] == '{' && line.find('"') == std::string_view::npos)
       ++depth;
-    else if (line.compare(line.find_first_not_of(' '), std::string::npos, "}") == 0 && --depth < 0)
+    else if (line.compare(line.find_first_not_of(' '), std::string_view::npos, "}") == 0 && --depth < 0)
       return number;
   }
   return depth == 0 ? 0 : number;

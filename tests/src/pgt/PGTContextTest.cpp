@@ -70,5 +70,27 @@ TEST(PGTContext, SucceedsWhenTheServerDoes) {
   EXPECT_EQ(model.context.executeSystemTarget(), nullptr);
 }
 
+TEST(PGTServer, RefusesARecordWhoseBracesDoNotNestAndNamesTheLine) {
+  ContextOfModel model;
+  const struct {
+    std::string record;
+    std::string diagnostic; // empty: the record parses
+  } cases[] = {
+      {"Model {\n  Name \"m\"\n}\n", ""},
+      {"Model {\n  Name \"{\"\n}", ""}, // a quoted brace opens nothing; the last line has no end
+      {"", ""},
+      {"Model {\n  Name \"m\"\n", "Line 2 of the record file."},
+      {"Model {\n}\n}\nSystem {\n", "Line 3 of the record file."},
+      {"\n\nModel {", "Line 3 of the record file."},
+  };
+  for (const auto& [record, diagnostic] : cases) {
+    VQCG::PGTServer server(model.build.model()->getCGModel(), /*isSeparateProcess=*/false);
+    server.createRecord(record);
+    server.execFile("target.pgt");
+    EXPECT_EQ(server.hadError(), !diagnostic.empty()) << record;
+    EXPECT_EQ(server.getDiagnosticString(), diagnostic) << record;
+  }
+}
+
 } // namespace
 } // namespace test
