@@ -187,9 +187,14 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream || std::filesystem::is_directory(path, ignored))
     return std::nullopt;
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return std::move(content).str();
+  // A model file can be large: it is read into one allocation of its size.
+  std::string content;
+  std::error_code sizeUnknown;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown); !sizeUnknown)
+    content.reserve(size);
+  for (char chunk[1 << 16]; stream.read(chunk, sizeof chunk) || stream.gcount() > 0;)
+    content.append(chunk, static_cast<std::size_t>(stream.gcount()));
+  return content;
 }
 
 } // namespace vq
