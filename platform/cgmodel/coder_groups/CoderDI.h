@@ -83,12 +83,12 @@ public:
   bool isConstantRateIO() const { return fSpec.isConstantRateIO; }
 
   /// The element's own coder data group, or empty.
-  const std::string& getCoderGroupName() const { return fSpec.groupName; }
+  const std::string& getCoderGroupName() const { return texts().groupName; }
   /// The UUID of the dictionary's storage class, or empty.
-  const std::string& getStorageClassUuid() const { return fSpec.uuid; }
-  const std::string& getPackageName() const { return fSpec.package; }
+  const std::string& getStorageClassUuid() const { return texts().uuid; }
+  const std::string& getPackageName() const { return texts().package; }
   /// The name of the custom or dictionary storage class, or empty.
-  const std::string& getCustomStorageClassName() const { return fSpec.className; }
+  const std::string& getCustomStorageClassName() const { return texts().className; }
   /// The element's signal or parameter object; for a mapping to a legacy storage class, a synthesized one. May be null.
   const std::shared_ptr<krArray>& getDataObject() const { return fSpec.dataObject; }
   std::shared_ptr<krArray> getSynthesizedDataObject() const {
@@ -97,7 +97,7 @@ public:
 
   const std::string& getDataName() const { return fSpec.dataName; }
   const std::string& getTypeQualifier() const { return fSpec.qualifier; }
-  const std::string& getHeaderFile() const { return fSpec.headerFile; }
+  const std::string& getHeaderFile() const { return texts().headerFile; }
   DataScope getDataScope() const { return fSpec.dataScope; }
   bool isImported() const { return fSpec.dataScope == DataScope::Imported; }
   VQCG::DataInit getDataInit() const { return fSpec.dataInit; }
@@ -125,11 +125,18 @@ public:
   /// For a root port: its number, and the compiled function through which a simulation reaches it.
   int getPortIndex() const { return fPortIndex; }
   void setPortIndex(int index) { fPortIndex = index; }
-  const std::string& getSimulationFunction() const { return fSpec.simulationFunction; }
-  const std::string& getSimulationLibrary() const { return fSpec.simulationLibrary; }
+  const std::string& getSimulationFunction() const { return texts().simulationFunction; }
+  const std::string& getSimulationLibrary() const { return texts().simulationLibrary; }
 
 private:
   friend class CoderDIBuilder;
+
+  /// What a storage class, a coder data group or a simulation interface names. Most elements have none of it, and a
+  /// build makes an interface for every signal and parameter: so the texts are kept apart, and only when one is set.
+  struct Texts {
+    std::string groupName, uuid, package, className, headerFile;
+    std::string simulationFunction, simulationLibrary;
+  };
 
   struct Spec {
     ssZVBStorageType specified = ssZVBStorageType::Auto;
@@ -139,9 +146,9 @@ private:
     bool isMappedToLegacy = false;
     bool isUnstructuredModelRefIO = false;
     bool isConstantRateIO = false;
-    std::string groupName, uuid, package, className;
+    std::unique_ptr<Texts> texts;
     std::shared_ptr<krArray> dataObject;
-    std::string dataName, qualifier, headerFile;
+    std::string dataName, qualifier;
     DataScope dataScope = DataScope::Auto;
     VQCG::DataInit dataInit = VQCG::DataInit::Auto;
     bool isAddressable = true;
@@ -151,8 +158,12 @@ private:
     bool isGrouped = false;
     bool preservesDimensions = false;
     bool isOwnedByThisModel = true;
-    std::string simulationFunction, simulationLibrary;
   };
+
+  const Texts& texts() const {
+    static const Texts none;
+    return fSpec.texts ? *fSpec.texts : none;
+  }
 
   Spec fSpec;
   std::unique_ptr<CoderDIAccessFunctionSupport> fAccess;

@@ -42,7 +42,6 @@ public:
   explicit CoderDIBuilder(CoderDI& di) : fDI(di), fSpec(di.fSpec) {}
 
   void build(const StorageSource& source);
-  void copyFrom(const CoderDI& other) { fSpec = other.fSpec; }
   void nameIfUnnamed(const std::string& name) { fSpec.dataName = fSpec.dataName.empty() ? name : fSpec.dataName; }
   void adoptGroup(const VQCG::CoderDataGroup& group);
   void adoptAccessMethod(const VQCG::AccessMethod* method);
@@ -52,6 +51,8 @@ private:
   void applyDataObject(const VQRootBD& model, krArrayPtr object);
   void applyCustomStorageClass(const VQRootBD& model, const VqDataObject& object);
   void setStorageClass(ssZVBStorageType storageClass);
+  /// The texts stay absent while none is set.
+  void setText(std::string CoderDI::Texts::*text, std::string value);
 
   CoderDI& fDI;
   CoderDI::Spec& fSpec;
@@ -64,8 +65,8 @@ void CoderDIBuilder::build(const StorageSource& source) {
   fSpec.isArray = source.isArray;
   fSpec.qualifier = source.qualifier;
   if (source.port) {
-    fSpec.simulationFunction = source.port->getSimulationFunction();
-    fSpec.simulationLibrary = source.port->getSimulationLibrary();
+    setText(&CoderDI::Texts::simulationFunction, source.port->getSimulationFunction());
+    setText(&CoderDI::Texts::simulationLibrary, source.port->getSimulationLibrary());
     fSpec.isConstantRateIO = source.port->isConstantRateIO();
   }
 
@@ -91,6 +92,14 @@ void CoderDIBuilder::setStorageClass(ssZVBStorageType storageClass) {
     fSpec.dataScope = DataScope::Imported;
 }
 
+void CoderDIBuilder::setText(std::string CoderDI::Texts::*text, std::string value) {
+  if (value.empty() && !fSpec.texts)
+    return;
+  if (!fSpec.texts)
+    fSpec.texts = std::make_unique<CoderDI::Texts>();
+  (*fSpec.texts).*text = std::move(value);
+}
+
 void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string& uuid) {
   const auto* dictionary = tavrencat::VqCoderDataClient::getInstance();
   const tavrencat::CoderDataReference entry =
@@ -109,8 +118,8 @@ void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string
 
   setStorageClass(ssZVBStorageType::Custom);
   fSpec.isNewStorageClass = true;
-  fSpec.uuid = uuid;
-  fSpec.className = entry->name;
+  setText(&CoderDI::Texts::uuid, uuid);
+  setText(&CoderDI::Texts::className, entry->name);
   if (const VQCG::CoderDataGroup* group = groups.getCoderDataGroup(groupName)) {
     adoptGroup(*group);
     fSpec.isUnstructuredModelRefIO = source.isModelRefPort && group->asStructure == VQCG::AsStructure::None;
@@ -130,9 +139,10 @@ void CoderDIBuilder::applyDataObject(const VQRootBD& model, krArrayPtr array) {
 }
 
 void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqDataObject& object) {
-  fSpec.package = object.getPackageName();
-  fSpec.className = object.getZVBInfo().getCustomStorageClass();
-  const CustomStorageRecord* found = CustomStorageUtils::getCustomStorageRecord(fSpec.package, fSpec.className);
+  setText(&CoderDI::Texts::package, object.getPackageName());
+  setText(&CoderDI::Texts::className, object.getZVBInfo().getCustomStorageClass());
+  const CustomStorageRecord* found =
+      CustomStorageUtils::getCustomStorageRecord(fDI.getPackageName(), fDI.getCustomStorageClassName());
   const CustomStorageRecord record = found ? *found : CustomStorageRecord();
 
   const krObject* attributes = object.getZVBInfo().getCustomAttributes();
@@ -142,8 +152,8 @@ void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqData
   };
 
   fSpec.dataScope = vq::enumFromName<DataScope>(object.getDataScope()).value_or(record.dataScope);
-  fSpec.headerFile =
-      attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile());
+  setText(&CoderDI::Texts::headerFile,
+          attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile()));
   fSpec.qualifier = record.qualifier.empty() ? fSpec.qualifier : record.qualifier;
   fSpec.dataInit = record.dataInit;
   fSpec.isAddressable = record.isAddressable;
@@ -157,14 +167,14 @@ void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqData
     VQCG::AccessMethod method;
     method.getFunctionNamingRule = attribute("GetFunction", "get_$N");
     method.setFunctionNamingRule = attribute("SetFunction", "set_$N");
-    method.headerFileNamingRule = fSpec.headerFile;
+    method.headerFileNamingRule = fDI.getHeaderFile();
     method.accessFunctionScope = "Imported";
     adoptAccessMethod(&method);
   }
 }
 
 void CoderDIBuilder::adoptGroup(const VQCG::CoderDataGroup& group) {
-  fSpec.groupName = group.getIsLegacyStorageClass() ? group.getName() : group.userProvidedName;
+  setText(&CoderDI::Texts::groupName, group.getIsLegacyStorageClass() ? group.getName() : group.userProvidedName);
   fSpec.dataScope = vq::enumFromName<DataScope>(group.dataScope).value_or(DataScope::Auto);
   fSpec.dataInit = group.dataInit;
   fSpec.preservesDimensions = group.preserveDimensions;
