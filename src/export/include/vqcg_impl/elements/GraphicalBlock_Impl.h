@@ -4,13 +4,19 @@
 #include "cgmodel/hierarchy/GraphicalBlock.h"
 #include "engine/Fwd.h"
 
+#include <boost/container/flat_map.hpp>
+
+#include <memory>
+
 namespace VQCG {
 
 class ParameterVQImpl;
 
 class GraphicalBlock_Impl : public GraphicalBlockIF {
 public:
-  using ParameterMap = std::unordered_map<const vqParam*, std::shared_ptr<ParameterVQImpl>>;
+  /// A block has a parameter or two, and a model a block of the map for each block: a sorted vector takes less room
+  /// than a hash table.
+  using ParameterMap = boost::container::flat_map<const vqParam*, std::shared_ptr<ParameterVQImpl>>;
 
   GraphicalBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo);
 
