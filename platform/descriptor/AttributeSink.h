@@ -99,11 +99,10 @@ public:
     return *this;
   }
 
+  void reserve(std::size_t numAttributes) { fields_.reserve(numAttributes); }
   SavedValue take() { return {std::move(fields_)}; }
 
 private:
-  static constexpr std::size_t kTypicalNumFields = 8;
-
   void add(std::string_view key, SavedValue value);
 
   SavedValue::Fields fields_;

@@ -40,7 +40,9 @@ private:
   };
 
   static SavedValue attributesOf(const Element& element) {
+    // The attributes are written at once, so they can have room for those of most objects from the start.
     AttributeSink sink;
+    sink.reserve(kTypicalNumAttributes);
     element.describe(sink);
     return sink.take();
   }
@@ -168,6 +170,8 @@ private:
     return occurrence == 1 && name.find('#') == name.npos ? name : name + " #" + std::to_string(occurrence);
   }
 
+  static constexpr std::size_t kTypicalNumAttributes = 8;
+
   std::unordered_map<const Element*, Object> objects_;
   std::unordered_map<std::string, int> idCounts_;
   /// The text is passed on in pieces of about this size.
@@ -222,12 +226,8 @@ void AttributeSink::add(std::string_view key, SavedValue saved) {
     else
       return std::is_same_v<T, std::monostate>;
   };
-  if (std::visit(isUnset, saved.value))
-    return;
-  // Room for the attributes of most objects at once, rather than growing one by one.
-  if (fields_.empty())
-    fields_.reserve(kTypicalNumFields);
-  fields_.emplace_back(key, std::move(saved));
+  if (!std::visit(isUnset, saved.value))
+    fields_.emplace_back(key, std::move(saved));
 }
 
 std::string formatDataFile(std::string_view variableName, const Element& root) {

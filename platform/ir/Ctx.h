@@ -162,6 +162,9 @@ public:
   Tag* getOrCreateTag() {
     if (!hasTag<Tag>()) {
       ctx_->registerCategory<Tag>();
+      // An object that is tagged at all mostly gets a few tags.
+      if (tags_.empty())
+        tags_.reserve(kTypicalNumTags);
       tags_.push_back(std::make_unique<Tag>());
     }
     return getTag<Tag>();
@@ -180,6 +183,8 @@ protected:
 private:
   CG::GenericTag* findTag(const std::type_info& category) const;
   void eraseTag(const std::type_info& category);
+
+  static constexpr std::size_t kTypicalNumTags = 4;
 
   Kind objKind_;
   CG::Ctx* ctx_;
