@@ -144,10 +144,12 @@ std::vector<Node> Node::members() const {
 
 std::optional<Node> Node::find(std::string_view key) const {
   expect(isObject(), "an object");
-  const auto found = value_->find(key);
-  if (found == value_->end())
+  // The map itself: the JSON library's own iterators cost more than the search among a few keys.
+  const auto& members = value_->get_ref<const nlohmann::json::object_t&>();
+  const auto found = members.find(key);
+  if (found == members.end())
     return std::nullopt;
-  return Node(*found, *this, &found.key());
+  return Node(found->second, *this, &found->first);
 }
 
 Node Node::at(std::string_view key) const {
