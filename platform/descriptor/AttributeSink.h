@@ -50,6 +50,8 @@ SavedValue toSaved(const T& value) {
     return {std::move(fields)};
   } else if constexpr (requires { value.begin(); }) {
     SavedValue::List list;
+    if constexpr (requires { value.size(); })
+      list.reserve(value.size());
     for (const auto& element : value)
       list.push_back(toSaved(element));
     return {std::move(list)};
@@ -94,8 +96,17 @@ public:
   /// An absent value, a false flag and an empty text or list are left out.
   template <class T>
   AttributeSink& operator()(std::string_view key, const T& value) {
-    if (!keepsOnlyReferences_ || canReferToElements<T>())
-      add(key, toSaved(value));
+    if (keepsOnlyReferences_ && !canReferToElements<T>())
+      return *this;
+    // An empty text and a false flag are left out before they are converted.
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      if (std::string_view(value).empty())
+        return *this;
+    } else if constexpr (std::is_same_v<T, bool>) {
+      if (!value)
+        return *this;
+    }
+    add(key, toSaved(value));
     return *this;
   }
 
