@@ -39,8 +39,9 @@ private:
     std::string id;
   };
 
+  // The attributes of an object are written or searched at once, so they can have room for those of most objects
+  // from the start.
   static SavedValue attributesOf(const Element& element) {
-    // The attributes are written at once, so they can have room for those of most objects from the start.
     AttributeSink sink;
     sink.reserve(kTypicalNumAttributes);
     element.describe(sink);
@@ -49,6 +50,7 @@ private:
 
   static SavedValue referencesOf(const Element& element) {
     AttributeSink sink = AttributeSink::forReferences();
+    sink.reserve(kTypicalNumAttributes);
     element.describe(sink);
     return sink.take();
   }
