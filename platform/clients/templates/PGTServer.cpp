@@ -45,7 +45,7 @@ PGTServer::~PGTServer() {
   vq::buildService<ServerLog>().runs.push_back(std::move(run_));
 }
 
-void PGTServer::createRecord(const std::string& recordText) {
+void PGTServer::createRecord(std::string_view recordText) {
   record_ = recordText;
 }
 

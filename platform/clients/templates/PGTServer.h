@@ -1,10 +1,12 @@
 // The template-language server that runs a system target file on a record file. The template language itself is not
-// part of this build: the server checks that the record parses, keeps what it was given, and fails when the model asks.
+// part of this build: the server checks that the record parses, keeps the paths and arguments that it was given, and
+// fails when the model asks.
 #pragma once
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class VQRootBD;
@@ -29,7 +31,8 @@ public:
   PGTServer(const PGTServer&) = delete;
   PGTServer& operator=(const PGTServer&) = delete;
 
-  void createRecord(const std::string& recordText);
+  /// The server reads the record in place: it must outlive the run.
+  void createRecord(std::string_view recordText);
   void addIncludePath(const std::filesystem::path& path);
   void addCommandLineArgs(const std::vector<std::u16string>& arguments);
   /// Runs the file: an error when the record does not parse, or when the model's "templateServerError" says so.
@@ -42,7 +45,7 @@ public:
 
 private:
   const VQRootBD* diagram_;
-  std::string record_;
+  std::string_view record_;
   PGTServerRun run_;
   std::string diagnostic_;
 };
