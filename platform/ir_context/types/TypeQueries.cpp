@@ -25,10 +25,10 @@ CG::MatrixType::ContainerType getStaticMatrixContainerType(const ZVBContext* ctx
   return static_cast<CG::MatrixType::ContainerType>(ctx->staticMatrixContainerType());
 }
 
-void errorIfNumMatrixElementsExceedsIndexTypeMax(const CG::Type* type, std::string_view blockPath) {
+void errorIfNumMatrixElementsExceedsIndexTypeMax(const CG::Type* type, const std::function<std::string()>& blockPath) {
   constexpr std::int64_t maxElements = std::numeric_limits<std::int32_t>::max();
   if (const std::int64_t width = UltimateCGTypeWidth(type); width > maxElements)
-    vq::throwError(ZVB::codeGen::MatrixElementsExceedIndexTypeMax(std::string(blockPath), width, maxElements));
+    vq::throwError(ZVB::codeGen::MatrixElementsExceedIndexTypeMax(blockPath(), width, maxElements));
 }
 
 CG::Type* StdContainerTypeLowering::lowerType(const CG::Type* type) {

@@ -3,7 +3,8 @@
 
 #include "ir/Type.h"
 
-#include <string_view>
+#include <functional>
+#include <string>
 
 namespace VQTypeSys {
 class SymbolicDims;
@@ -18,8 +19,9 @@ std::int64_t UltimateCGTypeWidth(const CG::Type* type);
 /// The size, which for several dimensions is their product, with its spelling if it has symbols.
 CG::SymbolicSize SymbolicDim2SymbolicSize(const VQTypeSys::SymbolicDims& dims);
 CG::MatrixType::ContainerType getStaticMatrixContainerType(const ZVBContext* ctx);
-/// Throws when a matrix has more elements than generated code can index.
-void errorIfNumMatrixElementsExceedsIndexTypeMax(const CG::Type* type, std::string_view blockPath);
+/// Throws when a matrix has more elements than generated code can index. The path of the block to name is only worked
+/// out then.
+void errorIfNumMatrixElementsExceedsIndexTypeMax(const CG::Type* type, const std::function<std::string()>& blockPath);
 
 namespace StdContainerTypeLowering {
 /// The type with each standard container in it, at any depth, replaced by a plain array.

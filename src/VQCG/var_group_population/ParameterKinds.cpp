@@ -222,7 +222,7 @@ CG::Var* createParamVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* sco
   const std::string identifier = vgi.getParamVarName(element);
 
   const ParamTypes types = paramTypes(cbd, context, param, dataType, isND);
-  ZVBCG::errorIfNumMatrixElementsExceedsIndexTypeMax(types.flat, getParamBlockPathForError(param));
+  ZVBCG::errorIfNumMatrixElementsExceedsIndexTypeMax(types.flat, [param] { return getParamBlockPathForError(param); });
   VQ_ASSERT_MSG(vqGetParamTableIdx(param) == dataIdx, "vqGetParamTableIdx(prm) == aDataIdx");
   const ZVBCG::PreserveDimensions preserve = isND ? ZVBCG::PreserveDimensions::Yes : ZVBCG::PreserveDimensions::No;
   const bool skipsValue = hasEnumOffTargetWordLength(root, types.nonFlat);
