@@ -3,7 +3,8 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQRootBD.h"
 
-#include <boost/algorithm/string/replace.hpp>
+#include <boost/container/small_vector.hpp>
+#include <boost/range/adaptor/reversed.hpp>
 
 std::string getFormattedBlockPath(const VQBlock* block, unsigned format) {
   const std::string& model = block->getGrBlockDiagram()->getName();
@@ -12,18 +13,29 @@ std::string getFormattedBlockPath(const VQBlock* block, unsigned format) {
   if (format & kPathForUser)
     block = block->getGrTrueOrigBlockFromSynthBlockInfo();
 
-  std::string path;
+  // The levels that the path shows, innermost first: the block itself always.
+  boost::container::small_vector<const VQBlock*, 8> levels;
   for (const VQBlock* level = block; level; level = level->getParent()) {
     const bool isHidden = (format & kPathWithoutHiddenLevels)
                               ? level->getGrSynthesizedBlock()
                               : level->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_WRAPPER;
-    const bool isLeftOut = isHidden && level != block;
-    if (!isLeftOut)
-      path.insert(0, "/" + boost::replace_all_copy(level->getName(), "/", "//"));
+    if (!isHidden || level == block)
+      levels.push_back(level);
   }
-  if (format & kPathOnOneLine)
-    std::ranges::replace(path, '\n', ' ');
-  return (format & kPathWithoutModel) ? path.substr(1) : model + path;
+
+  const bool withModel = !(format & kPathWithoutModel);
+  std::string path = withModel ? model : std::string();
+  for (const VQBlock* level : boost::adaptors::reverse(levels)) {
+    if (withModel || level != levels.back())
+      path += '/';
+    // A slash within a name is doubled.
+    for (const char c : level->getName())
+      if (c == '/')
+        path += "//";
+      else
+        path += (c == '\n' && (format & kPathOnOneLine)) ? ' ' : c;
+  }
+  return path;
 }
 
 std::string QIDServiceVQ::getQIDFullString(const VQBlock* block) {
