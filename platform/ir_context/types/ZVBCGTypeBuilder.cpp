@@ -9,7 +9,10 @@ CG::Type* ZVBCGTypeBuilder::getCGTypeFromVQType(DTypeId id, bool complex) {
     return nullptr;
   if (isDynamicMatrixType(id))
     return getCGTypeForVQDynamicMatrix(id, complex);
+  return staticType(id, complex);
+}
 
+CG::Type* ZVBCGTypeBuilder::staticType(DTypeId id, bool complex) {
   CG::Type* type = realType(id);
   if (!complex || !CG::ScalarType::isa(type))
     return type;
@@ -22,7 +25,8 @@ CG::Type* ZVBCGTypeBuilder::getCGTypeFromVQTypeAndDimsInfo(DTypeId id, const ZVB
                                                            bool keepAllDims, bool preserveDims) {
   if (isDynamicMatrixType(id))
     return getCGTypeForVQDynamicMatrix(id, complex, dims);
-  return getCGTypeFromTypeAndDimsInfo(getCGTypeFromVQType(id, complex), dims, keepAllDims, preserveDims);
+  CG::Type* element = id < 0 || id >= getNumberOfVQTypesInTable() ? nullptr : staticType(id, complex);
+  return getCGTypeFromTypeAndDimsInfo(element, dims, keepAllDims, preserveDims);
 }
 
 CG::Type* ZVBCGTypeBuilder::getCGTypeFromTypeAndDimsInfo(CG::Type* element, const ZVBCGDimsInfo& dims, bool keepAllDims,

@@ -121,6 +121,8 @@ protected:
   bool lowersStrings() const { return options_.flat; }
 
 private:
+  /// The type of an id in the table that is no dynamic matrix.
+  CG::Type* staticType(DTypeId id, bool complex);
   CG::Type* realType(DTypeId id);
   bool sharesTableEntry(DTypeId id) const;
   CG::Type* build(DTypeId id);

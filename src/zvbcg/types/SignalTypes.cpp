@@ -9,13 +9,15 @@
 #include "vqcg_impl/zvbcg/NdIndexingBlockUtils.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
+#include <optional>
+
 namespace ZVBCG {
 namespace {
 
-/// What the type of a signal is made from.
+/// What the type of a signal is made from. The dimensions belong to the port or bus element that it describes.
 struct SignalShape {
   DTypeId id;
-  VqDims dims;
+  const VqDims& dims;
   int symbolicDimsId;
   bool complex;
   bool isVariable;
@@ -25,9 +27,11 @@ SignalShape shapeOfPort(const vqPort* port) {
   return {port->getDataType(), port->getDims(), port->getSymbolicDimsId(), port->isComplex(), port->isVariableSize()};
 }
 
-SignalShape shapeOfBusElement(const VQRootBD* root, DTypeId busId, std::int64_t dfsIndex) {
-  const VQTypeSys::StructElement element =
-      VQTypeSys::DFSElementAccess(root->getDataTypeTable(), busId).getElement(dfsIndex);
+VQTypeSys::StructElement busElementOf(const VQRootBD* root, DTypeId busId, std::int64_t dfsIndex) {
+  return VQTypeSys::DFSElementAccess(root->getDataTypeTable(), busId).getElement(dfsIndex);
+}
+
+SignalShape shapeOfBusElement(const VQTypeSys::StructElement& element) {
   return {element.type, element.dims, element.symbolicDimsId, element.complex, element.variableSize};
 }
 
@@ -94,9 +98,10 @@ CG::Type* ZVBCGTypeVQ::getBlockOutputType(const VQBlock* block, int port, IS_FLA
                                           UseDestinationDims useDestinationDims, PreserveDimensions preserve) {
   const VQRootBD* root = block->getGrBlockDiagram();
   const vqPort* output = block->getOutputPort(port);
-  SignalShape signal = busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX
-                           ? shapeOfPort(output)
-                           : shapeOfBusElement(root, output->getDataType(), busElement);
+  const bool isWhole = busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX;
+  const std::optional<VQTypeSys::StructElement> element =
+      isWhole ? std::nullopt : std::optional(busElementOf(root, output->getDataType(), busElement));
+  SignalShape signal = isWhole ? shapeOfPort(output) : shapeOfBusElement(*element);
   if (signal.id == VQ_NO_DTYPE_ID)
     return nullptr;
   if (const DataTypeTable* table = root->getDataTypeTable(); DtIsDynamicMatrixType(table, signal.id))
@@ -125,8 +130,8 @@ CG::Type* ZVBCGTypeVQ::getBlockInputType(const VQBlock* block, int port, IS_FLAT
 CG::Type* ZVBCGTypeVQ::getBusDFSElementType(const VQCompBD* cbd, DTypeId busId, std::int64_t dfsIndex, IS_FLAT flat,
                                             CreateSymbolicDims symbolic) {
   const VQRootBD* root = cbd->getRootBD();
-  return typeOfPortSignal(root, shapeOfBusElement(root, busId, dfsIndex), wantsSymbolicDims(root, symbolic), flat,
-                          KeepAllDims::No, PreserveDimensions::No);
+  return typeOfPortSignal(root, shapeOfBusElement(busElementOf(root, busId, dfsIndex)),
+                          wantsSymbolicDims(root, symbolic), flat, KeepAllDims::No, PreserveDimensions::No);
 }
 
 CG::Type* ZVBCGTypeVQ::getBlockDWorkType(const VQBlock* block, int dwork, IS_FLAT flat) {
