@@ -3,15 +3,13 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-struct MD5Context;
 
 /// A digest, as four little-endian words.
 struct vqChecksumValue {
@@ -29,12 +27,9 @@ struct vqChecksumInfoValue : vqChecksumValue {
   std::vector<std::string> blockers;
 };
 
-/// An incremental digest.
+/// An incremental digest. Model content is digested in many small pieces, so it works on them in place.
 class vqChecksumRec {
 public:
-  vqChecksumRec();
-  ~vqChecksumRec();
-
   void addBytes(std::span<const std::byte> bytes);
   /// Numbers, Booleans and enumerators all go in as doubles.
   template <class Number>
@@ -53,7 +48,16 @@ public:
   vqChecksumValue getValueAndReset();
 
 private:
-  std::unique_ptr<MD5Context> state_;
+  static constexpr std::size_t kBlockSize = 64;
+  static constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+
+  /// Digests one block of `kBlockSize` bytes.
+  void consume(const std::byte* block);
+
+  std::array<std::uint32_t, 4> state_ = kInitialState;
+  /// The bytes after the last whole block.
+  std::array<std::byte, kBlockSize> pending_{};
+  std::uint64_t length_ = 0;
 };
 
 /// An incremental digest that can also list its items, to explain why two checksums differ.

@@ -115,6 +115,25 @@ TEST(Checksum, IsMd5AndResets) {
   EXPECT_EQ(checksum.getValueAndReset().toHex(), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+// The test suite of the MD5 definition: one and two blocks, the padding that needs a block of its own, and input
+// that arrives in pieces across the blocks.
+TEST(Checksum, GivesTheDigestsOfTheMd5TestSuiteWholeAndInPieces) {
+  const std::pair<std::string_view, std::string_view> kCases[] = {
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"}};
+  vqChecksumRec checksum;
+  for (const auto& [text, digest] : kCases) {
+    checksum.add(text);
+    EXPECT_EQ(checksum.getValueAndReset().toHex(), digest) << text;
+    for (std::size_t start = 0; start < text.size(); start += 7)
+      checksum.add(text.substr(start, 7));
+    EXPECT_EQ(checksum.getValueAndReset().toHex(), digest) << text << " in pieces";
+  }
+}
+
 TEST(Strings, NeverSplitACharacter) {
   EXPECT_EQ(vq::toUtf8(vq::toUtf16("a€😀")), "a€😀");
   EXPECT_EQ(vq::truncated("a€", 3), "a");
