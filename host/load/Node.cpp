@@ -144,9 +144,14 @@ std::vector<Node> Node::members() const {
 
 std::optional<Node> Node::find(std::string_view key) const {
   expect(isObject(), "an object");
-  // The map itself: the JSON library's own iterators cost more than the search among a few keys.
+  // The map itself: the JSON library's own iterators cost more than the search among a few keys. Most objects have
+  // so few that a look at each costs less than a search down the tree.
+  constexpr std::size_t kMaxMembersToScan = 8;
   const auto& members = value_->get_ref<const nlohmann::json::object_t&>();
-  const auto found = members.find(key);
+  const auto found =
+      members.size() > kMaxMembersToScan
+          ? members.find(key)
+          : std::ranges::find(members, key, [](const auto& member) -> std::string_view { return member.first; });
   if (found == members.end())
     return std::nullopt;
   return Node(found->second, *this, &found->first);
