@@ -183,10 +183,21 @@ void GraphicalBlock_Impl::addDiscreteStatesOf(const VQBlock* block) {
   for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork) {
     if (block->getCompDWorkUsageFlag(dwork) != DWorkUsage::DState)
       continue;
-    fRecords.discreteStates.push_back(
+    records().discreteStates.push_back(
         getCGModel()->getRecord(RecordTable::DWork, block->getCompDWorkRecordIndex(dwork)));
     processStateMetadata(block, dwork, /*isDiscreteState=*/true);
   }
+}
+
+const BlockRecords& GraphicalBlock_Impl::getRecords() const {
+  static const BlockRecords none;
+  return fRecords ? *fRecords : none;
+}
+
+BlockRecords& GraphicalBlock_Impl::records() {
+  if (!fRecords)
+    fRecords = std::make_unique<BlockRecords>();
+  return *fRecords;
 }
 
 void GraphicalBlock_Impl::initializeDWorks() {
@@ -195,9 +206,9 @@ void GraphicalBlock_Impl::initializeDWorks() {
     if (block->getCompDWorkUsageFlag(dwork) == DWorkUsage::DState)
       continue;
     const int recordIndex = block->getCompDWorkRecordIndex(dwork);
-    fRecords.dworks.push_back(getCGModel()->getRecord(RecordTable::DWork, recordIndex));
+    records().dworks.push_back(getCGModel()->getRecord(RecordTable::DWork, recordIndex));
     processStateMetadata(block, dwork, /*isDiscreteState=*/false);
-    dworkCallback(fRecords.dworks.back(), recordIndex);
+    dworkCallback(records().dworks.back(), recordIndex);
   }
 }
 
@@ -205,14 +216,14 @@ void GraphicalBlock_Impl::processStateMetadata(const VQBlock* block, int dwork, 
   const vqDWorkRec& record = block->getCompDWork(dwork);
   if (StateMetadata metadata = Port_Impl::getDescriptionFromSignalObject(record.signalObject.get());
       !metadata.description.empty())
-    fRecords.stateMetadata.push_back(std::move(metadata));
+    records().stateMetadata.push_back(std::move(metadata));
 
   const int input = block->getStateInputPortIdx();
   if (!isDiscreteState || !DtGetDataTypeIsBus(block->getGrBlockDiagram()->getDataTypeTable(), record.dataType) ||
       input < 0 || input >= block->getGrNumInputPorts())
     return;
   if (std::shared_ptr<BusSignalInfo> bus = Port_Impl::getBusSignalInfo(block->getInputPort(input)))
-    fRecords.stateBusSignalInfos.push_back(std::move(bus));
+    records().stateBusSignalInfos.push_back(std::move(bus));
 }
 
 void GraphicalBlock_Impl::initializeDataStores() {
@@ -224,25 +235,28 @@ void GraphicalBlock_Impl::initializeDataStores() {
 
 void GraphicalBlock_Impl::addDataStore(const VQBlock* memory) {
   for (int dwork = 0; dwork < memory->getCompNumDWork(); ++dwork)
-    fRecords.dataStores.push_back(getCGModel()->getRecord(RecordTable::DWork, memory->getCompDWorkRecordIndex(dwork)));
-  std::ranges::copy(getCGModel()->getBlockToCGModelIndexMap().find(memory).builderDataStores,
-                    std::back_inserter(fRecords.builderDataStores));
+    records().dataStores.push_back(getCGModel()->getRecord(RecordTable::DWork, memory->getCompDWorkRecordIndex(dwork)));
+  if (const auto& builderDataStores = getCGModel()->getBlockToCGModelIndexMap().find(memory).builderDataStores;
+      !builderDataStores.empty())
+    std::ranges::copy(builderDataStores, std::back_inserter(records().builderDataStores));
 }
 
 void GraphicalBlock_Impl::initializeSolverAndConstantRecords() {
   const VQBlock* block = getDataBlock();
-  const auto addRecords = [&](BlockRecords::List& records, RecordTable table, const std::vector<int>& indices) {
+  const auto addRecords = [&](BlockRecords::List BlockRecords::*list, RecordTable table,
+                              const std::vector<int>& indices) {
     for (const int index : indices)
-      records.push_back(getCGModel()->getRecord(table, index));
+      (records().*list).push_back(getCGModel()->getRecord(table, index));
   };
 
   if (block->getCompNumContStates() > 0)
-    addRecords(fRecords.continuousStates, RecordTable::ContinuousState, {block->getCompContStateIdx()});
+    addRecords(&BlockRecords::continuousStates, RecordTable::ContinuousState, {block->getCompContStateIdx()});
   const BlockRecordIndices& indices = getCGModel()->getBlockToCGModelIndexMap().find(block);
-  addRecords(fRecords.constantBlockOutputs, RecordTable::ConstantBlockOutput, indices.constantBlockOutputs);
+  addRecords(&BlockRecords::constantBlockOutputs, RecordTable::ConstantBlockOutput, indices.constantBlockOutputs);
   if (!block->getZeroCrossingSignals().empty()) {
-    addRecords(fRecords.zeroCrossingEvents, RecordTable::ZeroCrossingEvent, indices.zeroCrossingEvents);
-    addRecords(fRecords.nonSampledZeroCrossings, RecordTable::NonSampledZeroCrossing, indices.nonSampledZeroCrossings);
+    addRecords(&BlockRecords::zeroCrossingEvents, RecordTable::ZeroCrossingEvent, indices.zeroCrossingEvents);
+    addRecords(&BlockRecords::nonSampledZeroCrossings, RecordTable::NonSampledZeroCrossing,
+               indices.nonSampledZeroCrossings);
   }
 }
 

@@ -54,7 +54,7 @@ public:
   void initializePorts();
   const std::vector<std::shared_ptr<Parameter>>& getParameters() const override { return fParameters; }
   const ParameterMap& getParameterMap() const { return fParameterMap; }
-  const BlockRecords& getRecords() const override { return fRecords; }
+  const BlockRecords& getRecords() const override;
   bool isMultirate() const override { return fIsMultirate; }
 
 protected:
@@ -84,6 +84,8 @@ private:
   void addDataStore(const VQBlock* memory);
   void initializeSolverAndConstantRecords();
   void addParameter(const vqParam* tableParameter, const vqParam* parameter);
+  /// Made when the first record is added.
+  BlockRecords& records();
   void initializeModelParameter(Parameter& parameter, const vqParam* tableParameter) const;
 
   int fVirtuality;
@@ -102,7 +104,8 @@ private:
   bool fCodegenInfoInitialized = false;
   std::vector<std::shared_ptr<Parameter>> fParameters;
   ParameterMap fParameterMap;
-  BlockRecords fRecords;
+  /// Most blocks have no records, and a model has a block of the map for each of its blocks.
+  std::unique_ptr<BlockRecords> fRecords;
   bool fIsMultirate = false;
 };
 
