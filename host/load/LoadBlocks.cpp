@@ -98,7 +98,7 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     dwork.name = fmt::format("DWORK{}", block.getCompNumDWork());
     if (const std::optional<Node> state = node.find("state"); state && state->asBool())
       dwork.usage = DWorkUsage::DState;
-    // A port may leave its type to the engine; a work vector cannot.
+    // A work vector's type is settled, as a port's is.
     if (const std::optional<Node> type = node.find("type"); type && type->isNull())
       type->fail("expected the name of a type");
     readFacts(reader, node, {"width", "state"}, dwork);
@@ -176,8 +176,12 @@ void checkPortKinds(const Node& description, const VQBlock& block) {
 
 void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   int index = 0;
-  for (const Node& node : description.elementsOf("outputs"))
+  for (const Node& node : description.elementsOf("outputs")) {
+    // Every signal of a compiled model has its type: a null one would reach the code as a variable of no type.
+    if (const std::optional<Node> type = node.isObject() ? node.find("type") : std::nullopt; type && type->isNull())
+      type->fail("expected the name of a type");
     read(reader, node, *block.getOutputPort(index++));
+  }
 
   index = 0;
   for (const Node& node : description.elementsOf("inputs")) {
