@@ -73,10 +73,12 @@ void ScopedSymbolTable::removeFromInnermostScope(std::string_view name) {
   Places* places = places_.find(name);
   if (!places || places->back().depth != innermost())
     return;
-  scopes_.back().entries[places->back().position].reset();
+  // The entry goes last: `name` may be its own.
+  const std::size_t position = places->back().position;
   places->pop_back();
   if (places->empty())
     places_.erase(name);
+  scopes_.back().entries[position].reset();
 }
 
 std::string ScopedSymbolTable::newestName() const {

@@ -64,6 +64,12 @@ TEST(ScopedSymbolTable, WalksTheInnermostScopeFromItsNewestNameAndSkipsRemovedOn
   EXPECT_EQ(table.nameBefore("y"), "");
   table.removeFromInnermostScope("z");
   EXPECT_EQ(table.newestName(), "x");
+  // The name to remove can be the entry's own, long enough to live apart from it.
+  const std::string longName(40, 'w');
+  table.addToInnermostScope({longName});
+  table.removeFromInnermostScope(table.findInInnermostScope(longName)->name);
+  EXPECT_EQ(table.find(longName), nullptr);
+  EXPECT_EQ(table.newestName(), "x");
   table.endScope();
   EXPECT_EQ(table.newestName(), "kept");
 }
