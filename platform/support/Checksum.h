@@ -27,7 +27,8 @@ struct vqChecksumInfoValue : vqChecksumValue {
   std::vector<std::string> blockers;
 };
 
-/// An incremental digest. Model content is digested in many small pieces, so it works on them in place.
+/// An incremental MD5 digest. Model content comes in many small pieces, so they are gathered in place and only whole
+/// blocks go to the library.
 class vqChecksumRec {
 public:
   void addBytes(std::span<const std::byte> bytes);
@@ -49,6 +50,7 @@ public:
 
 private:
   static constexpr std::size_t kBlockSize = 64;
+  /// The state that the definition starts from.
   static constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 
   /// Digests one block of `kBlockSize` bytes.
