@@ -98,6 +98,11 @@ void Scope::leaveName(Symbol& symbol) {
     symbolsByName_->erase(found);
 }
 
+const std::string& Symbol::getNamespace() const {
+  static const std::string none;
+  return namespace_.get(none);
+}
+
 void Symbol::declare() {
   isDeclared_ = true;
   scope_->symbols_.push_back(this);

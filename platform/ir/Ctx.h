@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ir/Fwd.h"
+#include "support/Facts.h"
 
 #include <cstdint>
 #include <list>
@@ -217,8 +218,8 @@ public:
   Scope* scope() const { return scope_; }
   void moveToScope(Scope* scope);
 
-  const std::string& getNamespace() const { return namespace_; }
-  void setNamespace(std::string name) { namespace_ = std::move(name); }
+  const std::string& getNamespace() const;
+  void setNamespace(std::string name) { namespace_.set(std::move(name)); }
   /// Defined by code that is not generated here.
   bool isImported() const { return isImported_; }
   void setIsImported(bool value) { isImported_ = value; }
@@ -241,7 +242,8 @@ private:
 
   Scope* scope_;
   std::string name_;
-  std::string namespace_;
+  /// Only the classes of C++ code have one.
+  vq::SparseFact<std::string> namespace_;
   /// When a declared symbol took its name in its scope, and where it stands among those of its name once the scope
   /// has an index of names.
   std::uint64_t namedAt_ = 0;
