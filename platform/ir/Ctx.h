@@ -52,9 +52,9 @@ public:
   /// Makes an object of any class that lives as long as the context.
   template <class T, class... Args>
   T* make(Args&&... args) {
-    auto object = std::make_shared<T>(std::forward<Args>(args)...);
-    pool_.push_back(object);
-    return object.get();
+    Made made(new T(std::forward<Args>(args)...), [](void* object) { delete static_cast<T*>(object); });
+    pool_.push_back(std::move(made));
+    return static_cast<T*>(pool_.back().get());
   }
 
   /// A copy of the text that lives as long as the context; equal texts share one copy.
@@ -81,7 +81,9 @@ private:
   friend class StructType;
   friend class TypeFactory;
 
-  std::vector<std::shared_ptr<void>> pool_;
+  /// Each object with the way to delete it: a large model makes millions, so they share no counts.
+  using Made = std::unique_ptr<void, void (*)(void*)>;
+  std::vector<Made> pool_;
   std::unordered_set<std::string> strings_;
   std::unordered_set<std::type_index> categories_;
   std::unordered_map<std::string, Type*> internedTypes_;
