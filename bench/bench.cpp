@@ -1,17 +1,20 @@
 // Times whole builds of generated models of several shapes and sizes.
 //
-//   bench [--vqcg PATH] [--work DIR] [--sizes N,...] [--shapes NAME,...] [--limit SECONDS]
+//   bench [--vqcg PATH] [--work DIR] [--sizes N,...] [--shapes NAME,...] [--limit SECONDS] [--runs N]
 //   bench generate SHAPE BLOCKS FILE
 //
 // For each shape and size it writes a model file, runs `vqcg build` on it and prints the wall time and the peak
-// resident memory of the whole process. Beside each size it compiles, with `gcc -O0 -c`, a C file that holds one
-// assignment per block, as a yardstick of what compiling the generated code of such a model would cost at the least.
-// A run that exceeds the limit is stopped, and the larger sizes of its shape are skipped.
+// resident memory of the whole process. Right after each build it compiles, with `gcc -O0 -c`, a C file that holds
+// one assignment per block, as a yardstick of what compiling the generated code of such a model would cost at the
+// least; measured side by side, the two see the same load of the machine. Each pair is run `--runs` times (3 by
+// default) and the median is printed, since a shared machine makes single runs swing. A run that exceeds the limit
+// is stopped, and the larger sizes of its shape are skipped.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -279,8 +282,26 @@ std::string ratio(const std::optional<Measure>& small, const Measure& large) {
   return text;
 }
 
+// The run of median time among several runs of one command; a failed or stopped run stands for all of them.
+Measure median(std::vector<Measure> runs) {
+  for (const Measure& m : runs)
+    if (m.status != 0)
+      return m;
+  std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2];
+}
+
+std::string versus(const Measure& build, const Measure& gcc) {
+  if (build.status != 0 || gcc.status != 0 || gcc.seconds <= 0)
+    return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "x%.2f", build.seconds / gcc.seconds);
+  return text;
+}
+
 int usage() {
-  std::cerr << "usage: bench [--vqcg PATH] [--work DIR] [--sizes N,...] [--shapes NAME,...] [--limit SECONDS]\n"
+  std::cerr << "usage: bench [--vqcg PATH] [--work DIR] [--sizes N,...] [--shapes NAME,...] [--limit SECONDS]"
+               " [--runs N]\n"
                "       bench generate SHAPE BLOCKS FILE\n";
   return 2;
 }
@@ -302,6 +323,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, write] : shapes())
     selected.push_back(name);
   double limit = 120;
+  int runs = 3;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i + 1 >= args.size())
       return usage();
@@ -313,6 +335,8 @@ int main(int argc, char** argv) {
       work = value;
     else if (key == "--limit")
       limit = std::stod(value);
+    else if (key == "--runs")
+      runs = std::max(1, std::stoi(value));
     else if (key == "--shapes")
       selected = splitList(value);
     else if (key == "--sizes") {
@@ -324,11 +348,24 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(work);
 
-  std::cout << "| shape | blocks | vqcg build | vs. 10x fewer blocks |\n|---|---|---|---|\n";
+  // The C files of the yardstick, one per size, written once.
+  std::map<long, fs::path> assignments;
+  for (long size : sizes) {
+    fs::path source = work / ("assign-" + std::to_string(size) + ".c");
+    writeCFile(source, size);
+    assignments[size] = source;
+  }
+  auto compile = [&](long size) {
+    return run({"gcc", "-O0", "-c", assignments[size].string(), "-o", (work / "assign.o").string()}, limit,
+               work / "gcc.log");
+  };
+
+  std::cout << "| shape | blocks | vqcg build | vs. 10x fewer blocks | gcc -O0 -c beside it | vqcg / gcc |\n"
+               "|---|---|---|---|---|---|\n";
   {
     Measure small =
         run({vqcg, "build", "examples/gain.json", "--out", (work / "out-gain").string()}, limit, work / "gain.log");
-    std::cout << "| examples/gain.json | 3 | " << cell(small, limit) << " | |\n" << std::flush;
+    std::cout << "| examples/gain.json | 3 | " << cell(small, limit) << " | | | |\n" << std::flush;
   }
   for (const auto& shape : selected) {
     std::optional<Measure> previous;
@@ -337,31 +374,34 @@ int main(int argc, char** argv) {
     for (long size : sizes) {
       std::string stem = shape + "-" + std::to_string(size);
       if (skip) {
-        std::cout << "| " << shape << " | " << size << " | skipped | |\n" << std::flush;
+        std::cout << "| " << shape << " | " << size << " | skipped | | | |\n" << std::flush;
         continue;
       }
       fs::path model = work / (stem + ".json");
       if (!generate(shape, size, model))
         return 1;
       fs::path out = work / ("out-" + stem);
-      fs::remove_all(out);
-      Measure m = run({vqcg, "build", model.string(), "--out", out.string()}, limit, work / (stem + ".log"));
+      std::vector<Measure> builds, compiles;
+      for (int r = 0; r < runs; ++r) {
+        fs::remove_all(out);
+        builds.push_back(run({vqcg, "build", model.string(), "--out", out.string()}, limit, work / (stem + ".log")));
+        if (builds.back().status != 0)
+          break;
+        compiles.push_back(compile(size));
+      }
+      Measure m = median(builds);
+      std::optional<Measure> gcc;
+      if (!compiles.empty())
+        gcc = median(compiles);
       bool tenfold = previous && size == previousSize * 10;
       std::cout << "| " << shape << " | " << size << " | " << cell(m, limit) << " | "
-                << (tenfold ? ratio(previous, m) : "") << " |\n"
+                << (tenfold ? ratio(previous, m) : "") << " | " << (gcc ? cell(*gcc, limit) : "") << " | "
+                << (gcc ? versus(m, *gcc) : "") << " |\n"
                 << std::flush;
       skip = m.timedOut;
       previous = m;
       previousSize = size;
     }
-  }
-
-  std::cout << "\n| blocks | gcc -O0 -c, one assignment per block |\n|---|---|\n";
-  for (long size : sizes) {
-    fs::path source = work / ("assign-" + std::to_string(size) + ".c");
-    writeCFile(source, size);
-    Measure m = run({"gcc", "-O0", "-c", source.string(), "-o", (work / "assign.o").string()}, limit, work / "gcc.log");
-    std::cout << "| " << size << " | " << cell(m, limit) << " |\n" << std::flush;
   }
   return 0;
 }
