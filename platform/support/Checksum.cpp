@@ -24,6 +24,7 @@ std::string vqChecksumValue::toHex() const {
 }
 
 void vqChecksumRec::consume(const std::byte* block) {
+  static_assert(kBlockSize == MD5_BLOCK_LENGTH);
   MD5Transform(state_.data(), reinterpret_cast<const std::uint8_t*>(block));
 }
 
