@@ -5,7 +5,7 @@
 namespace ZVBCG {
 
 CG::Type* ZVBCGTypeBuilder::getCGTypeFromVQType(DTypeId id, bool complex) {
-  if (id < 0 || id >= getNumberOfVQTypesInTable())
+  if (!isInTable(id))
     return nullptr;
   if (isDynamicMatrixType(id))
     return getCGTypeForVQDynamicMatrix(id, complex);
@@ -25,7 +25,7 @@ CG::Type* ZVBCGTypeBuilder::getCGTypeFromVQTypeAndDimsInfo(DTypeId id, const ZVB
                                                            bool keepAllDims, bool preserveDims) {
   if (isDynamicMatrixType(id))
     return getCGTypeForVQDynamicMatrix(id, complex, dims);
-  CG::Type* element = id < 0 || id >= getNumberOfVQTypesInTable() ? nullptr : staticType(id, complex);
+  CG::Type* element = isInTable(id) ? staticType(id, complex) : nullptr;
   return getCGTypeFromTypeAndDimsInfo(element, dims, keepAllDims, preserveDims);
 }
 

@@ -121,6 +121,7 @@ protected:
   bool lowersStrings() const { return options_.flat; }
 
 private:
+  bool isInTable(DTypeId id) const { return id >= 0 && id < getNumberOfVQTypesInTable(); }
   /// The type of an id in the table that is no dynamic matrix.
   CG::Type* staticType(DTypeId id, bool complex);
   CG::Type* realType(DTypeId id);
