@@ -44,9 +44,9 @@ public:
   }
 
   template <class T>
-  void attribute(std::string_view name, const std::optional<T>& value) {
-    if (value)
-      attributes_ += fmt::format(" {}={}", name, valueText(*value));
+  void attribute(std::string_view name, bool isWritten, const T& value) {
+    if (isWritten)
+      attributes_ += fmt::format(" {}={}", name, valueText(value));
   }
 
   template <class T>
@@ -77,7 +77,7 @@ std::string Element::toString() const {
 
 // clang-format off
 #define VQ_ELEMENT(Class, Base) void Class::print(ElementPrinter& printer) const { Base::print(printer);
-#define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, value##Name##_);
+#define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, has##Name(), value##Name##_);
 #define VQ_SEQUENCE(Type, Name) printer.sequence(#Name, value##Name##_);
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
 #define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());

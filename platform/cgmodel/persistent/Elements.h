@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,25 +38,37 @@ protected:
   friend class ElementPrinter;
   virtual std::string_view className() const = 0;
   virtual void print(ElementPrinter&) const {}
+
+  /// The attributes of a class are numbered after those of its base, and one bit of each element says whether its
+  /// attribute was written: a large model has millions of attributes, which a flag each would pad out.
+  static constexpr int kNumAttributes = 0;
+  bool isWritten(int attribute) const { return (written_ >> attribute & 1U) != 0; }
+  void markWritten(int attribute) { written_ |= 1U << attribute; }
+
+private:
+  std::uint32_t written_ = 0;
 };
 
 // clang-format off
 #define VQ_ELEMENT(Class, Base)                                                                                        \
   class Class : public Base {                                                                                          \
+    static constexpr int kFirstCounter = __COUNTER__;                                                                  \
+    static constexpr int kFirstAttribute = Base::kNumAttributes;                                                       \
   protected:                                                                                                           \
     std::string_view className() const override { return #Class; }                                                     \
     void print(ElementPrinter& printer) const override;
-// An attribute is read in place: the reduced record file is one, whole.
+// An attribute holds its default until it is written, and is read in place: the reduced record file is one, whole.
 #define VQ_ATTRIBUTE(Type, Name, ...)                                                                                  \
   public:                                                                                                              \
-    const Type& get##Name() const {                                                                                    \
-      static const Type unset{__VA_ARGS__};                                                                            \
-      return value##Name##_ ? *value##Name##_ : unset;                                                                 \
+    const Type& get##Name() const { return value##Name##_; }                                                           \
+    bool has##Name() const { return isWritten(kAttribute##Name); }                                                     \
+    void set##Name(Type value) {                                                                                       \
+      value##Name##_ = std::move(value);                                                                               \
+      markWritten(kAttribute##Name);                                                                                   \
     }                                                                                                                  \
-    bool has##Name() const { return value##Name##_.has_value(); }                                                      \
-    void set##Name(Type value) { value##Name##_ = std::move(value); }                                                  \
   private:                                                                                                             \
-    std::optional<Type> value##Name##_;
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    Type value##Name##_{__VA_ARGS__};
 #define VQ_SEQUENCE(Type, Name)                                                                                        \
   public:                                                                                                              \
     const std::vector<Type>& get##Name() const { return value##Name##_; }                                              \
@@ -76,7 +87,11 @@ protected:
     Class& addTo##Name(std::unique_ptr<Class> child) { return *value##Name##_.emplace_back(std::move(child)); }        \
   private:                                                                                                             \
     Children<Class> value##Name##_;
-#define VQ_END_ELEMENT };
+#define VQ_END_ELEMENT                                                                                                 \
+  protected:                                                                                                           \
+    static constexpr int kNumAttributes = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                         \
+    static_assert(kNumAttributes <= 32, "one bit of the written attributes each");                                     \
+  };
 // clang-format on
 
 #include "cgmodel/persistent/Elements.def"
