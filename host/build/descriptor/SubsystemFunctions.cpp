@@ -58,7 +58,7 @@ private:
     for (const ZVBCG::ZVBCGVarGroup* group : argumentGroups_) {
       CG::Var* pointer = function.createInput(types_.pointerType(group->type()), group->getLocalName());
       ZVBCG::zvbCreateVarTag(pointer, ZVBCG::ZVB_CG_SELF_POINTER_MEMBER_VAR);
-      pointer->getOrCreateTag<ZVBCG::VarInfo>()->varGroup = group;
+      pointer->getOrCreateTag<ZVBCG::VarInfo>()->setVarGroup(group);
     }
     return function.create();
   }

@@ -27,6 +27,8 @@ std::string_view varTypeName(ZvbCgVarTypeEnum varType) {
 
 } // namespace
 
+const VarInfo::Rare VarInfo::kNone;
+
 std::string VarInfo::toPrettyPrintString() const {
   std::string text(varTypeName(varType));
   if (index != -1)
@@ -40,8 +42,8 @@ std::string VarInfo::toPrettyPrintString() const {
 #undef VQ_VAR_FLAG
   if (value)
     text += ", value " + CG::toString(value);
-  if (dimSizeVar)
-    text += ", sizes in " + dimSizeVar->name();
+  if (const CG::Var* sizes = dimSizeVar())
+    text += ", sizes in " + sizes->name();
   return text;
 }
 
@@ -73,7 +75,7 @@ void zvbCreateVarTag4(CG::Var* var, ZvbCgVarTypeEnum varType, int index, const V
 
 void zvbCreateVarTag4(CG::Var* var, ZvbCgVarTypeEnum varType, int index, std::string globalIdentifier) {
   zvbCreateVarTag(var, varType, index);
-  editVarInfo(var).globalIdentifier = std::move(globalIdentifier);
+  editVarInfo(var).setGlobalIdentifier(std::move(globalIdentifier));
 }
 
 void setCGVarObjIdx3(CG::Var* var, int index) {
@@ -90,20 +92,20 @@ void setCGVarCGValue(CG::Var* var, const CG::Value* value) {
 }
 
 void setTunableCGVarCGValue(CG::Var* var, const CG::Value* value) {
-  editVarInfo(var).tunableValue = value;
+  editVarInfo(var).setTunableValue(value);
 }
 
 CG::Var* getCGVarDimSizeVar(const CG::Var* var) {
   const VarInfo* info = findVarInfo(var);
-  return info ? info->dimSizeVar : nullptr;
+  return info ? info->dimSizeVar() : nullptr;
 }
 
 void setCGVarDimSizeVar(CG::Var* var, CG::Var* sizes) {
-  editVarInfo(var).dimSizeVar = sizes;
+  editVarInfo(var).setDimSizeVar(sizes);
 }
 
 void setCGVarDimsOwnerVar(CG::Var* sizes, CG::Var* owner) {
-  editVarInfo(sizes).dimsOwnerVar = owner;
+  editVarInfo(sizes).setDimsOwnerVar(owner);
 }
 
 #define VQ_VAR_FLAG(member, getter, setter, initial)                                                                   \

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "ir/Var.h"
+#include "support/Facts.h"
+
+#include <string>
 
 class VQBlock;
 
@@ -23,22 +26,60 @@ struct VarInfo : CG::GenericTagCategory<VarInfo> {
   int index3 = -1;
   /// The block that owns the datum, where one is known.
   const VQBlock* block = nullptr;
-  /// For an argument that points to a var group, that group.
-  const ZVBCGVarGroup* varGroup = nullptr;
-  /// The name of a canonical argument outside its function; empty for any other variable.
-  std::string globalIdentifier;
   const CG::Value* value = nullptr;
-  /// Of a parameter of a custom storage class: the value that tuning starts from.
-  const CG::Value* tunableValue = nullptr;
-  /// The variable that holds the sizes of this variable-size one, and the other way round.
-  CG::Var* dimSizeVar = nullptr;
-  CG::Var* dimsOwnerVar = nullptr;
 
-#define VQ_VAR_FLAG(member, getter, setter, initial) bool member = initial;
+#define VQ_VAR_FLAG(member, getter, setter, initial) bool member : 1 = initial;
 #include "ir_context/variables/VarFlags.def"
 #undef VQ_VAR_FLAG
 
+  /// For an argument that points to a var group, that group.
+  const ZVBCGVarGroup* varGroup() const {
+    return rare_.get(kNone).varGroup;
+  }
+  void setVarGroup(const ZVBCGVarGroup* group) {
+    rare_.own(kNone).varGroup = group;
+  }
+  /// The name of a canonical argument outside its function; empty for any other variable.
+  const std::string& globalIdentifier() const {
+    return rare_.get(kNone).globalIdentifier;
+  }
+  void setGlobalIdentifier(std::string name) {
+    rare_.own(kNone).globalIdentifier = std::move(name);
+  }
+  /// Of a parameter of a custom storage class: the value that tuning starts from.
+  const CG::Value* tunableValue() const {
+    return rare_.get(kNone).tunableValue;
+  }
+  void setTunableValue(const CG::Value* value) {
+    rare_.own(kNone).tunableValue = value;
+  }
+  /// The variable that holds the sizes of this variable-size one, and the other way round.
+  CG::Var* dimSizeVar() const {
+    return rare_.get(kNone).dimSizeVar;
+  }
+  void setDimSizeVar(CG::Var* sizes) {
+    rare_.own(kNone).dimSizeVar = sizes;
+  }
+  CG::Var* dimsOwnerVar() const {
+    return rare_.get(kNone).dimsOwnerVar;
+  }
+  void setDimsOwnerVar(CG::Var* owner) {
+    rare_.own(kNone).dimsOwnerVar = owner;
+  }
+
   std::string toPrettyPrintString() const override;
+
+private:
+  /// What only a few variables of a model have: a large model has hundreds of thousands of variables.
+  struct Rare {
+    const ZVBCGVarGroup* varGroup = nullptr;
+    std::string globalIdentifier;
+    const CG::Value* tunableValue = nullptr;
+    CG::Var* dimSizeVar = nullptr;
+    CG::Var* dimsOwnerVar = nullptr;
+  };
+  static const Rare kNone;
+  vq::SparseFact<Rare> rare_;
 };
 
 /// Null for a null variable, and for one that none of the setters below has seen.

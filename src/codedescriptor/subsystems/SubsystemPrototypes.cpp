@@ -134,8 +134,8 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentData(const SubsystemBlock* subs
   const ZVBCG::VarInfo& info = ZVBCG::getVarInfo(var);
   switch (info.varType) {
   case ZVBCG::ZVB_CG_SELF_POINTER_MEMBER_VAR:
-    if (info.varGroup && !m_libraryCodegen)
-      m_argumentVarGroups[slot.prototype][slot.index] = info.varGroup;
+    if (info.varGroup() && !m_libraryCodegen)
+      m_argumentVarGroups[slot.prototype][slot.index] = info.varGroup();
     break;
   case ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR: {
     const CanonicalPrm* canPrm = gcg_SubsystemNode(subsystem)->getCompInfo()->canonicalPrm;

@@ -51,8 +51,8 @@ const VQBlock* drawnSourceBlock(const VQBlock* block) {
 void writeDefinitionSignal(BdWriteInfo* wrInfo, const CG::Var* var, const VQCG::SignalBase& signal) {
   vqs::writer::blockDiagram* writer = wrInfo->getWriter();
   writer->wrStringParam("Identifier", var->name());
-  if (const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var); varInfo && !varInfo->globalIdentifier.empty())
-    writer->wrStringParam("GlobalIdentifier", varInfo->globalIdentifier);
+  if (const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(var); varInfo && !varInfo->globalIdentifier().empty())
+    writer->wrStringParam("GlobalIdentifier", varInfo->globalIdentifier());
   writer->wrVector("SignalSrc", 1, signal.toSignalStr());
 }
 
@@ -216,8 +216,9 @@ void VQCG::WriteCanonicalDWorkArgDefs(ZVBInfo* info, const bdCompInfo* system) {
       if (const CG::TypeKind kind = dwork.var->type()->kind();
           kind == CG::TypeKind::StaticMatrix || kind == CG::TypeKind::DynamicMatrix)
         writer->wrUnquotedParam("DeclareAsPointer", "no");
-      if (const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(dwork.var); varInfo && !varInfo->globalIdentifier.empty())
-        writer->wrUnquotedParam("GlobalIdentifier", varInfo->globalIdentifier);
+      if (const ZVBCG::VarInfo* varInfo = ZVBCG::findVarInfo(dwork.var);
+          varInfo && !varInfo->globalIdentifier().empty())
+        writer->wrUnquotedParam("GlobalIdentifier", varInfo->globalIdentifier());
       writer->wrIntegerParam("FirstSignalSrc", dwork.block->getCompDWorkRecordIndex(dwork.dworkIdx));
       if (node->isModelRefNode() && GetVarDimsBlockOutputIdxOfDWork(dwork.block, dwork.dworkIdx) >= 0)
         writer->wrUnquotedParam("IsCanonicalDimSizeDWork", "1");

@@ -101,7 +101,7 @@ TEST(ParameterVariables, OfAnEnumerationStoredInOtherBitsThanTheTargetsIntegerGe
                  {"name": "y", "type": "Outport", "inputs": ["c"]}])",
                           Phase::VarGroupsMade);
     const vqParam* param = build.tableParameter("M");
-    EXPECT_EQ(ZVBCG::getVarInfo(param->getCGVar()).tunableValue != nullptr, hasValue);
+    EXPECT_EQ(ZVBCG::getVarInfo(param->getCGVar()).tunableValue() != nullptr, hasValue);
   }
 }
 
@@ -114,11 +114,11 @@ TEST(ParameterVariables, OfTunableParametersHoldNoConstantButACustomStorageClass
                         Phase::VarGroupsMade);
   const CG::Var* k = build.tableParameter("K")->getCGVar();
   EXPECT_EQ(ZVBCG::getCGVarCGValue(k), nullptr);
-  EXPECT_EQ(ZVBCG::getVarInfo(k).tunableValue, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(k).tunableValue(), nullptr);
   const CG::Var* kc = build.tableParameter("Kc")->getCGVar();
   EXPECT_EQ(ZVBCG::getVarInfo(kc).varType, ZVBCG::ZVB_CG_CUSTOM_PARAM_VAR);
   EXPECT_EQ(ZVBCG::getCGVarCGValue(kc), nullptr);
-  EXPECT_NE(ZVBCG::getVarInfo(kc).tunableValue, nullptr);
+  EXPECT_NE(ZVBCG::getVarInfo(kc).tunableValue(), nullptr);
 }
 
 TEST(ParameterVariables, OfAnUnstructuredParameterAreGlobalsOfTheirOwnWithThePrefixOfParameters) {
