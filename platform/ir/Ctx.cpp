@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-CG_Obj::CG_Obj(const CG_Obj& other) : objKind_(other.objKind_), ctx_(other.ctx_), type_(other.type_) {
+CG_Obj::CG_Obj(const CG_Obj& other) : ctx_(other.ctx_), type_(other.type_), objKind_(other.objKind_) {
   tags_.reserve(other.tags_.size());
   for (const auto& tag : other.tags_)
     tags_.push_back(tag->clone());

@@ -179,7 +179,7 @@ public:
   const std::vector<std::unique_ptr<CG::GenericTag>>& tags() const { return tags_; }
 
 protected:
-  CG_Obj(Kind kind, CG::Ctx* ctx, CG::Type* type) : objKind_(kind), ctx_(ctx), type_(type) {}
+  CG_Obj(Kind kind, CG::Ctx* ctx, CG::Type* type) : ctx_(ctx), type_(type), objKind_(kind) {}
   /// A copy has copies of the tags.
   CG_Obj(const CG_Obj& other);
 
@@ -189,10 +189,11 @@ private:
 
   static constexpr std::size_t kTypicalNumTags = 4;
 
-  Kind objKind_;
   CG::Ctx* ctx_;
   CG::Type* type_;
   std::vector<std::unique_ptr<CG::GenericTag>> tags_;
+  /// Last, so that the small members of a derived class fill the space after it.
+  Kind objKind_;
 };
 
 namespace CG {
@@ -242,6 +243,10 @@ private:
 
   void undeclare();
 
+  // The flags first: they fill the space after the object's kind, and the members of a variable the space at the end.
+  bool isDeclared_ = false;
+  bool isImported_ = false;
+  bool isExportedComplete_ = false;
   Scope* scope_;
   std::string name_;
   /// Only the classes of C++ code have one.
@@ -250,9 +255,6 @@ private:
   /// has an index of names.
   std::uint64_t namedAt_ = 0;
   std::list<Symbol*>::iterator inNameList_;
-  bool isDeclared_ = false;
-  bool isImported_ = false;
-  bool isExportedComplete_ = false;
 };
 
 } // namespace CG
