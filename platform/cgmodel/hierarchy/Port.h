@@ -2,6 +2,7 @@
 #pragma once
 
 #include "descriptor/Element.h"
+#include "support/Facts.h"
 
 #include <optional>
 
@@ -69,26 +70,38 @@ public:
   bool getTestPoint() const { return testPoint_; }
   bool getMdlRefSimLoggableTestPoint() const { return mdlRefSimLoggableTestPoint_; }
   bool getLogged() const { return logged_; }
-  const std::string& getGraphicalSignalName() const { return graphicalSignalName_; }
-  const std::string& getSignalLabel() const { return signalLabel_; }
-  const std::string& getDescription() const { return description_; }
+  const std::string& getGraphicalSignalName() const { return texts_.get(kNoTexts).graphicalSignalName; }
+  const std::string& getSignalLabel() const { return texts_.get(kNoTexts).signalLabel; }
+  const std::string& getDescription() const { return texts_.get(kNoTexts).description; }
   const std::optional<GraphicalPortIndex>& getGrSrcPortIdx() const { return graphicalSource_; }
   /// Null unless the port carries a bus.
   const BusSignalInfo* getBusSignalInfo() const { return busSignalInfo_.get(); }
   const std::vector<std::unique_ptr<Region>>& getRegions() const { return regions_; }
 
 protected:
+  struct Texts {
+    std::string graphicalSignalName;
+    std::string signalLabel;
+    std::string description;
+  };
+  /// Most signals have neither a name nor a description, so the texts take room only where one is not empty.
+  void setTexts(Texts texts) {
+    if (!texts.graphicalSignalName.empty() || !texts.signalLabel.empty() || !texts.description.empty())
+      texts_.set(std::move(texts));
+  }
+
   int index_;
   int originalPortIndex_ = -1;
   bool testPoint_ = false;
   bool mdlRefSimLoggableTestPoint_ = false;
   bool logged_ = false;
-  std::string graphicalSignalName_;
-  std::string signalLabel_;
-  std::string description_;
   std::optional<GraphicalPortIndex> graphicalSource_;
   std::shared_ptr<BusSignalInfo> busSignalInfo_;
   std::vector<std::unique_ptr<Region>> regions_;
+
+private:
+  static inline const Texts kNoTexts;
+  vq::SparseFact<Texts> texts_;
 };
 
 } // namespace VQCG

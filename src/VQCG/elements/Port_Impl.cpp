@@ -51,7 +51,7 @@ Port_Impl::Port_Impl(const VQBlock* block, const ZVBInfo* zvbInfo, int index, Po
   initializeSignalProperties();
   initializeGraphicalSource(zvbInfo);
   if (fBlock != block || block->getGrSynthesizedBlock())
-    fVQName = Port_Impl::getVQName();
+    fVQName = std::make_unique<const std::string>(Port_Impl::getVQName());
 }
 
 const vqPort* Port_Impl::findOriginalPort() const {
@@ -65,8 +65,9 @@ const vqPort* Port_Impl::findOriginalPort() const {
 }
 
 void Port_Impl::initializeSignalProperties() {
-  graphicalSignalName_ = signalNameOf(fPort);
-  signalLabel_ = fPort->isLogged() ? fPort->getUserSpecifiedLogName() : graphicalSignalName_;
+  Texts texts;
+  texts.graphicalSignalName = signalNameOf(fPort);
+  texts.signalLabel = fPort->isLogged() ? fPort->getUserSpecifiedLogName() : texts.graphicalSignalName;
   testPoint_ = fPort->isOutput() && fPort->isTestPoint();
   mdlRefSimLoggableTestPoint_ = testPoint_ && fCGModel->isModelRefSimTarget() && fPort->isMdlRefSimLoggable();
   logged_ = fPort->isLogged() || fOriginalPort->isLogged();
@@ -74,9 +75,10 @@ void Port_Impl::initializeSignalProperties() {
     busSignalInfo_ = getBusSignalInfo(fPort);
 
   originalPortIndex_ = fOriginalPort->getIndex();
-  description_ = getDescriptionFromSignalObject(fOriginalPort->getCompSignalObject().get()).description;
-  if (description_.empty())
-    description_ = fOriginalPort->getDescription();
+  texts.description = getDescriptionFromSignalObject(fOriginalPort->getCompSignalObject().get()).description;
+  if (texts.description.empty())
+    texts.description = fOriginalPort->getDescription();
+  setTexts(std::move(texts));
 }
 
 void Port_Impl::initializeGraphicalSource(const ZVBInfo* zvbInfo) {

@@ -48,8 +48,8 @@ private:
   const CGModel* fCGModel;
   /// For an output of a synthesized block, the drawn port behind it.
   const vqPort* fOriginalPort;
-  /// Taken early for a block that the engine may still change.
-  std::optional<std::string> fVQName;
+  /// Taken early for a block that the engine may still change; null for any other.
+  std::unique_ptr<const std::string> fVQName;
   bool fConnected;
   bool fCodegenInfoInitialized = false;
 };
