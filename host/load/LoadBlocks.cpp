@@ -54,11 +54,11 @@ void loadBlockTemplate(Reader& reader, const Node& description, const VQBlock& b
 }
 
 std::unique_ptr<VQBlock> makeBlock(const Node& description) {
-  const auto readName = [&](std::string_view key) -> const std::string& {
+  const auto readName = [&](std::string_view key) -> std::string {
     const Node node = description.at(key);
     if (node.asString().empty())
       node.fail("the text cannot be empty");
-    return node.asString();
+    return std::string(node.asString());
   };
 
   const std::string& typeName = readName("type");

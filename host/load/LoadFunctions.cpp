@@ -66,7 +66,7 @@ void readFunctionFacts(Reader& reader, const Node& node) {
         argument.fail("the arguments of this function come from the subsystem that defines it");
       VqFcnCallCompArgInfo info;
       readFacts(reader, argument, {"name"}, info);
-      addFunctionArgument(function, direction, argument.at("name").asString(), std::move(info), argument);
+      addFunctionArgument(function, direction, std::string(argument.at("name").asString()), std::move(info), argument);
     }
   }
   readFacts(reader, node, {"inputs", "outputs"}, function);

@@ -11,7 +11,7 @@ namespace host {
 namespace {
 
 void checkLibraryPath(const Node& node) {
-  const std::string& path = node.asString();
+  const std::string_view path = node.asString();
   const std::size_t slash = path.find('/');
   if (slash == path.npos || !vq::isCIdentifier(path.substr(0, slash)) || path.ends_with('/'))
     node.fail("expected the path of a library block, such as \"filters/lowpass\"");

@@ -168,7 +168,7 @@ std::unique_ptr<AST> readExpression(const Node& description, const VQBlock& bloc
   if (!source)
     return nullptr;
   std::optional<AST> expression =
-      variable ? AST{.text = source->asString()} : parseParameterExpression(source->asString());
+      variable ? AST{.text = std::string(source->asString())} : parseParameterExpression(source->asString());
   if (!expression)
     source->fail("expected names and numbers joined by + - * /, with fields and subscripts");
   resolveNames(*source, block, *expression);
@@ -293,7 +293,7 @@ void loadBlockParameters(Reader& reader, const Node& list, VQBlock& block) {
     if (node.isNull())
       block.parameters.runTime.emplace_back();
     else
-      loadBlockParameter(reader, node, list.isArray() ? node.at("name").asString() : std::string(node.key()), position,
+      loadBlockParameter(reader, node, std::string(list.isArray() ? node.at("name").asString() : node.key()), position,
                          block);
     ++position;
   }

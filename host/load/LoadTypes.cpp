@@ -78,7 +78,7 @@ void checkMemberNames(const Node& list) {
     const Node name = member.at("name");
     if (!vq::isCIdentifier(name.asString()))
       name.fail("expected a C identifier");
-    if (!names.insert(name.asString()).second)
+    if (!names.insert(std::string(name.asString())).second)
       name.fail("the name is used twice");
   }
 }

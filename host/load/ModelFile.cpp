@@ -57,7 +57,7 @@ void loadSections(Reader& reader, const Node& root, SectionTime time) {
 }
 
 std::string readModelName(const Node& node) {
-  const std::string& name = node.asString();
+  const std::string name(node.asString());
   if (!vq::isCIdentifier(name) || name.size() > kMaxModelNameLength)
     node.fail(fmt::format("a model's name must be a C identifier of at most {} characters", kMaxModelNameLength));
   return name;
@@ -126,13 +126,14 @@ void loadSettings(Reader& reader, const Node& section) {
 }
 
 ModelFile::ModelFile(std::string_view text, const SwitchValues& overrides)
-    : json_(std::make_unique<nlohmann::json>(parseJson(text))), root_(*json_) {
+    : json_(parseJson(text)), root_(json_.root()) {
   checkTopLevelKeys(root_);
   setSwitches(vq::Switch::Kind::Feature, root_.membersOf("features"), overrides.features);
   setSwitches(vq::Switch::Kind::TestingHook, root_.membersOf("hooks"), overrides.hooks);
   model_ = std::make_unique<VQRootBD>(readModelName(root_.at("name")));
   reader_ = std::make_unique<Reader>(*model_);
   load();
+  dropLoadedSections();
 }
 
 ModelFile::~ModelFile() = default;
@@ -159,6 +160,19 @@ void ModelFile::load() {
   reader.runDeferred();
   assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
+}
+
+void ModelFile::dropLoadedSections() {
+  reader_->finishLoading();
+  JsonDocument kept([this](Json& root) {
+    root = Json::object();
+    for (const Section& section : kSections)
+      if (const auto found = json_.root().find(section.key);
+          section.time == SectionTime::DuringBuild && found != json_.root().end())
+        root.emplace(found.key(), *found);
+  });
+  json_ = std::move(kept);
+  root_ = Node(json_.root());
 }
 
 } // namespace host

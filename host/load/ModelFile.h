@@ -23,8 +23,10 @@ public:
 
 private:
   void load();
+  /// Keeps of the file only the sections that later steps of the build read.
+  void dropLoadedSections();
 
-  std::unique_ptr<nlohmann::json> json_;
+  JsonDocument json_;
   Node root_;
   std::unique_ptr<VQRootBD> model_;
   std::unique_ptr<Reader> reader_;

@@ -15,27 +15,28 @@ void Node::fail(std::string_view problem) const {
   throw ModelError(fmt::format("{}: {}", path(), problem));
 }
 
-std::string formatPathStep(const std::string* key, std::size_t index) {
+std::string formatPathStep(const JsonText* key, std::size_t index) {
   if (!key)
     return fmt::format("[{}]", index);
-  return vq::isCIdentifier(*key) ? "." + *key : fmt::format("[{}]", quote(*key));
+  const std::string_view name = *key;
+  return vq::isCIdentifier(name) ? fmt::format(".{}", name) : fmt::format("[{}]", quote(name));
 }
 
 namespace {
 
 /// Appends the steps from `from` down to `target` to `path`, innermost first; false where `target` is not below it.
-bool findSteps(const nlohmann::json& from, const nlohmann::json* target, std::vector<std::string>& path) {
+bool findSteps(const Json& from, const Json* target, std::vector<std::string>& path) {
   if (&from == target)
     return true;
   if (from.is_array()) {
-    const auto& elements = from.get_ref<const nlohmann::json::array_t&>();
+    const auto& elements = from.get_ref<const Json::array_t&>();
     for (std::size_t i = 0; i < elements.size(); ++i)
       if (findSteps(elements[i], target, path)) {
         path.push_back(formatPathStep(nullptr, i));
         return true;
       }
   } else if (from.is_object()) {
-    for (const auto& [key, value] : from.get_ref<const nlohmann::json::object_t&>())
+    for (const auto& [key, value] : from.get_ref<const Json::object_t&>())
       if (findSteps(value, target, path)) {
         path.push_back(formatPathStep(&key, 0));
         return true;
@@ -91,10 +92,11 @@ bool Node::asBool() const {
 double Node::asDouble() const {
   if (isNumber())
     return value_->get<double>();
-  if (*value_ == "NaN")
+  const std::string_view text = isString() ? std::string_view(value_->get_ref<const JsonText&>()) : "";
+  if (text == "NaN")
     return std::numeric_limits<double>::quiet_NaN();
-  expect(*value_ == "Inf" || *value_ == "-Inf", "a number");
-  return *value_ == "Inf" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+  expect(text == "Inf" || text == "-Inf", "a number");
+  return text == "Inf" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
 }
 
 std::int64_t Node::asInteger(std::int64_t min, std::int64_t max) const {
@@ -112,9 +114,9 @@ int Node::asIndex(std::size_t count) const {
   return static_cast<int>(asInteger(0, static_cast<std::int64_t>(count) - 1));
 }
 
-const std::string& Node::asString() const {
+std::string_view Node::asString() const {
   expect(isString(), "a text");
-  const auto& text = value_->get_ref<const std::string&>();
+  const std::string_view text = value_->get_ref<const JsonText&>();
   if (text.find('\0') != std::string::npos)
     fail("a text cannot hold a null character");
   return text;
@@ -124,14 +126,14 @@ std::vector<Node> Node::elements() const {
   expect(isArray(), "a list");
   std::vector<Node> nodes;
   nodes.reserve(value_->size());
-  for (const nlohmann::json& element : *value_)
+  for (const Json& element : *value_)
     nodes.push_back(Node(element, *this, nullptr));
   return nodes;
 }
 
 std::vector<Node> Node::members() const {
   expect(isObject(), "an object");
-  const auto& members = value_->get_ref<const nlohmann::json::object_t&>();
+  const auto& members = value_->get_ref<const Json::object_t&>();
   std::vector<Node> nodes;
   nodes.reserve(members.size());
   for (const auto& [key, value] : members) {
@@ -147,7 +149,7 @@ std::optional<Node> Node::find(std::string_view key) const {
   // The map itself: the JSON library's own iterators cost more than the search among a few keys. Most objects have
   // so few that a look at each costs less than a search down the tree.
   constexpr std::size_t kMaxMembersToScan = 8;
-  const auto& members = value_->get_ref<const nlohmann::json::object_t&>();
+  const auto& members = value_->get_ref<const Json::object_t&>();
   const auto found =
       members.size() > kMaxMembersToScan
           ? members.find(key)

@@ -1,7 +1,7 @@
 // A value of the model file together with the way to it, so that every complaint can name its JSON path.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "load/Json.h"
 
 #include <cstdint>
 #include <limits>
@@ -22,13 +22,13 @@ public:
 /// Cheap to copy, and valid as long as the parsed file. Each accessor refuses a value of another kind.
 class Node {
 public:
-  explicit Node(const nlohmann::json& root) : value_(&root), root_(&root) {}
+  explicit Node(const Json& root) : value_(&root), root_(&root) {}
 
   [[noreturn]] void fail(std::string_view problem) const;
   std::string path() const;
   /// The key under which this value stands in its object.
   std::string_view key() const;
-  const nlohmann::json& json() const { return *value_; }
+  const Json& json() const { return *value_; }
 
   bool isNull() const;
   bool isBool() const;
@@ -44,7 +44,7 @@ public:
                          std::int64_t max = std::numeric_limits<std::int64_t>::max()) const;
   /// An index below `count`.
   int asIndex(std::size_t count) const;
-  const std::string& asString() const;
+  std::string_view asString() const;
 
   std::vector<Node> elements() const;
   /// The values of an object, in the order of their keys.
@@ -57,20 +57,19 @@ public:
   std::vector<Node> membersOf(std::string_view key) const;
 
 private:
-  Node(const nlohmann::json& value, const Node& parent, const std::string* key)
-      : value_(&value), root_(parent.root_), key_(key) {}
+  Node(const Json& value, const Node& parent, const JsonText* key) : value_(&value), root_(parent.root_), key_(key) {}
   void expect(bool holds, std::string_view kind) const;
 
-  const nlohmann::json* value_;
+  const Json* value_;
   /// The path is only needed for a complaint, so it is found then, from the root.
-  const nlohmann::json* root_;
+  const Json* root_;
   /// Null for an element of a list, and for the root.
-  const std::string* key_ = nullptr;
+  const JsonText* key_ = nullptr;
 };
 
 /// `text` as a JSON string, which keeps a complaint on one line whatever a name holds.
 std::string quote(std::string_view text);
 /// One step of a JSON path: to a key, or without one to an index.
-std::string formatPathStep(const std::string* key, std::size_t index);
+std::string formatPathStep(const JsonText* key, std::size_t index);
 
 } // namespace host

@@ -77,7 +77,7 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   readFacts(reader, node, {"class", "name", "storageClass", "customStorageClass", "customAttributes", "alignment"},
             *object);
   if (const std::optional<Node> name = node.find("name"))
-    object->setBoundObjectName(name->asString());
+    object->setBoundObjectName(std::string(name->asString()));
 
   VqBaseZVBInfo& coderInfo = object->getZVBInfo();
   if (const std::optional<Node> customClass = node.find("customStorageClass")) {
@@ -152,7 +152,7 @@ void read(Reader& reader, const Node& node, krArrayPtr& value) {
   else if (node.isArray())
     value = readListValue(reader, node);
   else if (const std::optional<Node> className = node.find("class"))
-    value = readClassValue(reader, node, className->asString());
+    value = readClassValue(reader, node, std::string(className->asString()));
   else
     value = readStructValue(reader, node);
 }
@@ -166,7 +166,7 @@ void read(Reader& reader, const Node& node, std::shared_ptr<VqParam>& object) {
 }
 
 void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object) {
-  const std::string className = node.at("class").asString();
+  const std::string className(node.at("class").asString());
   std::vector<std::string> baseClassNames;
   if (className.starts_with("ZVB.ModelCPP")) {
     // The family of class interfaces has these three members and no object of its own.
@@ -180,7 +180,7 @@ void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object
   object = std::make_shared<JXInterface>(className, std::move(baseClassNames));
   readObjectProperties(reader, node, *object);
   for (const Node& phase : node.membersOf("validate"))
-    object->setValidationError(std::string(phase.key()), phase.asString());
+    object->setValidationError(std::string(phase.key()), std::string(phase.asString()));
 }
 
 void loadEnvironment(Reader& reader, const Node& section) {

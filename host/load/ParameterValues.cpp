@@ -64,7 +64,7 @@ public:
       value.fail("a string value is a scalar");
     if (!DtIsDynamicStringType(types_, array.dataTypeId))
       return encode(value, array.dataTypeId, array.bytes.data());
-    const std::string& text = value.asString();
+    const std::string_view text = value.asString();
     array.bytes.resize(std::max(array.bytes.size(), text.size() + 1));
     std::memcpy(array.bytes.data(), text.data(), text.size());
   }

@@ -11,9 +11,9 @@ namespace host {
 namespace {
 
 /// Builds the tree in one pass over the text, and knows the path to where it stands for the complaints.
-class JsonBuilder final : public nlohmann::json::json_sax_t {
+class JsonBuilder final : public Json::json_sax_t {
 public:
-  explicit JsonBuilder(nlohmann::json& root) : root_(root) {}
+  explicit JsonBuilder(Json& root) : root_(root) {}
 
   bool null() override { return scalar(nullptr); }
   bool boolean(bool value) override { return scalar(value); }
@@ -21,15 +21,16 @@ public:
   bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
   bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
   bool string(string_t& value) override { return scalar(std::move(value)); }
-  bool binary(binary_t& value) override { return scalar(nlohmann::json::binary(std::move(value))); }
-  bool start_object(std::size_t) override { return open(put(nlohmann::json::value_t::object), /*isList=*/false); }
-  bool start_array(std::size_t) override { return open(put(nlohmann::json::value_t::array), /*isList=*/true); }
+  /// Only binary formats have these, and their bytes would not live in the document's arena.
+  bool binary(binary_t&) override { fail("binary data is not JSON"); }
+  bool start_object(std::size_t) override { return open(put(Json::value_t::object), /*isList=*/false); }
+  bool start_array(std::size_t) override { return open(put(Json::value_t::array), /*isList=*/true); }
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
 
   bool key(string_t& key) override {
     Level& level = levels_.back();
-    const auto [position, isNew] = level.value->get_ref<nlohmann::json::object_t&>().try_emplace(std::move(key));
+    const auto [position, isNew] = level.value->get_ref<Json::object_t&>().try_emplace(std::move(key));
     level.key = &position->first;
     level.member = &position->second;
     if (!isNew)
@@ -49,31 +50,31 @@ private:
     bool isList = false;
     std::size_t index = 0;
     /// The object or list that is being filled.
-    nlohmann::json* value = nullptr;
+    Json* value = nullptr;
     /// In an object: the last key read, and the place of its value.
-    const std::string* key = nullptr;
-    nlohmann::json* member = nullptr;
+    const JsonText* key = nullptr;
+    Json* member = nullptr;
   };
 
   /// Where the value goes: the root, the end of the open list, or the member of the last key. An open list only ever
   /// grows at its end, so the places of the lists and objects that are still open stay where they are.
-  nlohmann::json* put(nlohmann::json&& value) {
+  Json* put(Json&& value) {
     if (levels_.empty())
       return &(root_ = std::move(value));
     Level& level = levels_.back();
     if (level.isList)
-      return &level.value->get_ref<nlohmann::json::array_t&>().emplace_back(std::move(value));
+      return &level.value->get_ref<Json::array_t&>().emplace_back(std::move(value));
     return &(*level.member = std::move(value));
   }
 
-  bool open(nlohmann::json* value, bool isList) {
+  bool open(Json* value, bool isList) {
     if (levels_.size() == kMaxJsonDepth)
       fail(fmt::format("lists and objects nest more than {} deep", kMaxJsonDepth));
     levels_.push_back({.isList = isList, .value = value});
     return true;
   }
 
-  bool scalar(nlohmann::json&& value) {
+  bool scalar(Json&& value) {
     put(std::move(value));
     return endValue();
   }
@@ -97,17 +98,21 @@ private:
     throw ModelError(fmt::format("{}: {}", path, problem));
   }
 
-  nlohmann::json& root_;
+  Json& root_;
   std::vector<Level> levels_;
 };
 
 } // namespace
 
-nlohmann::json parseJson(std::string_view text) {
-  nlohmann::json root;
-  JsonBuilder builder(root);
-  nlohmann::json::sax_parse(text, &builder);
-  return root;
+JsonDocument parseJson(std::string_view text) {
+  return JsonDocument([text](Json& root) {
+    JsonBuilder builder(root);
+    // The text parser alone: `sax_parse` would compile the readers of binary formats too, and one of those passes a
+    // number's text as a std::string, which a tree of the arena's texts cannot take.
+    nlohmann::detail::parser<Json, nlohmann::detail::iterator_input_adapter<const char*>>(
+        nlohmann::detail::input_adapter(text))
+        .sax_parse(&builder);
+  });
 }
 
 } // namespace host

@@ -1,7 +1,7 @@
 // JSON text to a tree, refusing what the parser itself would let through.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "load/Json.h"
 
 #include <string_view>
 
@@ -11,6 +11,6 @@ namespace host {
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
 /// Throws `ModelError` for text that is not JSON, repeats a key or nests too deep.
-nlohmann::json parseJson(std::string_view text);
+JsonDocument parseJson(std::string_view text);
 
 } // namespace host

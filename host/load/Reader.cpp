@@ -19,7 +19,7 @@ std::vector<std::string> readPathNames(const Node& path) {
   if (!path.isArray())
     return boost::split(names, path.asString(), boost::is_any_of("/"));
   for (const Node& name : path.elements())
-    names.push_back(name.asString());
+    names.emplace_back(name.asString());
   return names;
 }
 
@@ -50,8 +50,14 @@ void Reader::runDeferred() {
 void Reader::addBlock(const Node& description, VQBlock& block) {
   descriptions_.emplace(&block, description);
   const Node name = description.at("name");
-  if (block.getGraph() && !children_[block.getGraph()->getSubsystem()].emplace(name.asString(), &block).second)
+  if (block.getGraph() &&
+      !children_[block.getGraph()->getSubsystem()].emplace(std::string(name.asString()), &block).second)
     name.fail(fmt::format("another block of this system is called {}", quote(name.asString())));
+}
+
+void Reader::finishLoading() {
+  runDeferred();
+  descriptions_ = {};
 }
 
 const Node& Reader::descriptionOf(const VQBlock& block) const {

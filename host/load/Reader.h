@@ -44,13 +44,21 @@ public:
   VQBlock* findChild(const VQBlock& parent, std::string_view name) const;
   /// The same, but `name` must name one.
   VQBlock& getChild(const VQBlock& parent, const Node& name) const;
-  /// The object of the model file from which a block was made, or else its nearest parent.
+  /// The object of the model file from which a block was made, or else its nearest parent. Only while loading.
   const Node& descriptionOf(const VQBlock& block) const;
+  /// Runs what waits, and lets go of the parts of the model file that loading has read. Blocks are still found by path.
+  void finishLoading();
 
 private:
   VQRootBD& model_;
   std::deque<std::function<void()>> deferred_;
-  std::unordered_map<const VQBlock*, std::unordered_map<std::string_view, VQBlock*>> children_;
+  /// Finds a text by a view of one.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  /// The names are the blocks' own: they outlast the model file.
+  std::unordered_map<const VQBlock*, std::unordered_map<std::string, VQBlock*, NameHash, std::equal_to<>>> children_;
   std::unordered_map<const VQBlock*, Node> descriptions_;
 };
 

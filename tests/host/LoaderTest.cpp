@@ -1,5 +1,7 @@
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -79,6 +81,21 @@ TEST(Loader, KeepsTheFactsOfEachBlockAndPortApart) {
   inport->setArgumentName("b");
   EXPECT_EQ(inport->getArgumentName(), "b");
   EXPECT_EQ(outport->getArgumentName(), "");
+}
+
+// The parsed file hands out its memory in large pieces; a text larger than one of them has a piece of its own, and
+// what follows goes on in the piece before it.
+TEST(Loader, KeepsTextsOfAnySizeWhole) {
+  const std::string longText(3'000'000, 'x');
+  const TestBuild build(fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport", "description": "{}", "outputs": [{{"label": "a label longer than its own value"}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["u"], "description": "after"}}])",
+                                    longText),
+                        Phase::Loaded);
+
+  EXPECT_EQ(build.block("u")->getDescription(), longText);
+  EXPECT_EQ(build.block("u")->getOutputPort(0)->getLabel(), "a label longer than its own value");
+  EXPECT_EQ(build.block("y")->getDescription(), "after");
 }
 
 } // namespace

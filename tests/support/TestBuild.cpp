@@ -41,7 +41,7 @@ TestBuild::~TestBuild() {
 }
 
 VQBlock* TestBuild::block(std::string_view path) const {
-  const nlohmann::json json = path;
+  const host::Json json(path);
   return &file().reader().findBlock(host::Node(json));
 }
 

@@ -221,7 +221,7 @@ void read(Reader& reader, const Node& node, MappingProperties& properties) {
       if (member.isBool())
         properties.push_back({std::string(member.key()), member.asBool() ? "true" : "false", "bool"});
       else
-        properties.push_back({std::string(member.key()), member.asString()});
+        properties.push_back({std::string(member.key()), std::string(member.asString())});
   }
   if (!std::ranges::all_of(properties, vq::isCIdentifier, &MappingProperty::name))
     node.fail("the name of a property must be a C identifier");
