@@ -110,7 +110,7 @@ void loadVariantChoices(Reader& reader, const Node& description, vqParam& parame
     choice.value = readValueLike(reader, node.at("value"), parameter.getPrmDataAttribs()->value);
   }
   if (!variant->choices.empty())
-    parameter.variantVariable = std::move(variant);
+    parameter.setVariantVariable(std::move(variant));
 }
 
 void loadVariable(Reader& reader, const Node& description) {
@@ -253,7 +253,7 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
   attribs.index = index;
   attribs.dlgParamIndices = {dialog.getOwnerIdx()};
   for (const Node& value : description.elementsOf("iterations"))
-    parameter.iterationValues.push_back(readValueLike(reader, value, attribs.value));
+    parameter.addIterationValue(readValueLike(reader, value, attribs.value));
 
   if (dialog.expression && !attribs.isConstant && dependsOnInterfacedVariables(block, *dialog.expression)) {
     dialog.setMapsToInterfacedVars(true);

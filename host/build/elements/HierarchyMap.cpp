@@ -24,7 +24,7 @@ void makeModelParameters(VQCG::CGModel& model, const vqAggParamTable& table) {
   for (const vqAggParamTableEl& element : table.table) {
     const vqParam* parameter = element.paramLink;
     std::shared_ptr<const VQCG::ModelParameterValue> value;
-    if (parameter->iterationValues.empty())
+    if (parameter->getIterationValues().empty())
       value = std::make_shared<VQCG::ModelParameterValueVQCGImpl>(parameter);
     else
       value = std::make_shared<VQCG::ModelParameterMultipleValuesImpl>(parameter);

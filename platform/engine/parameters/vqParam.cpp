@@ -52,9 +52,14 @@ vqChecksumValue vqParam::getCheckSum() const {
   vqChecksumRec checksum;
   checksum.add(gsp_DataTypeTableInternal(this)->getDataType(gsp_dataTypeIdForPooling(this)).checksum);
   attribs_.value.addToChecksum(checksum);
-  for (const VqArray& value : iterationValues)
+  for (const VqArray& value : getIterationValues())
     value.addToChecksum(checksum);
   return checksum.getValueAndReset();
+}
+
+const std::vector<VqArray>& vqParam::getIterationValues() const {
+  static const std::vector<VqArray> none;
+  return rare_ ? rare_->iterationValues : none;
 }
 
 bool vqParam::getIsGlobal() const {

@@ -68,6 +68,7 @@ public:
 
 #define VQ_FACTS_OWNER VqPrmDataAttribs
 #define VQ_FACTS_TABLE "engine/parameters/DataAttribs.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
 
@@ -111,6 +112,13 @@ public:
   krArray* getWSPParamObj() const { return paramObject.get(); }
   bool getIsGlobal() const;
   const vqParamRefList& getWSPbRefList() const { return references; }
+  /// Inside a For Each subsystem that partitions the parameter, its value in each iteration.
+  const std::vector<VqArray>& getIterationValues() const;
+  void addIterationValue(VqArray value) { rare().iterationValues.push_back(std::move(value)); }
+  /// The choices of a variant variable, or null.
+  VqVariantVariable* getVariantVariable() const { return rare_ ? rare_->variantVariable.get() : nullptr; }
+  void setVariantVariable(vq::Owned<VqVariantVariable> variable) { rare().variantVariable = std::move(variable); }
+
   /// The run-time parameters that are computed from a workspace parameter.
   const std::vector<vqParam*>& getWSPRTPUsageInfo() const { return users; }
   /// The workspace parameters that a run-time parameter is computed from.
@@ -125,13 +133,22 @@ public:
   vqParam* evaledDlgParam = nullptr;
   VqVariable* variable = nullptr;
   std::shared_ptr<krArray> paramObject;
-  vq::Owned<VqVariantVariable> variantVariable;
   vqParamRefList references;
   std::vector<vqParam*> users;
-  /// Inside a For Each subsystem that partitions the parameter, its value in each iteration.
-  std::vector<VqArray> iterationValues;
 
 private:
+  /// What few parameters have, made when it is first given: the others take no room for it.
+  struct Rare {
+    vq::Owned<VqVariantVariable> variantVariable;
+    std::vector<VqArray> iterationValues;
+  };
+  Rare& rare() {
+    if (!rare_)
+      rare_ = std::make_unique<Rare>();
+    return *rare_;
+  }
+
+  std::unique_ptr<Rare> rare_;
   vqParamType type_;
   VQRootBD* root_;
   VQBlock* owner_;
@@ -275,11 +292,11 @@ inline bool IsWSPrmUsed(const vqParam* parameter) {
 std::vector<const VQBlock*> gsp_refBlksArray(const vqParam* parameter);
 bool gsp_IsBPObjectParam(const vqParam* parameter);
 inline bool gsp_IsVariantVariable(const vqParam* parameter) {
-  return static_cast<bool>(parameter->variantVariable);
+  return parameter->getVariantVariable() != nullptr;
 }
 bool gsp_IsCCOrStVariantVariable(const vqParam* parameter);
 inline VqVariantVariable* gsp_wsPrm_VariantVariableObject(const vqParam* parameter) {
-  return parameter->variantVariable.get();
+  return parameter->getVariantVariable();
 }
 
 namespace vqprmeng {

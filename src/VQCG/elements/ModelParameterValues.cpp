@@ -24,7 +24,7 @@ std::vector<int> ModelParameterValueVQCGImpl::ComputeVQDataRef() const {
 
 std::vector<int> ModelParameterMultipleValuesImpl::ComputeVQDataRef() const {
   std::vector<int> indices;
-  for (const VqArray& partition : getParameter()->iterationValues) {
+  for (const VqArray& partition : getParameter()->getIterationValues()) {
     const int refIdx = ZVBGenDataRefTableUtils::addTableElem(getParameter(), dimensionModeOf(getParameter()),
                                                              partition.ConvertToVoidPtr(), PRM_DATA_VOID_PTR);
     VQ_ASSERT(refIdx >= 0);

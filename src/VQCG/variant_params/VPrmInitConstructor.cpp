@@ -78,7 +78,7 @@ const void* choiceData(const VQRootBD* root, const ZVBCG::ZVBContext& ctx, const
 
 std::optional<StartupParameter> startupParameterOf(const VQCompBD* cbd, const ZVBCG::ZVBContext& ctx,
                                                    VQ::VCService& conditions, const vqParam* parameter) {
-  const VqVariantVariable* variant = parameter->variantVariable.get();
+  const VqVariantVariable* variant = parameter->getVariantVariable();
   if (!variant || !variant->isStartupTime())
     return std::nullopt;
 

@@ -106,8 +106,9 @@ std::string getParamZVBNameForRefListNode(ZVBInfo* info, const vqAggParamTableEl
   if (VQFEAT_InstSharedBlockParam.isOn() && identity && !identity->explicitIdentifier.empty())
     return vq::truncated(identity->explicitIdentifier, SFSText::kMaxLength);
 
-  std::string suffix =
-      isRunTime && !prm->getPrmDataAttribs()->codeName.empty() ? prm->getPrmDataAttribs()->codeName : gsp_name(prm);
+  std::string suffix = isRunTime && !prm->getPrmDataAttribs()->getCodeName().empty()
+                           ? prm->getPrmDataAttribs()->getCodeName()
+                           : gsp_name(prm);
   if (vqsvIsWhitespaceString(suffix))
     suffix = fmt::format("_p{}", element->bRefList.empty() ? prm->getOwnerIdx() : element->bRefList.front().paramIdx);
   const std::string& stem = (BlockIsLumetraBFunction(owner) ? owner->getParent() : owner)->getName();

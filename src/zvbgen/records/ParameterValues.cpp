@@ -252,7 +252,7 @@ void WriteZVBParameterValue(ZVBInfo* info, const vqParam* prm, bool alwaysWrite)
   const bool isString = types->IsStringDataType(gsp_dataTypeId(prm));
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
 
-  if (const std::vector<VqArray>& iterations = prm->iterationValues;
+  if (const std::vector<VqArray>& iterations = prm->getIterationValues();
       gsp_paramType(prm) == RUN_TIME_PARAM && iterations.size() >= 2) {
     VQ_ASSERT(!isString);
     writer->wrIntegerParam("NumPrmValues", vq::count(iterations));
