@@ -26,6 +26,8 @@ enum BlockVirtuality { kNotVirtual = 0, kVirtual = 1, kReduced = 2 };
 
 } // namespace
 
+const GraphicalBlock_Impl::Texts GraphicalBlock_Impl::kNoTexts;
+
 GraphicalBlock_Impl::GraphicalBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo)
     : fBlock(block), fVirtuality(static_cast<int>(BHMHelper::getBlockVirtuality(block))),
       fIsReduced(fVirtuality == kReduced) {
@@ -77,15 +79,18 @@ void GraphicalBlock_Impl::makeOutputPorts(const ZVBInfo* zvbInfo) {
 void GraphicalBlock_Impl::initializeRLSCommentName() {
   if (getCGModel()->generatingSharedFunctions() && !fBlock->isRemoved() &&
       rls::CodeContextServices::getBlockIsFromRLS(fBlock))
-    fRLSCommentName = fBlock->getGrBlockDiagram()->getZVBContext()->getSharedFcnCommentName(fBlock);
+    fTexts.own(kNoTexts).rlsCommentName = fBlock->getGrBlockDiagram()->getZVBContext()->getSharedFcnCommentName(fBlock);
 }
 
 void GraphicalBlock_Impl::initializeDescription() {
+  std::string description;
   if (fBlock->getBlockType() == VQ_OUTPORT_BLOCK)
-    fDescription =
+    description =
         Port_Impl::getDescriptionFromSignalObject(fBlock->getInputPort(0)->getCompSignalObject().get()).description;
-  if (fDescription.empty())
-    fDescription = fBlock->getDescription();
+  if (description.empty())
+    description = fBlock->getDescription();
+  if (!description.empty())
+    fTexts.own(kNoTexts).description = std::move(description);
 }
 
 std::string GraphicalBlock_Impl::getName() const {

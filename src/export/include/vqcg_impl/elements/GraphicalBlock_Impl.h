@@ -3,6 +3,7 @@
 
 #include "cgmodel/hierarchy/GraphicalBlock.h"
 #include "engine/Fwd.h"
+#include "support/Facts.h"
 
 #include <boost/container/flat_map.hpp>
 
@@ -31,8 +32,8 @@ public:
   const VQBlock* getVQBlock() const override { return fBlock; }
   std::string getBlockPath() const override;
   std::string getType() const override;
-  const std::string& getDescription() const override { return fDescription; }
-  const std::string& getRLSCommentName() const override { return fRLSCommentName; }
+  const std::string& getDescription() const override { return fTexts.get(kNoTexts).description; }
+  const std::string& getRLSCommentName() const override { return fTexts.get(kNoTexts).rlsCommentName; }
   int getVirtual() const override { return fVirtuality; }
   bool getTransformed() const override { return fIsTransformed; }
   bool getSynthesized() const override;
@@ -88,25 +89,31 @@ private:
   BlockRecords& records();
   void initializeModelParameter(Parameter& parameter, const vqParam* tableParameter) const;
 
+  /// Few blocks have a description, and only those of shared functions a comment name.
+  struct Texts {
+    std::string rlsCommentName;
+    std::string description;
+  };
+  static const Texts kNoTexts;
+
   int fVirtuality;
   bool fIsReduced;
   bool fIsTransformed = false;
-  std::string fRLSCommentName;
-  std::string fDescription;
+  bool fPortsInitialized = false;
+  bool fCodegenInfoInitialized = false;
+  vq::SparseFact<Texts> fTexts;
 
   Ports fDataInputPorts;
   Ports fDataOutputPorts;
   Ports fControlInputPorts;
   int fNumDataOutputPorts = 0;
   int fNumFcnCallOutputPorts = 0;
+  bool fIsMultirate = false;
 
-  bool fPortsInitialized = false;
-  bool fCodegenInfoInitialized = false;
   std::vector<std::shared_ptr<Parameter>> fParameters;
   ParameterMap fParameterMap;
   /// Most blocks have no records, and a model has a block of the map for each of its blocks.
   std::unique_ptr<BlockRecords> fRecords;
-  bool fIsMultirate = false;
 };
 
 /// A synthesized block may change or go before the map is read, so its names are taken when it is made. It has the QID
