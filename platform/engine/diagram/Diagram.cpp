@@ -7,6 +7,7 @@
 #include "support/Assert.h"
 
 #include <algorithm>
+#include <utility>
 
 VQRootBD::VQRootBD(std::string name) : name_(std::move(name)), compiled_(std::make_unique<VQCompBD>(this)) {}
 
@@ -47,9 +48,12 @@ vqGraph* VQCompBD::getCompRoot() const {
 }
 
 std::vector<VQBlock*> VQCompBD::allBlocks() const {
-  std::vector<VQBlock*> blocks;
-  getCompRoot()->forEachBlock([&](VQBlock* block) { blocks.push_back(block); });
-  return blocks;
+  // A copy, so that a caller may edit the model while it goes through the list.
+  if (std::exchange(allBlocksEditCount_, editCount_) != editCount_) {
+    allBlocks_.clear();
+    getCompRoot()->forEachBlock([&](VQBlock* block) { allBlocks_.push_back(block); });
+  }
+  return allBlocks_;
 }
 
 bool VQCompBD::ComputeIsGeneratingToSharedLocation() const {

@@ -33,7 +33,7 @@ public:
   /// The synthesized subsystem that stands for the model itself. It is in no graph, and no block's `getParent()`.
   SubsystemBlock* getRootSubsystem() const { return rootSubsystem_; }
   vqGraph* getCompRoot() const;
-  /// Every block of the model, each subsystem before its contents. Each call walks the model.
+  /// Every block of the model, each subsystem before its contents. The model is walked again only after an edit.
   std::vector<VQBlock*> allBlocks() const;
 
   SharedCompLinkBDData* getSharedCompLinkBDData() const;
@@ -78,6 +78,9 @@ private:
   /// Goes before the blocks, whose parameters point into its table.
   mutable vq::Owned<SharedCompLinkBDData> sharedLinkData_;
   int editCount_ = 0;
+  /// `allBlocks()` as of the edit count beside it.
+  mutable std::vector<VQBlock*> allBlocks_;
+  mutable int allBlocksEditCount_ = -1;
   std::unique_ptr<VqFcnCallMgr::VQCallGraph> callGraph_;
   std::unique_ptr<vqengcls::sto::CompileService> stoService_;
   std::unique_ptr<vqes::SignalsManager> signalsManager_;
