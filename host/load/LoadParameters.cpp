@@ -204,7 +204,10 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   std::optional<VqArray> value;
   if (expression && !description.find("value")) {
-    value = lookUpValue(reader.model().getDataTypeTable(), *expression, attribs.pointerField);
+    std::optional<PointerField> pointerField;
+    value = lookUpValue(reader.model().getDataTypeTable(), *expression, pointerField);
+    if (pointerField)
+      attribs.setPointerField(pointerField);
     if (!value)
       description.fail("an expression that is more than a variable or a field of one needs its \"value\"");
     if (const std::optional<Node> type = description.find("type"))

@@ -93,7 +93,7 @@ DTypeId gsp_dataTypeIdForCodeGen(const vqParam* parameter) {
 }
 
 DTypeId gsp_containerDataTypeId(const vqParam* parameter) {
-  const std::optional<PointerField>& field = parameter->getPrmDataAttribs()->pointerField;
+  const std::optional<PointerField>& field = parameter->getPrmDataAttribs()->getPointerField();
   return field ? field->pointerType : gsp_dataTypeId(parameter);
 }
 

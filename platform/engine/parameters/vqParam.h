@@ -64,7 +64,6 @@ public:
   std::vector<int> dlgParamIndices;
   /// No evaluated dialog parameter stands behind this run-time parameter.
   bool hasNoCorrespondingEDPrmAttribs = false;
-  std::optional<PointerField> pointerField;
 
 #define VQ_FACTS_OWNER VqPrmDataAttribs
 #define VQ_FACTS_TABLE "engine/parameters/DataAttribs.def"

@@ -74,7 +74,7 @@ std::vector<PointerSlot> findPointerSlots(const vqParam* prm, const VQBlock* onl
     return slots;
   }
   for (const vqParam* user : prm->getWSPRTPUsageInfo())
-    if (const std::optional<PointerField>& field = user->getPrmDataAttribs()->pointerField;
+    if (const std::optional<PointerField>& field = user->getPrmDataAttribs()->getPointerField();
         field && (!onlyBlock || gsp_vqBlockOwner(user) == onlyBlock))
       slots.push_back({field->index, field->pointerType, &field->storage});
   return slots;
@@ -168,8 +168,8 @@ private:
                .param = structure,
                .paramIdx = structure->getPrmDataAttribs()->index}};
     for (const vqParamRefNode& reference : structure->getWSPbRefList())
-      if (const vqParam* user = reference.param;
-          user && user->getPrmDataAttribs()->pointerField && user->getPrmDataAttribs()->pointerField->index == field)
+      if (const vqParam* user = reference.param; user && user->getPrmDataAttribs()->getPointerField() &&
+                                                 user->getPrmDataAttribs()->getPointerField()->index == field)
         return {reference};
     return structure->getWSPbRefList();
   }
