@@ -2,6 +2,8 @@
 // between the entries that mention them and are changed in place, so a change shows in every one.
 #pragma once
 
+#include "support/Facts.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,21 @@ public:                                                                         
   }                                                                                                                    \
   void set##Name(__VA_ARGS__ value) {                                                                                  \
     attribute##Name##_ = std::move(value);                                                                             \
+  }                                                                                                                    \
+  static_assert(true)
+
+/// The same for an attribute that few objects of the class have: it takes room only once it is set.
+#define VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Name, ...)                                                                      \
+private:                                                                                                               \
+  vq::SparseFact<__VA_ARGS__> attribute##Name##_;                                                                      \
+                                                                                                                       \
+public:                                                                                                                \
+  __VA_ARGS__ const& get##Name() const {                                                                               \
+    static const __VA_ARGS__ unset{};                                                                                  \
+    return attribute##Name##_.get(unset);                                                                              \
+  }                                                                                                                    \
+  void set##Name(__VA_ARGS__ value) {                                                                                  \
+    attribute##Name##_.set(std::move(value));                                                                          \
   }                                                                                                                    \
   static_assert(true)
 

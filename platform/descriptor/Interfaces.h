@@ -74,10 +74,10 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(Type, coder::types::TypePtr);
   VQ_DESCRIPTOR_ATTRIBUTE(Implementation, DataImplementationPtr);
   VQ_DESCRIPTOR_ATTRIBUTE(Timing, TimingInterfacePtr);
-  VQ_DESCRIPTOR_ATTRIBUTE(VariantInfo, VariantInfoPtr);
-  VQ_DESCRIPTOR_ATTRIBUTE(Unit, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(Range, RangePtr);
-  VQ_DESCRIPTOR_ATTRIBUTE(InitCondition, std::shared_ptr<const krArray>);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(VariantInfo, VariantInfoPtr);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Unit, std::string);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Range, RangePtr);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(InitCondition, std::shared_ptr<const krArray>);
 
   /// A new entry of the same class that shares this one's type, implementation and timing.
   virtual DataInterfacePtr clone() const { return std::make_shared<DataInterface>(*this); }

@@ -62,8 +62,8 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(Type, coder::types::TypePtr);
   /// The type that the generated code declares.
   VQ_DESCRIPTOR_ATTRIBUTE(CodeType, coder::types::TypePtr);
-  VQ_DESCRIPTOR_ATTRIBUTE(OpaqueRegion, std::shared_ptr<OpaqueRegion>);
-  VQ_DESCRIPTOR_ATTRIBUTE(DynamicRegion, std::shared_ptr<DynamicRegion>);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(OpaqueRegion, std::shared_ptr<OpaqueRegion>);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DynamicRegion, std::shared_ptr<DynamicRegion>);
 
   void describe(AttributeSink& sink) const override;
 };
@@ -71,10 +71,10 @@ public:
 class Variable : public TypedRegion {
 public:
   VQ_DESCRIPTOR_ATTRIBUTE(Identifier, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(Specifier, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(Owner, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(DeclarationFile, std::string);
-  VQ_DESCRIPTOR_ATTRIBUTE(DefinitionFile, std::string);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Specifier, std::string);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Owner, std::string);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DeclarationFile, std::string);
+  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DefinitionFile, std::string);
 
   bool isDefined() const override { return !getOwner().empty(); }
   std::string_view getKindName() const override { return "Variable"; }
