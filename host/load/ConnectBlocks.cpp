@@ -6,10 +6,11 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/types/DFSElementAccess.h"
 #include "load/LoadSteps.h"
+#include "support/Ordered.h"
 
 #include <fmt/format.h>
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -73,7 +74,7 @@ private:
       vqPort* input = pending.back();
       if (!input->links.sources.empty()) {
         pending.pop_back();
-      } else if (!started_.insert(input).second) {
+      } else if (!started_.insert(input)) {
         connect(input);
       } else {
         for (const Line& line : lines_[input]) {
@@ -185,7 +186,7 @@ private:
   Reader& reader_;
   std::vector<VQBlock*> blocks_;
   std::unordered_map<const vqPort*, std::vector<Line>> lines_;
-  std::unordered_set<const vqPort*> started_;
+  vq::OrderedSet<const vqPort*> started_;
 };
 
 } // namespace

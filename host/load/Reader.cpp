@@ -7,6 +7,7 @@
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
+#include <boost/container_hash/hash.hpp>
 #include <fmt/format.h>
 
 namespace host {
@@ -47,12 +48,21 @@ void Reader::runDeferred() {
     deferred_.front()();
 }
 
+std::size_t Reader::ChildHash::operator()(const Child& child) const {
+  std::size_t hash = std::hash<std::string_view>{}(child.name);
+  boost::hash_combine(hash, child.parent);
+  return hash;
+}
+
 void Reader::addBlock(const Node& description, VQBlock& block) {
   descriptions_.emplace(&block, description);
   const Node name = description.at("name");
-  if (block.getGraph() &&
-      !children_[block.getGraph()->getSubsystem()].emplace(std::string(name.asString()), &block).second)
+  if (!block.getGraph())
+    return;
+  VQBlock*& sibling = children_[{block.getGraph()->getSubsystem(), names_.emplace_back(name.asString())}];
+  if (sibling)
     name.fail(fmt::format("another block of this system is called {}", quote(name.asString())));
+  sibling = &block;
 }
 
 void Reader::finishLoading() {
@@ -66,11 +76,8 @@ const Node& Reader::descriptionOf(const VQBlock& block) const {
 }
 
 VQBlock* Reader::findChild(const VQBlock& parent, std::string_view name) const {
-  const auto siblings = children_.find(&parent);
-  if (siblings == children_.end())
-    return nullptr;
-  const auto found = siblings->second.find(name);
-  return found == siblings->second.end() ? nullptr : found->second;
+  VQBlock* const* child = children_.find({&parent, name});
+  return child ? *child : nullptr;
 }
 
 VQBlock& Reader::getChild(const VQBlock& parent, const Node& name) const {

@@ -8,6 +8,7 @@
 #include "load/Node.h"
 #include "support/Checksum.h"
 #include "support/Facts.h"
+#include "support/Ordered.h"
 
 #include <algorithm>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 class VQBlock;
@@ -50,15 +52,21 @@ public:
   void finishLoading();
 
 private:
+  /// A block by its subsystem and its name.
+  struct Child {
+    const VQBlock* parent;
+    std::string_view name;
+    bool operator==(const Child&) const = default;
+  };
+  struct ChildHash {
+    std::size_t operator()(const Child& child) const;
+  };
+
   VQRootBD& model_;
   std::deque<std::function<void()>> deferred_;
-  /// Finds a text by a view of one.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
-  /// The names are the blocks' own: they outlast the model file.
-  std::unordered_map<const VQBlock*, std::unordered_map<std::string, VQBlock*, NameHash, std::equal_to<>>> children_;
+  vq::OrderedMap<Child, VQBlock*, ChildHash> children_;
+  /// The names of `children_`, copied from the model file, which goes before the last look-up.
+  std::deque<std::string> names_;
   std::unordered_map<const VQBlock*, Node> descriptions_;
 };
 

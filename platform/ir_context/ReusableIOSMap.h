@@ -4,7 +4,6 @@
 #include "ir_context/variables/VarSet.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace ZVBCG {
 
@@ -26,7 +25,7 @@ public:
 
 private:
   std::unordered_map<const CG::Var*, CG::Var*> replacers_;
-  std::unordered_set<const CG::Var*> replacing_;
+  VarSet replacing_;
   VarSet removed_;
   bool codeConstructionFinished_ = false;
 };

@@ -32,8 +32,8 @@ int TflCGInterface::getVarNaturalAlignment(const CG::Var* var) const {
 }
 
 std::optional<int> TflCGInterface::getPresetAlignment(const CG::Var* var) const {
-  const auto found = preset_.find(var);
-  return found == preset_.end() ? std::nullopt : std::optional(found->second);
+  const int* alignment = preset_.find(var);
+  return alignment ? std::optional(*alignment) : std::nullopt;
 }
 
 void TflCGInterface::notifyVarAlignment(CG::Var* var, int alignment) {

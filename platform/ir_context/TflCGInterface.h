@@ -3,9 +3,9 @@
 #pragma once
 
 #include "ir_context/variables/VarSet.h"
+#include "support/Ordered.h"
 
 #include <optional>
-#include <unordered_map>
 
 namespace CG {
 class Scope;
@@ -35,7 +35,7 @@ public:
 
 private:
   CG::Scope* scope_ = nullptr;
-  std::unordered_map<const CG::Var*, int> preset_;
+  vq::OrderedMap<const CG::Var*, int> preset_;
   VarSet canonicalArgDefVars_;
 };
 

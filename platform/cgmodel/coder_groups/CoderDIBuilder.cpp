@@ -16,10 +16,10 @@
 #include "numeric/DataObject.h"
 #include "support/BuildEnvironment.h"
 #include "support/EnumNames.h"
+#include "support/Ordered.h"
 #include "support/PlatformFeatures.h"
 
 #include <deque>
-#include <unordered_map>
 
 namespace ZVB_CORE {
 
@@ -215,7 +215,8 @@ private:
     bool isFinal = false;
   };
 
-  std::unordered_map<const void*, Entry> fByElement;
+  /// Entries stay where they are as the store grows: callers keep the interface that they were handed.
+  vq::OrderedMap<const void*, Entry> fByElement;
   std::deque<CoderDI> fOfVariables;
 };
 

@@ -25,7 +25,7 @@ const std::vector<VQBlock*>& bdCompInfo::getBlocks() const {
   // An edit elsewhere in the model must not disturb a walk over this list.
   if (std::vector<VQBlock*> blocks = graph_->sortedBlocks(); blocks != blocks_) {
     blocks_ = std::move(blocks);
-    positions_.clear();
+    positions_ = {};
   }
   return blocks_;
 }
@@ -34,10 +34,10 @@ int bdCompInfo::positionOf(const VQBlock* block) const {
   const std::vector<VQBlock*>& blocks = getBlocks();
   if (positions_.empty())
     for (const VQBlock* member : blocks)
-      positions_.emplace(member, vq::count(positions_));
+      positions_.insert(member);
 
-  const auto found = positions_.find(block);
-  return found == positions_.end() ? -1 : found->second;
+  const std::size_t position = positions_.position(block);
+  return position < positions_.size() ? static_cast<int>(position) : -1;
 }
 
 std::vector<VQBlock*> bdCompInfo::getModelRefBlocks() const {

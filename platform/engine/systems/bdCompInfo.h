@@ -5,11 +5,11 @@
 #include "engine/systems/zvbCompInfo.h"
 #include "support/Checksum.h"
 #include "support/Facts.h"
+#include "support/Ordered.h"
 #include "support/Sizes.h"
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 class CanonicalPrm;
 class compCanonicalIO;
@@ -125,7 +125,8 @@ private:
   std::unique_ptr<zvbCompInfo> zvbCompInfo_ = std::make_unique<zvbCompInfo>();
   mutable int blocksEditCount_ = -1;
   mutable std::vector<VQBlock*> blocks_;
-  mutable std::unordered_map<const VQBlock*, int> positions_;
+  /// The sorted blocks again, each found at its position.
+  mutable vq::OrderedSet<const VQBlock*> positions_;
 
 #define VQ_FACTS_OWNER bdCompInfo
 #define VQ_FACTS_TABLE "engine/systems/System.def"

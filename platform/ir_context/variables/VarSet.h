@@ -1,8 +1,7 @@
 // A set of IR variables that remembers the order in which they joined.
 #pragma once
 
-#include <unordered_set>
-#include <vector>
+#include "support/Ordered.h"
 
 namespace CG {
 class Var;
@@ -12,19 +11,16 @@ namespace ZVBCG {
 
 class VarSet {
 public:
-  void insert(CG::Var* var) {
-    if (members_.insert(var).second)
-      order_.push_back(var);
-  }
-  bool contains(const CG::Var* var) const { return members_.contains(var); }
-  bool empty() const { return order_.empty(); }
-  size_t size() const { return order_.size(); }
-  auto begin() const { return order_.begin(); }
-  auto end() const { return order_.end(); }
+  void insert(CG::Var* var) { vars_.insert(var); }
+  // Only the address is compared, so a look-up may take a read-only variable.
+  bool contains(const CG::Var* var) const { return vars_.contains(const_cast<CG::Var*>(var)); }
+  bool empty() const { return vars_.empty(); }
+  size_t size() const { return vars_.size(); }
+  auto begin() const { return vars_.begin(); }
+  auto end() const { return vars_.end(); }
 
 private:
-  std::unordered_set<const CG::Var*> members_;
-  std::vector<CG::Var*> order_;
+  vq::OrderedSet<CG::Var*> vars_;
 };
 
 } // namespace ZVBCG
