@@ -170,7 +170,9 @@ std::unique_ptr<AST> readExpression(const Node& description, const VQBlock& bloc
   std::optional<AST> expression =
       variable ? AST{.text = std::string(source->asString())} : parseParameterExpression(source->asString());
   if (!expression)
-    source->fail("expected names and numbers joined by + - * /, with fields and subscripts");
+    source->fail(
+        fmt::format("expected names and numbers joined by + - * /, with fields and subscripts, at most {} levels deep",
+                    kMaxExpressionDepth));
   resolveNames(*source, block, *expression);
   return std::make_unique<AST>(std::move(*expression));
 }

@@ -1,8 +1,10 @@
 // Models and surroundings that a build must survive: a wrong model is refused with its JSON path, and an output that
 // cannot be written leaves no half-written file under a final name.
 #include "command/Command.h"
+#include "engine/parameters/Expression.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,22 @@ std::set<std::string> namesBelow(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     names.insert(entry.path().lexically_relative(folder).string());
   return names;
+}
+
+/// `count` copies of `text`.
+std::string repeated(std::string_view text, int count) {
+  std::string copies;
+  for (int i = 0; i < count; ++i)
+    copies += text;
+  return copies;
+}
+
+std::string gainWithExpression(const std::string& expression) {
+  return example("gain", fmt::format(R"("workspace": {{"K": {{"value": 2}}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "scale", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"expression": "{}", "value": 2}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["scale"]}}])",
+                                     expression));
 }
 
 /// Models that once got past the loader and stopped with an internal error, or worse. Each is the smallest change of
@@ -74,6 +92,13 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
                                          "parameters": {"Gain": {"expression": "2 * 1e999", "value": 2}}},
                                         {"name": "y", "type": "Outport", "inputs": ["scale"]}])"),
        "$.blocks[1].parameters.Gain.expression: expected names and numbers"},
+      // Every walk over an expression recurses into its operands: a long chain or deep parentheses ran out of stack.
+      {gainWithExpression("K" + repeated(" + K", kMaxExpressionDepth)),
+       "$.blocks[1].parameters.Gain.expression: expected names and numbers joined by + - * /, with fields and "
+       "subscripts, at most 32 levels deep"},
+      {gainWithExpression(repeated("(", 2 * kMaxExpressionDepth + 1) + "K" +
+                          repeated(")", 2 * kMaxExpressionDepth + 1)),
+       "$.blocks[1].parameters.Gain.expression: expected names"},
       // The model's files would lie outside the build folder; a token that names nothing left them without a name.
       {example("gain", R"("settings": {"headerFileRule": "../$R"})"),
        "$.settings.headerFileRule: The naming rule '../$R' of this setting holds the text '../'"},
@@ -82,6 +107,28 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
+}
+
+/// The text that the code's expressions are translated from nests deeper than the tree: the deepest trees still parse
+/// from it, into the same tree.
+TEST(HostileModels, ExpressionsOfTheGreatestDepthParseAgainFromTheirMangledText) {
+  const int below = kMaxExpressionDepth - 1;
+  const std::string deepest[] = {
+      "K" + repeated(" + K", below),
+      repeated("-(", below) + "K" + repeated(")", below),
+      repeated("-", below) + "K",
+      "K" + repeated(" * (K - K", below / 2) + repeated(")", below / 2),
+      repeated("(", 2 * kMaxExpressionDepth) + "K" + repeated(")", 2 * kMaxExpressionDepth),
+      "K" + repeated("(1, K", below - 1) + repeated(")", below - 1),
+  };
+  for (const std::string& text : deepest) {
+    const std::optional<AST> tree = parseParameterExpression(text);
+    ASSERT_TRUE(tree) << text;
+    const std::string mangled = vqConvertASTToExpressionForEKTApi(&*tree);
+    const std::optional<AST> again = parseParameterExpression(mangled);
+    ASSERT_TRUE(again) << mangled;
+    EXPECT_EQ(vqConvertASTToExpressionForEKTApi(&*again), mangled);
+  }
 }
 
 /// The one fault injection that needs no privilege: a limit on the size of the files that this process may write.

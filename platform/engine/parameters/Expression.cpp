@@ -19,19 +19,41 @@ public:
   explicit ParameterExpressionParser(std::string_view text) : rest_(text) {}
 
   std::optional<AST> parse() {
-    AST tree = parseSum();
+    Parsed parsed = parseSum();
     skipBlanks();
-    return isValid_ && rest_.empty() ? std::optional(std::move(tree)) : std::nullopt;
+    return isValid_ && rest_.empty() ? std::optional(std::move(parsed.tree)) : std::nullopt;
   }
 
 private:
-  /// Bounds the depth of the tree, and so of every walk over it.
-  static constexpr int kMaxTokens = 1000;
+  /// The parser's own recursion into parentheses, negations and subscripts is bounded too. The text that
+  /// `vqConvertASTToExpressionForEKTApi` makes of a tree is parsed again: it puts an operation that is an operand in
+  /// parentheses, after its minus for a negation, so it nests up to twice as deep as the tree.
+  static constexpr int kMaxNesting = 2 * kMaxExpressionDepth;
 
-  static AST combine(AST::Op op, AST first) {
-    AST node{op};
-    node.children.push_back(std::move(first));
+  /// A tree and the number of its levels.
+  struct Parsed {
+    AST tree;
+    int depth = 1;
+  };
+
+  Parsed combine(AST::Op op, Parsed first) {
+    Parsed node{{op}, 1};
+    addOperand(node, std::move(first));
     return node;
+  }
+
+  void addOperand(Parsed& node, Parsed operand) {
+    node.depth = std::max(node.depth, operand.depth + 1);
+    isValid_ = isValid_ && node.depth <= kMaxExpressionDepth;
+    node.tree.children.push_back(std::move(operand.tree));
+  }
+
+  /// An operand within parentheses, a negation or subscripts.
+  Parsed parseNested(Parsed (ParameterExpressionParser::*parse)()) {
+    isValid_ = isValid_ && ++nesting_ <= kMaxNesting;
+    Parsed inner = isValid_ ? (this->*parse)() : Parsed{};
+    --nesting_;
+    return inner;
   }
 
   void skipBlanks() { rest_.remove_prefix(std::min(rest_.find_first_not_of(' '), rest_.size())); }
@@ -41,7 +63,6 @@ private:
     if (!isValid_ || !rest_.starts_with(token))
       return false;
     rest_.remove_prefix(1);
-    isValid_ = ++numTokens_ <= kMaxTokens;
     return true;
   }
 
@@ -56,29 +77,29 @@ private:
     return take(std::ranges::find_if_not(rest_, [](char c) { return vq::isIdentifierChar(c); }) - rest_.begin());
   }
 
-  AST parseChain(AST (ParameterExpressionParser::*parseOperand)(), std::pair<char, AST::Op> first,
-                 std::pair<char, AST::Op> second) {
-    AST left = (this->*parseOperand)();
+  Parsed parseChain(Parsed (ParameterExpressionParser::*parseOperand)(), std::pair<char, AST::Op> first,
+                    std::pair<char, AST::Op> second) {
+    Parsed left = (this->*parseOperand)();
     for (bool isFirst; (isFirst = accept(first.first)) || accept(second.first);) {
       left = combine(isFirst ? first.second : second.second, std::move(left));
-      left.children.push_back((this->*parseOperand)());
+      addOperand(left, (this->*parseOperand)());
     }
     return left;
   }
 
-  AST parseSum() {
+  Parsed parseSum() {
     return parseChain(&ParameterExpressionParser::parseProduct, {'+', AST::Op::Add}, {'-', AST::Op::Subtract});
   }
 
-  AST parseProduct() {
+  Parsed parseProduct() {
     return parseChain(&ParameterExpressionParser::parseFactor, {'*', AST::Op::Multiply}, {'/', AST::Op::Divide});
   }
 
-  AST parseFactor() {
+  Parsed parseFactor() {
     if (accept('-'))
-      return combine(AST::Op::Negate, parseFactor());
+      return combine(AST::Op::Negate, parseNested(&ParameterExpressionParser::parseFactor));
     if (accept('(')) {
-      AST inner = parseSum();
+      Parsed inner = parseNested(&ParameterExpressionParser::parseSum);
       isValid_ = accept(')') && isValid_;
       return inner;
     }
@@ -88,19 +109,19 @@ private:
     const auto [end, error] = std::from_chars(rest_.begin(), rest_.end(), number);
     // Beyond the range of a double a literal has no value.
     isValid_ = isValid_ && error == std::errc();
-    return {AST::Op::Number, take(end - rest_.begin())};
+    return {{AST::Op::Number, take(end - rest_.begin())}};
   }
 
-  AST parseReference() {
-    AST reference{AST::Op::Identifier, takeName()};
+  Parsed parseReference() {
+    Parsed reference{{AST::Op::Identifier, takeName()}};
     while (true) {
       if (accept('.')) {
         reference = combine(AST::Op::Field, std::move(reference));
-        reference.text = takeName();
+        reference.tree.text = takeName();
       } else if (accept('(')) {
         reference = combine(AST::Op::Index, std::move(reference));
         do
-          reference.children.push_back(parseSum());
+          addOperand(reference, parseNested(&ParameterExpressionParser::parseSum));
         while (accept(','));
         isValid_ = accept(')') && isValid_;
       } else {
@@ -110,7 +131,7 @@ private:
   }
 
   std::string_view rest_;
-  int numTokens_ = 0;
+  int nesting_ = 0;
   bool isValid_ = true;
 };
 

@@ -40,7 +40,12 @@ struct AST {
   CollapseReason collapseReason = CollapseReason::None;
 };
 
-/// The unlinked tree of names, numbers, + - * /, parentheses, `a.b` and `a(i, j)`; nothing for any other text.
+/// Every walk over a tree recurses into the operands, so a tree has at most this many levels: a chain of operators
+/// such as `a + b + c` takes one for each.
+inline constexpr int kMaxExpressionDepth = 32;
+
+/// The unlinked tree of names, numbers, + - * /, parentheses, `a.b` and `a(i, j)`; nothing for any other text, nor
+/// for one that nests deeper than `kMaxExpressionDepth`.
 std::optional<AST> parseParameterExpression(std::string_view text);
 
 inline bool gast_IsTerm(const AST* node) {
