@@ -93,9 +93,10 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
                                         {"name": "y", "type": "Outport", "inputs": ["scale"]}])"),
        "$.blocks[1].parameters.Gain.expression: expected names and numbers"},
       // Every walk over an expression recurses into its operands: a long chain or deep parentheses ran out of stack.
+      // A chain takes a level for each operator, so a sum of 40 names is the longest.
       {gainWithExpression("K" + repeated(" + K", kMaxExpressionDepth)),
        "$.blocks[1].parameters.Gain.expression: expected names and numbers joined by + - * /, with fields and "
-       "subscripts, at most 32 levels deep"},
+       "subscripts, at most 40 levels deep"},
       {gainWithExpression(repeated("(", 2 * kMaxExpressionDepth + 1) + "K" +
                           repeated(")", 2 * kMaxExpressionDepth + 1)),
        "$.blocks[1].parameters.Gain.expression: expected names"},

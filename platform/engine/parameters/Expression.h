@@ -42,7 +42,7 @@ struct AST {
 
 /// Every walk over a tree recurses into the operands, so a tree has at most this many levels: a chain of operators
 /// such as `a + b + c` takes one for each.
-inline constexpr int kMaxExpressionDepth = 32;
+inline constexpr int kMaxExpressionDepth = 40;
 
 /// The unlinked tree of names, numbers, + - * /, parentheses, `a.b` and `a(i, j)`; nothing for any other text, nor
 /// for one that nests deeper than `kMaxExpressionDepth`.
