@@ -3,7 +3,6 @@
 #include "build/Steps.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
-#include "support/CompileStats.h"
 #include "support/OutputFiles.h"
 
 #include <sstream>
@@ -67,17 +66,6 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Finished, "Free var-group index tables", freeVarGroupIndexTables},
     {Phase::Finished, "Destroy record run", destroyRecordRun},
     {Phase::Finished, "Tear down compile", tearDownCompile, /*generatesCode=*/false},
-};
-
-class TimedStep {
-public:
-  explicit TimedStep(std::string_view name) : name_(name) { collect(/*start=*/true); }
-  ~TimedStep() { collect(/*start=*/false); }
-
-private:
-  void collect(bool start) const { CollectCompileStats("Build", /*root=*/nullptr, name_, start); }
-
-  std::string_view name_;
 };
 
 } // namespace

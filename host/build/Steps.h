@@ -2,11 +2,27 @@
 #pragma once
 
 #include "build/Build.h"
+#include "support/CompileStats.h"
 
 #include <iosfwd>
+#include <string_view>
 #include <vector>
 
 namespace host {
+
+/// Times a step for `--stats` while it lives. A step that runs inside another is shown beneath it.
+class TimedStep {
+public:
+  explicit TimedStep(std::string_view name) : name_(name) { collect(/*start=*/true); }
+  ~TimedStep() { collect(/*start=*/false); }
+  TimedStep(const TimedStep&) = delete;
+  TimedStep& operator=(const TimedStep&) = delete;
+
+private:
+  void collect(bool start) const { CollectCompileStats("Build", /*root=*/nullptr, name_, start); }
+
+  std::string_view name_;
+};
 
 /// The mapping clients and the coder data interfaces.
 void createClients(Build& build);

@@ -21,6 +21,8 @@
 #include "vqcg_impl/zvbcg/BlockValidation.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
+#include <utility>
+
 namespace host {
 namespace {
 
@@ -29,13 +31,20 @@ public:
   explicit Compile(VQCompBD* cbd) : cbd_(cbd), root_(cbd->getRootBD()) {}
 
   void run() {
-    evaluateParameters();
-    finishPropagation();
-    insertSubsystemBuffers();
-    findSystemArguments();
-    shareSystemCode();
-    layOutData();
-    setUpCodeGeneration();
+    // Each part is timed on its own, and the library's stages show beneath the part that fires them.
+    constexpr std::pair<std::string_view, void (Compile::*)() const> kParts[] = {
+        {"Evaluate parameters", &Compile::evaluateParameters},
+        {"Finish propagation", &Compile::finishPropagation},
+        {"Insert subsystem buffers", &Compile::insertSubsystemBuffers},
+        {"Find system arguments", &Compile::findSystemArguments},
+        {"Share system code", &Compile::shareSystemCode},
+        {"Lay out data", &Compile::layOutData},
+        {"Set up code generation", &Compile::setUpCodeGeneration},
+    };
+    for (const auto& [name, part] : kParts) {
+      const TimedStep timed(name);
+      (this->*part)();
+    }
   }
 
 private:
@@ -177,7 +186,10 @@ private:
   }
 
   void shareSystemCode() const {
-    computeSystemChecksums(cbd_, [&](const vqPort* port) { return describePortForChecksum(port); });
+    {
+      const TimedStep timed("Compute checksums");
+      computeSystemChecksums(cbd_, [&](const vqPort* port) { return describePortForChecksum(port); });
+    }
     const checksum::BdChecksumFlags flags{.isForCodeGen = cbd_->isCompiledForCodeGen(), .isForCodeReuse = true};
     for (const bdCompInfo* system : vqCGSysList(cbd_))
       if (const SubsystemBlock* block = system->getSubsystemBlock(); block && block->IsReusableLibrarySS())

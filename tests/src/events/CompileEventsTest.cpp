@@ -69,6 +69,19 @@ TEST(CompileEvents, TheHandlersMeasureTheirStages) {
               testing::Not(testing::Contains("Create dimension-size dworks")));
 }
 
+TEST(CompileEvents, TheEnginesOwnWorkIsTimedBeneathTheCompileAndAboveTheHandlers) {
+  const TestBuild build(example("gain"), Phase::Compiled);
+  std::vector<std::pair<std::string, int>> stages;
+  for (const vq::CompileStage& stage : vq::compileStages())
+    stages.emplace_back(stage.name, stage.depth);
+  EXPECT_THAT(stages, testing::IsSupersetOf({std::pair<std::string, int>("Compile", 0),
+                                             {"Share system code", 1},
+                                             {"Compute checksums", 2},
+                                             {"Prune canonical I/O", 2},
+                                             {"Find system arguments", 1},
+                                             {"Compute canonical I/O", 2}}));
+}
+
 TEST(CompileEvents, APassThatRefusesTheModelStillClosesItsStage) {
   const std::string model = R"("blocks": [
     {"name": "zero", "type": "Ground", "outputs": [{"dims": [4]}]},
