@@ -4,6 +4,7 @@
 #include "descriptor/Element.h"
 #include "support/Ordered.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <variant>
@@ -84,20 +85,50 @@ constexpr bool canReferToElements() {
   }
 }
 
+/// Hands `visit` every object that a saved value refers to.
+void forEachElement(const SavedValue& saved, const std::function<void(const Element*)>& visit);
+
+/// Hands `visit` every object that `toSaved(value)` would refer to, without converting the value.
+template <class T>
+void forEachElement(const T& value, const std::function<void(const Element*)>& visit) {
+  if constexpr (std::is_same_v<T, SavedValue>) {
+    forEachElement(static_cast<const SavedValue&>(value), visit);
+  } else if constexpr (!canReferToElements<T>()) {
+    return;
+  } else if constexpr (std::is_convertible_v<T, std::shared_ptr<const Element>>) {
+    if (value)
+      visit(static_cast<const Element*>(value.get()));
+  } else if constexpr (requires { *value; }) {
+    if (value)
+      forEachElement(*value, visit);
+  } else if constexpr (requires { value.second; }) {
+    forEachElement(value.first, visit);
+    forEachElement(value.second, visit);
+  } else if constexpr (requires { SavedValue::Fields::value_type(value.begin()->first, {}), value.find(""); }) {
+    for (const auto& entry : value)
+      forEachElement(entry.second, visit);
+  } else if constexpr (requires { value.begin(); }) {
+    for (const auto& element : value)
+      forEachElement(element, visit);
+  } else {
+    forEachElement(toSavedRecord(value), visit);
+  }
+}
+
 class AttributeSink {
 public:
-  /// A sink that keeps only the attributes that can refer to other objects, for a walk that looks for those alone.
-  static AttributeSink forReferences() {
-    AttributeSink sink;
-    sink.keepsOnlyReferences_ = true;
-    return sink;
-  }
+  AttributeSink() = default;
+  /// A sink that keeps nothing and hands `visit` the objects that the attributes refer to, for a walk that looks for
+  /// those alone.
+  explicit AttributeSink(std::function<void(const Element*)> visit) : visitReference_(std::move(visit)) {}
 
   /// An absent value, a false flag and an empty text or list are left out.
   template <class T>
   AttributeSink& operator()(std::string_view key, const T& value) {
-    if (keepsOnlyReferences_ && !canReferToElements<T>())
+    if (visitReference_) {
+      forEachElement(value, visitReference_);
       return *this;
+    }
     // An empty text and a false flag are left out before they are converted.
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       if (std::string_view(value).empty())
@@ -117,7 +148,7 @@ private:
   void add(std::string_view key, SavedValue value);
 
   SavedValue::Fields fields_;
-  bool keepsOnlyReferences_ = false;
+  std::function<void(const Element*)> visitReference_;
 };
 
 } // namespace ZVB_CORE

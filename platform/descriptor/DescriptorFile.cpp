@@ -2,14 +2,17 @@
 
 #include "descriptor/AttributeSink.h"
 #include "numeric/DataObject.h"
+#include "support/Assert.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 namespace ZVB_CORE {
 namespace {
@@ -23,7 +26,7 @@ public:
   /// Writes `{"<variableName>": <root>}`, laid out as the JSON library lays out a tree with an indent of 2.
   void write(std::string_view variableName, const Element& root) {
     const SavedValue value{&root};
-    collect(value);
+    collect(root);
     out_ += "{\n  ";
     writeString(variableName);
     out_ += ": ";
@@ -34,12 +37,13 @@ public:
 
 private:
   struct Object {
-    int numMentions = 0;
-    /// Set when a shared object has been written.
-    std::string id;
+    std::uint32_t numMentions = 0;
+    /// Where `ids_` holds the id of a shared object that has been written.
+    std::uint32_t id = kNoId;
   };
+  static constexpr std::uint32_t kNoId = UINT32_MAX;
 
-  // The attributes of an object are written or searched at once, so they can have room for those of most objects
+  // The attributes of an object are written at once, so they can have room for those of most objects
   // from the start.
   static SavedValue attributesOf(const Element& element) {
     AttributeSink sink;
@@ -48,25 +52,21 @@ private:
     return sink.take();
   }
 
-  static SavedValue referencesOf(const Element& element) {
-    AttributeSink sink = AttributeSink::forReferences();
-    sink.reserve(kTypicalNumAttributes);
-    element.describe(sink);
-    return sink.take();
-  }
-
   /// Counts who mentions each object before anything is written. What an object holds is described again when it
-  /// is written: the descriptions of a large model at once would take more memory than the rest of its build.
-  void collect(const SavedValue& saved) {
-    if (const auto* list = std::get_if<SavedValue::List>(&saved.value)) {
-      for (const SavedValue& element : *list)
-        collect(element);
-    } else if (const auto* fields = std::get_if<SavedValue::Fields>(&saved.value)) {
-      for (const auto& field : *fields)
-        collect(field.second);
-    } else if (const auto* element = std::get_if<const Element*>(&saved.value)) {
-      if (++objects_[*element].numMentions == 1)
-        collect(referencesOf(**element));
+  /// is written: the descriptions of a large model at once would take more memory than the rest of its build. The
+  /// walk converts no attribute: it only looks for the objects that they refer to.
+  void collect(const Element& root) {
+    std::vector<const Element*> unvisited;
+    const std::function<void(const Element*)> mention = [&](const Element* element) {
+      if (++objects_[element].numMentions == 1)
+        unvisited.push_back(element);
+    };
+    mention(&root);
+    AttributeSink references(mention);
+    while (!unvisited.empty()) {
+      const Element* element = unvisited.back();
+      unvisited.pop_back();
+      element->describe(references);
     }
   }
 
@@ -101,11 +101,13 @@ private:
   }
 
   void write(const Element* element, int indent) {
-    Object& object = objects_.at(element);
+    Object* const found = objects_.find(element);
+    VQ_ASSERT_MSG(found, "every object written was counted");
+    Object& object = *found;
     out_ += '{';
-    if (!object.id.empty()) {
+    if (object.id != kNoId) {
       writeKey("ref", /*isFirst=*/true, indent + 2);
-      writeString(object.id);
+      writeString(ids_[object.id]);
       return endItems(/*isEmpty=*/false, indent, '}');
     }
 
@@ -113,7 +115,8 @@ private:
     writeString(element->getKindName());
     if (object.numMentions > 1) {
       writeKey("id", /*isFirst=*/false, indent + 2);
-      writeString(object.id = makeId(*element));
+      object.id = static_cast<std::uint32_t>(ids_.size());
+      writeString(ids_.emplace_back(makeId(*element)));
     }
     writeMembers(std::get<SavedValue::Fields>(attributesOf(*element).value), /*isFirst=*/false, indent);
     endItems(/*isEmpty=*/false, indent, '}');
@@ -174,7 +177,9 @@ private:
 
   static constexpr std::size_t kTypicalNumAttributes = 8;
 
-  std::unordered_map<const Element*, Object> objects_;
+  /// Every object of the descriptor: a flat table, since a large model has hundreds of thousands.
+  vq::OrderedMap<const Element*, Object> objects_;
+  std::vector<std::string> ids_;
   std::unordered_map<std::string, int> idCounts_;
   /// The text is passed on in pieces of about this size.
   static constexpr std::size_t flushSize = 1 << 20;
@@ -203,6 +208,18 @@ SavedValue savedArrayElement(const krArray& array, std::size_t index) {
 }
 
 } // namespace
+
+void forEachElement(const SavedValue& saved, const std::function<void(const Element*)>& visit) {
+  if (const auto* list = std::get_if<SavedValue::List>(&saved.value)) {
+    for (const SavedValue& element : *list)
+      forEachElement(element, visit);
+  } else if (const auto* fields = std::get_if<SavedValue::Fields>(&saved.value)) {
+    for (const auto& field : *fields)
+      forEachElement(field.second, visit);
+  } else if (const auto* element = std::get_if<const Element*>(&saved.value)) {
+    visit(*element);
+  }
+}
 
 SavedValue toSavedArray(const krArray* array) {
   if (!array)
