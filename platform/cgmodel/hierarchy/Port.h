@@ -42,9 +42,9 @@ protected:
   std::string source_;
   int offset_ = 0;
   int length_ = 0;
-  std::int64_t busSelectionIdx_ = -1;
-  std::vector<int> dimensions_;
+  int busSelectionIdx_ = -1;
   int functionArgumentIdx_ = -1;
+  std::vector<int> dimensions_;
 };
 
 /// An output port, by the place of its block in the hierarchy map.
@@ -70,24 +70,36 @@ public:
   bool getTestPoint() const { return testPoint_; }
   bool getMdlRefSimLoggableTestPoint() const { return mdlRefSimLoggableTestPoint_; }
   bool getLogged() const { return logged_; }
-  const std::string& getGraphicalSignalName() const { return texts_.get(kNoTexts).graphicalSignalName; }
-  const std::string& getSignalLabel() const { return texts_.get(kNoTexts).signalLabel; }
-  const std::string& getDescription() const { return texts_.get(kNoTexts).description; }
-  const std::optional<GraphicalPortIndex>& getGrSrcPortIdx() const { return graphicalSource_; }
+  const std::string& getGraphicalSignalName() const { return rare_.get(kNothingRare).graphicalSignalName; }
+  const std::string& getSignalLabel() const { return rare_.get(kNothingRare).signalLabel; }
+  const std::string& getDescription() const { return rare_.get(kNothingRare).description; }
+  const std::optional<GraphicalPortIndex>& getGrSrcPortIdx() const { return rare_.get(kNothingRare).graphicalSource; }
   /// Null unless the port carries a bus.
-  const BusSignalInfo* getBusSignalInfo() const { return busSignalInfo_.get(); }
+  const BusSignalInfo* getBusSignalInfo() const { return rare_.get(kNothingRare).busSignalInfo.get(); }
   const std::vector<std::unique_ptr<Region>>& getRegions() const { return regions_; }
 
 protected:
-  struct Texts {
+  /// Most signals have neither a name nor a description, few carry a bus, and only the inputs of some subsystems
+  /// know the block that feeds them: these take room only where one of them is set.
+  struct Rare {
     std::string graphicalSignalName;
     std::string signalLabel;
     std::string description;
+    std::optional<GraphicalPortIndex> graphicalSource;
+    std::shared_ptr<BusSignalInfo> busSignalInfo;
   };
-  /// Most signals have neither a name nor a description, so the texts take room only where one is not empty.
-  void setTexts(Texts texts) {
-    if (!texts.graphicalSignalName.empty() || !texts.signalLabel.empty() || !texts.description.empty())
-      texts_.set(std::move(texts));
+  void setTexts(std::string graphicalSignalName, std::string signalLabel, std::string description) {
+    if (!graphicalSignalName.empty() || !signalLabel.empty() || !description.empty()) {
+      Rare& rare = rare_.own(kNothingRare);
+      rare.graphicalSignalName = std::move(graphicalSignalName);
+      rare.signalLabel = std::move(signalLabel);
+      rare.description = std::move(description);
+    }
+  }
+  void setGraphicalSource(GraphicalPortIndex source) { rare_.own(kNothingRare).graphicalSource = source; }
+  void setBusSignalInfo(std::shared_ptr<BusSignalInfo> info) {
+    if (info)
+      rare_.own(kNothingRare).busSignalInfo = std::move(info);
   }
 
   int index_;
@@ -95,13 +107,11 @@ protected:
   bool testPoint_ = false;
   bool mdlRefSimLoggableTestPoint_ = false;
   bool logged_ = false;
-  std::optional<GraphicalPortIndex> graphicalSource_;
-  std::shared_ptr<BusSignalInfo> busSignalInfo_;
   std::vector<std::unique_ptr<Region>> regions_;
 
 private:
-  static inline const Texts kNoTexts;
-  vq::SparseFact<Texts> texts_;
+  static inline const Rare kNothingRare;
+  vq::SparseFact<Rare> rare_;
 };
 
 } // namespace VQCG

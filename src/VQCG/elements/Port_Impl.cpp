@@ -45,67 +45,69 @@ const std::string& signalNameOf(const vqPort* port) {
 } // namespace
 
 Port_Impl::Port_Impl(const VQBlock* block, const ZVBInfo* zvbInfo, int index, PortDirection direction)
-    : Port(index), fPort(findEnginePort(block, index, direction)), fBlock(fPort->getBlock()),
-      fCGModel(block->getGrBlockDiagram()->getCGModel()), fOriginalPort(findOriginalPort()),
+    : Port(index), fPort(findEnginePort(block, index, direction)), fOriginalPort(findOriginalPort()),
       fConnected(hasLine(fPort) || hasLine(fOriginalPort)) {
   initializeSignalProperties();
   initializeGraphicalSource(zvbInfo);
-  if (fBlock != block || block->getGrSynthesizedBlock())
+  if (fPort->getBlock() != block || block->getGrSynthesizedBlock())
     fVQName = std::make_unique<const std::string>(Port_Impl::getVQName());
 }
 
+const CGModel* Port_Impl::cgModel() const {
+  return block()->getGrBlockDiagram()->getCGModel();
+}
+
 const vqPort* Port_Impl::findOriginalPort() const {
-  if (fPort->isInput() || !fBlock->getGrSynthesizedBlock())
+  if (fPort->isInput() || !block()->getGrSynthesizedBlock())
     return fPort;
-  const VQBlock* original = fBlock->getGrTrueOrigBlockFromSynthBlockInfo();
-  if (original == fBlock || original->getBlockType() == VQ_OUTPORT_BLOCK)
+  const VQBlock* original = block()->getGrTrueOrigBlockFromSynthBlockInfo();
+  if (original == block() || original->getBlockType() == VQ_OUTPORT_BLOCK)
     return fPort;
-  const int output = fBlock->getTrueOrigPortIndex(index_);
+  const int output = block()->getTrueOrigPortIndex(index_);
   return output >= 0 && output < original->getGrNumDataOutputPorts() ? original->getOutputPort(output) : fPort;
 }
 
 void Port_Impl::initializeSignalProperties() {
-  Texts texts;
-  texts.graphicalSignalName = signalNameOf(fPort);
-  texts.signalLabel = fPort->isLogged() ? fPort->getUserSpecifiedLogName() : texts.graphicalSignalName;
+  std::string graphicalSignalName = signalNameOf(fPort);
+  std::string signalLabel = fPort->isLogged() ? fPort->getUserSpecifiedLogName() : graphicalSignalName;
   testPoint_ = fPort->isOutput() && fPort->isTestPoint();
-  mdlRefSimLoggableTestPoint_ = testPoint_ && fCGModel->isModelRefSimTarget() && fPort->isMdlRefSimLoggable();
+  mdlRefSimLoggableTestPoint_ = testPoint_ && cgModel()->isModelRefSimTarget() && fPort->isMdlRefSimLoggable();
   logged_ = fPort->isLogged() || fOriginalPort->isLogged();
-  if (DtGetDataTypeIsBus(fBlock->getGrBlockDiagram()->getDataTypeTable(), fPort->getDataType()))
-    busSignalInfo_ = getBusSignalInfo(fPort);
+  if (DtGetDataTypeIsBus(block()->getGrBlockDiagram()->getDataTypeTable(), fPort->getDataType()))
+    setBusSignalInfo(getBusSignalInfo(fPort));
 
   originalPortIndex_ = fOriginalPort->getIndex();
-  texts.description = getDescriptionFromSignalObject(fOriginalPort->getCompSignalObject().get()).description;
-  if (texts.description.empty())
-    texts.description = fOriginalPort->getDescription();
-  setTexts(std::move(texts));
+  std::string description = getDescriptionFromSignalObject(fOriginalPort->getCompSignalObject().get()).description;
+  if (description.empty())
+    description = fOriginalPort->getDescription();
+  setTexts(std::move(graphicalSignalName), std::move(signalLabel), std::move(description));
 }
 
 void Port_Impl::initializeGraphicalSource(const ZVBInfo* zvbInfo) {
   if (!generateGraphicalSource())
     return;
   const VQBlock* drawn =
-      fBlock->getGrSynthesizedBlock() && fBlock->getGrOriginalBlock() ? fBlock->getGrOriginalBlock() : fBlock;
+      block()->getGrSynthesizedBlock() && block()->getGrOriginalBlock() ? block()->getGrOriginalBlock() : block();
   const vqPort* source = index_ < drawn->getGrNumInputPorts() ? getDrawnSource(drawn->getInputPort(index_)) : nullptr;
   if (!source)
     return;
   if (const ZVBBhmIndex place = zvbInfo->findBhmIndex(source->getBlock()); place.blk != -1)
-    graphicalSource_ = {place.sys, place.blk, source->getIndex()};
+    setGraphicalSource({place.sys, place.blk, source->getIndex()});
 }
 
 bool Port_Impl::generateGraphicalSource() const {
-  return fPort->isInput() && fBlock->asSubsystem() && fCGModel->getIsKVTTarget() && !fBlock->getGrVirtualBlock() &&
+  return fPort->isInput() && block()->asSubsystem() && cgModel()->getIsKVTTarget() && !block()->getGrVirtualBlock() &&
          fPort->getKind() == PortKind::Data;
 }
 
 bool Port_Impl::genCanIOIndex() const {
-  return generateGraphicalSource() && gcg_SubsystemNode(fBlock)->isReusedFcn();
+  return generateGraphicalSource() && gcg_SubsystemNode(block())->isReusedFcn();
 }
 
 std::string Port_Impl::getVQName() const {
   if (fVQName)
     return *fVQName;
-  const SubsystemBlock* subsystem = fBlock->asSubsystem();
+  const SubsystemBlock* subsystem = block()->asSubsystem();
   if (!subsystem)
     return {};
   const VQBlock* portBlock = fPort->isInput() ? subsystem->getInportBlock(index_) : subsystem->getOutportBlock(index_);
@@ -128,10 +130,10 @@ void Port_Impl::initializeCodegenInfo() {
 void Port_Impl::initializeRegions() {
   std::vector<VqeActSrc> behindOutput;
   if (fPort->isOutput())
-    behindOutput = getActSrcsForOutputPortThruMapping(fBlock, index_);
+    behindOutput = getActSrcsForOutputPortThruMapping(block(), index_);
 
   const bool isArgument = genCanIOIndex();
-  for (const VqeActSrc& source : fPort->isInput() ? vqeGetActSrcs(fBlock, index_) : VqeActSrcs(behindOutput)) {
+  for (const VqeActSrc& source : fPort->isInput() ? vqeGetActSrcs(block(), index_) : VqeActSrcs(behindOutput)) {
     const int canIdx = isArgument ? getCanIOIndex(source) : -1;
     const VQBlock* block = source.getBlock();
     if (block->isVirtualOrRemoved()) {
@@ -150,17 +152,17 @@ void Port_Impl::initializeRegions() {
 }
 
 int Port_Impl::getCanIOIndex(const VqeActSrc& source) const {
-  return vqcomp::findCanInput(source, fBlock->asSubsystem()->GetSubsystemCompInfo());
+  return vqcomp::findCanInput(source, block()->asSubsystem()->GetSubsystemCompInfo());
 }
 
 void Port_Impl::addRegionToPort(const VqeActSrc* src, int canIdx) {
-  if (fCGModel->isModelRefSimTarget() && fPort->isOutput() && src->getBlock()->getBlockType() == VQ_GROUND_BLOCK)
+  if (cgModel()->isModelRefSimTarget() && fPort->isOutput() && src->getBlock()->getBlockType() == VQ_GROUND_BLOCK)
     return addGroundRegion(src, canIdx);
 
   if (src->hasBusSelection())
-    regions_.push_back(std::make_unique<BusSelectionRegion>(src, canIdx, fCGModel, fBlock));
+    regions_.push_back(std::make_unique<BusSelectionRegion>(src, canIdx, cgModel(), block()));
   else
-    regions_.push_back(std::make_unique<Region_Impl>(src, canIdx, fCGModel, fBlock));
+    regions_.push_back(std::make_unique<Region_Impl>(src, canIdx, cgModel(), block()));
   if (fPort->isOutput())
     initalizeStructSignalMetadata(src);
 }
@@ -168,14 +170,14 @@ void Port_Impl::addRegionToPort(const VqeActSrc* src, int canIdx) {
 void Port_Impl::addGroundRegion(const VqeActSrc* src, int canIdx) {
   if (src->getOutputPort()->isTestPoint()) {
     VQ_ASSERT(!src->hasBusSelection());
-    regions_.push_back(std::make_unique<ModelRefSimTgtGroundRegion>(src, canIdx, fCGModel, fBlock));
+    regions_.push_back(std::make_unique<ModelRefSimTgtGroundRegion>(src, canIdx, cgModel(), block()));
     return;
   }
 
   // A test point passes to the Ground block behind it, unless that only stands for an inactive variant.
   const VQBlock* srcBlk = src->getBlock();
-  VQ_ASSERT_MSG(InlineVariantBlock::IsBlockInlineVariantBlock(fBlock) || !fPort->isTestPoint() || !getNetPVCE(srcBlk) ||
-                    srcBlk->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_INLINE_VARIANT,
+  VQ_ASSERT_MSG(InlineVariantBlock::IsBlockInlineVariantBlock(block()) || !fPort->isTestPoint() ||
+                    !getNetPVCE(srcBlk) || srcBlk->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_INLINE_VARIANT,
                 "InlineVariantBlock::IsBlockInlineVariantBlock(fBlock) || !gfp_TestPoint(fPort) || "
                 "srcBlk->getBlockType() != VQ_GROUND_BLOCK || (srcBlk->getBlockType() == VQ_GROUND_BLOCK && "
                 "srcBlk->getBPI()->getNetPVCE() == false) || (srcBlk->getBlockType() == VQ_GROUND_BLOCK && "
@@ -185,7 +187,7 @@ void Port_Impl::addGroundRegion(const VqeActSrc* src, int canIdx) {
 void Port_Impl::initalizeStructSignalMetadata(const VqeActSrc* src) const {
   const DTypeId type = src->getOutputPort()->getDataType();
   if (ZVB_CORE::DataInterface* entry = regions_.back()->getDataInterface(); entry && type != VQ_NO_DTYPE_ID)
-    StructMetadataFcns::setStructMetadata(fBlock->getGrBlockDiagram(), entry, type);
+    StructMetadataFcns::setStructMetadata(block()->getGrBlockDiagram(), entry, type);
 }
 
 std::shared_ptr<BusSignalInfo> Port_Impl::getBusSignalInfo(const vqPort* port) {

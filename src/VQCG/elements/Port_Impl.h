@@ -43,9 +43,10 @@ private:
   void addGroundRegion(const VqeActSrc* src, int canIdx);
   void initalizeStructSignalMetadata(const VqeActSrc* src) const;
 
+  const VQBlock* block() const { return fPort->getBlock(); }
+  const CGModel* cgModel() const;
+
   const vqPort* fPort;
-  const VQBlock* fBlock;
-  const CGModel* fCGModel;
   /// For an output of a synthesized block, the drawn port behind it.
   const vqPort* fOriginalPort;
   /// Taken early for a block that the engine may still change; null for any other.
