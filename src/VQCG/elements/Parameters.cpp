@@ -37,12 +37,17 @@ bool describesConstantParameters(const VQRootBD* bd, const VQBlock* block) {
 
 namespace VQCG {
 
-ParameterVQImpl::ParameterVQImpl(const vqParam* parameter) : fParameter(parameter), fName(gsp_name(parameter)) {
+ParameterVQImpl::ParameterVQImpl(const vqParam* parameter) : fParameter(parameter) {
   VQ_ASSERT(gsp_paramType(fParameter) == RUN_TIME_PARAM ||
             (gsp_paramType(fParameter) == WS_PARAM && gsp_isTunableCollapsedWSPrm(fParameter)));
   const VQBlock* owner = gsp_vqBlockOwner(parameter);
   if (gsp_paramType(parameter) == RUN_TIME_PARAM && owner->getBlockType() == VQ_MODELREF_BLOCK)
-    fName = mdlref::ModelRefGetParamGraphicalName(owner, gsp_logicalDlgParamIndex(parameter, 0));
+    fGraphicalName = std::make_unique<const std::string>(
+        mdlref::ModelRefGetParamGraphicalName(owner, gsp_logicalDlgParamIndex(parameter, 0)));
+}
+
+const std::string& ParameterVQImpl::getName() const {
+  return fGraphicalName ? *fGraphicalName : gsp_name(fParameter);
 }
 
 ModelParameterPtr ParameterVQImpl::getModelParameter(std::size_t index) const {

@@ -101,6 +101,7 @@ private:
   bool fIsTransformed = false;
   bool fPortsInitialized = false;
   bool fCodegenInfoInitialized = false;
+  bool fIsMultirate = false;
   vq::SparseFact<Texts> fTexts;
 
   Ports fDataInputPorts;
@@ -108,7 +109,6 @@ private:
   Ports fControlInputPorts;
   int fNumDataOutputPorts = 0;
   int fNumFcnCallOutputPorts = 0;
-  bool fIsMultirate = false;
 
   std::vector<std::shared_ptr<Parameter>> fParameters;
   ParameterMap fParameterMap;

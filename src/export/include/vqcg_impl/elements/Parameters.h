@@ -16,7 +16,7 @@ class ParameterVQImpl : public Parameter {
 public:
   explicit ParameterVQImpl(const vqParam* parameter);
 
-  const std::string& getName() const override { return fName; }
+  const std::string& getName() const override;
   const std::vector<ModelParameterPtr>& getModelParameters() const override { return fModelParameters; }
   ModelParameterPtr getModelParameter(std::size_t index) const override;
   void addModelParameter(ModelParameterPtr parameter) override { fModelParameters.push_back(std::move(parameter)); }
@@ -27,7 +27,8 @@ public:
 
 private:
   const vqParam* fParameter;
-  std::string fName;
+  /// Only a parameter of a model reference block has a name other than that of its parameter.
+  std::unique_ptr<const std::string> fGraphicalName;
   std::vector<ModelParameterPtr> fModelParameters;
 };
 
