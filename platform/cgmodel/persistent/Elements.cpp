@@ -78,6 +78,7 @@ std::string Element::toString() const {
 // clang-format off
 #define VQ_ELEMENT(Class, Base) void Class::print(ElementPrinter& printer) const { Base::print(printer);
 #define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, has##Name(), value##Name##_);
+#define VQ_SPARSE_ATTRIBUTE(Type, Name) printer.attribute(#Name, has##Name(), get##Name());
 #define VQ_SEQUENCE(Type, Name) printer.sequence(#Name, value##Name##_);
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
 #define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());
@@ -88,6 +89,7 @@ std::string Element::toString() const {
 
 #undef VQ_ELEMENT
 #undef VQ_ATTRIBUTE
+#undef VQ_SPARSE_ATTRIBUTE
 #undef VQ_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_CHILDREN

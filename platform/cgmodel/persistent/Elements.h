@@ -69,6 +69,21 @@ private:
   private:                                                                                                             \
     static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
     Type value##Name##_{__VA_ARGS__};
+// The same for a text that is almost always empty: it takes room only where it is not.
+#define VQ_SPARSE_ATTRIBUTE(Type, Name)                                                                                \
+  public:                                                                                                              \
+    const Type& get##Name() const {                                                                                    \
+      static const Type empty;                                                                                         \
+      return value##Name##_ ? *value##Name##_ : empty;                                                                 \
+    }                                                                                                                  \
+    bool has##Name() const { return isWritten(kAttribute##Name); }                                                     \
+    void set##Name(Type value) {                                                                                       \
+      value##Name##_ = value.empty() ? nullptr : std::make_unique<Type>(std::move(value));                             \
+      markWritten(kAttribute##Name);                                                                                   \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    std::unique_ptr<Type> value##Name##_;
 #define VQ_SEQUENCE(Type, Name)                                                                                        \
   public:                                                                                                              \
     const std::vector<Type>& get##Name() const { return value##Name##_; }                                              \
@@ -98,6 +113,7 @@ private:
 
 #undef VQ_ELEMENT
 #undef VQ_ATTRIBUTE
+#undef VQ_SPARSE_ATTRIBUTE
 #undef VQ_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_CHILDREN
