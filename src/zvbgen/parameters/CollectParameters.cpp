@@ -69,6 +69,12 @@ public:
       : cbd_(cbd), bd_(cbd->getRootBD()), mode_(gbd_PrmTuningMode(bd_)), table_(table.table) {
     if (mode_ == PrmTuningMode::AllTunable)
       collapses_ = findFirstInstanceCollapses(cbd);
+    // The table grows to at most one element per parameter: room for them all spares it copies of itself.
+    std::size_t count = bd_->parameters.wsParams.size();
+    for (const VQBlock* block : cbd->allBlocks())
+      count += block->getCompNumRTPs();
+    table_.reserve(count);
+    elementsByValue_.reserve(count);
   }
 
   void admitParametersOf(const VQBlock* block) {

@@ -5,6 +5,9 @@
 #include "zvbgen/parameters/TableBuild.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,13 +75,22 @@ bool isNonReusableBFunctionRef(const VQCompBD* cbd, const vqParamRefNode& refere
 }
 
 void insertBfcnSizesParams(const VQCompBD* cbd, vqAggParamTable& table) {
+  // Each sizes element goes in front of the element that it sizes. Most tables have none, and keep their array.
+  std::vector<std::pair<std::size_t, vqAggParamTableEl>> sizes;
+  for (std::size_t index = 0; index < table.table.size(); ++index)
+    if (vqAggParamTableEl& element = table.table[index]; !gsp_isVariantControl(element.paramLink))
+      if (std::optional<vqAggParamTableEl> made = makeSizesElement(cbd, table, element))
+        sizes.emplace_back(index, std::move(*made));
+  if (sizes.empty())
+    return;
+
   std::vector<vqAggParamTableEl> elements;
-  elements.reserve(table.table.size());
-  for (vqAggParamTableEl& element : table.table) {
-    if (!gsp_isVariantControl(element.paramLink))
-      if (std::optional<vqAggParamTableEl> sizes = makeSizesElement(cbd, table, element))
-        elements.push_back(std::move(*sizes));
-    elements.push_back(std::move(element));
+  elements.reserve(table.table.size() + sizes.size());
+  auto next = sizes.begin();
+  for (std::size_t index = 0; index < table.table.size(); ++index) {
+    if (next != sizes.end() && next->first == index)
+      elements.push_back(std::move((next++)->second));
+    elements.push_back(std::move(table.table[index]));
   }
   table.table = std::move(elements);
 }

@@ -11,10 +11,14 @@
 #include "zvbgen/parameters/TableBuild.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,37 +84,49 @@ int threeWay(const Key& first, const Key& second) {
   return first < second ? -1 : second < first;
 }
 
-/// What the order of the table asks of one element, worked out once rather than at every comparison.
+/// What the order of the table asks of one element, worked out once rather than at every comparison. The keys are
+/// sorted themselves, so that a merge reads them in sequence; they are kept small for it.
 class SortKey {
 public:
-  explicit SortKey(const vqAggParamTableEl& element) {
+  /// The name is appended to `names`, which must have room for it.
+  SortKey(const vqAggParamTableEl& element, int index, std::string& names) : index_(index) {
     const vqParam* prm = element.paramLink;
     const bool isRunTime = gsp_paramType(prm) == RUN_TIME_PARAM;
-    place_ = {element.section, -element.ownerCGNode->getCompInfo()->getSystemNumber(), isRunTime,
-              !isRunTime && gsp_isTunableCollapsedWSPrm(prm)};
+    section_ = element.section;
+    systemNumber_ = element.ownerCGNode->getCompInfo()->getSystemNumber();
+    isRunTime_ = isRunTime;
+    isTunableCollapsed_ = !isRunTime && gsp_isTunableCollapsedWSPrm(prm);
     isComplex_ = gsp_complexSignal(prm);
-    name_ = gsp_name(prm);
+    const std::size_t start = names.size();
+    VQ_ASSERT(names.capacity() - start >= gsp_name(prm).size());
+    names += gsp_name(prm);
+    name_ = std::string_view(names).substr(start);
     isWorkspace_ = gsp_paramType(prm) == WS_PARAM;
 
     const VQBlock* block = element.firstBlock();
     if (!block)
       return;
     hasFirstBlock_ = true;
-    const DataTypeTable* types = gsp_DataTypeTableInternal(prm);
-    type_ = DtGetDataTypeIdAliasedThruTo(types, DtIdOrDouble(gsp_dataTypeId(prm)));
-    if (type_ != VQ_INVALID_DTYPE_ID)
-      typeOrder_ = {-DtGetDataTypeSize(types, type_), DtGetDataTypeName(types, type_)};
+    type_ = DtGetDataTypeIdAliasedThruTo(gsp_DataTypeTableInternal(prm), DtIdOrDouble(gsp_dataTypeId(prm)));
 
     const vqParamRefNode& use = element.bRefList.front();
     const bdCompInfo* system = graphicalParentNode(use.block)->getCompInfo();
     firstUse_ = {system->getSystemNumber(), system->positionOf(use.block), use.paramIdx};
-    if (block->getBlockType() == VQ_OUTPORT_BLOCK)
+    if (block->getBlockType() == VQ_OUTPORT_BLOCK) {
+      hasOutportNumber_ = true;
       outportNumber_ = GetOutputPortNumber(use.block);
+    }
   }
+
+  int index() const { return index_; }
+  bool hasType() const { return hasFirstBlock_; }
+  DTypeId type() const { return type_; }
+  /// The place of the key's type in the order of types; equal types have equal places.
+  void setTypeRank(int rank) { typeRank_ = rank; }
 
   /// Negative, zero or positive, like `strcmp`.
   friend int compare(const SortKey& first, const SortKey& second) {
-    if (const int order = threeWay(first.place_, second.place_))
+    if (const int order = threeWay(first.place(), second.place()))
       return order;
     if (const int order = compareDataTypes(first, second))
       return order;
@@ -125,37 +141,70 @@ public:
   }
 
 private:
+  std::tuple<AggTableSection, int, bool, bool> place() const {
+    return {section_, -systemNumber_, isRunTime_, isTunableCollapsed_};
+  }
+
   static int compareDataTypes(const SortKey& first, const SortKey& second) {
     if (!first.hasFirstBlock_ || !second.hasFirstBlock_)
       return 0;
     VQ_ASSERT(first.type_ != VQ_INVALID_DTYPE_ID && second.type_ != VQ_INVALID_DTYPE_ID);
-    return threeWay(first.typeOrder_, second.typeOrder_);
+    return threeWay(first.typeRank_, second.typeRank_);
   }
 
   static int compareFirstUses(const SortKey& first, const SortKey& second) {
     if (!first.hasFirstBlock_ || !second.hasFirstBlock_)
       return 0;
     // Between two outports, the port number comes before the parameter's position.
-    const bool areOutports = first.outportNumber_ && second.outportNumber_;
+    const bool areOutports = first.hasOutportNumber_ && second.hasOutportNumber_;
     const auto keyOf = [&](const SortKey& key) {
       const auto& [system, position, paramIdx] = key.firstUse_;
-      return std::tuple(system, position, areOutports ? *key.outportNumber_ : 0, paramIdx);
+      return std::tuple(system, position, areOutports ? key.outportNumber_ : 0, paramIdx);
     };
     return threeWay(keyOf(first), keyOf(second));
   }
 
-  std::tuple<AggTableSection, int, bool, bool> place_;
-  bool isComplex_ = false;
   std::string_view name_;
+  /// The system, the position in it and the parameter of the block that uses the element first.
+  std::array<int, 3> firstUse_{};
+  int index_;
+  int systemNumber_ = 0;
+  DTypeId type_ = VQ_INVALID_DTYPE_ID;
+  int typeRank_ = 0;
+  int outportNumber_ = 0;
+  AggTableSection section_ = AGG_TBL_SEC_INVALID;
+  bool isRunTime_ = false;
+  bool isTunableCollapsed_ = false;
+  bool isComplex_ = false;
   bool isWorkspace_ = false;
   bool hasFirstBlock_ = false;
-  DTypeId type_ = VQ_INVALID_DTYPE_ID;
-  /// Larger types first, then by name.
-  std::pair<std::int64_t, std::string_view> typeOrder_;
-  /// The system, the position in it and the parameter of the block that uses the element first.
-  std::tuple<int, int, int> firstUse_;
-  std::optional<int> outportNumber_;
+  bool hasOutportNumber_ = false;
 };
+
+/// Ranks the keys' types: larger types first, then by name.
+void rankTypes(std::vector<SortKey>& keys, const DataTypeTable* types) {
+  using TypeOrder = std::pair<std::int64_t, std::string_view>;
+  std::vector<std::pair<TypeOrder, DTypeId>> ranked;
+  for (const SortKey& key : keys)
+    if (key.hasType() && key.type() != VQ_INVALID_DTYPE_ID)
+      ranked.emplace_back(TypeOrder(), key.type());
+  std::ranges::sort(ranked, {}, &std::pair<TypeOrder, DTypeId>::second);
+  ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+  for (auto& [order, type] : ranked)
+    order = {-DtGetDataTypeSize(types, type), DtGetDataTypeName(types, type)};
+  std::ranges::sort(ranked);
+
+  std::unordered_map<DTypeId, int> rankOf;
+  int rank = 0;
+  for (std::size_t place = 0; place < ranked.size(); ++place) {
+    if (place > 0 && ranked[place].first != ranked[place - 1].first)
+      ++rank;
+    rankOf.emplace(ranked[place].second, rank);
+  }
+  for (SortKey& key : keys)
+    if (const auto found = rankOf.find(key.type()); found != rankOf.end())
+      key.setTypeRank(found->second);
+}
 
 } // namespace
 
@@ -187,18 +236,40 @@ void assignOwnerNodes(const VQCompBD* cbd, vqAggParamTable& table) {
 }
 
 void sortAggTblEls(std::vector<vqAggParamTableEl>& elements) {
+  if (elements.empty())
+    return;
+  // The names lie side by side, so that comparing them stays within one small array.
+  std::size_t length = 0;
+  for (const vqAggParamTableEl& element : elements)
+    length += gsp_name(element.paramLink).size();
+  std::string names;
+  names.reserve(length);
   std::vector<SortKey> keys;
   keys.reserve(elements.size());
   for (const vqAggParamTableEl& element : elements)
-    keys.emplace_back(element);
+    keys.emplace_back(element, vq::count(keys), names);
+  rankTypes(keys, gsp_DataTypeTableInternal(elements.front().paramLink));
   // Elements with and without blocks can compare in a circle, which only a merge sort tolerates.
-  std::vector<int> order(elements.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::ranges::stable_sort(order, [&](int first, int second) { return compare(keys[first], keys[second]) < 0; });
+  std::ranges::stable_sort(keys,
+                           [](const SortKey& first, const SortKey& second) { return compare(first, second) < 0; });
+  std::vector<int> order;
+  order.reserve(keys.size());
+  for (const SortKey& key : keys)
+    order.push_back(key.index());
+  keys = {};
 
-  std::vector<vqAggParamTableEl> sorted;
-  sorted.reserve(elements.size());
-  for (const int index : order)
-    sorted.push_back(std::move(elements[index]));
-  elements = std::move(sorted);
+  // The elements move to their places along the cycles of the order, within their own array.
+  for (int start = 0; start < vq::count(order); ++start) {
+    if (order[start] == start)
+      continue;
+    vqAggParamTableEl held = std::move(elements[start]);
+    int place = start;
+    while (order[place] != start) {
+      const int from = std::exchange(order[place], place);
+      elements[place] = std::move(elements[from]);
+      place = from;
+    }
+    elements[place] = std::move(held);
+    order[place] = place;
+  }
 }
