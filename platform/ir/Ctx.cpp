@@ -4,24 +4,35 @@
 
 #include <algorithm>
 
-CG_Obj::CG_Obj(const CG_Obj& other) : ctx_(other.ctx_), type_(other.type_), objKind_(other.objKind_) {
-  tags_.reserve(other.tags_.size());
-  for (const auto& tag : other.tags_)
-    tags_.push_back(tag->clone());
+CG_Obj::CG_Obj(const CG_Obj& other) : type_(other.type_), objKind_(other.objKind_) {
+  std::unique_ptr<CG::GenericTag>* end = &tags_;
+  for (const CG::GenericTag* tag = other.firstTag(); tag; tag = tag->next()) {
+    *end = tag->clone();
+    end = &(*end)->next_;
+  }
 }
 
 CG::GenericTag* CG_Obj::findTag(const std::type_info& category) const {
-  for (const auto& tag : tags_) {
-    CG::GenericTag& candidate = *tag;
-    if (typeid(candidate) == category)
-      return &candidate;
-  }
+  for (CG::GenericTag* tag = tags_.get(); tag; tag = tag->next_.get())
+    if (typeid(*tag) == category)
+      return tag;
   return nullptr;
 }
 
+CG::GenericTag* CG_Obj::appendTag(std::unique_ptr<CG::GenericTag> tag) {
+  std::unique_ptr<CG::GenericTag>* end = &tags_;
+  while (*end)
+    end = &(*end)->next_;
+  *end = std::move(tag);
+  return end->get();
+}
+
 void CG_Obj::eraseTag(const std::type_info& category) {
-  const CG::GenericTag* found = findTag(category);
-  std::erase_if(tags_, [&](const auto& tag) { return tag.get() == found; });
+  for (std::unique_ptr<CG::GenericTag>* at = &tags_; *at; at = &(*at)->next_)
+    if (const CG::GenericTag& tag = **at; typeid(tag) == category) {
+      *at = std::move((*at)->next_);
+      return;
+    }
 }
 
 namespace CG {
@@ -30,8 +41,27 @@ Ctx::Ctx() : globalScope_(make<Scope>(this, nullptr, "global")) {}
 
 Ctx::~Ctx() {
   // Later objects refer to earlier ones.
-  while (!pool_.empty())
-    pool_.pop_back();
+  for (Made* made = last_; made;) {
+    Made* previous = made->previous;
+    made->destroy(made + 1);
+    made = previous;
+  }
+}
+
+void* Ctx::allocate(std::size_t bytes) {
+  // Large enough that the blocks cost nothing next to the objects, small enough that a small model takes little.
+  constexpr std::size_t kBlockBytes = 64 * 1024;
+  bytes = (bytes + alignof(Made) - 1) / alignof(Made) * alignof(Made);
+  if (bytes > kBlockBytes / 4)
+    return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+  if (bytes > freeBytes_) {
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes)).get();
+    freeBytes_ = kBlockBytes;
+  }
+  void* place = free_;
+  free_ += bytes;
+  freeBytes_ -= bytes;
+  return place;
 }
 
 const char* Ctx::cgString(std::string_view text) {

@@ -4,9 +4,11 @@
 #include "ir/Fwd.h"
 #include "support/Facts.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,10 +30,21 @@ public:
 /// object has at most one tag of a category.
 class GenericTag {
 public:
+  GenericTag() = default;
+  /// A copy belongs to no object yet.
+  GenericTag(const GenericTag&) {}
+  GenericTag& operator=(const GenericTag&) { return *this; }
   virtual ~GenericTag() = default;
   virtual std::unique_ptr<GenericTag> clone() const = 0;
   /// What the printer shows; a tag with an empty text is not shown.
   virtual std::string toPrettyPrintString() const { return {}; }
+  /// The object's next tag, in the order in which they were made; null after the last.
+  const GenericTag* next() const { return next_.get(); }
+
+private:
+  friend class ::CG_Obj;
+  /// An object holds its tags as a list: most have a few, so a list takes less room than an array of them.
+  std::unique_ptr<GenericTag> next_;
 };
 
 /// The base to derive a tag from: `struct MyTag : GenericTagCategory<MyTag> { ... };`
@@ -52,9 +65,12 @@ public:
   /// Makes an object of any class that lives as long as the context.
   template <class T, class... Args>
   T* make(Args&&... args) {
-    Made made(new T(std::forward<Args>(args)...), [](void* object) { delete static_cast<T*>(object); });
-    pool_.push_back(std::move(made));
-    return static_cast<T*>(pool_.back().get());
+    static_assert(alignof(T) <= alignof(Made), "an object of the context is aligned as its record");
+    void* place = allocate(sizeof(Made) + sizeof(T));
+    T* object = new (static_cast<std::byte*>(place) + sizeof(Made)) T(std::forward<Args>(args)...);
+    // Linked only once made, so that an object whose constructor throws is not destroyed.
+    last_ = new (place) Made{last_, [](void* object) { static_cast<T*>(object)->~T(); }};
+    return object;
   }
 
   /// A copy of the text that lives as long as the context; equal texts share one copy.
@@ -81,9 +97,20 @@ private:
   friend class StructType;
   friend class TypeFactory;
 
-  /// Each object with the way to delete it: a large model makes millions, so they share no counts.
-  using Made = std::unique_ptr<void, void (*)(void*)>;
-  std::vector<Made> pool_;
+  /// What precedes each object in the context's memory: the object made before it, and how to destroy it. A large
+  /// model makes millions of objects, so they are laid out one after the other in large blocks rather than each
+  /// allocated on its own.
+  struct Made {
+    Made* previous;
+    void (*destroy)(void* object);
+  };
+  /// Room for `bytes`, aligned as a `Made`.
+  void* allocate(std::size_t bytes);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* free_ = nullptr;
+  std::size_t freeBytes_ = 0;
+  Made* last_ = nullptr;
   std::unordered_set<std::string> strings_;
   std::unordered_set<std::type_index> categories_;
   std::unordered_map<std::string, Type*> internedTypes_;
@@ -142,13 +169,14 @@ private:
 /// Anything that can carry tags: a type, constant, variable or node.
 class CG_Obj {
 public:
-  enum class Kind { Type = 1, Const = 2, Var = 3, Node = 10 };
+  enum class Kind : std::uint8_t { Type = 1, Const = 2, Var = 3, Node = 10 };
 
   virtual ~CG_Obj() = default;
   CG_Obj& operator=(const CG_Obj&) = delete;
 
   Kind objKind() const { return objKind_; }
-  CG::Ctx* ctx() const { return ctx_; }
+  /// The context that owns the object.
+  virtual CG::Ctx* ctx() const = 0;
   /// The type of a constant, variable or expression; null for anything else.
   CG::Type* type() const { return type_; }
   void setType(CG::Type* type) { type_ = type; }
@@ -163,35 +191,30 @@ public:
   }
   template <class Tag>
   Tag* getOrCreateTag() {
-    if (!hasTag<Tag>()) {
-      ctx_->registerCategory<Tag>();
-      // An object that is tagged at all mostly gets a few tags.
-      if (tags_.empty())
-        tags_.reserve(kTypicalNumTags);
-      tags_.push_back(std::make_unique<Tag>());
-    }
-    return getTag<Tag>();
+    if (Tag* tag = getTag<Tag>())
+      return tag;
+    ctx()->registerCategory<Tag>();
+    return static_cast<Tag*>(appendTag(std::make_unique<Tag>()));
   }
   template <class Tag>
   void removeTag() {
     eraseTag(typeid(Tag));
   }
-  const std::vector<std::unique_ptr<CG::GenericTag>>& tags() const { return tags_; }
+  /// The first tag, in the order in which they were made; `GenericTag::next` gives the others.
+  const CG::GenericTag* firstTag() const { return tags_.get(); }
 
 protected:
-  CG_Obj(Kind kind, CG::Ctx* ctx, CG::Type* type) : ctx_(ctx), type_(type), objKind_(kind) {}
+  CG_Obj(Kind kind, CG::Type* type) : type_(type), objKind_(kind) {}
   /// A copy has copies of the tags.
   CG_Obj(const CG_Obj& other);
 
 private:
   CG::GenericTag* findTag(const std::type_info& category) const;
+  CG::GenericTag* appendTag(std::unique_ptr<CG::GenericTag> tag);
   void eraseTag(const std::type_info& category);
 
-  static constexpr std::size_t kTypicalNumTags = 4;
-
-  CG::Ctx* ctx_;
   CG::Type* type_;
-  std::vector<std::unique_ptr<CG::GenericTag>> tags_;
+  std::unique_ptr<CG::GenericTag> tags_;
   /// Last, so that the small members of a derived class fill the space after it.
   Kind objKind_;
 };
@@ -216,6 +239,7 @@ class Symbol : public CG_Obj {
 public:
   CG_DECLARE_CASTS(Symbol, CG_Obj)
 
+  CG::Ctx* ctx() const final { return scope_->ctx(); }
   const std::string& name() const { return name_; }
   void setName(std::string name);
   Scope* scope() const { return scope_; }
@@ -232,7 +256,7 @@ public:
 
 protected:
   Symbol(Kind kind, Scope* scope, Type* type, std::string name)
-      : CG_Obj(kind, scope->ctx(), type), scope_(scope), name_(std::move(name)) {}
+      : CG_Obj(kind, type), scope_(scope), name_(std::move(name)) {}
   Symbol(const Symbol&) = default;
 
   /// Enters the symbol in its scope. Types and literals are not listed there.

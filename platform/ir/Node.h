@@ -47,8 +47,9 @@ public:
   CG_DECLARE_CASTS(Node, CG_Obj)
 
   Node(Ctx* ctx, NodeKind kind, Type* type, std::vector<Node*> operands)
-      : CG_Obj(Kind::Node, ctx, type), operands_(std::move(operands)), kind_(kind) {}
+      : CG_Obj(Kind::Node, type), operands_(std::move(operands)), ctx_(ctx), kind_(kind) {}
 
+  Ctx* ctx() const final { return ctx_; }
   NodeKind kind() const { return kind_; }
   /// Of a call: the callee, then the arguments. Of an if: the condition, then the two regions, of
   /// which the second may be missing. Of a for: the counter, both bounds and the body.
@@ -67,6 +68,7 @@ protected:
 private:
   friend class CoreConstructionFacade;
 
+  Ctx* ctx_;
   NodeKind kind_;
   CG_Obj* object_ = nullptr;
   std::string text_;

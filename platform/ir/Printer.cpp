@@ -110,7 +110,7 @@ std::string constantText(const Const* constant) {
 
 std::string tagsText(const CG_Obj* object) {
   std::string text;
-  for (const auto& tag : object->tags()) {
+  for (const GenericTag* tag = object->firstTag(); tag; tag = tag->next()) {
     std::string shown = tag->toPrettyPrintString();
     if (shown.ends_with("<br>"))
       shown.resize(shown.size() - 4);
