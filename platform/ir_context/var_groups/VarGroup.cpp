@@ -11,6 +11,11 @@
 
 namespace CG {
 
+const std::string& VarGroup::typeTag() const {
+  static const std::string none;
+  return typeTag_.get(none);
+}
+
 const std::string& VarGroupSingle::name() const {
   return var_->name();
 }
@@ -126,7 +131,7 @@ Type* VarGroup::createType(TypeFactory* factory) {
     firstInstance_->createType(factory);
   // The instances of a For Each subsystem share the structure, but can differ in their numbers of iterations.
   Type* structure = firstInstance_->structure_;
-  structure_ = structure ? structure : factory->structType(makeFields(*factory), typeName_, typeTag_);
+  structure_ = structure ? structure : factory->structType(makeFields(*factory), typeName_, typeTag());
   type_ = matrix_ ? factory->matrixType(structure_, {.dims = {matrix_->dimension}, .container = matrix_->containerType})
                   : structure_;
   return type_;

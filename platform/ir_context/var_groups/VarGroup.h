@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ir/Type.h"
+#include "support/Facts.h"
 
 #include <memory>
 #include <optional>
@@ -103,8 +104,8 @@ public:
 
   const std::string& typeName() const { return typeName_; }
   void setTypeName(std::string name) { typeName_ = std::move(name); }
-  const std::string& typeTag() const { return typeTag_; }
-  void setTypeTag(std::string tag) { typeTag_ = std::move(tag); }
+  const std::string& typeTag() const;
+  void setTypeTag(std::string tag) { typeTag_.set(std::move(tag)); }
   /// Whether the group becomes one structure rather than separate variables.
   bool packageAsStruct() const { return packageAsStruct_; }
   void setPackageAsStruct(bool value) { packageAsStruct_ = value; }
@@ -140,9 +141,10 @@ public:
     SymbolicSize dimension;
     bool use1stElementOnly = false;
   };
-  bool isMatrixOfStruct() const { return matrix_.has_value(); }
-  const std::optional<MatrixOfStruct>& getMatrixOfStruct() const { return matrix_; }
-  void setMatrixOfStruct(MatrixOfStruct matrix) { matrix_ = std::move(matrix); }
+  bool isMatrixOfStruct() const { return matrix_ != nullptr; }
+  /// Null for a group that is no matrix of structures.
+  const MatrixOfStruct* getMatrixOfStruct() const { return matrix_.get(); }
+  void setMatrixOfStruct(MatrixOfStruct matrix) { matrix_ = std::make_unique<MatrixOfStruct>(std::move(matrix)); }
   Var* indexingVar() const { return matrix_ ? matrix_->indexingVar : nullptr; }
 
   /// The type, or for a matrix of structures that of its elements.
@@ -163,7 +165,8 @@ private:
   VarGroupContainer& container_;
   std::string name_;
   std::string typeName_;
-  std::string typeTag_;
+  /// Only some structures of C++ code have one.
+  vq::SparseFact<std::string> typeTag_;
   bool packageAsStruct_ = true;
   Type* structure_ = nullptr;
   Type* type_ = nullptr;
@@ -172,7 +175,8 @@ private:
   std::vector<VarGroup*> instances_;
   VarGroup* firstInstance_ = this;
   int instanceIdx_ = 0;
-  std::optional<MatrixOfStruct> matrix_;
+  /// Only the groups of For Each subsystems have one.
+  std::unique_ptr<MatrixOfStruct> matrix_;
 };
 
 } // namespace CG

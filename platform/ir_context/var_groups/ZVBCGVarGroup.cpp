@@ -123,9 +123,17 @@ VQCG::GroupContains ZVBCGVarGroup::computeVarGroupContains() const {
   return contents;
 }
 
+const ZVBCGVarGroup::Names ZVBCGVarGroup::kNoNames;
+
+const ZVBCGVarGroup::Names& ZVBCGVarGroup::names() const {
+  return names_.get(kNoNames);
+}
+
 int ZVBCGVarGroup::getPaddingBefore(const CG::VarGroupBase* member) const {
-  const auto found = padding_.find(member);
-  return found == padding_.end() ? 0 : found->second;
+  static const std::unordered_map<const CG::VarGroupBase*, int> none;
+  const auto& padding = padding_.get(none);
+  const auto found = padding.find(member);
+  return found == padding.end() ? 0 : found->second;
 }
 
 int ZVBCGVarGroup::getBitFieldWidth(const CG::VarGroupBase* member) const {
@@ -134,7 +142,7 @@ int ZVBCGVarGroup::getBitFieldWidth(const CG::VarGroupBase* member) const {
 }
 
 std::int64_t ZVBCGVarGroup::layOut(int alignment) {
-  padding_.clear();
+  padding_ = {};
   std::int64_t offset = 0;
   for (CG::VarGroupBase* child : children()) {
     int padding = 0;
@@ -150,7 +158,7 @@ std::int64_t ZVBCGVarGroup::layOut(int alignment) {
       size = (element->getBitSize() + 7) / 8;
     }
     if (padding > 0)
-      padding_[child] = padding;
+      padding_.own({})[child] = padding;
     offset += std::max(padding, 0) + std::max<std::int64_t>(size, 0);
   }
   return offset;

@@ -72,8 +72,9 @@ public:
   ZVBCGVarGroup* getInstanceVarGroup(int index) const { return static_cast<ZVBCGVarGroup*>(getInstance(index)); }
   /// The members that are variables, without the nested groups.
   std::vector<VarGroupElement*> getElements() const;
-  Names& names() { return names_; }
-  const Names& names() const { return names_; }
+  /// Only the groups of coder data groups and the further instances of a system's groups have names of their own.
+  const Names& names() const;
+  Names& editNames() { return names_.own(kNoNames); }
 
   // What the group is.
   virtual VQCG::VarGroupEnum getCategory() const = 0;
@@ -116,9 +117,9 @@ public:
   /// What a reusable function calls its pointer to the group.
   virtual std::string getLocalName() const { return {}; }
   virtual std::string getNonreusedName() const { return {}; }
-  const std::string& getSelfArgumentName() const { return names_.selfStructureArgumentName; }
+  const std::string& getSelfArgumentName() const { return names().selfStructureArgumentName; }
   /// What a self structure calls its pointer to the group.
-  const std::string& getSelfMemberName() const { return names_.structureReferenceName; }
+  const std::string& getSelfMemberName() const { return names().structureReferenceName; }
   virtual std::string getVariantExistsMacro() const = 0;
   virtual std::string getHeaderFileFromNamingRule() const { return {}; }
   virtual std::string getDefinitionFileFromNamingRule() const { return {}; }
@@ -157,16 +158,19 @@ private:
   /// Settles the padding at and below this group, and returns the group's size in bytes.
   std::int64_t layOut(int alignment);
 
+  static const Names kNoNames;
+
   ZVBContext* context_;
   int index_;
-  Names names_;
+  vq::SparseFact<Names> names_;
   bool registerTypeName_ = false;
   bool registerInstanceName_ = false;
   bool isSelfVarGroupMember_ = false;
   bool isSubsystemSelf_ = false;
   bool isEligibleMoveToSelf_ = false;
   std::vector<ZVBCGVarGroup*> referencingGroups_;
-  std::unordered_map<const CG::VarGroupBase*, int> padding_;
+  /// The members with padding before them. Most structures have none.
+  vq::SparseFact<std::unordered_map<const CG::VarGroupBase*, int>> padding_;
 };
 
 /// Makes `group` a member of `parent`, unless it is one already.

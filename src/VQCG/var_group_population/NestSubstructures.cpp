@@ -209,9 +209,9 @@ void UpdatePolymorphicGroupTypeNames(PopulateVarGroupsFcnIF& vgi, const Node* no
 }
 
 void swapVarGroupTypeNameRules(ZVBCG::ZVBCGVarGroup* a, ZVBCG::ZVBCGVarGroup* b) {
-  std::swap(a->names().structureTypeName, b->names().structureTypeName);
+  std::swap(a->editNames().structureTypeName, b->editNames().structureTypeName);
   if (b->getIsSelf()) {
-    std::swap(a->names().selfStructureTypeName, b->names().selfStructureTypeName);
+    std::swap(a->editNames().selfStructureTypeName, b->editNames().selfStructureTypeName);
     a->setTypeName(a->names().selfStructureTypeName);
     b->setTypeName(b->names().selfStructureTypeName);
     return;

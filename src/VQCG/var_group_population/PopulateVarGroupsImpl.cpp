@@ -131,7 +131,7 @@ void nameCoderGroupVarGroup(const PopulateVarGroupsFcnIF& vgi, const Node* node,
   const std::string& defaultModelDataGroup = cbd->getCoderGroupMappingInfo()->getDefaultModelDataCoderGroupName();
   const bool isModelDataGroup = userName == defaultModelDataGroup;
 
-  ZVBCG::ZVBCGVarGroup::Names& names = varGroup.names();
+  ZVBCG::ZVBCGVarGroup::Names& names = varGroup.editNames();
   names.structureTypeName = varGroup.typeName();
   if (isModelDataGroup)
     names.selfStructureTypeName = !group.getSynthesized() || (subsystem && !node->isModelRefNode())

@@ -130,7 +130,7 @@ void HierarchicalCoderDataGroupVarGroup::registerAndSetTypeName() {
     id = registerName(id, "$N$M");
   setTypeName(getZVBContext()->GetCGIRContext()->cgString(id));
   setRegisterTypeName(false);
-  names().structureTypeName = typeName();
+  editNames().structureTypeName = typeName();
 }
 
 void HierarchicalCoderDataGroupVarGroup::registerInstanceNameAndSetVarGroupName() {
@@ -148,7 +148,7 @@ void HierarchicalCoderDataGroupVarGroup::registerInstanceNameAndSetVarGroupName(
   request.mangleSource = cbd->getRootBD()->getName() + fGroup->getName();
   request.mdlInfo = isExported ? getDefaultExpMdlInfo(cbd) : getDefaultNonExpMdlInfo(cbd);
   const std::string id = withAutosarName(cbd, *fGroup, registerId(cbd, request));
-  names().structureInstanceName = getZVBContext()->GetCGIRContext()->cgString(id);
+  editNames().structureInstanceName = getZVBContext()->GetCGIRContext()->cgString(id);
   setName(id);
   setRegisterInstanceName(false);
 }

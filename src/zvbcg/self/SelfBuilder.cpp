@@ -74,7 +74,7 @@ void registerTypeNameOfInstances(ZVBCGVarGroup* group) {
       continue;
     further->setTypeName(group->typeName());
     further->setRegisterTypeName(false);
-    further->names().structureTypeName = group->typeName();
+    further->editNames().structureTypeName = group->typeName();
   }
 }
 
