@@ -27,10 +27,14 @@ std::shared_ptr<Entry> makeDataInterface(DataInterfaceFields fields) {
   entry->setQID(std::move(fields.qid));
   entry->setImplementation(std::move(fields.implementation));
   entry->setTiming(std::move(fields.timing));
-  entry->setVariantInfo(std::move(fields.variantInfo));
   entry->setType(std::move(fields.type));
-  entry->setUnit(std::move(fields.unit));
-  entry->setRange(std::move(fields.range));
+  // These take room once set, and most entries have none of them.
+  if (fields.variantInfo)
+    entry->setVariantInfo(std::move(fields.variantInfo));
+  if (!fields.unit.empty())
+    entry->setUnit(std::move(fields.unit));
+  if (fields.range)
+    entry->setRange(std::move(fields.range));
   return entry;
 }
 
