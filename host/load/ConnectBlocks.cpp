@@ -10,8 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <unordered_map>
-
 namespace host {
 namespace {
 
@@ -185,7 +183,7 @@ private:
 
   Reader& reader_;
   std::vector<VQBlock*> blocks_;
-  std::unordered_map<const vqPort*, std::vector<Line>> lines_;
+  vq::OrderedMap<const vqPort*, std::vector<Line>> lines_;
   vq::OrderedSet<const vqPort*> started_;
 };
 

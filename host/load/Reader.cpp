@@ -71,8 +71,8 @@ void Reader::finishLoading() {
 }
 
 const Node& Reader::descriptionOf(const VQBlock& block) const {
-  const auto found = descriptions_.find(&block);
-  return found != descriptions_.end() ? found->second : descriptionOf(*block.getGraph()->getSubsystem());
+  const Node* found = descriptions_.find(&block);
+  return found ? *found : descriptionOf(*block.getGraph()->getSubsystem());
 }
 
 VQBlock* Reader::findChild(const VQBlock& parent, std::string_view name) const {

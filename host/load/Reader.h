@@ -67,7 +67,7 @@ private:
   vq::OrderedMap<Child, VQBlock*, ChildHash> children_;
   /// The names of `children_`, copied from the model file, which goes before the last look-up.
   std::deque<std::string> names_;
-  std::unordered_map<const VQBlock*, Node> descriptions_;
+  vq::OrderedMap<const VQBlock*, Node> descriptions_;
 };
 
 void read(Reader&, const Node&, bool&);
