@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -43,6 +44,7 @@ public:
   }
   SparseFact& operator=(SparseFact&&) noexcept = default;
 
+  bool isSet() const { return value_ != nullptr; }
   const T& get(const T& fallback) const { return value_ ? *value_ : fallback; }
   void set(T value) {
     if (value_)
@@ -61,12 +63,17 @@ private:
   std::unique_ptr<T> value_;
 };
 
-/// What `visitFacts` hands out for a sparse fact: the fact takes a value of its own only where it is written.
+/// What `visitFacts` hands out for a fact that is kept aside: the fact takes a value of its own only where it is
+/// written.
 template <class T>
-struct SparseFactSlot {
-  SparseFact<T>& fact;
-  const T& fallback;
-  T& own() const { return fact.own(fallback); }
+class SparseFactSlot {
+public:
+  SparseFactSlot(void* holder, T& (*own)(void* holder)) : holder_(holder), own_(own) {}
+  T& own() const { return own_(holder_); }
+
+private:
+  void* holder_;
+  T& (*own_)(void*);
 };
 
 template <class T>
@@ -88,12 +95,18 @@ const T& readFact(const SparseFact<T>& field, MakeDefault&& makeDefault) {
   return field.get(fallback);
 }
 
-template <class T>
-void writeFact(T& field, T value) {
+template <class T, class MakeDefault>
+void writeFact(T& field, T value, MakeDefault&&) {
   field = std::move(value);
 }
-template <class T>
-void writeFact(SparseFact<T>& field, T value) {
+/// A sparse fact that is given its default keeps taking no room.
+template <class T, class MakeDefault>
+void writeFact(SparseFact<T>& field, T value, MakeDefault&& makeDefault) {
+  if constexpr (std::equality_comparable<T>) {
+    static const T fallback = makeDefault();
+    if (!field.isSet() && value == fallback)
+      return;
+  }
   field.set(std::move(value));
 }
 
@@ -114,8 +127,50 @@ T& factSlot(T& field, MakeDefault&&) {
 template <class T, class MakeDefault>
 SparseFactSlot<T> factSlot(SparseFact<T>& field, MakeDefault&& makeDefault) {
   static const T fallback = makeDefault();
-  return {field, fallback};
+  return {&field, [](void* fact) -> T& { return static_cast<SparseFact<T>*>(fact)->own(fallback); }};
 }
+
+/// The rare facts of an object live together in one struct, which the object makes when one of them is first given a
+/// value other than its default. Until then they read as the defaults. Within it, a fact of a large type is sparse.
+template <class Rare>
+const Rare& rareFactDefaults() {
+  static const Rare defaults{};
+  return defaults;
+}
+template <class Rare>
+const Rare& readRareFacts(const SparseFact<Rare>& rare) {
+  return rare.get(rareFactDefaults<Rare>());
+}
+template <class Rare>
+Rare& ownRareFacts(SparseFact<Rare>& rare) {
+  return rare.own(rareFactDefaults<Rare>());
+}
+template <class Rare, class Field, class T, class MakeDefault>
+void writeRareFact(SparseFact<Rare>& rare, Field Rare::*fact, T value, MakeDefault&& makeDefault) {
+  if constexpr (std::equality_comparable<T>)
+    if (!rare.isSet() && value == readFact(rareFactDefaults<Rare>().*fact, makeDefault))
+      return;
+  writeFact(ownRareFacts(rare).*fact, std::move(value), makeDefault);
+}
+
+template <class Member>
+struct MemberPointer;
+template <class Owner, class Field>
+struct MemberPointer<Field Owner::*> {
+  using Holder = SparseFact<Owner>;
+};
+
+/// What `visitFacts` hands out for a rare fact of type `T`.
+template <class T, auto fact, class MakeDefault>
+SparseFactSlot<T> rareFactSlot(typename MemberPointer<decltype(fact)>::Holder& rare, MakeDefault&&) {
+  using Holder = typename MemberPointer<decltype(fact)>::Holder;
+  return {&rare, [](void* holder) -> T& {
+            return mutableFact(ownRareFacts(*static_cast<Holder*>(holder)).*fact, std::remove_cvref_t<MakeDefault>{});
+          }};
+}
+
+/// What a class without rare facts keeps in their place.
+struct NoRareFacts {};
 
 template <class Storage, class MakeDefault>
 Storage initialFact(MakeDefault&& makeDefault) {

@@ -61,7 +61,8 @@ TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
   EXPECT_EQ(build.block("s")->getInputPort(1)->getGraphicalSource()->getBlock()->getBlockType(), VQ_GROUND_BLOCK);
 }
 
-// Blocks and ports keep their larger facts only once these are given, and read as the defaults until then.
+// Blocks and ports keep their larger and rarer facts only once these are given, and read as the defaults until then:
+// so do the facts kept with one that is given.
 TEST(Loader, KeepsTheFactsOfEachBlockAndPortApart) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport", "description": "d", "outputs": [{"label": "l", "dims": [4]}]},
@@ -76,6 +77,15 @@ TEST(Loader, KeepsTheFactsOfEachBlockAndPortApart) {
   EXPECT_THAT(inport->getOriginalPortNumbers(), testing::IsEmpty());
   EXPECT_EQ(inport->getOutputPort(0)->getLabel(), "l");
   EXPECT_EQ(outport->getInputPort(0)->getLabel(), "");
+  for (const VQBlock* block : std::initializer_list<const VQBlock*>{inport, outport}) {
+    EXPECT_EQ(block->getCompMaxNumBitsSupportForCodeGen(), 128);
+    EXPECT_EQ(block->getAutosarPortVariableIndex(), -1);
+  }
+  for (const vqPort* port : {inport->getOutputPort(0), outport->getInputPort(0)}) {
+    EXPECT_TRUE(port->isDirectFeedThrough());
+    EXPECT_EQ(port->getCompAlignment(), -1);
+    EXPECT_FALSE(port->getDesignMin());
+  }
 
   inport->setArgumentName("a");
   inport->setArgumentName("b");

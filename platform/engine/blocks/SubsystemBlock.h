@@ -43,5 +43,6 @@ private:
 
 #define VQ_FACTS_OWNER SubsystemBlock
 #define VQ_FACTS_TABLE "engine/blocks/Subsystem.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
