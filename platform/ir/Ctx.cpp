@@ -1,8 +1,10 @@
 #include "ir/Ctx.h"
 
 #include "ir/Var.h"
+#include "support/Assert.h"
 
 #include <algorithm>
+#include <limits>
 
 CG_Obj::CG_Obj(const CG_Obj& other) : type_(other.type_), objKind_(other.objKind_) {
   std::unique_ptr<CG::GenericTag>* end = &tags_;
@@ -112,6 +114,7 @@ const Scope::NameIndex& Scope::nameIndex() const {
 }
 
 void Scope::enterName(Symbol& symbol) {
+  VQ_ASSERT_MSG(numNamings_ < std::numeric_limits<std::uint32_t>::max(), "a scope counts its namings in 32 bits");
   symbol.namedAt_ = ++numNamings_;
   if (symbolsByName_) {
     NameList& named = (*symbolsByName_)[symbol.name_];

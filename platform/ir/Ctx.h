@@ -160,7 +160,7 @@ private:
   std::vector<Scope*> children_;
   std::vector<Symbol*> symbols_;
   /// How many times a symbol of this scope took a name, which orders the symbols of a name.
-  std::uint64_t numNamings_ = 0;
+  std::uint32_t numNamings_ = 0;
   mutable std::unique_ptr<NameIndex> symbolsByName_;
 };
 
@@ -267,17 +267,17 @@ private:
 
   void undeclare();
 
-  // The flags first: they fill the space after the object's kind, and the members of a variable the space at the end.
+  // The flags and the naming first: they fill the space after the object's kind.
   bool isDeclared_ = false;
   bool isImported_ = false;
   bool isExportedComplete_ = false;
+  /// When a declared symbol took its name in its scope.
+  std::uint32_t namedAt_ = 0;
   Scope* scope_;
   std::string name_;
   /// Only the classes of C++ code have one.
   vq::SparseFact<std::string> namespace_;
-  /// When a declared symbol took its name in its scope, and where it stands among those of its name once the scope
-  /// has an index of names.
-  std::uint64_t namedAt_ = 0;
+  /// Where it stands among the symbols of its name once the scope has an index of names.
   std::list<Symbol*>::iterator inNameList_;
 };
 

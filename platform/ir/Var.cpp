@@ -12,8 +12,9 @@ Var::Var(Scope* scope, Type* type, std::string name) : Symbol(Kind::Var, scope, 
 }
 
 Var::Var(const Var& other)
-    : Symbol(other), constant_(other.constant_), alignment_(other.alignment_), isReadOnly_(other.isReadOnly_),
-      isVolatile_(other.isVolatile_), isConstInC_(other.isConstInC_), isInOut_(other.isInOut_) {
+    : Symbol(other), constant_(other.constant_), coderDI_(other.coderDI_), alignment_(other.alignment_),
+      isReadOnly_(other.isReadOnly_), isVolatile_(other.isVolatile_), isConstInC_(other.isConstInC_),
+      isInOut_(other.isInOut_) {
   declare();
 }
 

@@ -3,6 +3,10 @@
 
 #include "ir/Ctx.h"
 
+namespace ZVB_CORE {
+class CoderDI;
+} // namespace ZVB_CORE
+
 namespace CG {
 
 class Var : public Symbol {
@@ -29,9 +33,13 @@ public:
   /// The constant that reads of the variable may be folded to, or null.
   Const* constant() const { return constant_; }
   void setConstant(Const* constant) { constant_ = constant; }
+  /// The coder data interface of the variable, or null. Most variables of a model have one.
+  ZVB_CORE::CoderDI* coderDI() const { return coderDI_; }
+  void setCoderDI(ZVB_CORE::CoderDI* coderDI) { coderDI_ = coderDI; }
 
 private:
   Const* constant_ = nullptr;
+  ZVB_CORE::CoderDI* coderDI_ = nullptr;
   int alignment_ = -1;
   bool isReadOnly_ = false;
   bool isVolatile_ = false;

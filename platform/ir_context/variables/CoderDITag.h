@@ -7,15 +7,11 @@ namespace ZVB_CORE {
 
 class CoderDI;
 
-struct CoderDITag : CG::GenericTagCategory<CoderDITag> {
+/// Reads and writes the interface, which the variable keeps itself rather than in a tag: most variables have one.
+struct CoderDITag {
   /// Null for a null variable and for one without an interface.
-  static CoderDI* getCoderDI(const CG::Var* var) {
-    const CoderDITag* tag = var ? var->getTag<CoderDITag>() : nullptr;
-    return tag ? tag->coderDI : nullptr;
-  }
-  static void setCoderDI(CG::Var* var, CoderDI* coderDI) { var->getOrCreateTag<CoderDITag>()->coderDI = coderDI; }
-
-  CoderDI* coderDI = nullptr;
+  static CoderDI* getCoderDI(const CG::Var* var) { return var ? var->coderDI() : nullptr; }
+  static void setCoderDI(CG::Var* var, CoderDI* coderDI) { var->setCoderDI(coderDI); }
 };
 
 } // namespace ZVB_CORE
