@@ -25,6 +25,10 @@ std::string_view varTypeName(ZvbCgVarTypeEnum varType) {
   return "?";
 }
 
+#define VQ_VAR_TYPE(name, value) static_assert((value) >= 0 && (value) < 128, "a var type fits in its eight bits");
+#include "ir_context/variables/VarTypes.def"
+#undef VQ_VAR_TYPE
+
 } // namespace
 
 const VarInfo::Rare VarInfo::kNone;

@@ -19,7 +19,12 @@ enum ZvbCgVarTypeEnum : int {
 };
 
 struct VarInfo : CG::GenericTagCategory<VarInfo> {
-  ZvbCgVarTypeEnum varType = ZVB_CG_UNKNOWN_VAR;
+  /// Eight bits, which share a word with the flags: most variables of a model have the tag.
+  ZvbCgVarTypeEnum varType : 8 = ZVB_CG_UNKNOWN_VAR;
+#define VQ_VAR_FLAG(member, getter, setter, initial) bool member : 1 = initial;
+#include "ir_context/variables/VarFlags.def"
+#undef VQ_VAR_FLAG
+
   /// What the indices count depends on the var type.
   int index = -1;
   int index2 = -1;
@@ -27,10 +32,6 @@ struct VarInfo : CG::GenericTagCategory<VarInfo> {
   /// The block that owns the datum, where one is known.
   const VQBlock* block = nullptr;
   const CG::Value* value = nullptr;
-
-#define VQ_VAR_FLAG(member, getter, setter, initial) bool member : 1 = initial;
-#include "ir_context/variables/VarFlags.def"
-#undef VQ_VAR_FLAG
 
   /// For an argument that points to a var group, that group.
   const ZVBCGVarGroup* varGroup() const {
