@@ -107,13 +107,13 @@ std::shared_ptr<Region> ZVBInterfaceContext::makeRegion(DescribedVar var, TypeQu
 
 template <class Region, class Complete>
 std::shared_ptr<Region> ZVBInterfaceContext::getRegion(DescribedVar var, TypeQualifiers qualifiers, Complete complete) {
-  for (auto [known, end] = regions_.equal_range(var.codeVar()); known != end; ++known)
-    if (const ZVB_CORE::TypedRegion& region = *known->second; typeid(region) == typeid(Region))
-      return std::static_pointer_cast<Region>(known->second);
+  const RegionKey key{var.codeVar(), typeid(Region)};
+  if (const ZVB_CORE::TypedRegionPtr* known = regions_.find(key))
+    return std::static_pointer_cast<Region>(*known);
 
   const auto region = makeRegion<Region>(var, qualifiers);
   complete(*region);
-  regions_.emplace(var.codeVar(), region);
+  regions_.emplace(key, region);
   return region;
 }
 

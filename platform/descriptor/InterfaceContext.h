@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <tuple>
+#include <typeindex>
 
 class VqSigHierInfo;
 struct VariantConditionTuple;
@@ -202,6 +203,13 @@ private:
     std::map<std::pair<const CG::Type*, TypeQualifiers>, coder::types::TypePtr> byIRType;
   };
   class TypeConverter;
+  /// A variable's region of one class.
+  using RegionKey = std::pair<const CG::Var*, std::type_index>;
+  struct RegionKeyHash {
+    std::size_t operator()(const RegionKey& key) const {
+      return std::hash<const CG::Var*>()(key.first) * 31 + key.second.hash_code();
+    }
+  };
 
   /// The region of class `Region` for a variable; `complete` is called on a new one, once its types are set.
   template <class Region, class Complete>
@@ -224,7 +232,7 @@ private:
   TypeCache types_;
   TypeCache codeTypes_;
   std::map<const coder::types::Type*, coder::types::TypePtr> frameTypes_;
-  std::multimap<const CG::Var*, ZVB_CORE::TypedRegionPtr> regions_;
+  vq::OrderedMap<RegionKey, ZVB_CORE::TypedRegionPtr, RegionKeyHash> regions_;
   std::map<const ZVBCGVarGroup*, ZVB_CORE::TypedRegionPtr> baseRegions_;
   vq::OrderedSet<const CG::Var*> describedVars_;
   std::vector<std::shared_ptr<ZVB_CORE::OpaqueRegion>> opaqueRegions_;
