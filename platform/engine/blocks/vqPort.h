@@ -39,13 +39,14 @@ public:
   /// The inputs in the same graph that an output feeds.
   const std::vector<vqPort*>& getGraphicalDestinations() const { return links.destinations; }
 
-  /// Kept by engine/connectivity.
-  mutable PortLinks links;
-
 private:
   VQBlock* block_;
   PortDirection direction_;
   int index_;
+
+public:
+  /// Kept by engine/connectivity.
+  mutable PortLinks links;
 
 #define VQ_FACTS_OWNER vqPort
 #define VQ_FACTS_TABLE "engine/blocks/Port.def"

@@ -197,7 +197,7 @@ std::vector<VqeActSrc> outputsCarrying(vqPort* output) {
 }
 
 VqeActDsts traceDestinations(vqPort* output, Reach reach) {
-  std::optional<std::vector<VqeActDst>>& destinations = output->links.tracedDestinations[reach];
+  std::optional<std::vector<VqeActDst>>& destinations = output->links.outputTraces().destinations[reach];
   if (destinations)
     return *destinations;
 
@@ -238,9 +238,9 @@ void forgetDestinationsTo(const vqPort* first) {
     const vqPort* input = pending.back();
     pending.pop_back();
     for (const VqeActSrc& line : input->links.sources) {
-      line.getOutputPort()->links.tracedDestinations = {};
+      line.getOutputPort()->links.forgetTracedDestinations();
       if (const VQBlock* block = line.getBlock(); block->getBlockType() == VQ_INPORT_SHADOW_BLOCK)
-        block->getGraph()->getInportBlock(block->getPortIndex())->getOutputPort(0)->links.tracedDestinations = {};
+        block->getGraph()->getInportBlock(block->getPortIndex())->getOutputPort(0)->links.forgetTracedDestinations();
       for (const Passage& passage : passagesInto(line.getOutputPort(), kActual))
         if (seen.insert(passage.port).second)
           pending.push_back(passage.port);
@@ -361,7 +361,7 @@ int vqengcls::ouGetSrcPort(const VQBlock* block, int inputPort, std::int64_t ele
 VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
   // Every reader of a signal asks this of its source, so the answer is kept until the diagram changes: a line
   // drawn anew anywhere down the chain of layout blocks can change it.
-  std::optional<std::pair<int, VqeActSrc>>& known = block->getOutputPort(outputPort)->links.memoryRegion;
+  std::optional<std::pair<int, VqeActSrc>>& known = block->getOutputPort(outputPort)->links.outputTraces().memoryRegion;
   const int editCount = block->getCompBd()->getEditCount();
   if (!known || known->first != editCount)
     known.emplace(editCount, regionThruMemLayoutBlks(block, outputPort));

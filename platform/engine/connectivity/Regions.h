@@ -78,6 +78,14 @@ private:
 using VqeActSrcs = std::span<const VqeActSrc>;
 using VqeActDsts = std::span<const VqeActDst>;
 
+/// What an output keeps of the answers traced from it. Inputs have none, so it is made when first needed.
+struct OutputTraces {
+  /// By reach: actual, bounded.
+  std::array<std::optional<std::vector<VqeActDst>>, 2> destinations;
+  /// The memory it is written to, and the edit count of the diagram for which that holds.
+  std::optional<std::pair<int, VqeActSrc>> memoryRegion;
+};
+
 /// The lines at a port, and the answers traced along them so far.
 struct PortLinks {
   /// Of an input: what is drawn to it.
@@ -87,9 +95,19 @@ struct PortLinks {
 
   /// By reach: actual, bounded.
   std::array<const std::vector<VqeActSrc>*, 2> tracedSources{};
-  std::array<std::optional<std::vector<VqeActDst>>, 2> tracedDestinations;
-  /// Of an output: the memory it is written to, and the edit count of the diagram for which that holds.
-  std::optional<std::pair<int, VqeActSrc>> memoryRegion;
   /// Every list of sources ever traced, so that a region keeps its address when the graph is edited.
   std::vector<std::unique_ptr<std::vector<VqeActSrc>>> sourceLists;
+
+  OutputTraces& outputTraces() {
+    if (!outputTraces_)
+      outputTraces_ = std::make_unique<OutputTraces>();
+    return *outputTraces_;
+  }
+  void forgetTracedDestinations() {
+    if (outputTraces_)
+      outputTraces_->destinations = {};
+  }
+
+private:
+  std::unique_ptr<OutputTraces> outputTraces_;
 };
