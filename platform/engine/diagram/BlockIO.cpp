@@ -131,6 +131,11 @@ void assignBlockIOBuffers(VQCompBD* cbd) {
   const OutputsBySystem outputs = sortOutputs(cbd);
   BlockIOTable& table = cbd->blockIO;
   table = {};
+  std::size_t count = 0;
+  for (const auto& bySection : outputs)
+    for (const std::vector<vqPort*>& ports : bySection)
+      count += ports.size();
+  table.buffers.reserve(count);
 
   for (int number = 0; number < kNumBufferSections; ++number) {
     const auto section = static_cast<BufferSection>(number);
