@@ -77,6 +77,14 @@ SubsystemBlock* VQBlock::getNonVirtualParent() const {
   return parent;
 }
 
+std::optional<resource_core::BaseMsgID> VQBlock::getCanEmitIRReason() const {
+  if (const std::optional<resource_core::BaseMsgID>& recorded = getRecordedCanEmitIRReason())
+    return recorded;
+  if (getCompCanEmitIR() && getCompPGTBlockFuncCalledFromIR())
+    return Vequor::Engine::OVERRIDE_IR_SUPPORT_FLAG();
+  return std::nullopt;
+}
+
 std::string VQBlock::getFullPath() const {
   return getFormattedBlockPath(this, kPathAsDrawn);
 }

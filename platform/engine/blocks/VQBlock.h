@@ -127,6 +127,9 @@ public:
     setCompCanEmitIR(canEmit);
     setCanEmitIRReason(std::move(reason));
   }
+  /// Why the IR can or cannot emit the block's code. A block whose template function the IR calls has that reason
+  /// without a record of it, which would otherwise take room in almost every block.
+  std::optional<resource_core::BaseMsgID> getCanEmitIRReason() const;
 
   /// Writes what a block of a class of its own adds to its record.
   virtual void ZVB(BdWriteInfo* /*wrInfo*/) const {}

@@ -147,8 +147,11 @@ bool BlockTransformTest::isTransformable(VQBlock* block) const {
   case ExternMdlXlate::PLC: return isSupported && acceptRate(block, ExternMdlXlate::PLC);
   default:
     if (!isSupported) {
+      // Its code comes from its template function, which the block answers as the reason.
       block->setCompPGTBlockFuncCalledFromIR(true);
-      block->setCompCanEmitIR(true, Vequor::Engine::OVERRIDE_IR_SUPPORT_FLAG());
+      block->setCompCanEmitIR(true);
+      if (block->getRecordedCanEmitIRReason())
+        block->setCanEmitIRReason(std::nullopt);
     }
     return true;
   }
