@@ -272,12 +272,23 @@ void GraphicalBlock_Impl::initializeBlockParameters() {
 }
 
 void GraphicalBlock_Impl::addParameter(const vqParam* tableParameter, const vqParam* parameter) {
-  std::shared_ptr<ParameterVQImpl>& wrapper = fParameterMap[parameter];
-  if (!wrapper) {
-    wrapper = std::make_shared<ParameterVQImpl>(parameter);
-    fParameters.push_back(wrapper);
+  const auto isWrapperOf = [&](const std::shared_ptr<Parameter>& wrapper) {
+    return static_cast<const ParameterVQImpl&>(*wrapper).getVQParam() == parameter;
+  };
+  auto wrapper = std::ranges::find_if(fParameters, isWrapperOf);
+  if (wrapper == fParameters.end())
+    wrapper = fParameters.insert(wrapper, std::make_shared<ParameterVQImpl>(parameter));
+  initializeModelParameter(**wrapper, tableParameter);
+}
+
+GraphicalBlock_Impl::ParameterMap GraphicalBlock_Impl::getParameterMap() const {
+  ParameterMap map;
+  map.reserve(fParameters.size());
+  for (const std::shared_ptr<Parameter>& wrapper : fParameters) {
+    auto parameter = std::static_pointer_cast<ParameterVQImpl>(wrapper);
+    map.emplace(parameter->getVQParam(), std::move(parameter));
   }
-  initializeModelParameter(*wrapper, tableParameter);
+  return map;
 }
 
 void GraphicalBlock_Impl::initializeModelParameter(Parameter& parameter, const vqParam* tableParameter) const {

@@ -89,7 +89,7 @@ bool LookupTableBlock_Impl::handleWholeLookupTable(bool isDirect) {
   table.isInputPort = fBlock->getLookupDialog().tableFromPort;
   table.tableDataInterface = table.isInputPort && !fFixAxisHelper.usesObject()
                                  ? getInputDataInterface(*this, numDimensions, kTable)
-                                 : useParameter(getParameterMap(), fFixAxisHelper.getTableParameter(), kTable);
+                                 : useParameter(*this, fFixAxisHelper.getTableParameter(), kTable);
   if (!table.tableDataInterface)
     return false;
 
@@ -123,7 +123,7 @@ bool LookupTableBlock_Impl::addLookupNdBreakpoint(int dimension) {
     }
   } else {
     const vqParam* rtp = fFixAxisHelper.getBreakpointParameter(fBlock, dimension);
-    axis->breakpointDataInterface = useParameter(getParameterMap(), rtp, dimension);
+    axis->breakpointDataInterface = useParameter(*this, rtp, dimension);
     fFixAxisHelper.populateFixAxisMetadata(*lookupTable_, fBlock, rtp, *axis, dimension);
     if (shouldBailBecauseOfBreakpoint(fBlock, getParameterMap(), rtp))
       return false;
@@ -190,14 +190,15 @@ const ZVB_CORE::DataInterface* LookupTableBlock_Impl::getOutputDataInterface() c
   return dataOfOnlyRegion(destination.wrapper->getDataInputPorts(), destination.index);
 }
 
-const ZVB_CORE::DataInterface* LookupTableBlock_Impl::useParameter(const ParameterMap& parameters, const vqParam* rtp,
+const ZVB_CORE::DataInterface* LookupTableBlock_Impl::useParameter(const GraphicalBlock_Impl& owner, const vqParam* rtp,
                                                                    int axis) {
+  const ParameterMap parameters = owner.getParameterMap();
   const auto found = parameters.find(rtp);
   if (found == parameters.end())
     return nullptr;
   const ZVB_CORE::DataInterface* data = getDataInterfaceForRTP(found->second.get());
   // The parameter of a prelookup block is only taken over when it is described.
-  if (data || &parameters == &getParameterMap())
+  if (data || &owner == this)
     fParameterTuples.push_back({found->second, axis});
   return data;
 }

@@ -42,7 +42,8 @@ private:
                                                        std::optional<int> axis = std::nullopt);
   const ZVB_CORE::DataInterface* getOutputDataInterface() const;
   /// Also notes that the parameter is to be bound to the axis.
-  const ZVB_CORE::DataInterface* useParameter(const ParameterMap& parameters, const vqParam* rtp, int axis);
+  /// `owner` is this block or a prelookup block that feeds it.
+  const ZVB_CORE::DataInterface* useParameter(const GraphicalBlock_Impl& owner, const vqParam* rtp, int axis);
   void processBlockParameterTuple(const ParameterTuple& tuple, std::set<ModelParameterPtr>& bound);
   ZVB_CORE::DataInterfacePtr extractMatchingDataInterfaceForLUTInterface(int axis) const;
 

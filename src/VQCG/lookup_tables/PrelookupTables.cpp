@@ -54,7 +54,7 @@ bool LookupTableBlock_Impl::handlePrelookupInterpLookupTable() {
   table.isInputPort = !fFixAxisHelper.usesObject() && fBlock->getLookupDialog().tableFromPort;
   table.tableDataInterface = table.isInputPort
                                  ? getInputDataInterface(*this, vq::count(getDataInputPorts()) - 1, kTable)
-                                 : useParameter(getParameterMap(), fFixAxisHelper.getTableParameter(), kTable);
+                                 : useParameter(*this, fFixAxisHelper.getTableParameter(), kTable);
   const auto prelookups = table.tableDataInterface ? findPrelookupBlocksFromInterp() : std::nullopt;
   if (!prelookups)
     return false;
@@ -88,7 +88,7 @@ bool LookupTableBlock_Impl::addPrelookupBreakpoint(const VQBlock* prelookup, int
       record->isInputPort = true;
     } else {
       const vqParam* rtp = fFixAxisHelper.getBreakpointParameter(prelookup, axis);
-      record->breakpointDataInterface = useParameter(wrapper->getParameterMap(), rtp, axis);
+      record->breakpointDataInterface = useParameter(*wrapper, rtp, axis);
       fFixAxisHelper.populateFixAxisMetadata(*lookupTable_, prelookup, rtp, *record, axis);
       if (shouldBailBecauseOfBreakpoint(prelookup, wrapper->getParameterMap(), rtp))
         return false;

@@ -15,8 +15,8 @@ class ParameterVQImpl;
 
 class GraphicalBlock_Impl : public GraphicalBlockIF {
 public:
-  /// A block has a parameter or two, and a model a block of the map for each block: a sorted vector takes less room
-  /// than a hash table.
+  /// The wrappers by their parameters. A block has a parameter or two: a sorted vector takes less room than a hash
+  /// table.
   using ParameterMap = boost::container::flat_map<const vqParam*, std::shared_ptr<ParameterVQImpl>>;
 
   GraphicalBlock_Impl(const VQBlock* block, const ZVBInfo* zvbInfo);
@@ -54,7 +54,8 @@ public:
   /// Only the first step of the above: gives the ports their regions, once.
   void initializePorts();
   const std::vector<std::shared_ptr<Parameter>>& getParameters() const override { return fParameters; }
-  const ParameterMap& getParameterMap() const { return fParameterMap; }
+  /// Made on each call: only lookup tables ask, and a model has a block of the map for each of its blocks.
+  ParameterMap getParameterMap() const;
   const BlockRecords& getRecords() const override;
   bool isMultirate() const override { return fIsMultirate; }
 
@@ -110,8 +111,8 @@ private:
   int fNumDataOutputPorts = 0;
   int fNumFcnCallOutputPorts = 0;
 
+  /// Each a `ParameterVQImpl`, in the order in which they were found.
   std::vector<std::shared_ptr<Parameter>> fParameters;
-  ParameterMap fParameterMap;
   /// Most blocks have no records, and a model has a block of the map for each of its blocks.
   std::unique_ptr<BlockRecords> fRecords;
 };

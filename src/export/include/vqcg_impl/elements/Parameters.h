@@ -17,6 +17,8 @@ public:
   explicit ParameterVQImpl(const vqParam* parameter);
 
   const std::string& getName() const override;
+  /// The block's parameter.
+  const vqParam* getVQParam() const { return fParameter; }
   const std::vector<ModelParameterPtr>& getModelParameters() const override { return fModelParameters; }
   ModelParameterPtr getModelParameter(std::size_t index) const override;
   void addModelParameter(ModelParameterPtr parameter) override { fModelParameters.push_back(std::move(parameter)); }
