@@ -71,8 +71,6 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
 
 void addIdentity(Reader& reader, const Node& description, vqid::Block& owner, const std::string& name,
                  vqid::AbstractParameter identity) {
-  identity.name = name;
-  identity.uuid = identity.qualifiedIdentifier;
   readIfPresent(reader, description, "identity", identity);
   owner.setParameter(name, std::move(identity));
 }

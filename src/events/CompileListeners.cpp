@@ -3,6 +3,7 @@
 #include "VQCG/call_graph/VQCGCallGraphUtils.h"
 #include "VQCG/coder_groups/GroupRegistration.h"
 #include "engine/events/CompileEvents.h"
+#include "engine/parameters/Identities.h"
 #include "events/Handlers.h"
 #include "events/ListenerRegistration.h"
 #include "vqcg_impl/coder_groups/InternalDataGroups.h"

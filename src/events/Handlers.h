@@ -3,11 +3,15 @@
 
 #include "engine/diagram/VQCompBD.h"
 
+#include <string>
+#include <utility>
+
 struct zvbCompInfo;
 
 namespace vqid {
 struct AbstractParameter;
-}
+using NamedParameter = std::pair<const std::string, AbstractParameter>;
+} // namespace vqid
 
 // Before and around the evaluation of the blocks.
 void PrecompileCodeGenInitImpl(VQCompBD* cbd);
@@ -20,7 +24,7 @@ void CodeGenPostInactiveVariantsRemovalImpl(VQCompBD* cbd);
 /// `status` has an entry for each name: whether it is an instance parameter, and its coder data group.
 void UpdateTestPointedStatusImpl(const VQBlock* block, const VQBlock* source, const std::vector<std::string>& names,
                                  std::vector<std::pair<bool, std::string>>& status);
-void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::AbstractParameter*>& parameters,
+void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::NamedParameter*>& parameters,
                          ModelReferenceCompileInformation* info, std::map<std::string, std::string>& grouped);
 void ValidateVQFcnImpl(const VQCompBD* cbd);
 void ValidateReturnByValueOutportsImpl(VQModelRefRootIOCheck& check, vqsvDiagnosticImpl*& diagnostic);

@@ -16,15 +16,16 @@ namespace {
 constexpr const char* kDefaultGroup = "<default>";
 
 /// Empty for none.
-std::string groupOfArgument(const VQRootBD* root, const vqid::AbstractParameter& parameter) {
+std::string groupOfArgument(const VQRootBD* root, const vqid::NamedParameter& named) {
+  const auto& [name, parameter] = named;
   if (parameter.hasSystem) {
-    VQ_ASSERT(!parameter.name.empty());
-    return VQCG::getModelParameterCoderGroup(root, parameter.name).name;
+    VQ_ASSERT(!name.empty());
+    return VQCG::getModelParameterCoderGroup(root, name).name;
   }
-  if (parameter.coderGroup)
-    return *parameter.coderGroup;
+  if (parameter.getCoderGroup())
+    return *parameter.getCoderGroup();
 
-  const std::string& storageClass = parameter.storageSetting.name;
+  const std::string& storageClass = parameter.getStorageSetting().name;
   return storageClass == "Auto" ? "" : storageClass == "Model default" ? kDefaultGroup : storageClass;
 }
 
@@ -49,18 +50,19 @@ void UpdateTestPointedStatusImpl(const VQBlock*, const VQBlock* source, const st
   }
 }
 
-void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::AbstractParameter*>& parameters,
+void AddInstPBlockTPImpl(const VQCompBD* cbd, const std::vector<const vqid::NamedParameter*>& parameters,
                          ModelReferenceCompileInformation* info, std::map<std::string, std::string>& grouped) {
   using enum ModelReferenceCompileInformation::OnCollision;
   const VQRootBD* root = cbd->getRootBD();
 
   const bool takesDefaultGroup = !IsBdInSimMode(root) && root->getZVBAutosarCtrl();
-  for (const vqid::AbstractParameter* parameter : parameters) {
-    if (!parameter->isArgument)
+  for (const vqid::NamedParameter* named : parameters) {
+    const vqid::AbstractParameter& parameter = named->second;
+    if (!parameter.isArgument)
       continue;
-    const std::string group = groupOfArgument(root, *parameter);
-    if (!group.empty() && isArgumentGroupRecorded(root, *parameter))
-      grouped.try_emplace(parameter->qualifiedIdentifier, takesDefaultGroup ? kDefaultGroup : group);
+    const std::string group = groupOfArgument(root, *named);
+    if (!group.empty() && isArgumentGroupRecorded(root, parameter))
+      grouped.try_emplace(parameter.qualifiedIdentifier, takesDefaultGroup ? kDefaultGroup : group);
   }
 
   const std::string& defaultGroup =

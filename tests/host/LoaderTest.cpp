@@ -1,3 +1,4 @@
+#include "engine/parameters/Identities.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -106,6 +107,35 @@ TEST(Loader, KeepsTextsOfAnySizeWhole) {
   EXPECT_EQ(build.block("u")->getDescription(), longText);
   EXPECT_EQ(build.block("u")->getOutputPort(0)->getLabel(), "a label longer than its own value");
   EXPECT_EQ(build.block("y")->getDescription(), "after");
+}
+
+// A parameter's identity keeps what the model gives it; what it leaves out reads as the default, and the mappings'
+// key is the qualified identifier unless another is given.
+TEST(Loader, KeepsWhatTheModelSaysOfEachParameterByName) {
+  const TestBuild build(R"("workspace": {"K": {"value": 1, "identity": {"uuid": "u-K", "coderGroup": "G"}},
+                                        "L": {"value": 2}},
+    "blocks": [{"name": "u", "type": "Inport"},
+               {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K",
+                "identity": {"explicitIdentifier": "gainK", "storageSetting": {"name": "Model default"}}}}},
+               {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Loaded);
+
+  const vqid::System& model = build.model()->parameters.identity;
+  const vqid::AbstractParameter* k = model.findParameter("K");
+  const vqid::AbstractParameter* l = model.findParameter("L");
+  const vqid::AbstractParameter* gain = build.block("g")->parameters.identity.findParameter("Gain");
+  ASSERT_TRUE(k && l && gain);
+  EXPECT_EQ(k->getUuid(), "u-K");
+  EXPECT_EQ(k->getCoderGroup(), "G");
+  EXPECT_EQ(l->getUuid(), "m#var:L");
+  EXPECT_EQ(l->getCoderGroup(), std::nullopt);
+  EXPECT_EQ(l->getStorageSetting().name, "Auto");
+  EXPECT_EQ(l->getExplicitIdentifier(), "");
+
+  EXPECT_EQ(gain->getUuid(), "m/g#Gain");
+  EXPECT_EQ(gain->kind, vqid::ParameterKind::Dialog);
+  EXPECT_EQ(gain->getExplicitIdentifier(), "gainK");
+  EXPECT_EQ(gain->getStorageSetting().name, "Model default");
 }
 
 } // namespace

@@ -108,11 +108,11 @@ private:
   void groupModelArguments() const {
     fire<ADD_CHECK_INSTP>();
 
-    std::vector<const vqid::AbstractParameter*> parameters;
-    for (const auto& [name, parameter] : root_->parameters.identity.getParameter())
+    std::vector<const vqid::NamedParameter*> parameters;
+    for (const vqid::NamedParameter& parameter : root_->parameters.identity.getParameter())
       parameters.push_back(&parameter);
     for (const VQBlock* block : cbd_->allBlocks())
-      for (const auto& [name, parameter] : block->parameters.identity.getParameter())
+      for (const vqid::NamedParameter& parameter : block->parameters.identity.getParameter())
         parameters.push_back(&parameter);
     std::map<std::string, std::string> groups;
     fireCompileEvent<ADD_INSTP_BLOCK_TP>(cbd_, cbd_, parameters, &cbd_->modelReferenceInfo, groups);

@@ -153,13 +153,13 @@ private:
       mappings_.baseWorkspaceVariables.add(name, mapping);
       return;
     }
-    mappings_.parameters.add(identity->uuid, mapping);
+    mappings_.parameters.add(identity->getUuid(), mapping);
     if (isAutosar_ && !mapping.mappedTo.empty() && mapping.mappedTo != "Auto")
-      identity->storageSetting = {mapping.mappedTo, /*isMapped=*/true, /*isMappedToGroup=*/true};
+      identity->setStorageSetting({mapping.mappedTo, /*isMapped=*/true, /*isMappedToGroup=*/true});
     else if (!storageClass.isNull())
-      identity->storageSetting = {storageClass->name, /*isMapped=*/true, !storageClass.isLegacy()};
+      identity->setStorageSetting({storageClass->name, /*isMapped=*/true, !storageClass.isLegacy()});
     else if (mapping.storageClass)
-      identity->storageSetting = {"Model default"};
+      identity->setStorageSetting({"Model default"});
   }
 
   static void applyStorageClass(vqParam& parameter, const ElementMapping& mapping,

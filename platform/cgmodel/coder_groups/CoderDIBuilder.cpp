@@ -277,7 +277,7 @@ StorageSource describeParameter(const VQRootBD* model, const vqParam* parameter,
   if (parameter->getIsGlobal())
     source.mapping = mappings->getIndividualParameterPropertyFromMappingForBaseWSVariable(source.name);
   else if (const auto* identity = model->parameters.identity.findParameter(source.name))
-    source.mapping = mappings->getIndividualParameterPropertyFromMapping(identity->uuid);
+    source.mapping = mappings->getIndividualParameterPropertyFromMapping(identity->getUuid());
   return source;
 }
 

@@ -96,7 +96,7 @@ const std::vector<std::string>& VqAutosarClient::getAllSynthesizedDSUUIDs() cons
 const ElementMapping& VqAutosarClient::getEffectiveParameterMapping(const VQRootBD* model,
                                                                     std::string_view name) const {
   if (const vqid::AbstractParameter* parameter = model->parameters.identity.findParameter(name))
-    if (const ElementMapping& own = getParameterMapping(parameter->uuid);
+    if (const ElementMapping& own = getParameterMapping(parameter->getUuid());
         !own.mappedTo.empty() && own.mappedTo != "Auto")
       return own;
   return getModelLevelSettings(CodeSpecifications::ModelElementType::Parameters);

@@ -4,6 +4,9 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/events/SignalTable.h"
 
+#include <string>
+#include <utility>
+
 struct AST;
 class VqVariable;
 struct zvbCompInfo;
@@ -16,7 +19,9 @@ enum class ExprOutputVarOpt;
 }
 namespace vqid {
 struct AbstractParameter;
-}
+/// A parameter with its name.
+using NamedParameter = std::pair<const std::string, AbstractParameter>;
+} // namespace vqid
 namespace vqmsg {
 class CompMsgService;
 }

@@ -27,7 +27,7 @@ bool VqVariable::isConfiguredForCodeGen() const {
   if (isModelArg() || hasParameterWriter() || getStorageClass() == ssZVBStorageType::ModelDefault)
     return true;
   const vqid::AbstractParameter* identity = root_->parameters.identity.findParameter(name_);
-  return identity && (identity->coderGroup || identity->storageSetting.name != "Auto");
+  return identity && (identity->getCoderGroup() || identity->getStorageSetting().name != "Auto");
 }
 
 krArray* VqVariable::getKrArrayIfVqLUTObj() const {

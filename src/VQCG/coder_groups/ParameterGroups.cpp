@@ -33,26 +33,26 @@ ParameterCoderGroup groupInSimulation(const VQRootBD* bd, const vqid::AbstractPa
   if (!parameter.isArgument || bd->getCompBd()->ignoreInstP())
     return group;
 
-  const vqid::StorageSetting& setting = parameter.storageSetting;
+  const vqid::StorageSetting& setting = parameter.getStorageSetting();
   group.isAuto = setting.name == names::kAuto;
-  if (setting.isMapped ? setting.isMappedToGroup : !group.isAuto || !parameter.coderGroup.value_or("").empty())
+  if (setting.isMapped ? setting.isMappedToGroup : !group.isAuto || !parameter.getCoderGroup().value_or("").empty())
     group.name = getInstPGroupName();
   return group;
 }
 
 ParameterCoderGroup groupInGeneratedCode(const VQRootBD* bd, const vqid::AbstractParameter& parameter) {
-  const vqid::StorageSetting& setting = parameter.storageSetting;
+  const vqid::StorageSetting& setting = parameter.getStorageSetting();
   const CoderGroupMappingInfo& mappings = *bd->getCompBd()->getCoderGroupMappingInfo();
   ParameterCoderGroup group;
   group.isAuto = setting.name == names::kAuto;
   if (setting.isMapped) {
     if (setting.isMappedToGroup)
-      group.name = mappings.getIndividualParameterPropertyFromMapping(parameter.uuid).groupName;
+      group.name = mappings.getIndividualParameterPropertyFromMapping(parameter.getUuid()).groupName;
     return group;
   }
 
   group.isDefault = setting.name == names::kModelDefault;
-  group.name = group.isAuto ? parameter.coderGroup.value_or("") : setting.name;
+  group.name = group.isAuto ? parameter.getCoderGroup().value_or("") : setting.name;
   if (group.isDefault || isDefaultGroupName(group.name))
     group.name = parameter.isArgument ? defaultInstanceParameterGroup(bd->getCompBd())
                                       : mappings.getDefaultParameterCoderGroupName();
@@ -192,10 +192,10 @@ ParameterCoderGroup vqGetDlgPrmCoderGroup(const VQBlock* block, const std::strin
   if (const std::optional<std::string> inChild = mdlref::vqParamIsGroupedModelArgumentInChild(block, name)) {
     group = {.name = *inChild, .isAuto = false, .isInstanceParameter = true};
   } else if (const vqid::AbstractParameter* parameter = block->parameters.identity.findParameter(name)) {
-    if (parameter->coderGroup) {
+    if (parameter->getCoderGroup()) {
       group.isAuto = false;
-      group.isDefault = isDefaultGroupName(*parameter->coderGroup);
-      group.name = group.isDefault ? "" : *parameter->coderGroup;
+      group.isDefault = isDefaultGroupName(*parameter->getCoderGroup());
+      group.name = group.isDefault ? "" : *parameter->getCoderGroup();
     }
     group.isInstanceParameter = parameter->kind == vqid::ParameterKind::Dialog && parameter->isArgument;
   }

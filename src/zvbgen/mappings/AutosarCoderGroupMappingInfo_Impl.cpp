@@ -205,7 +205,7 @@ ClassicInfo::getIndividualParameterPropertyFromMappingForBaseWSVariable(std::str
 std::string ClassicInfo::getParameterCoderGroupName(std::string_view name) const {
   const vqid::AbstractParameter* parameter = fBd->parameters.identity.findParameter(name);
   return parameter && fAutosarClient
-             ? getParameterCoderGroupNameWithMappedTo(fAutosarClient->getParameterMapping(parameter->uuid))
+             ? getParameterCoderGroupNameWithMappedTo(fAutosarClient->getParameterMapping(parameter->getUuid()))
              : "";
 }
 

@@ -241,9 +241,9 @@ std::string NoFilter::getRootOutputCoderGroupName(const VQBlock* block) const {
 std::string NoFilter::getParameterCoderGroupName(std::string_view name) const {
   std::string group;
   if (const vqid::AbstractParameter* parameter = fBd->parameters.identity.findParameter(name)) {
-    group = getIndividualParameterPropertyFromMapping(parameter->uuid).groupName;
-    if (group.empty() && parameter->coderGroup && !isDefaultGroupName(*parameter->coderGroup))
-      group = *parameter->coderGroup;
+    group = getIndividualParameterPropertyFromMapping(parameter->getUuid()).groupName;
+    if (group.empty() && parameter->getCoderGroup() && !isDefaultGroupName(*parameter->getCoderGroup()))
+      group = *parameter->getCoderGroup();
   }
   return group.empty() ? getDefaultParameterCoderGroupName() : group;
 }

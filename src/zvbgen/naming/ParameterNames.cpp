@@ -103,8 +103,8 @@ std::string getParamZVBNameForRefListNode(ZVBInfo* info, const vqAggParamTableEl
     owner = gcg_FirstInstanceBlock(owner);
 
   const vqid::AbstractParameter* identity = owner->parameters.identity.findParameter(gsp_name(prm));
-  if (VQFEAT_InstSharedBlockParam.isOn() && identity && !identity->explicitIdentifier.empty())
-    return vq::truncated(identity->explicitIdentifier, SFSText::kMaxLength);
+  if (VQFEAT_InstSharedBlockParam.isOn() && identity && !identity->getExplicitIdentifier().empty())
+    return vq::truncated(identity->getExplicitIdentifier(), SFSText::kMaxLength);
 
   std::string suffix = isRunTime && !prm->getPrmDataAttribs()->getCodeName().empty()
                            ? prm->getPrmDataAttribs()->getCodeName()
