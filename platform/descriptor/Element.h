@@ -28,22 +28,35 @@ public:                                                                         
   }                                                                                                                    \
   static_assert(true)
 
-/// The same for an attribute that few objects of the class have: it takes room only once it is set.
-#define VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Name, ...)                                                                      \
-private:                                                                                                               \
-  vq::SparseFact<__VA_ARGS__> attribute##Name##_;                                                                      \
-                                                                                                                       \
+/// The same for an attribute that few objects of the class have. It is a member of `Storage`, a `RareAttributes`
+/// that keeps the class's rare attributes together.
+#define VQ_DESCRIPTOR_RARE_ATTRIBUTE(Storage, Name, member, ...)                                                       \
 public:                                                                                                                \
   __VA_ARGS__ const& get##Name() const {                                                                               \
-    static const __VA_ARGS__ unset{};                                                                                  \
-    return attribute##Name##_.get(unset);                                                                              \
+    return Storage.get().member;                                                                                       \
   }                                                                                                                    \
   void set##Name(__VA_ARGS__ value) {                                                                                  \
-    attribute##Name##_.set(std::move(value));                                                                          \
+    Storage.own().member = std::move(value);                                                                           \
   }                                                                                                                    \
   static_assert(true)
 
 namespace ZVB_CORE {
+
+/// Attributes that few objects of a class have, which take room aside, together, once one of them is set.
+template <class Rare>
+class RareAttributes {
+public:
+  const Rare& get() const { return value_.get(none()); }
+  Rare& own() { return value_.own(none()); }
+
+private:
+  static const Rare& none() {
+    static const Rare value{};
+    return value;
+  }
+
+  vq::SparseFact<Rare> value_;
+};
 
 class AttributeSink;
 

@@ -74,10 +74,21 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(Type, coder::types::TypePtr);
   VQ_DESCRIPTOR_ATTRIBUTE(Implementation, DataImplementationPtr);
   VQ_DESCRIPTOR_ATTRIBUTE(Timing, TimingInterfacePtr);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(VariantInfo, VariantInfoPtr);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Unit, std::string);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Range, RangePtr);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(InitCondition, std::shared_ptr<const krArray>);
+
+private:
+  struct Rare {
+    VariantInfoPtr variantInfo;
+    std::string unit;
+    RangePtr range;
+    std::shared_ptr<const krArray> initCondition;
+  };
+  RareAttributes<Rare> rare_;
+
+public:
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, VariantInfo, variantInfo, VariantInfoPtr);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, Unit, unit, std::string);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, Range, range, RangePtr);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, InitCondition, initCondition, std::shared_ptr<const krArray>);
 
   /// A new entry of the same class that shares this one's type, implementation and timing.
   virtual DataInterfacePtr clone() const { return std::make_shared<DataInterface>(*this); }

@@ -62,8 +62,17 @@ public:
   VQ_DESCRIPTOR_ATTRIBUTE(Type, coder::types::TypePtr);
   /// The type that the generated code declares.
   VQ_DESCRIPTOR_ATTRIBUTE(CodeType, coder::types::TypePtr);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(OpaqueRegion, std::shared_ptr<OpaqueRegion>);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DynamicRegion, std::shared_ptr<DynamicRegion>);
+
+private:
+  struct Rare {
+    std::shared_ptr<OpaqueRegion> opaqueRegion;
+    std::shared_ptr<DynamicRegion> dynamicRegion;
+  };
+  RareAttributes<Rare> rare_;
+
+public:
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, OpaqueRegion, opaqueRegion, std::shared_ptr<OpaqueRegion>);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(rare_, DynamicRegion, dynamicRegion, std::shared_ptr<DynamicRegion>);
 
   void describe(AttributeSink& sink) const override;
 };
@@ -71,10 +80,22 @@ public:
 class Variable : public TypedRegion {
 public:
   VQ_DESCRIPTOR_ATTRIBUTE(Identifier, std::string);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Specifier, std::string);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(Owner, std::string);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DeclarationFile, std::string);
-  VQ_DESCRIPTOR_SPARSE_ATTRIBUTE(DefinitionFile, std::string);
+
+private:
+  /// Only the variables that the generated code declares for other code to see say where.
+  struct Placement {
+    std::string specifier;
+    std::string owner;
+    std::string declarationFile;
+    std::string definitionFile;
+  };
+  RareAttributes<Placement> placement_;
+
+public:
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(placement_, Specifier, specifier, std::string);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(placement_, Owner, owner, std::string);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(placement_, DeclarationFile, declarationFile, std::string);
+  VQ_DESCRIPTOR_RARE_ATTRIBUTE(placement_, DefinitionFile, definitionFile, std::string);
 
   bool isDefined() const override { return !getOwner().empty(); }
   std::string_view getKindName() const override { return "Variable"; }
