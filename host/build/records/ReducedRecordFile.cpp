@@ -10,6 +10,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "support/Diagnostics.h"
 #include "support/OutputFiles.h"
+#include "vqcg_impl/codedescriptor/DataInterfaceHelperFcns.h"
 #include "vqcg_impl/pgt/PGTContext.h"
 
 #include <ostream>
@@ -36,6 +37,12 @@ VQCG::PGTBlockFcns blockFunctionsOf(const VQRootBD& bd) {
   return blockFcns;
 }
 
+/// Whether the persistent model is printed later, into the dump or, when parameter metrics are collected, beside the
+/// descriptor: only then does it still need the text of the reduced record file.
+bool persistentModelIsPrinted(const Build& build) {
+  return build.options().writeDump || VQCG::DataInterfaceHelperFcns::isParameterInfoCollectionEnabled(build.model());
+}
+
 } // namespace
 
 void writeReducedRecordFile(Build& build) {
@@ -50,6 +57,15 @@ void writeReducedRecordFile(Build& build) {
   vq::outputFiles().write(build.model()->getName() + ".reduced.zvb",
                           [&](std::ostream& out) { out << stored.getReducedZVBFile(); });
   vq::throwIfError(context.executeSystemTarget());
+  // Once the system target has read it, the text (a few tens of megabytes in a large model) is left for the steps
+  // that follow to reuse.
+  if (!persistentModelIsPrinted(build)) {
+    // An empty text that fits in the string itself would be copied into the old buffer, which would stay: one with a
+    // buffer of its own takes the old one's place.
+    std::string none;
+    none.reserve(sizeof(std::string));
+    build.model()->getCGModel()->getPGTContext()->setReducedZVBFile(std::move(none));
+  }
 }
 
 } // namespace host

@@ -93,5 +93,25 @@ TEST(ReducedRecordFile, LeavesOutTheBlocksOwnFieldsOnlyWhenTheDebugFlagIsOne) {
   }
 }
 
+TEST(ReducedRecordFile, StaysInThePersistentModelOnlyWhileSomethingPrintsIt) {
+  const struct {
+    std::string_view patch;
+    bool dump;
+    std::string_view printedAs;
+  } cases[] = {
+      {"", false, ""},
+      {"", true, ".dump.txt"},
+      {R"("settings": {"opCountCollection": "ParameterMetricsCollection"})", false, ".cgmodel.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printedAs);
+    const TestBuild build(example("gain", c.patch), Phase::Finished, {.writeDump = c.dump});
+    const std::string& kept = build.model()->getCGModel()->getPGTContext()->getReducedZVBFile();
+    EXPECT_EQ(kept.empty(), c.printedAs.empty());
+    if (!c.printedAs.empty())
+      EXPECT_THAT(build.output(c.printedAs), testing::HasSubstr(R"(ReducedZVBFile="CompiledModel {\n  Name \"gain\")"));
+  }
+}
+
 } // namespace
 } // namespace test
