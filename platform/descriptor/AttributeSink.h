@@ -115,12 +115,24 @@ void forEachElement(const T& value, const std::function<void(const Element*)>& v
   }
 }
 
+/// What a sink hands each attribute that is set, as it comes, when it keeps none.
+class AttributeWriter {
+public:
+  virtual void writeText(std::string_view key, std::string_view text) = 0;
+  virtual void writeValue(std::string_view key, const SavedValue& value) = 0;
+
+protected:
+  ~AttributeWriter() = default;
+};
+
 class AttributeSink {
 public:
   AttributeSink() = default;
   /// A sink that keeps nothing and hands `visit` the objects that the attributes refer to, for a walk that looks for
   /// those alone.
   explicit AttributeSink(std::function<void(const Element*)> visit) : visitReference_(std::move(visit)) {}
+  /// A sink that keeps nothing and hands `writer` each attribute that is set.
+  explicit AttributeSink(AttributeWriter& writer) : writer_(&writer) {}
 
   /// An absent value, a false flag and an empty text or list are left out.
   template <class T>
@@ -133,6 +145,10 @@ public:
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       if (std::string_view(value).empty())
         return *this;
+      if (writer_) {
+        writer_->writeText(key, value);
+        return *this;
+      }
     } else if constexpr (std::is_same_v<T, bool>) {
       if (!value)
         return *this;
@@ -149,6 +165,7 @@ private:
 
   SavedValue::Fields fields_;
   std::function<void(const Element*)> visitReference_;
+  AttributeWriter* writer_ = nullptr;
 };
 
 } // namespace ZVB_CORE

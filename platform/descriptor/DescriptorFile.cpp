@@ -43,18 +43,28 @@ private:
   };
   static constexpr std::uint32_t kNoId = UINT32_MAX;
 
-  // The attributes of an object are written at once, so they can have room for those of most objects
-  // from the start.
-  static SavedValue attributesOf(const Element& element) {
-    AttributeSink sink;
-    sink.reserve(kTypicalNumAttributes);
-    element.describe(sink);
-    return sink.take();
-  }
+  /// Writes the attributes of one object as its describe() hands them over, each after the ones before.
+  class MemberWriter final : public AttributeWriter {
+  public:
+    MemberWriter(DescriptorJsonWriter& writer, int indent) : writer_(writer), indent_(indent) {}
 
-  /// Counts who mentions each object before anything is written. What an object holds is described again when it
-  /// is written: the descriptions of a large model at once would take more memory than the rest of its build. The
-  /// walk converts no attribute: it only looks for the objects that they refer to.
+    void writeText(std::string_view key, std::string_view text) override {
+      writer_.writeKey(key, /*isFirst=*/false, indent_ + 2);
+      writer_.writeString(text);
+    }
+    void writeValue(std::string_view key, const SavedValue& value) override {
+      writer_.writeKey(key, /*isFirst=*/false, indent_ + 2);
+      writer_.writeValue(value, indent_ + 2);
+    }
+
+  private:
+    DescriptorJsonWriter& writer_;
+    int indent_;
+  };
+
+  /// Counts who mentions each object before anything is written. An object is described again when it is written,
+  /// and written as it is described: the descriptions of a large model at once would take more memory than the rest
+  /// of its build. The walk converts no attribute: it only looks for the objects that they refer to.
   void collect(const Element& root) {
     std::vector<const Element*> unvisited;
     const std::function<void(const Element*)> mention = [&](const Element* element) {
@@ -118,7 +128,9 @@ private:
       object.id = static_cast<std::uint32_t>(ids_.size());
       writeString(ids_.emplace_back(makeId(*element)));
     }
-    writeMembers(std::get<SavedValue::Fields>(attributesOf(*element).value), /*isFirst=*/false, indent);
+    MemberWriter members(*this, indent);
+    AttributeSink sink(members);
+    element->describe(sink);
     endItems(/*isEmpty=*/false, indent, '}');
   }
 
@@ -174,8 +186,6 @@ private:
     const int occurrence = ++idCounts_[name];
     return occurrence == 1 && name.find('#') == name.npos ? name : name + " #" + std::to_string(occurrence);
   }
-
-  static constexpr std::size_t kTypicalNumAttributes = 8;
 
   /// Every object of the descriptor: a flat table, since a large model has hundreds of thousands.
   vq::OrderedMap<const Element*, Object> objects_;
@@ -245,7 +255,11 @@ void AttributeSink::add(std::string_view key, SavedValue saved) {
     else
       return std::is_same_v<T, std::monostate>;
   };
-  if (!std::visit(isUnset, saved.value))
+  if (std::visit(isUnset, saved.value))
+    return;
+  if (writer_)
+    writer_->writeValue(key, saved);
+  else
     fields_.emplace_back(key, std::move(saved));
 }
 
