@@ -82,6 +82,9 @@ std::optional<resource_core::BaseMsgID> VQBlock::getCanEmitIRReason() const {
     return recorded;
   if (getCompCanEmitIR() && getCompPGTBlockFuncCalledFromIR())
     return Vequor::Engine::OVERRIDE_IR_SUPPORT_FLAG();
+  // Nor does a block whose type the IR cannot emit.
+  if (!getCompCanEmitIR() && !isIRCapable())
+    return Vequor::blocks::CGIRUnSupBlockType(getBlockTypeName());
   return std::nullopt;
 }
 

@@ -131,7 +131,8 @@ bool BlockTransformTest::isTransformablePrivate(VQBlock* block) const {
       block->getCanEmitIRState() == CanEmitIR::Decided || block->isRemoved())
     return true;
   if (!block->isIRCapable()) {
-    block->setCompCanEmitIR(false, Vequor::blocks::CGIRUnSupBlockType(block->getBlockTypeName()));
+    // The block answers why: most such blocks keep their template function, which needs no record.
+    block->setCompCanEmitIR(false);
     return false;
   }
   if (block->getBlockType() == VQ_B_FUNCTION_BLOCK)
