@@ -90,13 +90,13 @@ public:
   /// The name of the custom or dictionary storage class, or empty.
   const std::string& getCustomStorageClassName() const { return texts().className; }
   /// The element's signal or parameter object; for a mapping to a legacy storage class, a synthesized one. May be null.
-  const std::shared_ptr<krArray>& getDataObject() const { return fSpec.dataObject; }
+  const std::shared_ptr<krArray>& getDataObject() const { return texts().dataObject; }
   std::shared_ptr<krArray> getSynthesizedDataObject() const {
-    return fSpec.isMappedToLegacy ? fSpec.dataObject : nullptr;
+    return fSpec.isMappedToLegacy ? texts().dataObject : nullptr;
   }
 
   const std::string& getDataName() const { return fSpec.dataName; }
-  const std::string& getTypeQualifier() const { return fSpec.qualifier; }
+  const std::string& getTypeQualifier() const { return texts().qualifier; }
   const std::string& getHeaderFile() const { return texts().headerFile; }
   DataScope getDataScope() const { return fSpec.dataScope; }
   bool isImported() const { return fSpec.dataScope == DataScope::Imported; }
@@ -131,11 +131,14 @@ public:
 private:
   friend class CoderDIBuilder;
 
-  /// What a storage class, a coder data group or a simulation interface names. Most elements have none of it, and a
-  /// build makes an interface for every signal and parameter: so the texts are kept apart, and only when one is set.
+  /// What a storage class, a coder data group, a data object or a simulation interface names. Most elements have none
+  /// of it, and a build makes an interface for every signal and parameter: so the texts are kept apart, and only when
+  /// one is set.
   struct Texts {
     std::string groupName, uuid, package, className, headerFile;
     std::string simulationFunction, simulationLibrary;
+    std::string qualifier;
+    std::shared_ptr<krArray> dataObject;
   };
 
   struct Spec {
@@ -147,8 +150,7 @@ private:
     bool isUnstructuredModelRefIO = false;
     bool isConstantRateIO = false;
     std::unique_ptr<Texts> texts;
-    std::shared_ptr<krArray> dataObject;
-    std::string dataName, qualifier;
+    std::string dataName;
     DataScope dataScope = DataScope::Auto;
     VQCG::DataInit dataInit = VQCG::DataInit::Auto;
     bool isAddressable = true;

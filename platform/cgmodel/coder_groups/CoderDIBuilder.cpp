@@ -53,6 +53,7 @@ private:
   void setStorageClass(ssZVBStorageType storageClass);
   /// The texts stay absent while none is set.
   void setText(std::string CoderDI::Texts::*text, std::string value);
+  void setDataObject(krArrayPtr object);
 
   CoderDI& fDI;
   CoderDI::Spec& fSpec;
@@ -63,7 +64,7 @@ void CoderDIBuilder::build(const StorageSource& source) {
   fDI.fAccess.reset();
   fSpec.dataName = source.name;
   fSpec.isArray = source.isArray;
-  fSpec.qualifier = source.qualifier;
+  setText(&CoderDI::Texts::qualifier, source.qualifier);
   if (source.port) {
     setText(&CoderDI::Texts::simulationFunction, source.port->getSimulationFunction());
     setText(&CoderDI::Texts::simulationLibrary, source.port->getSimulationLibrary());
@@ -71,7 +72,7 @@ void CoderDIBuilder::build(const StorageSource& source) {
   }
 
   const VqDataObject* object = vqGetDataObjectFromKrArray(source.dataObject.get());
-  fSpec.dataObject = object ? source.dataObject : nullptr;
+  setDataObject(object ? source.dataObject : nullptr);
   if (source.mapping.scUuid)
     applyMapping(source, *source.mapping.scUuid);
   else if (object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto)
@@ -98,6 +99,14 @@ void CoderDIBuilder::setText(std::string CoderDI::Texts::*text, std::string valu
   if (!fSpec.texts)
     fSpec.texts = std::make_unique<CoderDI::Texts>();
   (*fSpec.texts).*text = std::move(value);
+}
+
+void CoderDIBuilder::setDataObject(krArrayPtr object) {
+  if (!object && !fSpec.texts)
+    return;
+  if (!fSpec.texts)
+    fSpec.texts = std::make_unique<CoderDI::Texts>();
+  fSpec.texts->dataObject = std::move(object);
 }
 
 void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string& uuid) {
@@ -127,8 +136,8 @@ void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string
 }
 
 void CoderDIBuilder::applyDataObject(const VQRootBD& model, krArrayPtr array) {
-  fSpec.dataObject = std::move(array);
-  const VqDataObject& object = *vqGetDataObjectFromKrArray(fSpec.dataObject.get());
+  setDataObject(std::move(array));
+  const VqDataObject& object = *vqGetDataObjectFromKrArray(fDI.getDataObject().get());
   setStorageClass(object.getZVBInfo().getFilteredStorageClass());
   if (fSpec.specified != ssZVBStorageType::Custom)
     return;
@@ -154,7 +163,8 @@ void CoderDIBuilder::applyCustomStorageClass(const VQRootBD& model, const VqData
   fSpec.dataScope = vq::enumFromName<DataScope>(object.getDataScope()).value_or(record.dataScope);
   setText(&CoderDI::Texts::headerFile,
           attribute("HeaderFile", object.getHeaderFile().empty() ? record.headerFile : object.getHeaderFile()));
-  fSpec.qualifier = record.qualifier.empty() ? fSpec.qualifier : record.qualifier;
+  if (!record.qualifier.empty())
+    setText(&CoderDI::Texts::qualifier, record.qualifier);
   fSpec.dataInit = record.dataInit;
   fSpec.isAddressable = record.isAddressable;
   fSpec.isReusable = record.isReusable || object.getIsReusable();
