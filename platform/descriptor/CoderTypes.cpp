@@ -90,10 +90,10 @@ ZVB_CORE::SavedValue toSavedRecord(const AggregateElement& element) {
   AttributeSink sink;
   sink("identifier", element.identifier);
   sink("type", element.type);
-  sink("description", element.description);
-  sink("min", element.minimum);
-  sink("max", element.maximum);
-  sink("unit", element.unit);
+  sink("description", element.getDescription());
+  sink("min", element.getMinimum());
+  sink("max", element.getMaximum());
+  sink("unit", element.getUnit());
   return sink.take();
 }
 

@@ -129,14 +129,32 @@ public:
   void describe(ZVB_CORE::AttributeSink& sink) const override;
 };
 
+/// What the bus element behind a field of a structure says of it.
+struct BusElementTexts {
+  std::string description;
+  std::string minimum;
+  std::string maximum;
+  std::string unit;
+};
+
 struct AggregateElement {
   std::string identifier;
   TypePtr type;
-  // What the bus element behind the field says of it.
-  std::string description{};
-  std::string minimum{};
-  std::string maximum{};
-  std::string unit{};
+
+  const std::string& getDescription() const { return busTexts.get().description; }
+  const std::string& getMinimum() const { return busTexts.get().minimum; }
+  const std::string& getMaximum() const { return busTexts.get().maximum; }
+  const std::string& getUnit() const { return busTexts.get().unit; }
+  /// Most fields have no bus element behind them, or one that says nothing: those take no room for the texts.
+  void setBusTexts(BusElementTexts texts) {
+    const auto saysSomething = [](const BusElementTexts& bus) {
+      return !bus.description.empty() || !bus.minimum.empty() || !bus.maximum.empty() || !bus.unit.empty();
+    };
+    if (saysSomething(texts) || saysSomething(busTexts.get()))
+      busTexts.own() = std::move(texts);
+  }
+
+  ZVB_CORE::RareAttributes<BusElementTexts> busTexts{};
 };
 
 class Aggregate : public Type {

@@ -74,10 +74,7 @@ void applyStructMetadataToAggregate(coder::types::Aggregate& aggregate, const Bu
       if (const auto* bus = dynamic_cast<const BusBusElement*>(metadata[i].get()))
         applyStructMetadataToAggregate(*nested, bus->children);
     } else if (const auto* single = dynamic_cast<const SingleBusElement*>(metadata[i].get())) {
-      element.description = single->description;
-      element.minimum = single->minimum;
-      element.maximum = single->maximum;
-      element.unit = single->unit;
+      element.setBusTexts({single->description, single->minimum, single->maximum, single->unit});
     }
   }
 }
