@@ -115,11 +115,37 @@ void forEachElement(const T& value, const std::function<void(const Element*)>& v
   }
 }
 
-/// What a sink hands each attribute that is set, as it comes, when it keeps none.
+/// Whether `toSaved` makes a list of a value of type `T`, one item for each of its elements.
+template <class T>
+constexpr bool savesAsList() {
+  if constexpr (std::is_same_v<T, SavedValue> || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                std::is_convertible_v<T, std::string_view> ||
+                std::is_convertible_v<T, std::shared_ptr<const krArray>> ||
+                std::is_convertible_v<T, std::shared_ptr<const Element>>) {
+    return false;
+  } else if constexpr (
+      requires(const T& value) { *value; } || requires(const T& value) { value.second; }) {
+    return false;
+  } else if constexpr (requires(const T& value) {
+                         SavedValue::Fields::value_type(value.begin()->first, {}), value.find("");
+                       }) {
+    return false;
+  } else {
+    return requires(const T& value) {
+      value.begin();
+    };
+  }
+}
+
+/// What a sink hands each attribute that is set, as it comes, when it keeps none. A list comes item by item, so
+/// that a long one is never converted whole.
 class AttributeWriter {
 public:
   virtual void writeText(std::string_view key, std::string_view text) = 0;
   virtual void writeValue(std::string_view key, const SavedValue& value) = 0;
+  virtual void beginList(std::string_view key) = 0;
+  virtual void writeListItem(const SavedValue& item) = 0;
+  virtual void endList() = 0;
 
 protected:
   ~AttributeWriter() = default;
@@ -152,6 +178,16 @@ public:
     } else if constexpr (std::is_same_v<T, bool>) {
       if (!value)
         return *this;
+    } else if constexpr (savesAsList<T>()) {
+      if (writer_) {
+        if (value.begin() == value.end())
+          return *this;
+        writer_->beginList(key);
+        for (const auto& element : value)
+          writer_->writeListItem(toSaved(element));
+        writer_->endList();
+        return *this;
+      }
     }
     add(key, toSaved(value));
     return *this;

@@ -56,10 +56,22 @@ private:
       writer_.writeKey(key, /*isFirst=*/false, indent_ + 2);
       writer_.writeValue(value, indent_ + 2);
     }
+    void beginList(std::string_view key) override {
+      writer_.writeKey(key, /*isFirst=*/false, indent_ + 2);
+      writer_.out_ += '[';
+      isFirstItem_ = true;
+    }
+    void writeListItem(const SavedValue& item) override {
+      writer_.startItem(isFirstItem_, indent_ + 4);
+      writer_.writeValue(item, indent_ + 4);
+      isFirstItem_ = false;
+    }
+    void endList() override { writer_.endItems(/*isEmpty=*/isFirstItem_, indent_ + 2, ']'); }
 
   private:
     DescriptorJsonWriter& writer_;
     int indent_;
+    bool isFirstItem_ = true;
   };
 
   /// Counts who mentions each object before anything is written. An object is described again when it is written,
