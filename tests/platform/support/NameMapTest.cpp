@@ -47,4 +47,27 @@ TEST(NameMap, GivesANameThatComesBackAfterErasureAFreshValue) {
   EXPECT_EQ(names.size(), 1U);
 }
 
+// A scope that takes away most of its names leaves the rest findable, with their values, however often the table
+// gives back its room, and new names go on being entered.
+TEST(NameMap, KeepsTheNamesLeftWhenMostAreErased) {
+  vq::NameMap<int> names;
+  for (int number = 0; number < 20000; ++number)
+    names["n" + std::to_string(number)] = number;
+  for (int number = 0; number < 20000; ++number)
+    if (number % 97 != 0)
+      names.erase("n" + std::to_string(number));
+  ASSERT_EQ(names.size(), 207U);
+  for (int number = 0; number < 20000; ++number) {
+    const int* value = names.find("n" + std::to_string(number));
+    ASSERT_EQ(value != nullptr, number % 97 == 0) << number;
+    if (value)
+      EXPECT_EQ(*value, number);
+  }
+  names["m"] = -1;
+  names["n97"] += 1;
+  EXPECT_EQ(*names.find("m"), -1);
+  EXPECT_EQ(*names.find("n97"), 98);
+  EXPECT_EQ(names.size(), 208U);
+}
+
 } // namespace
