@@ -38,9 +38,9 @@ bool isMultiRate(const VQBlock* block) {
 }
 
 template <class Element>
-std::unique_ptr<Element> makeNamedRateIndex(std::u16string name) {
+std::unique_ptr<Element> makeNamedRateIndex(CGModelMF0::Literal name) {
   auto element = std::make_unique<Element>();
-  element->setTID(std::move(name));
+  element->setTID(name);
   return element;
 }
 

@@ -105,7 +105,7 @@ void populateDimSizeDWork(CommonPortData& data, const vqPort* port) {
 
 std::unique_ptr<CommonPortData> makeCommonPortData(const vqPort* port) {
   auto data = std::make_unique<CommonPortData>();
-  data->setRecordType(port->isInput() ? u"DataInputPort" : u"DataOutputPort");
+  data->setRecordType(port->isInput() ? CGModelMF0::Literal(u"DataInputPort") : CGModelMF0::Literal(u"DataOutputPort"));
   populateTypeIndices(*data, port);
   // Only a block that tells frames from samples says which a port carries; a bus whose elements differ says neither.
   if (port->getBlock()->handlesFrames() && !port->isComposite())
@@ -120,7 +120,7 @@ std::unique_ptr<CommonPortData> makeCommonPortData(const vqPort* port) {
   return data;
 }
 
-const char16_t* groundState(const VqeActSrcs& sources) {
+CGModelMF0::Literal groundState(const VqeActSrcs& sources) {
   const auto isGround = [](const VqeActSrc& source) { return source.getBlock()->getBlockType() == VQ_GROUND_BLOCK; };
   if (std::ranges::none_of(sources, isGround))
     return u"no";

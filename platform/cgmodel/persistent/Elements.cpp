@@ -17,6 +17,10 @@ std::string valueText(const Text& text) {
   return valueText(vq::toUtf8(text));
 }
 
+std::string valueText(Literal text) {
+  return valueText(vq::toUtf8(text));
+}
+
 std::string valueText(EngineParameter) {
   return "<parameter>";
 }
@@ -50,7 +54,7 @@ public:
   }
 
   template <class T>
-  void sequence(std::string_view name, const std::vector<T>& values) {
+  void sequence(std::string_view name, const Sequence<T>& values) {
     std::vector<std::string> texts;
     for (const T& value : values)
       texts.push_back(valueText(value));
@@ -79,7 +83,8 @@ std::string Element::toString() const {
 #define VQ_ELEMENT(Class, Base) void Class::print(ElementPrinter& printer) const { Base::print(printer);
 #define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, has##Name(), value##Name##_);
 #define VQ_SPARSE_ATTRIBUTE(Type, Name) printer.attribute(#Name, has##Name(), get##Name());
-#define VQ_SEQUENCE(Type, Name) printer.sequence(#Name, value##Name##_);
+#define VQ_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, value##Name##_);
+#define VQ_SPARSE_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, get##Name());
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
 #define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());
 #define VQ_END_ELEMENT }
@@ -91,6 +96,7 @@ std::string Element::toString() const {
 #undef VQ_ATTRIBUTE
 #undef VQ_SPARSE_ATTRIBUTE
 #undef VQ_SEQUENCE
+#undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_CHILDREN
 #undef VQ_END_ELEMENT

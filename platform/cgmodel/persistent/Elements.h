@@ -3,6 +3,8 @@
 
 #include "cgmodel/persistent/Enums.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,21 @@ class vqParam;
 namespace CGModelMF0 {
 
 using Text = std::u16string;
+
+/// A text that the program fixes, such as the type of a record: it names its literal and takes no room of its own.
+class Literal {
+public:
+  constexpr Literal() = default;
+  template <std::size_t N>
+  constexpr Literal(const char16_t (&text)[N]) : text_(text, N - 1) {}
+
+  constexpr operator std::u16string_view() const { return text_; }
+  constexpr bool empty() const { return text_.empty(); }
+  friend constexpr bool operator==(Literal literal, std::u16string_view text) { return literal.text_ == text; }
+
+private:
+  std::u16string_view text_;
+};
 using EngineParameter = const vqParam*;
 
 /// Half of an address in the running process. It is never printed.
@@ -22,8 +39,21 @@ struct AddressWord {
   std::int32_t bits;
 };
 
+/// Most lists of children hold one (a port's signal, a block's input or parameter), which then takes no room of its
+/// own. A list of values. A list of flags has one for each port of a block, which rarely has more than eight.
+template <class Value>
+struct SequenceOf {
+  using type = std::vector<Value>;
+};
+template <>
+struct SequenceOf<bool> {
+  using type = boost::container::small_vector<bool, 8>;
+};
+template <class Value>
+using Sequence = typename SequenceOf<Value>::type;
+
 template <class Child>
-using Children = std::vector<std::unique_ptr<Child>>;
+using Children = boost::container::small_vector<std::unique_ptr<Child>, 1>;
 
 class ElementPrinter;
 
@@ -86,10 +116,24 @@ private:
     std::unique_ptr<Type> value##Name##_;
 #define VQ_SEQUENCE(Type, Name)                                                                                        \
   public:                                                                                                              \
-    const std::vector<Type>& get##Name() const { return value##Name##_; }                                              \
-    std::vector<Type>& get##Name##Mutable() { return value##Name##_; }                                                 \
+    const Sequence<Type>& get##Name() const { return value##Name##_; }                                                 \
+    Sequence<Type>& get##Name##Mutable() { return value##Name##_; }                                                    \
   private:                                                                                                             \
-    std::vector<Type> value##Name##_;
+    Sequence<Type> value##Name##_;
+// The same for a list that is almost always empty.
+#define VQ_SPARSE_SEQUENCE(Type, Name)                                                                                 \
+  public:                                                                                                              \
+    const Sequence<Type>& get##Name() const {                                                                          \
+      static const Sequence<Type> empty;                                                                               \
+      return value##Name##_ ? *value##Name##_ : empty;                                                                 \
+    }                                                                                                                  \
+    Sequence<Type>& get##Name##Mutable() {                                                                             \
+      if (!value##Name##_)                                                                                             \
+        value##Name##_ = std::make_unique<Sequence<Type>>();                                                           \
+      return *value##Name##_;                                                                                          \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    std::unique_ptr<Sequence<Type>> value##Name##_;
 #define VQ_CHILD(Class, Name)                                                                                          \
   public:                                                                                                              \
     Class* get##Name() const { return value##Name##_.get(); }                                                          \
@@ -115,6 +159,7 @@ private:
 #undef VQ_ATTRIBUTE
 #undef VQ_SPARSE_ATTRIBUTE
 #undef VQ_SEQUENCE
+#undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_CHILDREN
 #undef VQ_END_ELEMENT
