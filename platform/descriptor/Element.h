@@ -60,7 +60,7 @@ private:
 
 class AttributeSink;
 
-class Element : public std::enable_shared_from_this<Element> {
+class Element {
 public:
   virtual ~Element() = default;
 
@@ -72,10 +72,11 @@ public:
   virtual void describe(AttributeSink& sink) const = 0;
 };
 
-/// An owning pointer to an object that is known by its address; null for null.
+/// An owning pointer to a data interface that is known by its address; null for null. Other objects are always
+/// handed on by their owning pointers, so only data interfaces pay for knowing their owners.
 template <typename T>
 std::shared_ptr<T> share(const T* element) {
-  return element ? std::static_pointer_cast<T>(std::const_pointer_cast<Element>(element->shared_from_this())) : nullptr;
+  return element ? std::const_pointer_cast<T>(std::static_pointer_cast<const T>(element->shared_from_this())) : nullptr;
 }
 
 using ChecksumWords = std::array<std::uint32_t, 4>;

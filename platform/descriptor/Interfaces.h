@@ -67,7 +67,7 @@ public:
   void describe(AttributeSink& sink) const override;
 };
 
-class DataInterface : public Element {
+class DataInterface : public Element, public std::enable_shared_from_this<DataInterface> {
 public:
   VQ_DESCRIPTOR_ATTRIBUTE(GraphicalName, std::string);
   VQ_DESCRIPTOR_ATTRIBUTE(QID, std::string);
