@@ -263,8 +263,8 @@ void CGModel::linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_C
 }
 
 ZVB_CORE::DataInterfacePtr CGModel::getParameterDataInterface(const vqAggParamTableEl* element) const {
-  const auto found = parameterInterfaces_.find(element);
-  return found == parameterInterfaces_.end() ? nullptr : found->second;
+  const ZVB_CORE::DataInterfacePtr* found = parameterInterfaces_.find(element);
+  return found ? *found : nullptr;
 }
 
 } // namespace VQCG

@@ -6,6 +6,7 @@
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/ModelParameter.h"
 #include "engine/Fwd.h"
+#include "support/Ordered.h"
 
 #include <array>
 #include <functional>
@@ -198,7 +199,8 @@ private:
   mutable std::unordered_map<int, int> describedDWorkPositions_;
   mutable BlockToCGModelIndexMap indexMap_;
   std::vector<ModelParameterPtr> modelParameters_;
-  std::unordered_map<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
+  /// One for each parameter that the descriptor describes: a flat table, since there can be one for every block.
+  vq::OrderedMap<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
   std::set<const vqAggParamTableEl*> lookupTableParameters_;
   std::unordered_map<const CoderDataGroup*, ZVBCG::ZVBCGVarGroup*> coderGroupVarGroups_;
   std::unordered_map<const VQBlock*, std::vector<CG::Var*>> modelBlockVars_;
