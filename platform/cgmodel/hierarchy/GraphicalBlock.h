@@ -5,6 +5,8 @@
 #include "cgmodel/ModelParameter.h"
 #include "cgmodel/hierarchy/Port.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <map>
 
 namespace VQCG {
@@ -46,7 +48,10 @@ struct BlockRecords {
 
 class GraphicalBlockIF {
 public:
-  using Ports = std::vector<std::unique_ptr<Port>>;
+  /// A block mostly has one port of a kind, which then takes no room of its own.
+  using Ports = boost::container::small_vector<std::unique_ptr<Port>, 1>;
+  /// Likewise, a block mostly has one tunable parameter or none.
+  using Parameters = boost::container::small_vector<std::shared_ptr<Parameter>, 1>;
 
   virtual ~GraphicalBlockIF() = default;
 
@@ -80,7 +85,7 @@ public:
 
   /// Looks up the regions of the ports and what the queries below answer. A second call does nothing.
   virtual void initializeCodegenInfo() = 0;
-  virtual const std::vector<std::shared_ptr<Parameter>>& getParameters() const = 0;
+  virtual const Parameters& getParameters() const = 0;
   virtual const BlockRecords& getRecords() const = 0;
   virtual bool isMultirate() const = 0;
 };

@@ -4,6 +4,8 @@
 #include "descriptor/Element.h"
 #include "support/Facts.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <optional>
 
 namespace VQCG {
@@ -58,6 +60,9 @@ struct GraphicalPortIndex {
 
 class Port {
 public:
+  /// A port is mostly fed by one source, whose region then takes no room of its own.
+  using Regions = boost::container::small_vector<std::unique_ptr<Region>, 1>;
+
   explicit Port(int index) : index_(index) {}
   virtual ~Port() = default;
 
@@ -76,7 +81,7 @@ public:
   const std::optional<GraphicalPortIndex>& getGrSrcPortIdx() const { return rare_.get(kNothingRare).graphicalSource; }
   /// Null unless the port carries a bus.
   const BusSignalInfo* getBusSignalInfo() const { return rare_.get(kNothingRare).busSignalInfo.get(); }
-  const std::vector<std::unique_ptr<Region>>& getRegions() const { return regions_; }
+  const Regions& getRegions() const { return regions_; }
 
 protected:
   /// Most signals have neither a name nor a description, few carry a bus, and only the inputs of some subsystems
@@ -107,7 +112,7 @@ protected:
   bool testPoint_ = false;
   bool mdlRefSimLoggableTestPoint_ = false;
   bool logged_ = false;
-  std::vector<std::unique_ptr<Region>> regions_;
+  Regions regions_;
 
 private:
   static inline const Rare kNothingRare;

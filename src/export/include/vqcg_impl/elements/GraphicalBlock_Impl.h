@@ -53,7 +53,7 @@ public:
   void initializeCodegenInfo() override;
   /// Only the first step of the above: gives the ports their regions, once.
   void initializePorts();
-  const std::vector<std::shared_ptr<Parameter>>& getParameters() const override { return fParameters; }
+  const Parameters& getParameters() const override { return fParameters; }
   /// Made on each call: only lookup tables ask, and a model has a block of the map for each of its blocks.
   ParameterMap getParameterMap() const;
   const BlockRecords& getRecords() const override;
@@ -112,7 +112,7 @@ private:
   int fNumFcnCallOutputPorts = 0;
 
   /// Each a `ParameterVQImpl`, in the order in which they were found.
-  std::vector<std::shared_ptr<Parameter>> fParameters;
+  Parameters fParameters;
   /// Most blocks have no records, and a model has a block of the map for each of its blocks.
   std::unique_ptr<BlockRecords> fRecords;
 };
