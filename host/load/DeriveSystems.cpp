@@ -87,7 +87,7 @@ void checkForEach(const Node& node, const SubsystemBlock& subsystem) {
     // The iterations take the slices in turn, a vector being a matrix of one row.
     const VqArray& value = mask->findVariable(name)->value;
     const std::vector<std::int64_t> dims =
-        value.getNumDimensions() == 1 ? std::vector<std::int64_t>{1, value.getNumElements()} : value.dims.dims;
+        value.getNumDimensions() == 1 ? std::vector<std::int64_t>{1, value.getNumElements()} : value.dims.sizes();
     if (partition.dimension >= 0 && partition.dimension < vq::count(dims) &&
         dims[partition.dimension] != info.iterations * partition.step)
       node.fail(fmt::format("{} has {} elements along dimension {}, not {} iterations of {}", quote(name),

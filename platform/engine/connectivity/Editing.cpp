@@ -9,7 +9,7 @@ namespace {
 void takeSignal(VQBlock* hidden, const vqPort& signal, const Rate* rate) {
   hidden->getInputPort(0)->copySignalAttributes(signal);
   hidden->getOutputPort(0)->copySignalAttributes(signal);
-  hidden->getOutputPort(0)->setDims(DimsInfo(signal.getDims().dims));
+  hidden->getOutputPort(0)->setDims(signal.getDims());
   hidden->samplingInfo.setBlockRate(rate);
 }
 

@@ -28,7 +28,7 @@ const VqArray* PointerPool::find(const void* storage) const {
 
 std::vector<std::int64_t> PointerPool::getDims(const void* storage) const {
   const VqArray* pointee = find(storage);
-  return pointee ? pointee->dims.dims : std::vector<std::int64_t>{};
+  return pointee ? pointee->dims.sizes() : std::vector<std::int64_t>{};
 }
 
 } // namespace vqpointerutil

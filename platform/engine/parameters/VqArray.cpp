@@ -65,7 +65,7 @@ void VqArray::addToChecksum(vqChecksumRec& checksum) const {
   checksum.add(dims.numDims());
   for (const std::int64_t size : dims.dims)
     checksum.add(size);
-  checksum.addBytes(bytes);
+  checksum.addBytes({bytes.data(), bytes.size()});
 }
 
 std::shared_ptr<krArray> vqPackVequorDataIntoAnKrArray(const VQRootBD* root, const VqArray& value) {

@@ -4,6 +4,8 @@
 #include "engine/types/DTypeId.h"
 #include "engine/types/DimsInfo.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -28,8 +30,9 @@ struct VqArray {
   bool isComplex = false;
   DimsInfo dims;
   int symbolicDimsId = 0;
-  /// Column by column, with the parts of a complex element side by side. A dynamic string is as long as its text.
-  std::vector<std::byte> bytes;
+  /// Column by column, with the parts of a complex element side by side. A dynamic string is as long as its text. A
+  /// real double takes no memory of its own.
+  boost::container::small_vector<std::byte, 8> bytes;
 };
 
 /// The value as an array of the numeric environment.

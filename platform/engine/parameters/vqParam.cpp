@@ -172,7 +172,7 @@ int vqGetParamTableIdx(const vqParam* parameter) {
 }
 
 int gsp_logicalDlgParamIndex(const vqParam* parameter, int position) {
-  const std::vector<int>& indices = parameter->getPrmDataAttribs()->dlgParamIndices;
+  const auto& indices = parameter->getPrmDataAttribs()->dlgParamIndices;
   return position >= 0 && position < vq::count(indices) ? indices[position] : -1;
 }
 

@@ -9,6 +9,8 @@
 #include "support/Facts.h"
 #include "support/Owned.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +62,8 @@ public:
   std::shared_ptr<krArray> array;
   /// The position among the block's run-time parameters; -1 for one that code generation made.
   int index = -1;
-  /// The dialog parameters from which a run-time parameter is computed.
-  std::vector<int> dlgParamIndices;
+  /// The dialog parameters from which a run-time parameter is computed: mostly one, which takes no memory of its own.
+  boost::container::small_vector<int, 2> dlgParamIndices;
   /// No evaluated dialog parameter stands behind this run-time parameter.
   bool hasNoCorrespondingEDPrmAttribs = false;
 

@@ -3,15 +3,23 @@
 
 #include "support/Sizes.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 /// A scalar by default. The model file gives it as the list of its sizes.
 struct DimsInfo {
+  /// Most values and signals are scalars, vectors or matrices: their sizes take no memory of their own.
+  using Sizes = boost::container::small_vector<std::int64_t, 2>;
+
   DimsInfo() = default;
-  explicit DimsInfo(std::vector<std::int64_t> sizes) : dims(std::move(sizes)) {}
-  static DimsInfo vector(std::int64_t width) { return DimsInfo(std::vector<std::int64_t>{width}); }
+  explicit DimsInfo(std::initializer_list<std::int64_t> sizes) : dims(sizes) {}
+  explicit DimsInfo(Sizes sizes) : dims(std::move(sizes)) {}
+  explicit DimsInfo(const std::vector<std::int64_t>& sizes) : dims(sizes.begin(), sizes.end()) {}
+  static DimsInfo vector(std::int64_t width) { return DimsInfo{width}; }
 
   int numDims() const { return vq::count(dims); }
 
@@ -30,7 +38,10 @@ struct DimsInfo {
 
   bool operator==(const DimsInfo&) const = default;
 
-  std::vector<std::int64_t> dims{1};
+  /// The sizes as a list of the standard library.
+  std::vector<std::int64_t> sizes() const { return {dims.begin(), dims.end()}; }
+
+  Sizes dims{1};
   /// The signal is put together from pieces that do not lie next to each other.
   bool isComposite = false;
 };

@@ -41,7 +41,7 @@ std::vector<std::int64_t> BlockOutputDataHandler::getDims() const {
   constexpr std::int64_t kUnknown = -2;
   constexpr std::int64_t kUnbounded = -1;
 
-  std::vector<std::int64_t> dims = port()->getDims().dims;
+  std::vector<std::int64_t> dims = port()->getDims().sizes();
   for (std::int64_t& size : dims)
     size = size == -1 ? kUnknown : size == vq::kUnboundedSize ? kUnbounded : size;
   return dims;

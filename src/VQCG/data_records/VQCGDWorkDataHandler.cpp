@@ -70,7 +70,7 @@ int DWorkDataHandler::getSymbolicDimsID() const {
 }
 
 std::vector<std::int64_t> DWorkDataHandler::getDims() const {
-  return record().dims.dims.empty() ? std::vector{record().width} : record().dims.dims;
+  return record().dims.dims.empty() ? std::vector{record().width} : record().dims.sizes();
 }
 
 std::string DWorkDataHandler::getMethodNameForDataAccess() const {

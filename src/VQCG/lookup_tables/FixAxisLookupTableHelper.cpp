@@ -63,7 +63,7 @@ FXP::DataValue getBreakpointValue(const vqParam* parameter, std::int64_t index) 
   VQ_ASSERT_MSG(parameter != nullptr, "attribs != nullptr");
   const DTypeId id = gsp_dataTypeId(parameter) == VQ_NO_DTYPE_ID ? VQ_DOUBLE : gsp_dataTypeId(parameter);
   const FXP::DataType* type = DtGetDataTypeProperties(gsp_DataTypeTableInternal(parameter), id);
-  const std::vector<std::byte>& bytes = parameter->getPrmDataAttribs()->value.bytes;
+  const auto& bytes = parameter->getPrmDataAttribs()->value.bytes;
   if (!type || (index + 1) * type->sizeofCompact() > std::ssize(bytes))
     return {};
   return FXP::DataValue::fromCompact(*type, bytes.data() + index * type->sizeofCompact());
@@ -242,8 +242,8 @@ int FixAxisLookupTableHelper::getTableInputPortIndex() const {
 std::int64_t FixAxisLookupTableHelper::getNumBreakpointPoints(bool tableIsPort, int tablePort, int dimension) const {
   // With an object the table is a parameter whatever the dialog says, so the port may be missing.
   std::vector<std::int64_t> extents = tableIsPort && tablePort < fBlock->getGrNumInputPorts()
-                                          ? fBlock->getInputPort(tablePort)->getDims().dims
-                                          : gsp_dims(getTableParameter()).dims;
+                                          ? fBlock->getInputPort(tablePort)->getDims().sizes()
+                                          : gsp_dims(getTableParameter()).sizes();
   if (fBlock->getBlockType() == VQ_INTERPOLATION_ND_BLOCK && fBlock->getGrBlockDiagram()->getUseRowMajorAlgorithm()) {
     const int numSelected = std::clamp(fBlock->getLookupDialog().selectionDimensions, 0, vq::count(extents));
     std::rotate(extents.begin(), extents.end() - numSelected, extents.end());

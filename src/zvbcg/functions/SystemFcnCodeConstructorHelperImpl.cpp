@@ -175,7 +175,8 @@ SystemFcnCodeConstructorHelperImpl::createCGValueForSignalObjectInitialValue(con
     data = rowMajorOutputs->data();
   } else {
     // The value outlives the attributes, as the data of a parameter does.
-    data = fZVBCtx->GetCGIRContext()->make<std::vector<std::byte>>(sigInitValDataAttrib->value.bytes)->data();
+    const auto& bytes = sigInitValDataAttrib->value.bytes;
+    data = fZVBCtx->GetCGIRContext()->make<std::vector<std::byte>>(bytes.begin(), bytes.end())->data();
   }
   CG::Value* value = createCGValueFromVQData(root, id, data, type);
 

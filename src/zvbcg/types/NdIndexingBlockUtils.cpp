@@ -46,7 +46,8 @@ bool isChartWorkVector(const VQBlock* block) {
 /// Nothing for a datum that no feature level lets keep its dimensions.
 std::optional<NdDatum> classifyNdDatum(const VQBlock* block, int index, bool isDWork) {
   const auto ofPort = [&](NdDatum::Kind kind, const vqPort* port) {
-    return NdDatum{kind, block, index, port->getDataType(), port->getDims().dims};
+    const DimsInfo::Sizes& dims = port->getDims().dims;
+    return NdDatum{kind, block, index, port->getDataType(), {dims.data(), dims.size()}};
   };
 
   if (!isDWork && (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))) {
@@ -59,11 +60,13 @@ std::optional<NdDatum> classifyNdDatum(const VQBlock* block, int index, bool isD
     return std::nullopt;
   if (isDWork) {
     const vqDWorkRec& record = block->getCompDWork(index);
+    const DimsInfo::Sizes& dims = record.dims.dims;
     return NdDatum{NdDatum::Kind::DWork,
                    block,
                    index,
                    record.dataType,
-                   record.dims.dims.empty() ? record.storedDims : record.dims.dims,
+                   dims.empty() ? std::span<const std::int64_t>(record.storedDims)
+                                : std::span<const std::int64_t>(dims.data(), dims.size()),
                    isChartWorkVector(block)};
   }
   if (index >= block->getGrNumOutputPorts())

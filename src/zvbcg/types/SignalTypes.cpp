@@ -78,7 +78,7 @@ CG::Type* typeOfPortSignal(const VQRootBD* root, const SignalShape& signal, bool
 }
 
 /// A work vector marks an unbounded dimension with -1 and an unknown one with -2.
-VqDims toSignalDims(std::vector<std::int64_t> sizes) {
+VqDims toSignalDims(DimsInfo::Sizes sizes) {
   for (std::int64_t& size : sizes)
     size = size == -1 ? vq::kUnboundedSize : size == -2 ? -1 : size;
   return VqDims(std::move(sizes));
@@ -153,7 +153,8 @@ CG::Type* ZVBCGTypeVQ::getBlockDWorkTypeHelper(const VQBlock* block, int dwork, 
   }
 
   const bool usesStoredDims = record.dims.dims.empty() && preserve == PreserveDimensions::Yes;
-  const VqDims dims = toSignalDims(usesStoredDims ? record.storedDims : record.dims.dims);
+  const VqDims dims = toSignalDims(usesStoredDims ? DimsInfo::Sizes(record.storedDims.begin(), record.storedDims.end())
+                                                  : record.dims.dims);
   if (dims.numDims() == 0 || dims.width() != record.width)
     return createCGTypeFromVQTypeAndWidth(root, record.dataType, record.width, record.isComplex, flat);
   return typeOfDWork(block, record, dims, flat, preserve);
@@ -164,7 +165,8 @@ CG::Type* ZVBCGTypeVQ::getBlockDWorkStoredType(const VQBlock* block, int dwork) 
   if (record.storedDims.empty() || vqcomp::isSymbolicDimsId(record.symbolicDimsId) ||
       DtIsDynamicMatrixType(block->getGrBlockDiagram()->getDataTypeTable(), record.dataType))
     return getBlockDWorkType(block, dwork, IS_FLAT::No);
-  return typeOfDWork(block, record, toSignalDims(record.storedDims), IS_FLAT::No, PreserveDimensions::No);
+  return typeOfDWork(block, record, toSignalDims({record.storedDims.begin(), record.storedDims.end()}), IS_FLAT::No,
+                     PreserveDimensions::No);
 }
 
 } // namespace ZVBCG

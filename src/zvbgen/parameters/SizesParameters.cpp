@@ -20,7 +20,8 @@ std::unique_ptr<vqParam> makeSizesParam(const vqParam* sized) {
   const std::int64_t rows = dims.numDims() > 1 ? dims.dims.front() : 1;
   const double lengths[] = {
       static_cast<double>(rows),
-      static_cast<double>(DimsInfo({dims.dims.begin() + (dims.numDims() > 1), dims.dims.end()}).width())};
+      static_cast<double>(
+          DimsInfo(DimsInfo::Sizes(dims.dims.begin() + (dims.numDims() > 1), dims.dims.end())).width())};
   const std::span bytes = std::as_bytes(std::span(lengths));
 
   VqPrmDataAttribs& attribs = *sizes->getPrmDataAttribs();

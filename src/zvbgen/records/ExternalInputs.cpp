@@ -294,7 +294,7 @@ void writeInputInitialValue(const ZVBInfo* info, const VQBlock* inport, const ZV
                                                              .block = inport,
                                                              .dataType = storageType,
                                                              .numCols = zvbgen::records::elementCount(width),
-                                                             .dims = port->getDims().dims,
+                                                             .dims = port->getDims().sizes(),
                                                              .data = values.data(),
                                                              .isComplex = port->isComplex()});
     VQ_ASSERT_MSG(index >= 0, "refIdx >= 0");

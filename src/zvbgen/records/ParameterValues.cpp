@@ -194,7 +194,7 @@ const vqParam* enumerationValueOf(const vqParam* prm) {
   switch (gsp_paramType(prm)) {
   case WS_PARAM: return prm;
   case RUN_TIME_PARAM: {
-    const std::vector<int>& dialogIds = prm->getPrmDataAttribs()->dlgParamIndices;
+    const auto& dialogIds = prm->getPrmDataAttribs()->dlgParamIndices;
     if (dialogIds.empty())
       return nullptr;
     VQ_ASSERT_MSG(dialogIds.size() == 1, "dlgPrmIds->size() == 1");

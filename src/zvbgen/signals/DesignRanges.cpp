@@ -117,7 +117,7 @@ bool isUnheldCondExecOutput(const VQBlock* block, int port) {
 bool hasLockedScaling(const VQBlock* block) {
   for (const auto& parameter : block->parameters.dialog) {
     if (gsp_name(parameter.get()) == "LockScale" && parameter->getOwnerIdx() > 0) {
-      const std::vector<std::byte>& value = parameter->getPrmDataAttribs()->value.bytes;
+      const auto& value = parameter->getPrmDataAttribs()->value.bytes;
       return std::ranges::any_of(value, [](std::byte part) { return part != std::byte{0}; });
     }
   }

@@ -50,22 +50,23 @@ int addTableElem(ZVBGenDataRef entry) {
 
 int addTableElem(const vqParam* prm, vqprmeng::PreserveDimensions mode, const void* data, vqPrmDataFormat format) {
   const VQRootBD* bd = gsp_blockDiagram(prm);
-  const std::vector<std::int64_t>& dims = gsp_dims(prm).dims;
+  const std::vector<std::int64_t> dims = gsp_dims(prm).sizes();
   const bool isVariable = gsp_paramType(prm) == WS_PARAM;
   const bool isArray = format == PRM_DATA_KR_ARRAY;
   const bool keepsDimensions = gsp_outputAsMatrix(prm) || mode == vqprmeng::PreserveDimensions::Yes;
-  return addTableElem({.root = bd,
-                       .block = isVariable ? nullptr : gsp_vqBlockOwner(prm),
-                       .dataType = gsp_storageDataTypeId(prm),
-                       .numRows = keepsDimensions ? dims.front() : 1,
-                       .numCols = keepsDimensions ? DimsInfo({dims.begin() + 1, dims.end()}).width() : gsp_width(prm),
-                       .dims = dims,
-                       .preserveDimensions = mode,
-                       .data = data,
-                       .isComplex = gsp_complexSignal(prm),
-                       .isArray = isArray,
-                       .keepsDimensions = keepsDimensions,
-                       .hasTargetLayout = isArray && isVariable && !bd->getZVBContext()->isRowMajor()});
+  return addTableElem(
+      {.root = bd,
+       .block = isVariable ? nullptr : gsp_vqBlockOwner(prm),
+       .dataType = gsp_storageDataTypeId(prm),
+       .numRows = keepsDimensions ? dims.front() : 1,
+       .numCols = keepsDimensions ? DimsInfo(DimsInfo::Sizes(dims.begin() + 1, dims.end())).width() : gsp_width(prm),
+       .dims = dims,
+       .preserveDimensions = mode,
+       .data = data,
+       .isComplex = gsp_complexSignal(prm),
+       .isArray = isArray,
+       .keepsDimensions = keepsDimensions,
+       .hasTargetLayout = isArray && isVariable && !bd->getZVBContext()->isRowMajor()});
 }
 
 int addTableElem(const vqParam* prm, vqprmeng::PreserveDimensions mode) {
