@@ -2,10 +2,12 @@
 #pragma once
 
 #include "engine/parameters/vqParam.h"
+#include "support/Facts.h"
 
 #include <array>
 #include <functional>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 enum AggTableSection {
@@ -27,27 +29,25 @@ struct vqAggParamTableEl {
   const VQBlock* firstBlock() const { return bRefList.empty() ? nullptr : bRefList.front().block; }
   bool firstRefIs(vqParamRefNode::Kind kind) const { return !bRefList.empty() && bRefList.front().kind == kind; }
 
+  /// The identifier of a shared constant; empty for any other element. A table holds an element for every
+  /// parameter of a large model, and few of them are shared constants: so the identifier is kept aside once set.
+  const std::string& sharedConstantIdentifier() const {
+    static const std::string none;
+    return sharedConstantIdentifier_.get(none);
+  }
+  void setSharedConstantIdentifier(std::string identifier) { sharedConstantIdentifier_.set(std::move(identifier)); }
+
   /// The position in the arranged table.
   int index = -1;
+  AggTableSection section = AGG_TBL_SEC_INVALID;
   vqParam* paramLink = nullptr;
   /// Empty only for a run-time parameter that maps to interfaced variables.
   vqParamRefList bRefList;
-  AggTableSection section = AGG_TBL_SEC_INVALID;
   std::string identifier;
 
-  /// All references lie directly under `commonParentCGNode`.
-  bool refsShareGraphicalParent = false;
   VqFcnCallMgr::VqCallGraphNode* commonParentCGNode = nullptr;
   /// The node whose parameter structure holds the element.
   VqFcnCallMgr::VqCallGraphNode* ownerCGNode = nullptr;
-
-  bool refByNonInlinedBFcn = false;
-  bool isSynthesized = false;
-  bool isMdlRefGlobal = false;
-  bool isSharedConstant = false;
-  bool isSharedConstantOnDisk = false;
-  bool isRLSConstant = false;
-  std::string sharedConstantIdentifier;
 
   struct {
     int dtTransIdx = 0;
@@ -60,6 +60,18 @@ struct vqAggParamTableEl {
   /// Both in bytes.
   int alignment = 0;
   int padAfter = 0;
+
+  /// All references lie directly under `commonParentCGNode`.
+  bool refsShareGraphicalParent = false;
+  bool refByNonInlinedBFcn = false;
+  bool isSynthesized = false;
+  bool isMdlRefGlobal = false;
+  bool isSharedConstant = false;
+  bool isSharedConstantOnDisk = false;
+  bool isRLSConstant = false;
+
+private:
+  vq::SparseFact<std::string> sharedConstantIdentifier_;
 };
 
 /// A run of contiguous parameters with one data type and complexity.

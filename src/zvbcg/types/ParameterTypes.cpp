@@ -121,7 +121,7 @@ bool ZVBCGTypeVQ::getIsParamRLSConstant(const VQCompBD* cbd, int index) {
 std::string ZVBCGTypeVQ::getSharedParamCheckSumName(const VQCompBD* cbd, int index) {
   const std::optional<vqChecksumValue> checksum = gsp_sharedParameterChecksum(tableElement(cbd, index).paramLink);
   const std::optional<int> first = checksum ? cbd->sharedConstantInfo.getConstParamFirstIndex(*checksum) : std::nullopt;
-  return tableElement(cbd, first.value_or(index)).sharedConstantIdentifier;
+  return tableElement(cbd, first.value_or(index)).sharedConstantIdentifier();
 }
 
 } // namespace ZVBCG

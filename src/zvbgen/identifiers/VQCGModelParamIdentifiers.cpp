@@ -110,7 +110,7 @@ bool VQCGModelParamIdentifiers::classifyConstParam(vqAggParamTableEl& element, S
   if (!state.sharedConstants->isEmpty()) {
     if (const std::optional<std::string> onDisk = state.sharedConstants->foundConstantParameterOnDisk(*checksum)) {
       element.isSharedConstantOnDisk = true;
-      element.sharedConstantIdentifier = *onDisk;
+      element.setSharedConstantIdentifier(*onDisk);
       needsPooledName = false;
     }
   }
@@ -204,5 +204,5 @@ void VQCGModelParamIdentifiers::registerPooledSharedConstIdentifier(vqAggParamTa
   request.noMangle = true;
   request.isShared = true;
   request.kind = SFS_CHECKSUMMED;
-  element.sharedConstantIdentifier = registerId(info_->cbd, request);
+  element.setSharedConstantIdentifier(registerId(info_->cbd, request));
 }

@@ -34,14 +34,14 @@ TEST(ConstantParameterIdentifiers, PoolSharedConstantsUnderOneIdentifierOnlyWhen
       EXPECT_EQ(element->isSharedConstant, shared);
     }
     if (!shared) {
-      EXPECT_TRUE(
-          std::ranges::all_of(elements, [](const auto* element) { return element->sharedConstantIdentifier.empty(); }));
+      EXPECT_TRUE(std::ranges::all_of(elements,
+                                      [](const auto* element) { return element->sharedConstantIdentifier().empty(); }));
       continue;
     }
     // The first element of the two equal values defines the pooled constant, named by 12 characters of its checksum.
     ASSERT_EQ(elements.size(), 2u);
-    EXPECT_THAT(elements[0]->sharedConstantIdentifier, testing::MatchesRegex("pooled_.{12}"));
-    EXPECT_TRUE(elements[1]->sharedConstantIdentifier.empty());
+    EXPECT_THAT(elements[0]->sharedConstantIdentifier(), testing::MatchesRegex("pooled_.{12}"));
+    EXPECT_TRUE(elements[1]->sharedConstantIdentifier().empty());
   }
 }
 
