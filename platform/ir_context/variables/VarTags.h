@@ -5,6 +5,8 @@
 #include "ir/Tags.h"
 #include "ir_context/variables/VarInfo.h"
 
+#include <boost/container/small_vector.hpp>
+
 class VQBlock;
 
 namespace ZVBCG {
@@ -31,7 +33,8 @@ struct ZVBBlockTag : CG::GenericTagCategory<ZVBBlockTag> {
     int elementType = 0;
     int elementIndex = 0;
   };
-  std::vector<Location> locations;
+  /// Almost every variable comes from one place, which the tag holds itself.
+  boost::container::small_vector<Location, 1> locations;
 };
 
 /// On a variable that is logged to a data file: its type with its dimensions.
