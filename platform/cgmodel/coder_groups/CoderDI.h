@@ -170,6 +170,9 @@ private:
   Spec fSpec;
   std::unique_ptr<CoderDIAccessFunctionSupport> fAccess;
   bool fHasNoPlaceForLatch = false;
+  /// The store that keeps the interface works it out no more: the mappings that decide it were attached. Here rather
+  /// than beside it in the store, where it would take a word of its own.
+  bool fIsFinal = false;
   int fPortIndex = -1;
 };
 

@@ -45,6 +45,8 @@ public:
   void nameIfUnnamed(const std::string& name) { fSpec.dataName = fSpec.dataName.empty() ? name : fSpec.dataName; }
   void adoptGroup(const VQCG::CoderDataGroup& group);
   void adoptAccessMethod(const VQCG::AccessMethod* method);
+  bool isFinal() const { return fDI.fIsFinal; }
+  void setIsFinal(bool isFinal) { fDI.fIsFinal = isFinal; }
 
 private:
   void applyMapping(const StorageSource& source, const std::string& uuid);
@@ -205,28 +207,23 @@ public:
   /// An interface that was asked for before the mappings were attached is worked out again.
   template <class Describe>
   CoderDI* get(const void* element, const VQRootBD* model, const Describe& describe) {
-    Entry& entry = fByElement[element];
-    if (!entry.isFinal) {
+    CoderDI& di = fByElement[element];
+    if (CoderDIBuilder builder(di); !builder.isFinal()) {
       const VQCG::CoderGroupMappingInfo* mappings =
           model->getCGModel() ? model->getCompBd()->getCoderGroupMappingInfo() : nullptr;
       StorageSource source = describe(mappings);
       source.model = model;
-      CoderDIBuilder(entry.di).build(source);
-      entry.isFinal = mappings != nullptr;
+      builder.build(source);
+      builder.setIsFinal(mappings != nullptr);
     }
-    return &entry.di;
+    return &di;
   }
 
   CoderDI& makeForVariable() { return fOfVariables.emplace_back(); }
 
 private:
-  struct Entry {
-    CoderDI di;
-    bool isFinal = false;
-  };
-
   /// Entries stay where they are as the store grows: callers keep the interface that they were handed.
-  vq::OrderedMap<const void*, Entry> fByElement;
+  vq::OrderedMap<const void*, CoderDI> fByElement;
   std::deque<CoderDI> fOfVariables;
 };
 
