@@ -122,6 +122,12 @@ ZVB_CORE::VariablePtr ZVBInterfaceContext::getZVBVariable(DescribedVar var, Type
       var, qualifiers, [&](ZVB_CORE::Variable& variable) { variable.setIdentifier(var.codeVar()->name()); });
 }
 
+ZVB_CORE::VariablePtr ZVBInterfaceContext::makeZVBVariable(DescribedVar var) {
+  const ZVB_CORE::VariablePtr variable = makeRegion<ZVB_CORE::Variable>(var);
+  variable->setIdentifier(var.codeVar()->name());
+  return variable;
+}
+
 void ZVBInterfaceContext::pointAtTarget(ZVB_CORE::PointerVariable& pointer, const CG::Type* type,
                                         const CG::Type* codeType, TypeQualifiers qualifiers) {
   const auto target = std::make_shared<ZVB_CORE::Variable>();

@@ -115,6 +115,9 @@ public:
 
   // Implementations.
   ZVB_CORE::VariablePtr getZVBVariable(DescribedVar var, TypeQualifiers qualifiers = {});
+  /// The same variable, made anew and not remembered, for IR variables that nobody asks about again: it lasts only
+  /// as long as what it is given to.
+  ZVB_CORE::VariablePtr makeZVBVariable(DescribedVar var);
   /// A pointer of the variable's name to data of the variable's type, or of the type that the variable points to.
   std::shared_ptr<ZVB_CORE::PointerVariable> getZVBPointerVariable(DescribedVar var, TypeQualifiers qualifiers = {});
   /// A variable that the code declares as a pointer to the data's elements.

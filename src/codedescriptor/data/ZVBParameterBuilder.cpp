@@ -201,7 +201,9 @@ ZVB_CORE::DataInterfacePtr ZVBParameterBuilder::describeParameter(const vqAggPar
                                                                                    : context_.getNonAutoSCVarScope();
   CG::Type* unflatType = getParameterTypeForDescriptor(compBD_, parameter, HighOrLowTypeEnum::High);
   CG::Type* flatType = getParameterTypeForDescriptor(compBD_, parameter, HighOrLowTypeEnum::Low);
-  fields.implementation = interfaceContext_.getZVBVariable(
+  // The variables are made for this entry alone, and most entries are given another implementation later: so the
+  // first one is not kept for a second request, which never comes.
+  fields.implementation = interfaceContext_.makeZVBVariable(
       {cg_var_create(scope, unflatType, fields.graphicalName), cg_var_create(scope, flatType, fields.graphicalName)});
   fields.type = interfaceContext_.getCoderType(unflatType);
   fields.variantInfo = getVariantInfoForParameter(parameter);
