@@ -28,7 +28,7 @@ std::optional<int> toCGTypeIndex(const CG::Type* type, const VQRootBD* bd) {
 }
 
 void addSignal(CommonPortData& data, const SignalBase& signal) {
-  auto& element = data.addToSignals(std::make_unique<CGModelMF0::Signal>());
+  auto& element = data.addToSignals({});
   element.setSignalType(signal.getSignalType());
   element.setDataIdx(signal.getIdx());
   if (signal.getRegionLen() != 1)

@@ -86,7 +86,9 @@ std::string Element::toString() const {
 #define VQ_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, value##Name##_);
 #define VQ_SPARSE_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, get##Name());
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
+#define VQ_SPARSE_CHILD(Class, Name) printer.child(#Name, get##Name());
 #define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());
+#define VQ_CHILD_VALUES(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, &child);
 #define VQ_END_ELEMENT }
 // clang-format on
 
@@ -98,7 +100,35 @@ std::string Element::toString() const {
 #undef VQ_SEQUENCE
 #undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
+#undef VQ_SPARSE_CHILD
 #undef VQ_CHILDREN
+#undef VQ_CHILD_VALUES
+#undef VQ_END_ELEMENT
+
+// clang-format off
+#define VQ_ELEMENT(Class, Base) bool Class::isBlank() const { return Base::isBlank()
+#define VQ_ATTRIBUTE(Type, Name, ...) && !has##Name()
+#define VQ_SPARSE_ATTRIBUTE(Type, Name) && !has##Name()
+#define VQ_SEQUENCE(Type, Name) && value##Name##_.empty()
+#define VQ_SPARSE_SEQUENCE(Type, Name) && get##Name().empty()
+#define VQ_CHILD(Class, Name) && !value##Name##_
+#define VQ_SPARSE_CHILD(Class, Name) && !get##Name()
+#define VQ_CHILDREN(Class, Name) && value##Name##_.empty()
+#define VQ_CHILD_VALUES(Class, Name) && value##Name##_.empty()
+#define VQ_END_ELEMENT ; }
+// clang-format on
+
+#include "cgmodel/persistent/Elements.def"
+
+#undef VQ_ELEMENT
+#undef VQ_ATTRIBUTE
+#undef VQ_SPARSE_ATTRIBUTE
+#undef VQ_SEQUENCE
+#undef VQ_SPARSE_SEQUENCE
+#undef VQ_CHILD
+#undef VQ_SPARSE_CHILD
+#undef VQ_CHILDREN
+#undef VQ_CHILD_VALUES
 #undef VQ_END_ELEMENT
 
 } // namespace CGModelMF0

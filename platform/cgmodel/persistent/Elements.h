@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 class vqParam;
@@ -63,6 +64,8 @@ public:
 
   /// The element's class and written attributes on one line, and its children indented below.
   std::string toString() const;
+  /// Nothing was written, added or set.
+  virtual bool isBlank() const { return true; }
 
 protected:
   friend class ElementPrinter;
@@ -74,6 +77,7 @@ protected:
   static constexpr int kNumAttributes = 0;
   bool isWritten(int attribute) const { return (written_ >> attribute & 1U) != 0; }
   void markWritten(int attribute) { written_ |= 1U << attribute; }
+  void clearWritten(int attribute) { written_ &= ~(1U << attribute); }
 
 private:
   std::uint32_t written_ = 0;
@@ -86,7 +90,9 @@ private:
     static constexpr int kFirstAttribute = Base::kNumAttributes;                                                       \
   protected:                                                                                                           \
     std::string_view className() const override { return #Class; }                                                     \
-    void print(ElementPrinter& printer) const override;
+    void print(ElementPrinter& printer) const override;                                                                \
+  public:                                                                                                              \
+    bool isBlank() const override;
 // An attribute holds its default until it is written, and is read in place: the reduced record file is one, whole.
 #define VQ_ATTRIBUTE(Type, Name, ...)                                                                                  \
   public:                                                                                                              \
@@ -140,6 +146,32 @@ private:
     void set##Name(std::unique_ptr<Class> child) { value##Name##_ = std::move(child); }                                \
   private:                                                                                                             \
     std::unique_ptr<Class> value##Name##_;
+// The same for a child that is almost always blank: a blank one is shared, and can only be read.
+#define VQ_SPARSE_CHILD(Class, Name)                                                                                   \
+  public:                                                                                                              \
+    const Class* get##Name() const {                                                                                   \
+      static const Class blank;                                                                                        \
+      return value##Name##_ ? value##Name##_.get() : isWritten(kAttribute##Name) ? &blank : nullptr;                   \
+    }                                                                                                                  \
+    void set##Name(std::unique_ptr<Class> child) {                                                                     \
+      const Element* given = child.get();                                                                              \
+      const bool isShared = given && typeid(*given) == typeid(Class) && given->isBlank();                              \
+      value##Name##_ = isShared ? nullptr : std::move(child);                                                          \
+      if (isShared)                                                                                                    \
+        markWritten(kAttribute##Name);                                                                                 \
+      else                                                                                                             \
+        clearWritten(kAttribute##Name);                                                                                \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    std::unique_ptr<Class> value##Name##_;
+// Children kept in place, for a class without subclasses.
+#define VQ_CHILD_VALUES(Class, Name)                                                                                   \
+  public:                                                                                                              \
+    const boost::container::small_vector<Class, 1>& get##Name() const { return value##Name##_; }                       \
+    Class& addTo##Name(Class child) { return value##Name##_.emplace_back(std::move(child)); }                          \
+  private:                                                                                                             \
+    boost::container::small_vector<Class, 1> value##Name##_;
 #define VQ_CHILDREN(Class, Name)                                                                                       \
   public:                                                                                                              \
     const Children<Class>& get##Name() const { return value##Name##_; }                                                \
@@ -162,6 +194,8 @@ private:
 #undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_CHILDREN
+#undef VQ_SPARSE_CHILD
+#undef VQ_CHILD_VALUES
 #undef VQ_END_ELEMENT
 
 } // namespace CGModelMF0

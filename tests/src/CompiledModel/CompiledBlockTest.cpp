@@ -158,7 +158,7 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
   EXPECT_EQ(std::tuple(source.getSrcSystemIdx(), source.getSrcBlockIdx(), source.getSrcOutputPortIdx()),
             std::tuple(0, compiledBlock(build, u"<Root>/u").getGrBlkIndex(), 0));
   // A scalar signal writes only its kind and index.
-  const CGModelMF0::Signal& scalar = *inputOf(u"<Root>/plain").getPortData()->getSignals().front();
+  const CGModelMF0::Signal& scalar = inputOf(u"<Root>/plain").getPortData()->getSignals().front();
   EXPECT_FALSE(scalar.hasWidth() || scalar.hasOffset() || scalar.hasContainerSize());
 }
 
@@ -249,7 +249,7 @@ TEST(CompiledBlock, NamesTheSystemOutputThatAnOutputFeeds) {
   const auto outputSignal = [&](std::u16string_view block) -> const CGModelMF0::Signal& {
     const auto& signals = compiledBlock(build, block).getOutputPorts().at(0)->getPortData()->getSignals();
     EXPECT_EQ(signals.size(), 1U);
-    return *signals.front();
+    return signals.front();
   };
   const CGModelMF0::Signal& second = outputSignal(u"<S1>/second");
   EXPECT_EQ(second.getSignalType(), CGModelMF0::SignalTypeEnum::CANONICAL_OUTPUT_SIGNAL);
