@@ -94,13 +94,13 @@ void loadVariableObject(Reader& reader, const Node& description, VqVariable& var
     parameter.setStorageClass(object->getZVBInfo().getFilteredStorageClass());
   }
   if (variable.isVequorParameter())
-    parameter.paramObject = variable.object;
+    parameter.setParamObject(variable.object);
 }
 
 void loadVariantChoices(Reader& reader, const Node& description, vqParam& parameter) {
   auto variant = std::make_unique<VqVariantVariable>();
   readIfPresent(reader, description, "activation", variant->activationTime);
-  variant->specification = parameter.paramObject;
+  variant->specification = parameter.getParamObject();
   for (const Node& node : description.elementsOf("choices")) {
     readFacts(reader, node, {"condition", "value"});
     auto& choice = *variant->choices.emplace_back(std::make_shared<variantparameter::VqVariantVariableValue>());
@@ -118,7 +118,7 @@ void loadVariable(Reader& reader, const Node& description) {
 
   VqVariable& variable = model.parameters.workspace->addVariable(name, &model);
   vqParam& parameter = *model.parameters.wsParams.emplace_back(std::make_unique<vqParam>(WS_PARAM, &model, nullptr));
-  parameter.variable = &variable;
+  parameter.setVariable(&variable);
   variable.parameter = &parameter;
 
   setParameterValue(reader, description, parameter, name, readValue(reader, description));
@@ -153,8 +153,8 @@ void addReferenceWithoutBlock(Reader& reader, const Node& description) {
     neededBy->fail("there is no such variable");
 
   const bool isControl = gsp_isVariantControl(&parameter) || parameter.getIsVariantControlParamInDimensionsExpr();
-  if (parameter.references.empty() && (other || isControl))
-    parameter.references.push_back(
+  if (parameter.getWSPbRefList().empty() && (other || isControl))
+    parameter.changeWSPbRefList().push_back(
         {.kind = vqParamRefNode::Kind::NoBlock, .param = other ? other->parameter : &parameter});
 }
 

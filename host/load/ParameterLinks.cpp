@@ -54,16 +54,16 @@ void addReference(VQBlock& block, vqParam* user, int index, AST& term) {
   vqParam& parameter = *term.variable->parameter;
   term.linkType = PrmLinkType::WSParam;
   term.wsParam = &parameter;
-  if (!parameter.references.empty() && parameter.references.back().block == &block &&
-      parameter.references.back().paramIdx == index)
+  const vqParamRefList& references = parameter.getWSPbRefList();
+  if (!references.empty() && references.back().block == &block && references.back().paramIdx == index)
     return;
 
-  if (parameter.references.empty() && gsp_isTunableCollapsedWSPrm(&parameter))
+  if (references.empty() && gsp_isTunableCollapsedWSPrm(&parameter))
     gsp_vqBlockOwner(&parameter)->parameters.tunableCollapsed.push_back(&parameter);
-  parameter.references.push_back(
+  parameter.changeWSPbRefList().push_back(
       {.block = &block, .param = user, .paramIdx = index, .alignment = user ? user->getAlignment() : 1});
   if (user)
-    parameter.users.push_back(user);
+    parameter.addRTPUser(user);
 }
 
 void linkExpression(VQBlock& block, vqParam* user, int index, AST& expression);
@@ -154,7 +154,7 @@ void addModelArgument(VQRootBD& model, VqVariable& variable) {
   SubsystemBlock& root = *model.getCompBd()->getRootSubsystem();
   CanPrmArgDef& argument = addArgument(root, variable);
   argument.modelArgument = variable.parameter;
-  variable.parameter->references = {
+  variable.parameter->changeWSPbRefList() = {
       {.kind = vqParamRefNode::Kind::ModelArgument, .block = &root, .paramIdx = argument.index}};
 
   AST passed = identifierOf(variable);

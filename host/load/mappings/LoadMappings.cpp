@@ -165,10 +165,10 @@ private:
   static void applyStorageClass(vqParam& parameter, const ElementMapping& mapping,
                                 tavrencat::CoderDataReference entry) {
     if (entry.isLegacy()) {
-      parameter.paramObject =
-          createLegacyDataObject(/*isParameter=*/true, entry->package, entry->className, mapping.properties);
+      parameter.setParamObject(
+          createLegacyDataObject(/*isParameter=*/true, entry->package, entry->className, mapping.properties));
       parameter.setStorageClass(
-          vqGetDataObjectFromKrArray(parameter.paramObject.get())->getZVBInfo().getFilteredStorageClass());
+          vqGetDataObjectFromKrArray(parameter.getWSPParamObj())->getZVBInfo().getFilteredStorageClass());
       parameter.setIsLegacyIMSC(true);
     } else if (mapping.storageClass || (!mapping.mappedTo.empty() && mapping.mappedTo != "Auto")) {
       parameter.setStorageClass(ssZVBStorageType::ModelDefault);

@@ -277,8 +277,8 @@ StorageSource describeParameter(const VQRootBD* model, const vqParam* parameter,
   source.isArray = gsp_width(parameter) > 1;
   source.storageClass = parameter->getStorageClass();
   source.qualifier = parameter->getWSPTypeQualifier();
-  source.dataObject = parameter->paramObject;
-  if (!mappings || !parameter->variable)
+  source.dataObject = parameter->getParamObject();
+  if (!mappings || !parameter->getVariable())
     return source;
 
   if (parameter->getIsGlobal())

@@ -114,7 +114,7 @@ void vqCollapseArgValuesIfNecessary(SubsystemBlock* subsystem, CanonicalPrm* arg
         continue;
       const VqWorkspace* workspace = argument.workspace ? argument.workspace : model.workspace.get();
       vqParam& copy = model.addCollapsed(*subsystem, argument.name, workspace->findVariable(argument.name)->value);
-      copy.references.push_back({.block = subsystem, .paramIdx = argument.index});
+      copy.changeWSPbRefList().push_back({.block = subsystem, .paramIdx = argument.index});
       subsystem->parameters.tunableCollapsed.push_back(&copy);
       callSite = {.text = argument.name, .linkType = PrmLinkType::WSParam, .wsParam = &copy};
     }

@@ -62,7 +62,23 @@ const std::vector<VqArray>& vqParam::getIterationValues() const {
   return rare_ ? rare_->iterationValues : none;
 }
 
+const std::shared_ptr<krArray>& vqParam::getParamObject() const {
+  static const std::shared_ptr<krArray> none;
+  return workspace_ ? workspace_->object : none;
+}
+
+const vqParamRefList& vqParam::getWSPbRefList() const {
+  static const vqParamRefList none;
+  return workspace_ ? workspace_->references : none;
+}
+
+const std::vector<vqParam*>& vqParam::getWSPRTPUsageInfo() const {
+  static const std::vector<vqParam*> none;
+  return workspace_ ? workspace_->users : none;
+}
+
 bool vqParam::getIsGlobal() const {
+  const VqVariable* variable = getVariable();
   return variable && (variable->getWorkspaceKind() == VqWorkspaceKind::Base ||
                       variable->getWorkspaceKind() == VqWorkspaceKind::DataDictionary);
 }
@@ -72,8 +88,10 @@ std::vector<vqParam*> vqParam::getRTPWSPUsageInfo() const {
 }
 
 void vqParam::removeRTPUser(const vqParam* user) {
-  std::erase(users, user);
-  std::erase_if(references, [&](const vqParamRefNode& reference) { return reference.param == user; });
+  if (!workspace_)
+    return;
+  std::erase(workspace_->users, user);
+  std::erase_if(workspace_->references, [&](const vqParamRefNode& reference) { return reference.param == user; });
 }
 
 DataTypeTable* gsp_DataTypeTableInternal(const vqParam* parameter) {
@@ -159,7 +177,7 @@ ssZVBStorageType gsp_filteredStorageClass(const vqParam* parameter, bool asSpeci
   if (parameter->getStorageClass() != ssZVBStorageType::Auto || asSpecified || gsp_isConstRTP(parameter))
     return parameter->getStorageClass();
 
-  const VqVariable* variable = parameter->variable;
+  const VqVariable* variable = parameter->getVariable();
   const bool mustStayVariable = parameter->getIsPublic() || parameter->getFieldInInstP() ||
                                 gsp_IsVariantVariable(parameter) || gsp_isVariantControl(parameter) ||
                                 (variable && (variable->isModelArg() || variable->hasParameterWriter()));
@@ -182,7 +200,7 @@ bool gsp_isTunableCollapsedWSPrm(const vqParam* parameter) {
 
 std::vector<const VQBlock*> gsp_refBlksArray(const vqParam* parameter) {
   std::vector<const VQBlock*> blocks;
-  for (const vqParamRefNode& reference : parameter->references)
+  for (const vqParamRefNode& reference : parameter->getWSPbRefList())
     if (reference.block)
       blocks.push_back(reference.block);
   return blocks;
@@ -193,7 +211,7 @@ VqParam* vqGetParamObjectFromWSParam(const vqParam* parameter) {
 }
 
 bool gsp_IsBPObjectParam(const vqParam* parameter) {
-  return parameter->variable && parameter->variable->isVequorVqBPObj();
+  return parameter->getVariable() && parameter->getVariable()->isVequorVqBPObj();
 }
 
 bool gsp_IsCCOrStVariantVariable(const vqParam* parameter) {

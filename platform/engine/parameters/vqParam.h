@@ -109,10 +109,18 @@ public:
   /// The same, as long as the generated code computes the value from it.
   AST* getEDPParamMap() const { return getMapsToInterfacedVars() ? expression.get() : nullptr; }
 
+  /// The variable of a workspace parameter, or null.
+  VqVariable* getVariable() const { return workspace_ ? workspace_->variable : nullptr; }
+  void setVariable(VqVariable* variable) { workspace().variable = variable; }
   /// The object of a workspace parameter, or null.
-  krArray* getWSPParamObj() const { return paramObject.get(); }
+  krArray* getWSPParamObj() const { return getParamObject().get(); }
+  const std::shared_ptr<krArray>& getParamObject() const;
+  void setParamObject(std::shared_ptr<krArray> object) { workspace().object = std::move(object); }
   bool getIsGlobal() const;
-  const vqParamRefList& getWSPbRefList() const { return references; }
+  /// The uses of a workspace parameter.
+  const vqParamRefList& getWSPbRefList() const;
+  /// The same, to be changed.
+  vqParamRefList& changeWSPbRefList() { return workspace().references; }
   /// Inside a For Each subsystem that partitions the parameter, its value in each iteration.
   const std::vector<VqArray>& getIterationValues() const;
   void addIterationValue(VqArray value) { rare().iterationValues.push_back(std::move(value)); }
@@ -121,7 +129,8 @@ public:
   void setVariantVariable(vq::Owned<VqVariantVariable> variable) { rare().variantVariable = std::move(variable); }
 
   /// The run-time parameters that are computed from a workspace parameter.
-  const std::vector<vqParam*>& getWSPRTPUsageInfo() const { return users; }
+  const std::vector<vqParam*>& getWSPRTPUsageInfo() const;
+  void addRTPUser(vqParam* user) { workspace().users.push_back(user); }
   /// The workspace parameters that a run-time parameter is computed from.
   std::vector<vqParam*> getRTPWSPUsageInfo() const;
   void removeRTPUser(const vqParam* user);
@@ -132,12 +141,21 @@ public:
   /// Most parameters are literal values, so the expression takes room only where there is one.
   std::unique_ptr<AST> expression;
   vqParam* evaledDlgParam = nullptr;
-  VqVariable* variable = nullptr;
-  std::shared_ptr<krArray> paramObject;
-  vqParamRefList references;
-  std::vector<vqParam*> users;
 
 private:
+  /// What only a workspace parameter has, made when it is first given: a block's parameters take no room for it.
+  struct Workspace {
+    VqVariable* variable = nullptr;
+    std::shared_ptr<krArray> object;
+    vqParamRefList references;
+    std::vector<vqParam*> users;
+  };
+  Workspace& workspace() {
+    if (!workspace_)
+      workspace_ = std::make_unique<Workspace>();
+    return *workspace_;
+  }
+
   /// What few parameters have, made when it is first given: the others take no room for it.
   struct Rare {
     vq::Owned<VqVariantVariable> variantVariable;
@@ -150,6 +168,7 @@ private:
   }
 
   std::unique_ptr<Rare> rare_;
+  std::unique_ptr<Workspace> workspace_;
   vqParamType type_;
   VQRootBD* root_;
   VQBlock* owner_;
@@ -287,7 +306,7 @@ inline bool gsp_isVariantControl(const vqParam* parameter) {
 /// Null without a parameter object.
 VqParam* vqGetParamObjectFromWSParam(const vqParam* parameter);
 inline bool IsWSPrmUsed(const vqParam* parameter) {
-  return !parameter->references.empty();
+  return !parameter->getWSPbRefList().empty();
 }
 /// The blocks that use the parameter.
 std::vector<const VQBlock*> gsp_refBlksArray(const vqParam* parameter);

@@ -98,8 +98,8 @@ std::optional<StartupParameter> startupParameterOf(const VQCompBD* cbd, const ZV
   record.coderDI = ZVB_CORE::CoderDITag::getCoderDI(record.var);
   if (!record.coderDI)
     record.coderDI = GetCoderDIForParam(root, parameter);
-  if (BDConfigForCodeVariants(cbd) && parameter->variable)
-    record.condition = conditions.parseC(parameter->variable->getCodeVariantCondition());
+  if (BDConfigForCodeVariants(cbd) && parameter->getVariable())
+    record.condition = conditions.parseC(parameter->getVariable()->getCodeVariantCondition());
   for (const auto& choice : variant->choices)
     record.choices.push_back({choiceData(root, ctx, parameter, *choice), choice->condition.empty()
                                                                              ? conditions.getIdDEFAULT()

@@ -228,7 +228,7 @@ void synthesizeParameterObject(vqParam* prm, const vqid::AbstractParameter& iden
   for (const krObject::Property& property : given->getZVBInfo().getProperties())
     object->getZVBInfo().setProperty(property.info.name, property.value);
   object->getZVBInfo().setProperty("StorageClass", krCreateString(SigZVBStorageIdToStorageName(identity.storageClass)));
-  prm->paramObject = krCreateObjectArray(object);
+  prm->setParamObject(krCreateObjectArray(object));
   prm->setStorageClass(object->getZVBInfo().getFilteredStorageClass());
   prm->setIsLegacyIMSC(true);
 }
@@ -271,7 +271,8 @@ void poolCollapsedExpressions(const VQCompBD* cbd) {
         head->setWSPPoolingChecksum(checksum);
     } else if (prm->getWSPPooledDstPrm() != head) {
       prm->setWSPPooledDstPrm(head);
-      head->references.insert(head->references.end(), prm->references.begin(), prm->references.end());
+      head->changeWSPbRefList().insert(head->changeWSPbRefList().end(), prm->getWSPbRefList().begin(),
+                                       prm->getWSPbRefList().end());
     }
   }
 }
