@@ -322,6 +322,8 @@ void vqBuildAggParamTable(VQCompBD* cbd) {
 
   // The checks report the newest parameter first.
   std::ranges::reverse(table.table);
+  // Room was reserved for a parameter of every block; those that share a value or a variable share an element.
+  table.table.shrink_to_fit();
   checkParameterDataTypes(cbd, table);
   ErrorOutOnClashingZVBIds(cbd, table);
   vq::throwIfError(VQCG::checkSymbolicParamsStorageClass(cbd));
