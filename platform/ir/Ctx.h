@@ -114,6 +114,9 @@ private:
   std::unordered_set<std::string> strings_;
   std::unordered_set<std::type_index> categories_;
   std::unordered_map<std::string, Type*> internedTypes_;
+  /// The key of a structure spells out every field, which for the structure of a large model's signals is megabytes
+  /// long: so the structure keeps its key, and the index only looks at it.
+  std::unordered_map<std::string_view, StructType*> internedStructs_;
   Scope* globalScope_;
   CoreTflFacade* tflFacade_ = nullptr;
 };

@@ -110,8 +110,10 @@ int StructType::fieldIndex(std::string_view name) const {
 }
 
 void StructType::setFieldType(int i, Type* type) {
-  if (origin() == this)
-    ctx()->internedTypes_.erase(std::exchange(internKey_, {}));
+  if (origin() == this) {
+    ctx()->internedStructs_.erase(internKey_);
+    std::string().swap(internKey_);
+  }
   fields_.at(i).type = type;
 }
 

@@ -322,6 +322,7 @@ private:
 
   std::vector<Field> fields_;
   std::string cTag_;
+  /// What the factory finds the structure under, which its index reads from here; empty once a field changes.
   std::string internKey_;
   bool isComplex_ = false;
   bool usesAccessFunctions_ = false;

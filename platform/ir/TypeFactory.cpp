@@ -123,8 +123,12 @@ StructType* TypeFactory::structType(std::vector<StructType::Field> fields, const
   std::string key = fmt::format("struct {} {}", name, cTag);
   for (const StructType::Field& field : fields)
     key += fmt::format("\n{} {} {}", fmt::ptr(field.type), field.bitWidth, field.name);
-  auto* type = intern<StructType>(key, name, std::move(fields), cTag);
+  if (const auto found = ctx_->internedStructs_.find(key); found != ctx_->internedStructs_.end())
+    return found->second;
+  auto* type = ctx_->make<StructType>(scope_, name, std::move(fields), cTag);
+  key.shrink_to_fit();
   type->internKey_ = std::move(key);
+  ctx_->internedStructs_.emplace(type->internKey_, type);
   return type;
 }
 

@@ -108,6 +108,8 @@ VarGroup* VarGroup::getInstance(int index) const {
 
 std::vector<StructType::Field> VarGroup::makeFields(TypeFactory& factory) {
   std::vector<StructType::Field> fields;
+  // The structure keeps the fields: room for a padding before each child would mostly go unused.
+  fields.reserve(children_.size());
   int numPaddings = 0;
   for (VarGroupBase* child : children_) {
     if (child->isGroup() && !child->type())
@@ -120,6 +122,8 @@ std::vector<StructType::Field> VarGroup::makeFields(TypeFactory& factory) {
                         .isPadding = true});
     fields.push_back({.name = child->name(), .type = child->type(), .bitWidth = getBitFieldWidth(child)});
   }
+  if (fields.size() != fields.capacity())
+    fields.shrink_to_fit();
   return fields;
 }
 

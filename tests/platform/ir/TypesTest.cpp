@@ -20,6 +20,23 @@ TEST_F(InternedTypesTest, EqualRequestsGiveOneType) {
   EXPECT_EQ(types_.structType(fields, "S"), types_.structType(fields, "S"));
 }
 
+// A structure whose field changes is no longer what its request asked for, whatever the length of its key.
+TEST_F(InternedTypesTest, AChangedStructureIsNotHandedOutAgain) {
+  std::vector<CG::StructType::Field> one = {{"a", types_.doubleType()}};
+  std::vector<CG::StructType::Field> many;
+  for (int field = 0; field < 200; ++field)
+    many.push_back({"field" + std::to_string(field), types_.doubleType()});
+  for (const std::vector<CG::StructType::Field>* fields : {&one, &many}) {
+    CG::StructType* first = types_.structType(*fields, "S");
+    first->setFieldType(0, types_.boolType());
+    CG::StructType* second = types_.structType(*fields, "S");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(types_.structType(*fields, "S"), second);
+    first->setFieldType(0, types_.singleType()); // given up already: the new structure stays found
+    EXPECT_EQ(types_.structType(*fields, "S"), second);
+  }
+}
+
 TEST_F(InternedTypesTest, EqualityIsStructural) {
   CG::Type* real = types_.doubleType();
   const std::vector<CG::StructType::Field> fields = {{"a", real}, {"b", types_.boolType()}};
