@@ -103,20 +103,20 @@ void populateDimSizeDWork(CommonPortData& data, const vqPort* port) {
   }
 }
 
-std::unique_ptr<CommonPortData> makeCommonPortData(const vqPort* port) {
-  auto data = std::make_unique<CommonPortData>();
-  data->setRecordType(port->isInput() ? CGModelMF0::Literal(u"DataInputPort") : CGModelMF0::Literal(u"DataOutputPort"));
-  populateTypeIndices(*data, port);
+CommonPortData makeCommonPortData(const vqPort* port) {
+  CommonPortData data;
+  data.setRecordType(port->isInput() ? CGModelMF0::Literal(u"DataInputPort") : CGModelMF0::Literal(u"DataOutputPort"));
+  populateTypeIndices(data, port);
   // Only a block that tells frames from samples says which a port carries; a bus whose elements differ says neither.
   if (port->getBlock()->handlesFrames() && !port->isComposite())
-    data->setIsFrameData(port->isFrameBased());
-  data->setIsContinuousQuantity(port->isContinuousQuantity());
-  populateUnit(*data, port);
+    data.setIsFrameData(port->isFrameBased());
+  data.setIsContinuousQuantity(port->isContinuousQuantity());
+  populateUnit(data, port);
   if (port->isInput())
-    addInputPortSignals(*data, port->getBlock(), port->getIndex());
+    addInputPortSignals(data, port->getBlock(), port->getIndex());
   else
-    addOutputPortSignal(*data, port);
-  populateDimSizeDWork(*data, port);
+    addOutputPortSignal(data, port);
+  populateDimSizeDWork(data, port);
   return data;
 }
 

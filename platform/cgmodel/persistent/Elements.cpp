@@ -87,6 +87,7 @@ std::string Element::toString() const {
 #define VQ_SPARSE_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, get##Name());
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
 #define VQ_SPARSE_CHILD(Class, Name) printer.child(#Name, get##Name());
+#define VQ_PART(Class, Name) printer.child(#Name, get##Name());
 #define VQ_CHILDREN(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, child.get());
 #define VQ_CHILD_VALUES(Class, Name) for (const auto& child : value##Name##_) printer.child(#Name, &child);
 #define VQ_END_ELEMENT }
@@ -101,6 +102,7 @@ std::string Element::toString() const {
 #undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_SPARSE_CHILD
+#undef VQ_PART
 #undef VQ_CHILDREN
 #undef VQ_CHILD_VALUES
 #undef VQ_END_ELEMENT
@@ -113,6 +115,7 @@ std::string Element::toString() const {
 #define VQ_SPARSE_SEQUENCE(Type, Name) && get##Name().empty()
 #define VQ_CHILD(Class, Name) && !value##Name##_
 #define VQ_SPARSE_CHILD(Class, Name) && !get##Name()
+#define VQ_PART(Class, Name) && !get##Name()
 #define VQ_CHILDREN(Class, Name) && value##Name##_.empty()
 #define VQ_CHILD_VALUES(Class, Name) && value##Name##_.empty()
 #define VQ_END_ELEMENT ; }
@@ -127,6 +130,7 @@ std::string Element::toString() const {
 #undef VQ_SPARSE_SEQUENCE
 #undef VQ_CHILD
 #undef VQ_SPARSE_CHILD
+#undef VQ_PART
 #undef VQ_CHILDREN
 #undef VQ_CHILD_VALUES
 #undef VQ_END_ELEMENT

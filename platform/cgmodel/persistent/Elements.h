@@ -165,6 +165,17 @@ private:
   private:                                                                                                             \
     static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
     std::unique_ptr<Class> value##Name##_;
+// A child kept in place, for a class without subclasses: null until it is set.
+#define VQ_PART(Class, Name)                                                                                           \
+  public:                                                                                                              \
+    Class* get##Name() const { return isWritten(kAttribute##Name) ? &value##Name##_ : nullptr; }                       \
+    void set##Name(Class child) {                                                                                      \
+      value##Name##_ = std::move(child);                                                                               \
+      markWritten(kAttribute##Name);                                                                                   \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    mutable Class value##Name##_;
 // Children kept in place, for a class without subclasses.
 #define VQ_CHILD_VALUES(Class, Name)                                                                                   \
   public:                                                                                                              \
@@ -195,6 +206,7 @@ private:
 #undef VQ_CHILD
 #undef VQ_CHILDREN
 #undef VQ_SPARSE_CHILD
+#undef VQ_PART
 #undef VQ_CHILD_VALUES
 #undef VQ_END_ELEMENT
 
