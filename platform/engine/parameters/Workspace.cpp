@@ -26,7 +26,7 @@ bool VqVariable::isVequorParameter() const {
 bool VqVariable::isConfiguredForCodeGen() const {
   if (isModelArg() || hasParameterWriter() || getStorageClass() == ssZVBStorageType::ModelDefault)
     return true;
-  const vqid::AbstractParameter* identity = root_->parameters.identity.findParameter(name_);
+  const vqid::AbstractParameter* identity = root_->parameters.identity.findParameter(getName());
   return identity && (identity->getCoderGroup() || identity->getStorageSetting().name != "Auto");
 }
 

@@ -20,9 +20,12 @@ VQ_ENUM_KEYS(VqWorkspaceKind, Base, DataDictionary, Model, Mask, ModelMask)
 
 class VqVariable {
 public:
-  VqVariable(std::string name, const VQRootBD* root) : name_(std::move(name)), root_(root) {}
+  /// Made by a workspace, which holds the name.
+  explicit VqVariable(const VQRootBD* root) : root_(root) {}
+  VqVariable(const VqVariable&) = delete;
+  VqVariable& operator=(const VqVariable&) = delete;
 
-  const std::string& getName() const { return name_; }
+  const std::string& getName() const { return *name_; }
   const VQRootBD* getRootBD() const { return root_; }
   const VqArray& getVqArray() const { return value; }
   /// The object that the variable holds, or else its value, as an array of the numeric environment.
@@ -47,11 +50,15 @@ public:
   std::vector<const VQBlock*> users;
 
 private:
-  std::string name_;
+  friend class VqWorkspace;
+
+  /// The key of the variable in its workspace.
+  const std::string* name_ = nullptr;
   const VQRootBD* root_;
 
 #define VQ_FACTS_OWNER VqVariable
 #define VQ_FACTS_TABLE "engine/parameters/Variable.def"
+#define VQ_FACTS_SPARSE
 #include "support/Facts.inc"
 };
 
@@ -65,9 +72,11 @@ public:
   VqWorkspace& operator=(const VqWorkspace&) = delete;
 
   VqVariable& addVariable(const std::string& name, const VQRootBD* root) {
-    const auto [place, isNew] = variables_.try_emplace(name, name, root);
-    if (isNew)
+    const auto [place, isNew] = variables_.try_emplace(name, root);
+    if (isNew) {
+      place->second.name_ = &place->first;
       byName_.emplace(place->first, &place->second);
+    }
     return place->second;
   }
   /// Null when there is none.
