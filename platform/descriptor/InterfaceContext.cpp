@@ -101,8 +101,16 @@ std::shared_ptr<Region> ZVBInterfaceContext::makeRegion(DescribedVar var, TypeQu
   const auto region = std::make_shared<Region>();
   region->setType(getCoderType(var.unflat->type(), qualifiers));
   region->setCodeType(getCoderCodeType(var.codeVar()->type(), qualifiers));
-  describedVars_.insert(var.codeVar());
+  if (describedVars_.empty() || describedVars_.back() != var.codeVar())
+    describedVars_.push_back(var.codeVar());
   return region;
+}
+
+std::vector<const CG::Var*> ZVBInterfaceContext::getDataInterfaceVars() const {
+  vq::OrderedSet<const CG::Var*> vars;
+  for (const CG::Var* var : describedVars_)
+    vars.insert(var);
+  return vars.values();
 }
 
 template <class Region, class Complete>

@@ -150,8 +150,9 @@ public:
   std::shared_ptr<ZVB_CORE::OpaqueRegion> getZVBOpaqueRegionForTimingInfo(int tid, int serviceType,
                                                                           TimingRateType mode);
   void setPointerFieldDimensions(PointerFieldDimensions lookUp) { pointerFieldDimensions_ = std::move(lookUp); }
-  /// The variables of the generated code that an implementation has been made for.
-  const vq::OrderedSet<const CG::Var*>& getDataInterfaceVars() const { return describedVars_; }
+  /// The variables of the generated code that an implementation has been made for, each once, in the order in which
+  /// the first was made.
+  std::vector<const CG::Var*> getDataInterfaceVars() const;
 
   // Prototypes that several callers share.
   bool hasZVBImplementation(const std::string& key) const { return prototypes_.contains(key); }
@@ -237,7 +238,8 @@ private:
   std::map<const coder::types::Type*, coder::types::TypePtr> frameTypes_;
   vq::OrderedMap<RegionKey, ZVB_CORE::TypedRegionPtr, RegionKeyHash> regions_;
   std::map<const ZVBCGVarGroup*, ZVB_CORE::TypedRegionPtr> baseRegions_;
-  vq::OrderedSet<const CG::Var*> describedVars_;
+  /// With repeats: they are asked for once, and a set of them all would take as much room as their regions.
+  std::vector<const CG::Var*> describedVars_;
   std::vector<std::shared_ptr<ZVB_CORE::OpaqueRegion>> opaqueRegions_;
   PointerFieldDimensions pointerFieldDimensions_;
   std::map<std::string, coder::types::FunctionPrototypePtr> prototypes_;
