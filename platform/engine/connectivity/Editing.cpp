@@ -9,7 +9,8 @@ namespace {
 void takeSignal(VQBlock* hidden, const vqPort& signal, const Rate* rate) {
   hidden->getInputPort(0)->copySignalAttributes(signal);
   hidden->getOutputPort(0)->copySignalAttributes(signal);
-  hidden->getOutputPort(0)->setDims(signal.getDims());
+  // The copy lies in one piece, whatever pieces the signal was put together from.
+  hidden->getOutputPort(0)->setDims(DimsInfo(signal.getDims().dims));
   hidden->samplingInfo.setBlockRate(rate);
 }
 

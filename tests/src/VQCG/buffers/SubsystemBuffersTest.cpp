@@ -80,6 +80,27 @@ TEST(SubsystemBuffers, StandBetweenASubsystemAndTheSignalsThatCannotBeItsArgumen
   EXPECT_EQ(named("<Root>/TmpBufferAtfInport1"), 1);
 }
 
+// A signal put together from pieces reaches the subsystem through its copy, which lies in one piece.
+TEST(SubsystemBuffers, HandAnInputPutTogetherFromPiecesOnInOnePiece) {
+  const TestBuild build(R"("blocks": [
+    {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": [{"sources": ["a", "b"]}], "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Compiled);
+  const SubsystemBlock* reused = build.subsystem("r");
+  const VQBlock* buffer = sourceOf(reused, 0);
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+  EXPECT_TRUE(buffer->getInputPort(0)->getDims().isComposite);
+  for (const vqPort* port : {buffer->getOutputPort(0), reused->getInputPort(0)}) {
+    EXPECT_EQ(port->getDims().dims, DimsInfo::vector(2).dims);
+    EXPECT_FALSE(port->getDims().isComposite);
+  }
+}
+
 TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
   const auto behindR = [](const std::function<void(nlohmann::json&)>& change) {
     nlohmann::json model = buffered();
