@@ -107,16 +107,19 @@ protected:
       rare_.own(kNothingRare).busSignalInfo = std::move(info);
   }
 
-  int index_;
-  int originalPortIndex_ = -1;
-  bool testPoint_ = false;
-  bool mdlRefSimLoggableTestPoint_ = false;
-  bool logged_ = false;
+  // The small members come last, so that those of a subclass may fill the room behind them.
   Regions regions_;
 
 private:
   static inline const Rare kNothingRare;
   vq::SparseFact<Rare> rare_;
+
+protected:
+  int index_;
+  int originalPortIndex_ = -1;
+  bool testPoint_ = false;
+  bool mdlRefSimLoggableTestPoint_ = false;
+  bool logged_ = false;
 };
 
 } // namespace VQCG

@@ -45,8 +45,8 @@ const std::string& signalNameOf(const vqPort* port) {
 } // namespace
 
 Port_Impl::Port_Impl(const VQBlock* block, const ZVBInfo* zvbInfo, int index, PortDirection direction)
-    : Port(index), fPort(findEnginePort(block, index, direction)), fOriginalPort(findOriginalPort()),
-      fConnected(hasLine(fPort) || hasLine(fOriginalPort)) {
+    : Port(index), fPort(findEnginePort(block, index, direction)), fOriginalPort(findOriginalPort()) {
+  fConnected = hasLine(fPort) || hasLine(fOriginalPort);
   initializeSignalProperties();
   initializeGraphicalSource(zvbInfo);
   if (fPort->getBlock() != block || block->getGrSynthesizedBlock())

@@ -46,13 +46,14 @@ private:
   const VQBlock* block() const { return fPort->getBlock(); }
   const CGModel* cgModel() const;
 
+  // First, to fill the room behind the members of the port.
+  bool fConnected = false;
+  bool fCodegenInfoInitialized = false;
   const vqPort* fPort;
   /// For an output of a synthesized block, the drawn port behind it.
   const vqPort* fOriginalPort;
   /// Taken early for a block that the engine may still change; null for any other.
   std::unique_ptr<const std::string> fVQName;
-  bool fConnected;
-  bool fCodegenInfoInitialized = false;
 };
 
 } // namespace VQCG

@@ -98,6 +98,8 @@ private:
   static const Texts kNoTexts;
 
   int fVirtuality;
+  int fNumDataOutputPorts = 0;
+  int fNumFcnCallOutputPorts = 0;
   bool fIsReduced;
   bool fIsTransformed = false;
   bool fPortsInitialized = false;
@@ -108,8 +110,6 @@ private:
   Ports fDataInputPorts;
   Ports fDataOutputPorts;
   Ports fControlInputPorts;
-  int fNumDataOutputPorts = 0;
-  int fNumFcnCallOutputPorts = 0;
 
   /// Each a `ParameterVQImpl`, in the order in which they were found.
   Parameters fParameters;
