@@ -11,9 +11,11 @@ const BlockRecordIndices& BlockToCGModelIndexMap::find(const VQBlock* block) con
   return found == indices_.end() ? none : found->second;
 }
 
-const std::vector<int>& ModelParameterValue::GetVQDataRefs() const {
-  if (!dataRefs_)
-    dataRefs_ = ComputeVQDataRef();
+const ModelParameterValue::DataRefs& ModelParameterValue::GetVQDataRefs() const {
+  if (!dataRefs_) {
+    const std::vector<int> computed = ComputeVQDataRef();
+    dataRefs_.emplace(computed.begin(), computed.end());
+  }
   return *dataRefs_;
 }
 

@@ -3,6 +3,8 @@
 
 #include "descriptor/Element.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <optional>
 #include <variant>
 
@@ -14,6 +16,9 @@ namespace VQCG {
 /// Knows how to put a parameter's value into the data-reference table.
 class ModelParameterValue {
 public:
+  /// Mostly one index, which then takes no room of its own.
+  using DataRefs = boost::container::small_vector<int, 1>;
+
   explicit ModelParameterValue(const vqParam* parameter) : parameter_(parameter) {}
   virtual ~ModelParameterValue() = default;
   ModelParameterValue(const ModelParameterValue&) = delete;
@@ -23,11 +28,11 @@ public:
   /// Adds the value, or each of its parts, to the table and gives the indices.
   virtual std::vector<int> ComputeVQDataRef() const = 0;
   /// Computed on first use, so the value is added once.
-  const std::vector<int>& GetVQDataRefs() const;
+  const DataRefs& GetVQDataRefs() const;
 
 private:
   const vqParam* parameter_;
-  mutable std::optional<std::vector<int>> dataRefs_;
+  mutable std::optional<DataRefs> dataRefs_;
 };
 
 class VariantVariableValue : public ModelParameterValue {

@@ -277,7 +277,7 @@ void WriteZVBParameterValue(ZVBInfo* info, const vqParam* prm, bool alwaysWrite)
 
 void WriteCachedZVBModelParameterValue(ZVBInfo* info, const VQCG::ModelParameter* parameter) {
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
-  const std::vector<int>& references = parameter->getValue()->GetVQDataRefs();
+  const VQCG::ModelParameterValue::DataRefs& references = parameter->getValue()->GetVQDataRefs();
   const auto writeReference = [&](int index) {
     writer->wrUnquotedParam("Value", ZVBGenDataRefTableUtils::referenceText(index));
   };
