@@ -66,7 +66,7 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
     description.fail("an enumerated value cannot be written as a matrix");
   const bool isRunTime = parameter.getParamType() == RUN_TIME_PARAM;
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))
-    attribs.array = vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value);
+    attribs.setArray(vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value));
 }
 
 void addIdentity(Reader& reader, const Node& description, vqid::Block& owner, const std::string& name,

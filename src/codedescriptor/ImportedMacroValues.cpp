@@ -13,7 +13,7 @@ namespace {
 krArrayPtr getMacroValue(const vqParam* aParam) {
   const VqPrmDataAttribs& attributes = *aParam->getPrmDataAttribs();
   if (gsp_dataFormat(aParam) == PRM_DATA_KR_ARRAY)
-    return attributes.array;
+    return attributes.getArray();
   VQ_ASSERT(PRM_DATA_VOID_PTR == gsp_dataFormat(aParam));
 
   VqArray value = attributes.value;

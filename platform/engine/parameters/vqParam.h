@@ -49,17 +49,15 @@ public:
   const DimsInfo& getDims() const { return value.dims; }
   bool getComplexity() const { return value.isComplex; }
 
-  vqPrmDataFormat getDataFormat() const { return array ? PRM_DATA_KR_ARRAY : PRM_DATA_VOID_PTR; }
+  vqPrmDataFormat getDataFormat() const { return getArray() ? PRM_DATA_KR_ARRAY : PRM_DATA_VOID_PTR; }
   /// The array or the raw elements, as the format says.
-  const void* getData() const { return array ? array.get() : getDataAsVoidPtr(); }
+  const void* getData() const { return getArray() ? getArray().get() : getDataAsVoidPtr(); }
   /// The raw elements, which every parameter has.
   const void* getDataAsVoidPtr() const { return value.bytes.data(); }
-  const krArray* getDataInKrArrayFormat() const { return array.get(); }
+  const krArray* getDataInKrArrayFormat() const { return getArray().get(); }
 
   std::string name;
   VqArray value;
-  /// The value once more, for a parameter that is held as an array of the numeric environment.
-  std::shared_ptr<krArray> array;
   /// The position among the block's run-time parameters; -1 for one that code generation made.
   int index = -1;
   /// The dialog parameters from which a run-time parameter is computed: mostly one, which takes no memory of its own.

@@ -41,7 +41,7 @@ bool holdsRootPorts(const ZVBCGVarGroup& group) {
 std::shared_ptr<const krArray> getLiteralValue(const vqParam* parameter) {
   const VqPrmDataAttribs& attributes = *parameter->getPrmDataAttribs();
   if (gsp_dataFormat(parameter) == PRM_DATA_KR_ARRAY)
-    return attributes.array;
+    return attributes.getArray();
 
   const VQRootBD* rootBD = gsp_blockDiagram(parameter);
   const DataTypeTable* types = rootBD->getDataTypeTable();
