@@ -124,7 +124,9 @@ CGModelMF0::Literal groundState(const VqeActSrcs& sources) {
   const auto isGround = [](const VqeActSrc& source) { return source.getBlock()->getBlockType() == VQ_GROUND_BLOCK; };
   if (std::ranges::none_of(sources, isGround))
     return u"no";
-  return std::ranges::all_of(sources, isGround) ? u"all" : u"yes";
+  if (std::ranges::all_of(sources, isGround))
+    return u"all";
+  return u"yes";
 }
 
 /// A port without an IR type is described by the engine's.

@@ -19,11 +19,12 @@ namespace CGModelMF0 {
 using Text = std::u16string;
 
 /// A text that the program fixes, such as the type of a record: it names its literal and takes no room of its own.
+/// Only a string literal makes one, so that it never outlives its text.
 class Literal {
 public:
   constexpr Literal() = default;
   template <std::size_t N>
-  constexpr Literal(const char16_t (&text)[N]) : text_(text, N - 1) {}
+  consteval Literal(const char16_t (&text)[N]) : text_(text, N - 1) {}
 
   constexpr operator std::u16string_view() const { return text_; }
   constexpr bool empty() const { return text_.empty(); }
