@@ -95,18 +95,6 @@ std::string Element::toString() const {
 
 #include "cgmodel/persistent/Elements.def"
 
-#undef VQ_ELEMENT
-#undef VQ_ATTRIBUTE
-#undef VQ_SPARSE_ATTRIBUTE
-#undef VQ_SEQUENCE
-#undef VQ_SPARSE_SEQUENCE
-#undef VQ_CHILD
-#undef VQ_SPARSE_CHILD
-#undef VQ_PART
-#undef VQ_CHILDREN
-#undef VQ_CHILD_VALUES
-#undef VQ_END_ELEMENT
-
 // clang-format off
 #define VQ_ELEMENT(Class, Base) bool Class::isBlank() const { return Base::isBlank()
 #define VQ_ATTRIBUTE(Type, Name, ...) && !has##Name()
@@ -122,17 +110,5 @@ std::string Element::toString() const {
 // clang-format on
 
 #include "cgmodel/persistent/Elements.def"
-
-#undef VQ_ELEMENT
-#undef VQ_ATTRIBUTE
-#undef VQ_SPARSE_ATTRIBUTE
-#undef VQ_SEQUENCE
-#undef VQ_SPARSE_SEQUENCE
-#undef VQ_CHILD
-#undef VQ_SPARSE_CHILD
-#undef VQ_PART
-#undef VQ_CHILDREN
-#undef VQ_CHILD_VALUES
-#undef VQ_END_ELEMENT
 
 } // namespace CGModelMF0

@@ -84,6 +84,13 @@ private:
   std::uint32_t written_ = 0;
 };
 
+/// What a row kept aside until it is first written reads before then: the empty value of its type.
+template <class Value>
+const Value& valueOrEmpty(const std::unique_ptr<Value>& value) {
+  static const Value empty;
+  return value ? *value : empty;
+}
+
 // clang-format off
 #define VQ_ELEMENT(Class, Base)                                                                                        \
   class Class : public Base {                                                                                          \
@@ -109,10 +116,7 @@ private:
 // The same for a text that is almost always empty: it takes room only where it is not.
 #define VQ_SPARSE_ATTRIBUTE(Type, Name)                                                                                \
   public:                                                                                                              \
-    const Type& get##Name() const {                                                                                    \
-      static const Type empty;                                                                                         \
-      return value##Name##_ ? *value##Name##_ : empty;                                                                 \
-    }                                                                                                                  \
+    const Type& get##Name() const { return valueOrEmpty(value##Name##_); }                                             \
     bool has##Name() const { return isWritten(kAttribute##Name); }                                                     \
     void set##Name(Type value) {                                                                                       \
       value##Name##_ = value.empty() ? nullptr : std::make_unique<Type>(std::move(value));                             \
@@ -130,10 +134,7 @@ private:
 // The same for a list that is almost always empty.
 #define VQ_SPARSE_SEQUENCE(Type, Name)                                                                                 \
   public:                                                                                                              \
-    const Sequence<Type>& get##Name() const {                                                                          \
-      static const Sequence<Type> empty;                                                                               \
-      return value##Name##_ ? *value##Name##_ : empty;                                                                 \
-    }                                                                                                                  \
+    const Sequence<Type>& get##Name() const { return valueOrEmpty(value##Name##_); }                                   \
     Sequence<Type>& get##Name##Mutable() {                                                                             \
       if (!value##Name##_)                                                                                             \
         value##Name##_ = std::make_unique<Sequence<Type>>();                                                           \
@@ -198,17 +199,5 @@ private:
 // clang-format on
 
 #include "cgmodel/persistent/Elements.def"
-
-#undef VQ_ELEMENT
-#undef VQ_ATTRIBUTE
-#undef VQ_SPARSE_ATTRIBUTE
-#undef VQ_SEQUENCE
-#undef VQ_SPARSE_SEQUENCE
-#undef VQ_CHILD
-#undef VQ_CHILDREN
-#undef VQ_SPARSE_CHILD
-#undef VQ_PART
-#undef VQ_CHILD_VALUES
-#undef VQ_END_ELEMENT
 
 } // namespace CGModelMF0
