@@ -363,8 +363,13 @@ int main(int argc, char** argv) {
   std::cout << "| shape | blocks | vqcg build | vs. 10x fewer blocks | gcc -O0 -c beside it | vqcg / gcc |\n"
                "|---|---|---|---|---|---|\n";
   {
-    Measure small =
-        run({vqcg, "build", "examples/gain.json", "--out", (work / "out-gain").string()}, limit, work / "gain.log");
+    // Its first run also reads the command and its libraries from the disk; like every other build it is run
+    // `--runs` times and its median is printed.
+    std::vector<Measure> smallRuns;
+    for (int r = 0; r < runs; ++r)
+      smallRuns.push_back(
+          run({vqcg, "build", "examples/gain.json", "--out", (work / "out-gain").string()}, limit, work / "gain.log"));
+    Measure small = median(smallRuns);
     std::cout << "| examples/gain.json | 3 | " << cell(small, limit) << " | | | |\n" << std::flush;
   }
   for (const auto& shape : selected) {
