@@ -49,7 +49,7 @@ struct BlockRecords {
 class GraphicalBlockIF {
 public:
   /// A block mostly has one port of a kind, which then takes no room of its own.
-  using Ports = boost::container::small_vector<std::unique_ptr<Port>, 1>;
+  using Ports = vq::OwnedList<Port>;
   /// Likewise, a block mostly has one tunable parameter or none.
   using Parameters = boost::container::small_vector<std::shared_ptr<Parameter>, 1>;
 

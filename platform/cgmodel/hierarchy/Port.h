@@ -3,8 +3,7 @@
 
 #include "descriptor/Element.h"
 #include "support/Facts.h"
-
-#include <boost/container/small_vector.hpp>
+#include "support/OwnedList.h"
 
 #include <optional>
 
@@ -61,7 +60,7 @@ struct GraphicalPortIndex {
 class Port {
 public:
   /// A port is mostly fed by one source, whose region then takes no room of its own.
-  using Regions = boost::container::small_vector<std::unique_ptr<Region>, 1>;
+  using Regions = vq::OwnedList<Region>;
 
   explicit Port(int index) : index_(index) {}
   virtual ~Port() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cgmodel/persistent/Enums.h"
+#include "support/OwnedList.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -55,7 +56,7 @@ template <class Value>
 using Sequence = typename SequenceOf<Value>::type;
 
 template <class Child>
-using Children = boost::container::small_vector<std::unique_ptr<Child>, 1>;
+using Children = vq::OwnedList<Child>;
 
 class ElementPrinter;
 
