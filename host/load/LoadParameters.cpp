@@ -248,9 +248,9 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
   const int index = block.getCompNumRTPs();
   vqParam& parameter =
       *block.parameters.runTime.emplace_back(std::make_unique<vqParam>(RUN_TIME_PARAM, &reader.model(), &block));
-  readBlockParameter(reader, description, gsp_name(&dialog), dialog.expression.get(), parameter);
+  readBlockParameter(reader, description, gsp_name(&dialog), dialog.getExpression(), parameter);
   parameter.setOwnerIdx(index);
-  parameter.evaledDlgParam = &dialog;
+  parameter.setEvaledDlgParam(&dialog);
 
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   attribs.index = index;
@@ -258,11 +258,11 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
   for (const Node& value : description.elementsOf("iterations"))
     parameter.addIterationValue(readValueLike(reader, value, attribs.value));
 
-  if (dialog.expression && !attribs.isConstant && dependsOnInterfacedVariables(block, *dialog.expression)) {
+  if (dialog.getExpression() && !attribs.isConstant && dependsOnInterfacedVariables(block, *dialog.getExpression())) {
     dialog.setMapsToInterfacedVars(true);
     parameter.setMapsToInterfacedVars(true);
-    linkUses(block, parameter, *dialog.expression);
-    noteTypeOfUse(parameter, *dialog.expression);
+    linkUses(block, parameter, *dialog.getExpression());
+    noteTypeOfUse(parameter, *dialog.getExpression());
   }
 }
 
@@ -281,8 +281,8 @@ void loadBlockParameter(Reader& reader, const Node& description, const std::stri
   vqParam& dialog =
       *block.parameters.dialog.emplace_back(std::make_unique<vqParam>(EVALED_DLG_PARAM, &reader.model(), &block));
   dialog.setOwnerIdx(dialogIndex);
-  dialog.expression = readExpression(description, block);
-  readBlockParameter(reader, description, name, dialog.expression.get(), dialog);
+  dialog.setExpression(readExpression(description, block));
+  readBlockParameter(reader, description, name, dialog.getExpression(), dialog);
 
   if (block.asSubsystem())
     addMaskVariable(description, block, dialog);

@@ -127,8 +127,8 @@ void resolveNames(const Node& source, const VQBlock& block, AST& expression) {
       variable->users.push_back(&block);
 
     const bool standsForItself = !maskOwnerOf(*variable) || isArgument(*variable) ||
-                                 variable->isPartitionedMaskVariable() || !maskParameterOf(*variable).expression;
-    term = standsForItself ? identifierOf(*variable) : *maskParameterOf(*variable).expression;
+                                 variable->isPartitionedMaskVariable() || !maskParameterOf(*variable).getExpression();
+    term = standsForItself ? identifierOf(*variable) : *maskParameterOf(*variable).getExpression();
   });
 
   int numIdentifiers = 0;
@@ -166,7 +166,7 @@ void addModelArgument(VQRootBD& model, VqVariable& variable) {
   vqParam& mask = *root.parameters.dialog.emplace_back(std::make_unique<vqParam>(EVALED_DLG_PARAM, &model, &root));
   *mask.getPrmDataAttribs() = *variable.parameter->getPrmDataAttribs();
   mask.setOwnerIdx(argument.index);
-  mask.expression = std::make_unique<AST>(std::move(passed));
+  mask.setExpression(std::make_unique<AST>(std::move(passed)));
 }
 
 } // namespace host

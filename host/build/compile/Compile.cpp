@@ -79,11 +79,11 @@ private:
 
   void checkVariablesUsedBy(const VQBlock* block) const {
     for (const vq::Owned<vqParam>& parameter : block->parameters.dialog) {
-      if (!parameter->expression)
+      if (!parameter->getExpression())
         continue;
       // The event is about one workspace parameter: the term that names it, not the whole expression. A variable
       // that the build inlines stands for no parameter and is not asked about.
-      forEachIdentifier(*parameter->expression, [&](AST& term) {
+      forEachIdentifier(*parameter->getExpression(), [&](AST& term) {
         if (term.variable && gast_TermWSParam(&term))
           fireAndCheck<SET_CHECK_PRM_PROPS>(root_, block, &term, term.variable);
       });

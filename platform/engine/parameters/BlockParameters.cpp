@@ -62,14 +62,14 @@ void addParametersToChecksum(const VQBlock& block, vqChecksumRec& checksum) {
   for (const vq::Owned<vqParam>& parameter : block.parameters.runTime) {
     checksum.addDelimited(parameter ? gsp_name(parameter.get()) : "");
     if (parameter && parameter->getMapsToInterfacedVars() && !gsp_isCalculated(parameter.get()))
-      addComputedParameterToChecksum(*parameter, *parameter->evaledDlgParam->getEDPParamMap(), checksum);
+      addComputedParameterToChecksum(*parameter, *parameter->getEvaledDlgParam()->getEDPParamMap(), checksum);
     else if (parameter)
       checksum.add(parameter->getCheckSum());
   }
   // What a subsystem passes to its function is code of the system around it.
   for (const vq::Owned<vqParam>& mask : block.parameters.dialog)
-    if (block.asSubsystem() && mask->expression)
-      addComputedParameterToChecksum(*mask, *mask->expression, checksum);
+    if (block.asSubsystem() && mask->getExpression())
+      addComputedParameterToChecksum(*mask, *mask->getExpression(), checksum);
     else if (block.asSubsystem())
       checksum.add(mask->getCheckSum());
 }

@@ -28,7 +28,8 @@ struct VqArray {
 
   DTypeId dataTypeId = VQ_DOUBLE;
   bool isComplex = false;
-  DimsInfo dims;
+  /// The next member takes up what would be padding at the end of the dimensions.
+  [[no_unique_address]] DimsInfo dims;
   int symbolicDimsId = 0;
   /// Column by column, with the parts of a complex element side by side. A dynamic string is as long as its text. A
   /// real double takes no memory of its own.

@@ -8,6 +8,7 @@
 #include "engine/parameters/Workspace.h"
 #include "engine/types/DataValues.h"
 #include "numeric/DataObject.h"
+#include "support/Assert.h"
 #include "support/Diagnostics.h"
 
 #include <cmath>
@@ -48,6 +49,22 @@ bool hasStructType(const vqParam* parameter) {
 
 } // namespace
 
+vqParam::~vqParam() {
+  if (hasExpression())
+    delete link_.expression;
+}
+
+void vqParam::setExpression(std::unique_ptr<AST> expression) {
+  VQ_ASSERT(hasExpression());
+  delete link_.expression;
+  link_.expression = expression.release();
+}
+
+void vqParam::setEvaledDlgParam(vqParam* dialog) {
+  VQ_ASSERT(!hasExpression());
+  link_.evaledDlgParam = dialog;
+}
+
 vqChecksumValue vqParam::getCheckSum() const {
   vqChecksumRec checksum;
   checksum.add(gsp_DataTypeTableInternal(this)->getDataType(gsp_dataTypeIdForPooling(this)).checksum);
@@ -59,22 +76,22 @@ vqChecksumValue vqParam::getCheckSum() const {
 
 const std::vector<VqArray>& vqParam::getIterationValues() const {
   static const std::vector<VqArray> none;
-  return rare_ ? rare_->iterationValues : none;
+  return aside_ ? aside_->iterationValues : none;
 }
 
 const std::shared_ptr<krArray>& vqParam::getParamObject() const {
   static const std::shared_ptr<krArray> none;
-  return workspace_ ? workspace_->object : none;
+  return aside_ ? aside_->object : none;
 }
 
 const vqParamRefList& vqParam::getWSPbRefList() const {
   static const vqParamRefList none;
-  return workspace_ ? workspace_->references : none;
+  return aside_ ? aside_->references : none;
 }
 
 const std::vector<vqParam*>& vqParam::getWSPRTPUsageInfo() const {
   static const std::vector<vqParam*> none;
-  return workspace_ ? workspace_->users : none;
+  return aside_ ? aside_->users : none;
 }
 
 bool vqParam::getIsGlobal() const {
@@ -84,14 +101,15 @@ bool vqParam::getIsGlobal() const {
 }
 
 std::vector<vqParam*> vqParam::getRTPWSPUsageInfo() const {
-  return GetWSParams(evaledDlgParam ? evaledDlgParam->getEDPParamMap() : nullptr);
+  const vqParam* dialog = getEvaledDlgParam();
+  return GetWSParams(dialog ? dialog->getEDPParamMap() : nullptr);
 }
 
 void vqParam::removeRTPUser(const vqParam* user) {
-  if (!workspace_)
+  if (!aside_)
     return;
-  std::erase(workspace_->users, user);
-  std::erase_if(workspace_->references, [&](const vqParamRefNode& reference) { return reference.param == user; });
+  std::erase(aside_->users, user);
+  std::erase_if(aside_->references, [&](const vqParamRefNode& reference) { return reference.param == user; });
 }
 
 DataTypeTable* gsp_DataTypeTableInternal(const vqParam* parameter) {

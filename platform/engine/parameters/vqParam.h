@@ -10,6 +10,7 @@
 #include "support/Owned.h"
 
 #include <boost/container/small_vector.hpp>
+#include <boost/flyweight.hpp>
 
 #include <memory>
 #include <optional>
@@ -44,7 +45,7 @@ struct PointerField {
 /// The name, shape and value of a parameter.
 class VqPrmDataAttribs {
 public:
-  const std::string& getName() const { return name; }
+  const std::string& getName() const { return name.get(); }
   DTypeId getDataTypeId() const { return value.dataTypeId; }
   const DimsInfo& getDims() const { return value.dims; }
   bool getComplexity() const { return value.isComplex; }
@@ -56,12 +57,14 @@ public:
   const void* getDataAsVoidPtr() const { return value.bytes.data(); }
   const krArray* getDataInKrArrayFormat() const { return getArray().get(); }
 
-  std::string name;
+  /// The run-time and dialog parameters of a block share their name, as do the parameters of blocks of one type, so
+  /// each name is kept once.
+  boost::flyweight<std::string> name;
   VqArray value;
-  /// The position among the block's run-time parameters; -1 for one that code generation made.
-  int index = -1;
   /// The dialog parameters from which a run-time parameter is computed: mostly one, which takes no memory of its own.
   boost::container::small_vector<int, 2> dlgParamIndices;
+  /// The position among the block's run-time parameters; -1 for one that code generation made.
+  int index = -1;
   /// No evaluated dialog parameter stands behind this run-time parameter.
   bool hasNoCorrespondingEDPrmAttribs = false;
 
@@ -91,44 +94,51 @@ using vqParamRefList = std::vector<vqParamRefNode>;
 class vqParam {
 public:
   /// `owner` is null for a workspace variable of the model.
-  vqParam(vqParamType type, VQRootBD* root, VQBlock* owner) : type_(type), root_(root), owner_(owner) {}
+  vqParam(vqParamType type, VQRootBD* root, VQBlock* owner) : root_(root), owner_(owner), type_(type) {}
+  ~vqParam();
   vqParam(const vqParam&) = delete;
   vqParam& operator=(const vqParam&) = delete;
 
-  vqParamType getParamType() const { return type_; }
+  vqParamType getParamType() const { return static_cast<vqParamType>(type_); }
   VqPrmDataAttribs* getPrmDataAttribs() { return &attribs_; }
   const VqPrmDataAttribs* getPrmDataAttribs() const { return &attribs_; }
   std::int64_t getCachedPrmWidth() const { return attribs_.value.getNumElements(); }
   /// Equal for two parameters exactly when they can share their storage.
   vqChecksumValue getCheckSum() const;
 
-  /// The expression of an evaluated dialog parameter; null for a literal value.
-  const AST* getEDPInfo() const { return expression.get(); }
+  /// The expression of an evaluated dialog parameter or of a mask's variable; null for a literal value and for a
+  /// run-time parameter.
+  AST* getExpression() const { return hasExpression() ? link_.expression : nullptr; }
+  void setExpression(std::unique_ptr<AST> expression);
+  const AST* getEDPInfo() const { return getExpression(); }
   /// The same, as long as the generated code computes the value from it.
-  AST* getEDPParamMap() const { return getMapsToInterfacedVars() ? expression.get() : nullptr; }
+  AST* getEDPParamMap() const { return getMapsToInterfacedVars() ? getExpression() : nullptr; }
+  /// The evaluated dialog parameter of a run-time parameter, or null.
+  vqParam* getEvaledDlgParam() const { return hasExpression() ? nullptr : link_.evaledDlgParam; }
+  void setEvaledDlgParam(vqParam* dialog);
 
   /// The variable of a workspace parameter, or null.
-  VqVariable* getVariable() const { return workspace_ ? workspace_->variable : nullptr; }
-  void setVariable(VqVariable* variable) { workspace().variable = variable; }
+  VqVariable* getVariable() const { return aside_ ? aside_->variable : nullptr; }
+  void setVariable(VqVariable* variable) { aside().variable = variable; }
   /// The object of a workspace parameter, or null.
   krArray* getWSPParamObj() const { return getParamObject().get(); }
   const std::shared_ptr<krArray>& getParamObject() const;
-  void setParamObject(std::shared_ptr<krArray> object) { workspace().object = std::move(object); }
+  void setParamObject(std::shared_ptr<krArray> object) { aside().object = std::move(object); }
   bool getIsGlobal() const;
   /// The uses of a workspace parameter.
   const vqParamRefList& getWSPbRefList() const;
   /// The same, to be changed.
-  vqParamRefList& changeWSPbRefList() { return workspace().references; }
+  vqParamRefList& changeWSPbRefList() { return aside().references; }
   /// Inside a For Each subsystem that partitions the parameter, its value in each iteration.
   const std::vector<VqArray>& getIterationValues() const;
-  void addIterationValue(VqArray value) { rare().iterationValues.push_back(std::move(value)); }
+  void addIterationValue(VqArray value) { aside().iterationValues.push_back(std::move(value)); }
   /// The choices of a variant variable, or null.
-  VqVariantVariable* getVariantVariable() const { return rare_ ? rare_->variantVariable.get() : nullptr; }
-  void setVariantVariable(vq::Owned<VqVariantVariable> variable) { rare().variantVariable = std::move(variable); }
+  VqVariantVariable* getVariantVariable() const { return aside_ ? aside_->variantVariable.get() : nullptr; }
+  void setVariantVariable(vq::Owned<VqVariantVariable> variable) { aside().variantVariable = std::move(variable); }
 
   /// The run-time parameters that are computed from a workspace parameter.
   const std::vector<vqParam*>& getWSPRTPUsageInfo() const;
-  void addRTPUser(vqParam* user) { workspace().users.push_back(user); }
+  void addRTPUser(vqParam* user) { aside().users.push_back(user); }
   /// The workspace parameters that a run-time parameter is computed from.
   std::vector<vqParam*> getRTPWSPUsageInfo() const;
   void removeRTPUser(const vqParam* user);
@@ -136,41 +146,35 @@ public:
   friend VQBlock* gsp_vqBlockOwner(const vqParam* parameter) { return parameter->owner_; }
   friend VQRootBD* gsp_blockDiagram(const vqParam* parameter) { return parameter->root_; }
 
-  /// Most parameters are literal values, so the expression takes room only where there is one.
-  std::unique_ptr<AST> expression;
-  vqParam* evaledDlgParam = nullptr;
-
 private:
-  /// What only a workspace parameter has, made when it is first given: a block's parameters take no room for it.
-  struct Workspace {
+  /// What only workspace parameters and a few others have, made when it is first given: most block parameters take
+  /// no room for it.
+  struct Aside {
     VqVariable* variable = nullptr;
     std::shared_ptr<krArray> object;
     vqParamRefList references;
     std::vector<vqParam*> users;
-  };
-  Workspace& workspace() {
-    if (!workspace_)
-      workspace_ = std::make_unique<Workspace>();
-    return *workspace_;
-  }
-
-  /// What few parameters have, made when it is first given: the others take no room for it.
-  struct Rare {
     vq::Owned<VqVariantVariable> variantVariable;
     std::vector<VqArray> iterationValues;
   };
-  Rare& rare() {
-    if (!rare_)
-      rare_ = std::make_unique<Rare>();
-    return *rare_;
+  Aside& aside() {
+    if (!aside_)
+      aside_ = std::make_unique<Aside>();
+    return *aside_;
   }
+  /// A run-time parameter has an evaluated dialog parameter, any other parameter may own an expression.
+  bool hasExpression() const { return type_ != RUN_TIME_PARAM; }
 
-  std::unique_ptr<Rare> rare_;
-  std::unique_ptr<Workspace> workspace_;
-  vqParamType type_;
+  union Link {
+    AST* expression;
+    vqParam* evaledDlgParam;
+  } link_{nullptr};
+  std::unique_ptr<Aside> aside_;
   VQRootBD* root_;
   VQBlock* owner_;
   VqPrmDataAttribs attribs_;
+  /// A `vqParamType`, kept small so that it shares a word with the facts below.
+  std::uint8_t type_;
 
 #define VQ_FACTS_OWNER vqParam
 #define VQ_FACTS_TABLE "engine/parameters/Param.def"
@@ -269,7 +273,7 @@ int vqGetParamTableIdx(const vqParam* parameter);
 // Run-time parameters and their dialog.
 
 inline vqParam* vqGetEvaledDlgParamFromRTParam(const vqParam* parameter) {
-  return parameter->evaledDlgParam;
+  return parameter->getEvaledDlgParam();
 }
 inline int gsp_nDialogParamIndices(const vqParam* parameter) {
   return vq::count(parameter->getPrmDataAttribs()->dlgParamIndices);
