@@ -131,9 +131,22 @@ void Scope::leaveName(Symbol& symbol) {
     symbolsByName_->erase(found);
 }
 
+Symbol::Symbol(const Symbol& other)
+    : CG_Obj(other), isDeclared_(other.isDeclared_), isImported_(other.isImported_),
+      isExportedComplete_(other.isExportedComplete_), namedAt_(other.namedAt_), scope_(other.scope_),
+      name_(other.name_), inNameList_(other.inNameList_) {
+  if (other.hasNamespace_)
+    setNamespace(other.getNamespace());
+}
+
 const std::string& Symbol::getNamespace() const {
   static const std::string none;
-  return namespace_.get(none);
+  return hasNamespace_ ? scope_->ctx()->namespaces_.at(this) : none;
+}
+
+void Symbol::setNamespace(std::string name) {
+  scope_->ctx()->namespaces_[this] = std::move(name);
+  hasNamespace_ = true;
 }
 
 void Symbol::declare() {

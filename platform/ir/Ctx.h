@@ -95,7 +95,9 @@ public:
 
 private:
   friend class StructType;
+  friend class Symbol;
   friend class TypeFactory;
+  friend class Var;
 
   /// What precedes each object in the context's memory: the object made before it, and how to destroy it. A large
   /// model makes millions of objects, so they are laid out one after the other in large blocks rather than each
@@ -119,6 +121,10 @@ private:
   std::unordered_map<std::string_view, StructType*> internedStructs_;
   Scope* globalScope_;
   CoreTflFacade* tflFacade_ = nullptr;
+  /// What only a few symbols of a model have. A large model has hundreds of thousands of variables, so the
+  /// context keeps these for the few rather than each symbol a place for them.
+  std::unordered_map<const Symbol*, std::string> namespaces_;
+  std::unordered_map<const Var*, Const*> constants_;
 };
 
 /// The variables and named constants declared at one level of the IR.
@@ -249,7 +255,7 @@ public:
   void moveToScope(Scope* scope);
 
   const std::string& getNamespace() const;
-  void setNamespace(std::string name) { namespace_.set(std::move(name)); }
+  void setNamespace(std::string name);
   /// Defined by code that is not generated here.
   bool isImported() const { return isImported_; }
   void setIsImported(bool value) { isImported_ = value; }
@@ -260,7 +266,7 @@ public:
 protected:
   Symbol(Kind kind, Scope* scope, Type* type, std::string name)
       : CG_Obj(kind, type), scope_(scope), name_(std::move(name)) {}
-  Symbol(const Symbol&) = default;
+  Symbol(const Symbol& other);
 
   /// Enters the symbol in its scope. Types and literals are not listed there.
   void declare();
@@ -271,15 +277,15 @@ private:
   void undeclare();
 
   // The flags and the naming first: they fill the space after the object's kind.
-  bool isDeclared_ = false;
-  bool isImported_ = false;
-  bool isExportedComplete_ = false;
+  bool isDeclared_ : 1 = false;
+  bool isImported_ : 1 = false;
+  bool isExportedComplete_ : 1 = false;
+  /// Only the classes of C++ code have a namespace, which the context keeps.
+  bool hasNamespace_ : 1 = false;
   /// When a declared symbol took its name in its scope.
   std::uint32_t namedAt_ = 0;
   Scope* scope_;
   std::string name_;
-  /// Only the classes of C++ code have one.
-  vq::SparseFact<std::string> namespace_;
   /// Where it stands among the symbols of its name once the scope has an index of names.
   std::list<Symbol*>::iterator inNameList_;
 };

@@ -12,10 +12,22 @@ Var::Var(Scope* scope, Type* type, std::string name) : Symbol(Kind::Var, scope, 
 }
 
 Var::Var(const Var& other)
-    : Symbol(other), constant_(other.constant_), coderDI_(other.coderDI_), alignment_(other.alignment_),
-      isReadOnly_(other.isReadOnly_), isVolatile_(other.isVolatile_), isConstInC_(other.isConstInC_),
-      isInOut_(other.isInOut_) {
+    : Symbol(other), coderDI_(other.coderDI_), alignment_(other.alignment_), isReadOnly_(other.isReadOnly_),
+      isVolatile_(other.isVolatile_), isConstInC_(other.isConstInC_), isInOut_(other.isInOut_) {
+  setConstant(other.constant());
   declare();
+}
+
+Const* Var::constant() const {
+  return hasConstant_ ? scope()->ctx()->constants_.at(this) : nullptr;
+}
+
+void Var::setConstant(Const* constant) {
+  if (constant)
+    scope()->ctx()->constants_[this] = constant;
+  else if (hasConstant_)
+    scope()->ctx()->constants_.erase(this);
+  hasConstant_ = constant != nullptr;
 }
 
 double Const::numericValue() const {

@@ -31,20 +31,21 @@ public:
   int alignment() const { return alignment_; }
   void setAlignment(int bytes) { alignment_ = bytes; }
   /// The constant that reads of the variable may be folded to, or null.
-  Const* constant() const { return constant_; }
-  void setConstant(Const* constant) { constant_ = constant; }
+  Const* constant() const;
+  void setConstant(Const* constant);
   /// The coder data interface of the variable, or null. Most variables of a model have one.
   ZVB_CORE::CoderDI* coderDI() const { return coderDI_; }
   void setCoderDI(ZVB_CORE::CoderDI* coderDI) { coderDI_ = coderDI; }
 
 private:
-  Const* constant_ = nullptr;
   ZVB_CORE::CoderDI* coderDI_ = nullptr;
   int alignment_ = -1;
-  bool isReadOnly_ = false;
-  bool isVolatile_ = false;
-  bool isConstInC_ = false;
-  bool isInOut_ = false;
+  bool isReadOnly_ : 1 = false;
+  bool isVolatile_ : 1 = false;
+  bool isConstInC_ : 1 = false;
+  bool isInOut_ : 1 = false;
+  /// Few variables have a constant: the context keeps it.
+  bool hasConstant_ : 1 = false;
 };
 
 /// A literal or, as `Fcn`, a function.

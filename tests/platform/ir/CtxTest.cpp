@@ -57,6 +57,34 @@ TEST(Ctx, TagsKeepTheirOrderAndCopiesOwnTheirs) {
   EXPECT_TRUE(ctx.categoryIsRegistered<Marked>());
 }
 
+// The facts that the context keeps for a few symbols follow them through copies, and clearing one clears it alone.
+TEST(Ctx, ARareFactOfASymbolFollowsItsCopies) {
+  CG::Ctx ctx;
+  CG::TypeFactory types(&ctx);
+  CG::Var* var = cg_var_create(ctx.globalScope(), types.sint32Type(), "x");
+  CG::Var* other = cg_var_create(ctx.globalScope(), types.sint32Type(), "y");
+  CG::Const* one = CG::ConstFactory(&ctx).sint32Const(1);
+  EXPECT_EQ(var->constant(), nullptr);
+  EXPECT_EQ(var->getNamespace(), "");
+  var->setConstant(one);
+  var->setNamespace("ns");
+  var->setReadOnly(true);
+
+  CG::Var* copy = cg_var_copy(var);
+  EXPECT_EQ(copy->constant(), one);
+  EXPECT_EQ(copy->getNamespace(), "ns");
+  EXPECT_TRUE(copy->isReadOnly());
+  EXPECT_EQ(other->constant(), nullptr);
+  EXPECT_EQ(other->getNamespace(), "");
+
+  var->setConstant(nullptr);
+  EXPECT_EQ(var->constant(), nullptr);
+  EXPECT_EQ(copy->constant(), one);
+  copy->setNamespace("other");
+  EXPECT_EQ(var->getNamespace(), "ns");
+  EXPECT_EQ(copy->getNamespace(), "other");
+}
+
 struct Recorded {
   Recorded(std::vector<int>& destroyed, int id) : destroyed(destroyed), id(id) {}
   ~Recorded() { destroyed.push_back(id); }
