@@ -111,20 +111,20 @@ std::unique_ptr<CGModelMF0::CompiledDWork> makeCompiledDWork(const VQBlock* bloc
   return element;
 }
 
-std::unique_ptr<CGModelMF0::Connections> makeConnections(const VQBlock* block) {
-  auto element = std::make_unique<CGModelMF0::Connections>();
+CGModelMF0::Connections makeConnections(const VQBlock* block) {
+  CGModelMF0::Connections element;
   if (block->asSubsystem())
     return element;
   for (int i = 0, count = block->getGrNumDataInputPorts(); i < count; ++i) {
     const vqPort* source = getDrawnSource(block->getInputPort(i));
-    element->getInputConnectedMutable().push_back(source && source->getBlock()->getBlockType() != VQ_GROUND_BLOCK);
+    element.getInputConnectedMutable().push_back(source && source->getBlock()->getBlockType() != VQ_GROUND_BLOCK);
   }
   for (int i = 0, count = block->getGrNumNonvirtualOutputPorts(); i < count; ++i) {
-    element->getOutputConnectedMutable().push_back(
+    element.getOutputConnectedMutable().push_back(
         std::ranges::any_of(block->getOutputPort(i)->getGraphicalDestinations(), [](const vqPort* destination) {
           return destination->getBlock()->getBlockType() != VQ_TERMINATOR_BLOCK;
         }));
-    element->getOutputPortBeingMergedMutable().push_back(isOutputPortBeingMerged(block, i));
+    element.getOutputPortBeingMergedMutable().push_back(isOutputPortBeingMerged(block, i));
   }
   return element;
 }

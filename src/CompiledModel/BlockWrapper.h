@@ -23,7 +23,7 @@ void populate(CGModelMF0::BFunctionBlock& element, const VQBlock* block);
 std::unique_ptr<CGModelMF0::CompiledDataInputPort> makeCompiledDataInputPort(const VQBlock* block, int index);
 std::unique_ptr<CGModelMF0::CompiledDataOutputPort> makeCompiledDataOutputPort(const VQBlock* block, int index);
 std::unique_ptr<CGModelMF0::CompiledDWork> makeCompiledDWork(const VQBlock* block, int index);
-std::unique_ptr<CGModelMF0::Connections> makeConnections(const VQBlock* block);
+CGModelMF0::Connections makeConnections(const VQBlock* block);
 
 /// The sample times of the block's ports, and its task identifier.
 void populateRates(CGModelMF0::CompiledBlock& element, const VQBlock* block);

@@ -6,7 +6,9 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,15 +44,105 @@ struct AddressWord {
   std::int32_t bits;
 };
 
-/// Most lists of children hold one (a port's signal, a block's input or parameter), which then takes no room of its
-/// own. A list of values. A list of flags has one for each port of a block, which rarely has more than eight.
+/// A list of flags, a bit each: one for each port of a block, which rarely has more than 64, takes no room of its own.
+class Flags {
+public:
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = bool;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = bool;
+
+    const_iterator() = default;
+    const_iterator(const Flags* flags, std::size_t index) : flags_(flags), index_(index) {}
+    bool operator*() const { return (*flags_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) { return {flags_, index_++}; }
+    bool operator==(const const_iterator&) const = default;
+
+  private:
+    const Flags* flags_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using value_type = bool;
+  using iterator = const_iterator;
+  using size_type = std::size_t;
+
+  Flags() = default;
+  Flags(const Flags& other) : size_(other.size_), numWords_(other.numWords_), bits_(other.bits_) {
+    if (numWords_ != 0) {
+      auto* words = new std::uint64_t[numWords_];
+      std::copy_n(other.data(), numWords_, words);
+      bits_ = reinterpret_cast<std::uintptr_t>(words);
+    }
+  }
+  Flags(Flags&& other) noexcept : size_(other.size_), numWords_(other.numWords_), bits_(other.bits_) {
+    other.size_ = 0;
+    other.numWords_ = 0;
+    other.bits_ = 0;
+  }
+  Flags& operator=(Flags other) noexcept {
+    std::swap(size_, other.size_);
+    std::swap(numWords_, other.numWords_);
+    std::swap(bits_, other.bits_);
+    return *this;
+  }
+  ~Flags() {
+    if (numWords_ != 0)
+      delete[] data();
+  }
+
+  size_type size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+  bool operator[](size_type index) const { return (data()[index / kWordBits] >> (index % kWordBits) & 1U) != 0; }
+
+  void push_back(bool flag) {
+    if (size_ == kWordBits * std::max<std::size_t>(numWords_, 1))
+      grow();
+    if (flag)
+      data()[size_ / kWordBits] |= std::uint64_t{1} << (size_ % kWordBits);
+    ++size_;
+  }
+
+private:
+  static constexpr std::size_t kWordBits = 64;
+
+  const std::uint64_t* data() const { return numWords_ == 0 ? &bits_ : reinterpret_cast<const std::uint64_t*>(bits_); }
+  std::uint64_t* data() { return numWords_ == 0 ? &bits_ : reinterpret_cast<std::uint64_t*>(bits_); }
+
+  void grow() {
+    const std::uint32_t numWords = numWords_ == 0 ? 2 : 2 * numWords_;
+    auto* words = new std::uint64_t[numWords]();
+    std::copy_n(data(), std::max<std::uint32_t>(numWords_, 1), words);
+    if (numWords_ != 0)
+      delete[] data();
+    bits_ = reinterpret_cast<std::uintptr_t>(words);
+    numWords_ = numWords;
+  }
+
+  std::uint32_t size_ = 0;
+  /// 0 while the bits are in place.
+  std::uint32_t numWords_ = 0;
+  /// The bits themselves, or the address of the words that hold them.
+  std::uint64_t bits_ = 0;
+};
+
+/// A list of values. Most lists of children hold one (a port's signal, a block's input or parameter), which then takes
+/// no room of its own.
 template <class Value>
 struct SequenceOf {
   using type = std::vector<Value>;
 };
 template <>
 struct SequenceOf<bool> {
-  using type = boost::container::small_vector<bool, 8>;
+  using type = Flags;
 };
 template <class Value>
 using Sequence = typename SequenceOf<Value>::type;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A blank child set on a block is shared, yet reads and prints as set; a filled one is kept as given.
@@ -39,3 +41,28 @@ TEST(PersistentElements, PrintsChildrenKeptInPlaceAndFixedTexts) {
 }
 
 } // namespace
+
+// Lists keep their order and contents across the point where they leave the room in place, and when moved or copied.
+TEST(PersistentElements, ListsKeepTheirOrderBeyondTheRoomInPlace) {
+  for (const int count : {0, 1, 2, 5, 64, 65, 130}) {
+    SCOPED_TRACE(count);
+    CGModelMF0::Flags flags;
+    CGModelMF0::Children<CGModelMF0::RateIndex> children;
+    std::vector<bool> expectedFlags;
+    for (int i = 0; i < count; ++i) {
+      flags.push_back(i % 3 == 0);
+      expectedFlags.push_back(i % 3 == 0);
+      children.emplace_back(std::make_unique<CGModelMF0::RateIndex>()).get()->setTID(i);
+    }
+    const CGModelMF0::Flags copied = flags;
+    const CGModelMF0::Flags moved = std::move(flags);
+    const CGModelMF0::Children<CGModelMF0::RateIndex> movedChildren = std::move(children);
+    EXPECT_TRUE(flags.empty());
+    EXPECT_TRUE(children.empty());
+    for (const CGModelMF0::Flags* list : {&copied, &moved})
+      EXPECT_EQ(std::vector<bool>(list->begin(), list->end()), expectedFlags);
+    ASSERT_EQ(movedChildren.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(movedChildren[static_cast<std::size_t>(i)]->getTID(), i);
+  }
+}
