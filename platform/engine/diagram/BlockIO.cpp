@@ -146,9 +146,9 @@ void assignBlockIOBuffers(VQCompBD* cbd) {
       for (vqPort* port : ports) {
         port->setBufferIndex(vq::count(table.buffers));
         table.buffers.push_back({.port = port,
-                                 .section = section,
-                                 .indexInSection = nextIndex(),
                                  .owner = system,
+                                 .indexInSection = nextIndex(),
+                                 .section = section,
                                  .isFunctionScoped = port->isFunctionScoped() && section == BufferSection::Local});
       }
     }

@@ -3,10 +3,12 @@
 
 #include "engine/Fwd.h"
 
+#include <cstdint>
 #include <span>
+#include <string>
 
 /// The sections of the block I/O table, in its order.
-enum class BufferSection {
+enum class BufferSection : std::uint8_t {
   /// In the model's block I/O structure.
   Global,
   /// A local variable of the function that computes it.
@@ -26,18 +28,16 @@ struct vqBlockIOBuffer {
 
   /// The output that it holds, which has its type and width.
   vqPort* port = nullptr;
-  BufferSection section = BufferSection::Global;
-  /// The "signal index": its position in its section.
-  int indexInSection = 0;
   /// The system whose structure, or for a local buffer whose function, holds it.
   const bdCompInfo* owner = nullptr;
-  /// Has a custom storage class that is scoped to a function; it lies in the local section.
-  bool isFunctionScoped = false;
+  CG::Var* cgVar = nullptr;
   /// The registered identifier.
   std::string name;
-  /// Of a local buffer: the name from which it was made.
-  std::string baseName;
-  CG::Var* cgVar = nullptr;
+  /// The "signal index": its position in its section.
+  int indexInSection = 0;
+  BufferSection section = BufferSection::Global;
+  /// Has a custom storage class that is scoped to a function; it lies in the local section.
+  bool isFunctionScoped = false;
 };
 
 /// Within a section, the buffers of one system lie together.

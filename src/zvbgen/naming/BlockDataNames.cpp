@@ -139,11 +139,9 @@ void registerBuffer(VQCompBD* cbd, vqBlockIOBuffer& buffer, NamingPass pass) {
     }
   }
 
-  buffer.baseName.clear();
   if (buffer.section == BufferSection::Local) {
     request.kind = SFS_LOCAL_BLOCK_OUTPUT;
     request.isFinal = true;
-    buffer.baseName = request.name.str();
   } else if (buffer.section == BufferSection::Constant) {
     request.maxLength -= kConstBufferReserve;
   }

@@ -44,9 +44,8 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
       {"name": "s", "type": "Sum", "inputs": ["Chart", "Gain1"]},
       {"name": "y", "type": "Outport", "inputs": ["s"]}])",
                         Phase::Named);
-  // Local buffers keep their base name beside the identifier that the rule "rtb_$N$M" makes of it.
-  EXPECT_EQ(bufferOf(build, "Gain1", 0).baseName, "Gain1_o1");
-  EXPECT_EQ(bufferOf(build, "Gain1", 1).baseName, "Gain1_o2");
+  // Local buffers take the rule "rtb_$N$M".
+  EXPECT_EQ(bufferOf(build, "Gain1", 0).name, "rtb_Gain1_o1");
   EXPECT_EQ(bufferOf(build, "Gain1", 1).name, "rtb_Gain1_o2");
   const VQBlock* delay = build.block("Delay");
   EXPECT_EQ(delay->getCompDWork(0).identifier, "Delay_DWORK1");
