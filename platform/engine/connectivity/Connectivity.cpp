@@ -197,11 +197,11 @@ std::vector<VqeActSrc> outputsCarrying(vqPort* output) {
 }
 
 VqeActDsts traceDestinations(vqPort* output, Reach reach) {
-  std::optional<std::vector<VqeActDst>>& destinations = output->links.outputTraces().destinations[reach];
-  if (destinations)
-    return *destinations;
+  OutputTraces& traces = output->links.outputTraces();
+  if (traces.hasDestinations(reach))
+    return traces.destinations(reach);
 
-  destinations.emplace();
+  traces.beginDestinations(reach);
   std::vector<VqeActSrc> runs = outputsCarrying(output);
   for (std::size_t next = 0; next < runs.size(); ++next) {
     const VqeActSrc run = runs[next];
@@ -209,13 +209,13 @@ VqeActDsts traceDestinations(vqPort* output, Reach reach) {
       const std::vector<Passage> passages = passagesOutOf(input, reach);
       for (const VqeActDst& fed : runsFedBy(input, run)) {
         if (passages.empty())
-          destinations->push_back(fed);
+          traces.addDestination(reach, fed);
         for (const auto& [onward, offset] : passages)
           runs.emplace_back(onward, fed.getStartEl() + offset, fed.getRegionLen());
       }
     }
   }
-  return *destinations;
+  return traces.destinations(reach);
 }
 
 /// Drops the traced sources of `first` and of every input that gets its signal from there.
@@ -361,11 +361,13 @@ int vqengcls::ouGetSrcPort(const VQBlock* block, int inputPort, std::int64_t ele
 VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
   // Every reader of a signal asks this of its source, so the answer is kept until the diagram changes: a line
   // drawn anew anywhere down the chain of layout blocks can change it.
-  std::optional<std::pair<int, VqeActSrc>>& known = block->getOutputPort(outputPort)->links.outputTraces().memoryRegion;
+  OutputTraces& traces = block->getOutputPort(outputPort)->links.outputTraces();
   const int editCount = block->getCompBd()->getEditCount();
-  if (!known || known->first != editCount)
-    known.emplace(editCount, regionThruMemLayoutBlks(block, outputPort));
-  return known->second;
+  if (const VqeActSrc* known = traces.memoryRegion(editCount))
+    return *known;
+  const VqeActSrc region = regionThruMemLayoutBlks(block, outputPort);
+  traces.setMemoryRegion(editCount, region);
+  return region;
 }
 
 vqPort* vqeGetDrawnSource(const vqPort* input) {

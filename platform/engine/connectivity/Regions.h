@@ -3,6 +3,8 @@
 
 #include "engine/Fwd.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <span>
 
 /// Attributes of an output port's signal, or of the element of its bus with the depth-first index `busElement`.
@@ -79,11 +81,47 @@ using VqeActSrcs = std::span<const VqeActSrc>;
 using VqeActDsts = std::span<const VqeActDst>;
 
 /// What an output keeps of the answers traced from it. Inputs have none, so it is made when first needed.
-struct OutputTraces {
-  /// By reach: actual, bounded.
-  std::array<std::optional<std::vector<VqeActDst>>, 2> destinations;
-  /// The memory it is written to, and the edit count of the diagram for which that holds.
-  std::optional<std::pair<int, VqeActSrc>> memoryRegion;
+class OutputTraces {
+public:
+  /// By reach: actual (0) and bounded (1). Empty until that reach is traced.
+  std::span<const VqeActDst> destinations(int reach) const {
+    return reach == 0 ? std::span(actualDestinations_.data(), actualDestinations_.size()) : std::span(bounded_);
+  }
+  bool hasDestinations(int reach) const { return (known_ & destinationsBit(reach)) != 0; }
+  /// Starts the destinations of a reach anew; `add` appends to them.
+  void beginDestinations(int reach) {
+    reach == 0 ? actualDestinations_.clear() : bounded_.clear();
+    known_ |= destinationsBit(reach);
+  }
+  void addDestination(int reach, const VqeActDst& destination) {
+    reach == 0 ? actualDestinations_.push_back(destination) : bounded_.push_back(destination);
+  }
+  void forgetDestinations() {
+    actualDestinations_ = {};
+    bounded_ = {};
+    known_ &= ~(destinationsBit(0) | destinationsBit(1));
+  }
+
+  /// The memory it is written to, if known for the diagram's edit count `editCount`.
+  const VqeActSrc* memoryRegion(int editCount) const {
+    return (known_ & kMemoryRegionBit) != 0 && memoryEditCount_ == editCount ? &memoryRegion_ : nullptr;
+  }
+  void setMemoryRegion(int editCount, const VqeActSrc& region) {
+    memoryRegion_ = region;
+    memoryEditCount_ = editCount;
+    known_ |= kMemoryRegionBit;
+  }
+
+private:
+  static constexpr std::uint8_t kMemoryRegionBit = 4;
+  static std::uint8_t destinationsBit(int reach) { return static_cast<std::uint8_t>(1 << reach); }
+
+  // Most outputs feed a single run, and few are traced with the bounded reach.
+  boost::container::small_vector<VqeActDst, 1> actualDestinations_;
+  std::vector<VqeActDst> bounded_;
+  VqeActSrc memoryRegion_;
+  int memoryEditCount_ = 0;
+  std::uint8_t known_ = 0;
 };
 
 /// The lines at a port, and the answers traced along them so far.
@@ -105,7 +143,7 @@ struct PortLinks {
   }
   void forgetTracedDestinations() {
     if (outputTraces_)
-      outputTraces_->destinations = {};
+      outputTraces_->forgetDestinations();
   }
 
 private:
