@@ -146,6 +146,22 @@ std::string ZVBCGNameSpaceC::getTypeLimitId(std::string_view typeName, bool isMa
   return findText(bd_->getIdentifierReplacements(), standard).value_or(standard);
 }
 
+bool PackedTextSet::insert(std::string_view text) {
+  return index_
+      .insert(std::hash<std::string_view>()(text), isText(text),
+              [&] {
+                chars_ += text;
+                VQ_ASSERT(chars_.size() <= UINT32_MAX);
+                ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
+                return ends_.size() - 1;
+              })
+      .second;
+}
+
+bool PackedTextSet::contains(std::string_view text) const {
+  return index_.find(std::hash<std::string_view>()(text), isText(text)) != vq::FlatIndex::kNoEntry;
+}
+
 std::optional<std::string> ZVBCGNameSpaceC::getBlockIODollarN(int bufferIndex) const {
   return findText(blockIODollarN_, bufferIndex);
 }

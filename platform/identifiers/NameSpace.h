@@ -6,6 +6,7 @@
 #include "identifiers/NamingRule.h"
 #include "identifiers/SFSConfig.h"
 #include "identifiers/ScopedSymbolTable.h"
+#include "support/FlatIndex.h"
 
 #include <array>
 #include <map>
@@ -15,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class VQBlock;
@@ -43,6 +43,28 @@ enum class TypeAcronym {
   UInt16 = 9,
   UInt32 = 10,
   Boolean = 12
+};
+
+/// A set of texts that lie end to end in one buffer: far smaller than a set of strings when they are many and short.
+class PackedTextSet {
+public:
+  /// False when the text is there already.
+  bool insert(std::string_view text);
+  bool contains(std::string_view text) const;
+  std::size_t size() const { return ends_.size(); }
+
+private:
+  std::string_view at(std::uint32_t entry) const {
+    const std::uint32_t start = entry == 0 ? 0 : ends_[entry - 1];
+    return std::string_view(chars_).substr(start, ends_[entry] - start);
+  }
+  auto isText(std::string_view text) const {
+    return [this, text](std::uint32_t entry) { return at(entry) == text; };
+  }
+
+  std::string chars_;
+  std::vector<std::uint32_t> ends_;
+  vq::FlatIndex index_;
 };
 
 class ZVBCGNameSpaceC {
@@ -113,8 +135,8 @@ public:
   void addUnstructuredVarGroupElement(std::string_view identifier) { unstructuredElements_.emplace(identifier); }
   const std::set<std::string>& getUnstructuredVarGroupElements() const { return unstructuredElements_; }
   /// Identifiers that templates spell out, which IR passes must therefore keep.
-  void AddToIdsUsedInPgt(std::string_view identifier) { idsUsedInPgt_.emplace(identifier); }
-  const std::unordered_set<std::string>& getIdsUsedInPgt() const { return idsUsedInPgt_; }
+  void AddToIdsUsedInPgt(std::string_view identifier) { idsUsedInPgt_.insert(identifier); }
+  bool isUsedInPgt(std::string_view identifier) const { return idsUsedInPgt_.contains(identifier); }
 
   void pushSetDWORKIdUndoCommand(std::unique_ptr<UndoStack::UndoCommand> command);
   /// Runs the commands, newest first, and drops them.
@@ -137,7 +159,7 @@ private:
   std::unordered_map<const VQBlock*, std::string> rootIODollarN_;
   std::unordered_map<std::string, std::string> biobNames_;
   std::set<std::string> unstructuredElements_;
-  std::unordered_set<std::string> idsUsedInPgt_;
+  PackedTextSet idsUsedInPgt_;
   std::vector<std::unique_ptr<UndoStack::UndoCommand>> undoCommands_;
   std::unique_ptr<GlobalVariableNamesBase> globalVariableNames_;
 };

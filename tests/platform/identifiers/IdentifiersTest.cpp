@@ -2,6 +2,7 @@
 #include "identifiers/CIdentifiers.h"
 #include "identifiers/IdentifierRegistry.h"
 #include "identifiers/ModelInfo.h"
+#include "identifiers/NameSpace.h"
 #include "identifiers/NamingRule.h"
 #include "identifiers/VqSFSValidator.h"
 #include "support/TestBuild.h"
@@ -138,6 +139,21 @@ TEST_F(IdentifierRegistryTest, ScopesForgetTheirLocalNames) {
   // An isolated scope does not see the names around it.
   IdentifierScope isolated(bd, ZVBCG_ENV_CODE, /*isIsolated=*/true);
   EXPECT_EQ(local("tmp"), "tmp");
+}
+
+TEST_F(IdentifierRegistryTest, FinalIdentifiersStayKnownToTemplatesAfterTheirScope) {
+  const VQRootBD* bd = build_.model();
+  {
+    IdentifierScope scope(bd, ZVBCG_ENV_CODE);
+    for (const std::string_view name : {"ab", "a", "abc", "b"})
+      registerId(build_.compiled(), {.name = name, .rule = "$N$M", .isFinal = true});
+    EXPECT_EQ(local("c"), "c");
+  }
+  const ZVBCG::ZVBCGNameSpaceC& names = ZVBCG::getNameSpace(bd);
+  for (const std::string_view name : {"ab", "a", "abc", "b"})
+    EXPECT_TRUE(names.isUsedInPgt(name)) << name;
+  for (const std::string_view name : {"c", "ba", "", "abcb"})
+    EXPECT_FALSE(names.isUsedInPgt(name)) << name;
 }
 
 TEST_F(IdentifierRegistryTest, FileNamesKeepTheirExtension) {
