@@ -7,32 +7,54 @@
 #include <limits>
 
 CG_Obj::CG_Obj(const CG_Obj& other) : type_(other.type_), objKind_(other.objKind_) {
-  std::unique_ptr<CG::GenericTag>* end = &tags_;
-  for (const CG::GenericTag* tag = other.firstTag(); tag; tag = tag->next()) {
-    *end = tag->clone();
-    end = &(*end)->next_;
+  // A copy is made in the context of its original.
+  CG::Ctx& ctx = *other.ctx();
+  CG::GenericTag** end = &tags_;
+  try {
+    for (const CG::GenericTag* tag = other.firstTag(); tag; tag = tag->next()) {
+      *end = tag->cloneIn(ctx);
+      end = &(*end)->next_;
+    }
+  } catch (...) {
+    destroyTags();
+    throw;
   }
 }
 
+CG_Obj::~CG_Obj() {
+  destroyTags();
+}
+
+void CG_Obj::destroyTags() {
+  // The memory stays with the context.
+  for (CG::GenericTag* tag = tags_; tag;) {
+    CG::GenericTag* next = tag->next_;
+    tag->~GenericTag();
+    tag = next;
+  }
+  tags_ = nullptr;
+}
+
 CG::GenericTag* CG_Obj::findTag(const std::type_info& category) const {
-  for (CG::GenericTag* tag = tags_.get(); tag; tag = tag->next_.get())
+  for (CG::GenericTag* tag = tags_; tag; tag = tag->next_)
     if (typeid(*tag) == category)
       return tag;
   return nullptr;
 }
 
-CG::GenericTag* CG_Obj::appendTag(std::unique_ptr<CG::GenericTag> tag) {
-  std::unique_ptr<CG::GenericTag>* end = &tags_;
+CG::GenericTag* CG_Obj::appendTag(CG::GenericTag* tag) {
+  CG::GenericTag** end = &tags_;
   while (*end)
     end = &(*end)->next_;
-  *end = std::move(tag);
-  return end->get();
+  *end = tag;
+  return tag;
 }
 
 void CG_Obj::eraseTag(const std::type_info& category) {
-  for (std::unique_ptr<CG::GenericTag>* at = &tags_; *at; at = &(*at)->next_)
-    if (const CG::GenericTag& tag = **at; typeid(tag) == category) {
-      *at = std::move((*at)->next_);
+  for (CG::GenericTag** at = &tags_; *at; at = &(*at)->next_)
+    if (CG::GenericTag* tag = *at; typeid(*tag) == category) {
+      *at = tag->next_;
+      tag->~GenericTag();
       return;
     }
 }

@@ -27,7 +27,8 @@ public:
 };
 
 /// Data that a client attaches to an IR object. Each class derived from it is one category, and an
-/// object has at most one tag of a category.
+/// object has at most one tag of a category. A tag lives in the memory of its object's context, and the object
+/// destroys it.
 class GenericTag {
 public:
   GenericTag() = default;
@@ -35,23 +36,24 @@ public:
   GenericTag(const GenericTag&) {}
   GenericTag& operator=(const GenericTag&) { return *this; }
   virtual ~GenericTag() = default;
-  virtual std::unique_ptr<GenericTag> clone() const = 0;
+  /// A copy in the memory of that context.
+  virtual GenericTag* cloneIn(Ctx& ctx) const = 0;
   /// What the printer shows; a tag with an empty text is not shown.
   virtual std::string toPrettyPrintString() const { return {}; }
   /// The object's next tag, in the order in which they were made; null after the last.
-  const GenericTag* next() const { return next_.get(); }
+  const GenericTag* next() const { return next_; }
 
 private:
   friend class ::CG_Obj;
   /// An object holds its tags as a list: most have a few, so a list takes less room than an array of them.
-  std::unique_ptr<GenericTag> next_;
+  GenericTag* next_ = nullptr;
 };
 
 /// The base to derive a tag from: `struct MyTag : GenericTagCategory<MyTag> { ... };`
 template <class Tag>
 class GenericTagCategory : public GenericTag {
 public:
-  std::unique_ptr<GenericTag> clone() const override { return std::make_unique<Tag>(static_cast<const Tag&>(*this)); }
+  GenericTag* cloneIn(Ctx& ctx) const override;
 };
 
 /// Owns every object of one IR. Objects stay where they are until the context goes.
@@ -71,6 +73,14 @@ public:
     // Linked only once made, so that an object whose constructor throws is not destroyed.
     last_ = new (place) Made{last_, [](void* object) { static_cast<T*>(object)->~T(); }};
     return object;
+  }
+
+  /// Makes a tag in the context's memory. A large model has millions of them, so they are laid out like the
+  /// context's objects; but it is the object that carries a tag that destroys it.
+  template <class Tag, class... Args>
+  Tag* makeTag(Args&&... args) {
+    static_assert(alignof(Tag) <= alignof(Made), "a tag is aligned as an object of the context");
+    return new (allocate(sizeof(Tag))) Tag(std::forward<Args>(args)...);
   }
 
   /// A copy of the text that lives as long as the context; equal texts share one copy.
@@ -127,6 +137,11 @@ private:
   std::unordered_map<const Var*, Const*> constants_;
 };
 
+template <class Tag>
+GenericTag* GenericTagCategory<Tag>::cloneIn(Ctx& ctx) const {
+  return ctx.makeTag<Tag>(static_cast<const Tag&>(*this));
+}
+
 /// The variables and named constants declared at one level of the IR.
 class Scope {
 public:
@@ -180,7 +195,7 @@ class CG_Obj {
 public:
   enum class Kind : std::uint8_t { Type = 1, Const = 2, Var = 3, Node = 10 };
 
-  virtual ~CG_Obj() = default;
+  virtual ~CG_Obj();
   CG_Obj& operator=(const CG_Obj&) = delete;
 
   Kind objKind() const { return objKind_; }
@@ -202,15 +217,16 @@ public:
   Tag* getOrCreateTag() {
     if (Tag* tag = getTag<Tag>())
       return tag;
-    ctx()->registerCategory<Tag>();
-    return static_cast<Tag*>(appendTag(std::make_unique<Tag>()));
+    CG::Ctx* context = ctx();
+    context->registerCategory<Tag>();
+    return static_cast<Tag*>(appendTag(context->makeTag<Tag>()));
   }
   template <class Tag>
   void removeTag() {
     eraseTag(typeid(Tag));
   }
   /// The first tag, in the order in which they were made; `GenericTag::next` gives the others.
-  const CG::GenericTag* firstTag() const { return tags_.get(); }
+  const CG::GenericTag* firstTag() const { return tags_; }
 
 protected:
   CG_Obj(Kind kind, CG::Type* type) : type_(type), objKind_(kind) {}
@@ -219,11 +235,12 @@ protected:
 
 private:
   CG::GenericTag* findTag(const std::type_info& category) const;
-  CG::GenericTag* appendTag(std::unique_ptr<CG::GenericTag> tag);
+  CG::GenericTag* appendTag(CG::GenericTag* tag);
+  void destroyTags();
   void eraseTag(const std::type_info& category);
 
   CG::Type* type_;
-  std::unique_ptr<CG::GenericTag> tags_;
+  CG::GenericTag* tags_ = nullptr;
   /// Last, so that the small members of a derived class fill the space after it.
   Kind objKind_;
 };

@@ -57,6 +57,34 @@ TEST(Ctx, TagsKeepTheirOrderAndCopiesOwnTheirs) {
   EXPECT_TRUE(ctx.categoryIsRegistered<Marked>());
 }
 
+struct Counted : CG::GenericTagCategory<Counted> {
+  explicit Counted(int* live = nullptr) : live(live) {}
+  Counted(const Counted& other) : CG::GenericTagCategory<Counted>(other), live(other.live) { ++*live; }
+  ~Counted() {
+    if (live)
+      --*live;
+  }
+  int* live;
+};
+
+// A tag lives in its context's memory, but is destroyed when it is removed or its object goes.
+TEST(Ctx, ATagIsDestroyedWithItsObjectOrOnRemoval) {
+  int live = 0;
+  {
+    CG::Ctx ctx;
+    CG::Var* var = cg_var_create(ctx.globalScope(), CG::TypeFactory(&ctx).sint32Type(), "x");
+    var->getOrCreateTag<Counted>()->live = &live;
+    live = 1;
+    CG::Var* copy = cg_var_copy(var);
+    EXPECT_EQ(live, 2);
+    copy->removeTag<Counted>();
+    EXPECT_EQ(live, 1);
+    cg_var_copy(var);
+    EXPECT_EQ(live, 2);
+  }
+  EXPECT_EQ(live, 0);
+}
+
 // The facts that the context keeps for a few symbols follow them through copies, and clearing one clears it alone.
 TEST(Ctx, ARareFactOfASymbolFollowsItsCopies) {
   CG::Ctx ctx;
