@@ -21,6 +21,8 @@
 #include "support/messages/MessageId.h"
 #include "symbolic/VariantFacts.h"
 
+#include <boost/flyweight.hpp>
+
 #include <list>
 #include <memory>
 
@@ -35,7 +37,7 @@ public:
   VQBlock& operator=(const VQBlock&) = delete;
 
   InternalBlockTypeEnum getBlockType() const { return type_; }
-  const std::string& getBlockTypeName() const { return typeName_; }
+  const std::string& getBlockTypeName() const { return typeName_.get(); }
   /// Null for a block of another type.
   SubsystemBlock* asSubsystem();
   const SubsystemBlock* asSubsystem() const;
@@ -142,11 +144,12 @@ private:
   friend class VQCompBD;
 
   InternalBlockTypeEnum type_;
-  std::string typeName_;
+  int handle_ = 0;
+  /// Kept once for all blocks of the type.
+  boost::flyweight<std::string> typeName_;
   VQRootBD* diagram_ = nullptr;
   vqGraph* graph_ = nullptr;
   std::list<VQBlock*>::iterator positionInGraph_;
-  int handle_ = 0;
   std::list<vqPort> ports_;
   std::vector<vqPort*> inputs_;
   std::vector<vqPort*> outputs_;
