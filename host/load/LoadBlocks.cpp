@@ -144,6 +144,7 @@ void makePorts(const Node& description, VQBlock& block) {
     break;
   default: break;
   }
+  block.reservePorts(numInputs, numOutputs);
   addPorts(block, PortDirection::Input, numInputs);
   addPorts(block, PortDirection::Output, numOutputs);
 }
@@ -156,6 +157,8 @@ PortKind controlPortKind(const VQBlock& portBlock) {
 
 void makeSubsystemPorts(const Node& description, SubsystemBlock& subsystem) {
   const vqGraph& graph = *subsystem.get_subsystem_graph();
+  subsystem.reservePorts(graph.getNumDataInputPorts() + vq::count(graph.controlPortBlocks()),
+                         graph.getNumDataOutputPorts());
   addPorts(subsystem, PortDirection::Input, graph.getNumDataInputPorts());
   for (const VQBlock* portBlock : graph.controlPortBlocks())
     subsystem.addPort(PortDirection::Input)->setKind(controlPortKind(*portBlock));

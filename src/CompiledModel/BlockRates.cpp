@@ -3,6 +3,8 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/rates/RateUtils.h"
 
+#include <span>
+
 namespace VQCG {
 
 namespace {
@@ -96,7 +98,7 @@ int localRateIndex(const VQBlock* block, const Rate* rate) {
 }
 
 std::unique_ptr<CGModelMF0::PortSampleTimeProperties> makePortProperties(const VQBlock* block,
-                                                                         const std::vector<vqPort*>& ports) {
+                                                                         std::span<vqPort* const> ports) {
   auto element = std::make_unique<CGModelMF0::PortSampleTimeProperties>();
   if (!isMultiRate(block))
     return element;

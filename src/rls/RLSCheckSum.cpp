@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <span>
+
 namespace VQCG::rls {
 namespace {
 
@@ -92,8 +94,8 @@ vqChecksumValue computePortInterfaceChecksum(const SubsystemBlock* block) {
   constexpr std::string_view kAttributes[] = {"CompiledPortComplexSignal", "CompiledPortAliasedThruDataType",
                                               "CompiledPortDimensions"};
   vqChecksumInfoRec checksum;
-  for (const std::vector<vqPort*>* ports : {&block->inputPorts(), &block->outputPorts()})
-    for (const vqPort* port : *ports)
+  for (const std::span<vqPort* const> ports : {block->inputPorts(), block->outputPorts()})
+    for (const vqPort* port : ports)
       for (const std::string_view attribute : kAttributes)
         vqcomp::addObjectParamToSCS(attribute, port, checksum);
   return checksum.getValueAndReset();

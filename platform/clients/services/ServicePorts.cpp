@@ -9,6 +9,7 @@
 #include "support/EnumNames.h"
 
 #include <algorithm>
+#include <span>
 
 namespace vq {
 namespace {
@@ -21,7 +22,7 @@ CompService* findService(const CompServicePort::Services& services, std::string_
 } // namespace
 
 vqPort* ServicePortKey::getPort() const {
-  const std::vector<vqPort*>& ports = side == PortSide::Input ? block->inputPorts() : block->outputPorts();
+  const std::span<vqPort* const> ports = side == PortSide::Input ? block->inputPorts() : block->outputPorts();
   return index >= 0 && index < count(ports) ? ports[index] : nullptr;
 }
 

@@ -6,9 +6,11 @@
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
 
+#include <span>
+
 namespace {
 
-int countDataPorts(const std::vector<vqPort*>& ports) {
+int countDataPorts(std::span<vqPort* const> ports) {
   int count = vq::count(ports);
   while (count > 0 && ports[count - 1]->getKind() != PortKind::Data)
     --count;
@@ -93,32 +95,27 @@ std::string VQBlock::getFullPath() const {
 }
 
 int VQBlock::getGrNumDataInputPorts() const {
-  return countDataPorts(inputs_);
+  return countDataPorts(ports_.inputs());
 }
 
 int VQBlock::getGrNumDataOutputPorts() const {
-  return countDataPorts(outputs_);
+  return countDataPorts(ports_.outputs());
 }
 
 vqPort* VQBlock::getInputPort(int index) const {
   VQ_ASSERT(index >= 0 && index < getGrNumInputPorts());
-  return inputs_[index];
+  return ports_.inputs()[index];
 }
 
 vqPort* VQBlock::getOutputPort(int index) const {
   VQ_ASSERT(index >= 0 && index < getGrNumOutputPorts());
-  return outputs_[index];
+  return ports_.outputs()[index];
 }
 
 vqPort* VQBlock::findPort(PortKind kind) const {
-  const std::vector<vqPort*>& ports = kind == PortKind::State ? outputs_ : inputs_;
+  const std::span<vqPort* const> ports = kind == PortKind::State ? ports_.outputs() : ports_.inputs();
   const auto found = std::ranges::find(ports.begin() + countDataPorts(ports), ports.end(), kind, &vqPort::getKind);
   return found == ports.end() ? nullptr : *found;
-}
-
-vqPort* VQBlock::addPort(PortDirection direction) {
-  std::vector<vqPort*>& ports = direction == PortDirection::Input ? inputs_ : outputs_;
-  return ports.emplace_back(&ports_.emplace_back(this, direction, vq::count(ports)));
 }
 
 vqDWorkRec& VQBlock::getCompDWork(int index) const {

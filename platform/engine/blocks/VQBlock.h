@@ -4,6 +4,7 @@
 #include "clients/services/MessageBlock.h"
 #include "engine/blocks/BlockKinds.h"
 #include "engine/blocks/OwnRecord.h"
+#include "engine/blocks/PortStore.h"
 #include "engine/blocks/data/DWork.h"
 #include "engine/blocks/data/DataStoreFacts.h"
 #include "engine/blocks/data/ZeroCrossings.h"
@@ -25,6 +26,7 @@
 
 #include <list>
 #include <memory>
+#include <span>
 
 class BdWriteInfo;
 
@@ -59,8 +61,8 @@ public:
   int getHandle() const { return handle_; }
 
   /// All ports, control and state ports included.
-  int getGrNumInputPorts() const { return vq::count(inputs_); }
-  int getGrNumOutputPorts() const { return vq::count(outputs_); }
+  int getGrNumInputPorts() const { return vq::count(ports_.inputs()); }
+  int getGrNumOutputPorts() const { return vq::count(ports_.outputs()); }
   int getGrNumDataInputPorts() const;
   int getGrNumDataOutputPorts() const;
   /// The outputs that have memory: none of a virtual block.
@@ -68,13 +70,15 @@ public:
   /// An index out of range is an internal error.
   vqPort* getInputPort(int index) const;
   vqPort* getOutputPort(int index) const;
-  const std::vector<vqPort*>& inputPorts() const { return inputs_; }
-  const std::vector<vqPort*>& outputPorts() const { return outputs_; }
+  std::span<vqPort* const> inputPorts() const { return ports_.inputs(); }
+  std::span<vqPort* const> outputPorts() const { return ports_.outputs(); }
   /// The port of a kind other than `Data`, or null.
   vqPort* findPort(PortKind kind) const;
   vqPort* getGrTriggerPort() const { return findPort(PortKind::Trigger); }
   vqPort* getGrStatePort() const { return findPort(PortKind::State); }
-  vqPort* addPort(PortDirection direction);
+  vqPort* addPort(PortDirection direction) { return ports_.add(this, direction); }
+  /// Lets the ports that are added next share one allocation.
+  void reservePorts(int inputs, int outputs) { ports_.reserve(inputs, outputs); }
 
   int getCompOutputPortBufferIndex(int port) const { return getOutputPort(port)->getBufferIndex(); }
 
@@ -150,9 +154,7 @@ private:
   VQRootBD* diagram_ = nullptr;
   vqGraph* graph_ = nullptr;
   std::list<VQBlock*>::iterator positionInGraph_;
-  std::list<vqPort> ports_;
-  std::vector<vqPort*> inputs_;
-  std::vector<vqPort*> outputs_;
+  PortStore ports_;
   std::vector<std::unique_ptr<vqDWorkRec>> dworks_;
 
 #define VQ_FACTS_OWNER VQBlock

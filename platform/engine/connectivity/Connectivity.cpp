@@ -7,6 +7,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "support/Assert.h"
 
+#include <span>
 #include <unordered_set>
 
 namespace {
@@ -22,7 +23,7 @@ struct Passage {
   std::int64_t offset;
 };
 
-std::int64_t totalWidth(const std::vector<vqPort*>& ports) {
+std::int64_t totalWidth(std::span<vqPort* const> ports) {
   std::int64_t width = 0;
   for (const vqPort* port : ports)
     width = vq::checkedAdd(width, port->getCompDimsWidth()).value_or(vq::kUnboundedSize);
@@ -41,8 +42,8 @@ bool isRegrouping(const VQBlock& block) {
          totalWidth(block.inputPorts()) == totalWidth(block.outputPorts());
 }
 
-std::vector<Passage> passagesAcross(const vqPort* port, const std::vector<vqPort*>& side,
-                                    const std::vector<vqPort*>& otherSide) {
+std::vector<Passage> passagesAcross(const vqPort* port, std::span<vqPort* const> side,
+                                    std::span<vqPort* const> otherSide) {
   std::int64_t offset = totalWidth({side.begin(), side.begin() + port->getIndex()});
   std::vector<Passage> passages;
   for (vqPort* other : otherSide) {
@@ -293,7 +294,7 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
 
     // A Merge lays its inputs over each other; any other layout block lays them end to end.
     const VQBlock* layout = *seen.insert(next->getBlock()).first;
-    const std::vector<vqPort*>& inputs = layout->inputPorts();
+    const std::span<vqPort* const> inputs = layout->inputPorts();
     const std::int64_t inputStart =
         layout->getBlockType() == VQ_MERGE_BLOCK ? 0 : totalWidth({inputs.begin(), inputs.begin() + next->getPort()});
     region = {layout->getOutputPort(0), endOf(inputStart, next->getStartEl() + region.getStartEl()),

@@ -21,15 +21,20 @@
 #include "vqcg_impl/elements/Region_Impl.h"
 #include "vqcg_impl/signals/Signal.h"
 
+#include <span>
+
 namespace VQCG {
 namespace {
 
 const vqPort* findEnginePort(const VQBlock* block, int index, PortDirection direction) {
-  const auto portsOf = [&](const VQBlock* owner) -> auto& {
+  const auto portsOf = [&](const VQBlock* owner) {
     return direction == PortDirection::Input ? owner->inputPorts() : owner->outputPorts();
   };
   const VQBlock* substitute = block->getSubstitution().expanded();
-  return portsOf(substitute && index < vq::count(portsOf(substitute)) ? substitute : block).at(index);
+  const std::span<vqPort* const> ports =
+      portsOf(substitute && index < vq::count(portsOf(substitute)) ? substitute : block);
+  VQ_ASSERT(index >= 0 && index < vq::count(ports));
+  return ports[index];
 }
 
 bool hasLine(const vqPort* port) {

@@ -29,6 +29,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <span>
+
 namespace {
 
 using zvbgen::records::elementCount;
@@ -47,7 +49,7 @@ std::string rangeText(int start, int end) {
 }
 
 /// The common width of a block's ports, ignoring scalars; nothing when two ports differ.
-std::optional<int> commonWidth(const std::vector<vqPort*>& ports, int numPorts) {
+std::optional<int> commonWidth(std::span<vqPort* const> ports, int numPorts) {
   if (numPorts == 0)
     return 0;
   int common = widthOf(ports[0]);
