@@ -76,7 +76,7 @@ void checkForEach(const Node& node, const SubsystemBlock& subsystem) {
       node.fail(fmt::format("the subsystem has no input {}", input));
 
   for (const auto& [name, partition] : info.parameters) {
-    const VqWorkspace* mask = subsystem.parameters.maskWorkspace.get();
+    const VqWorkspace* mask = subsystem.parameters.getMaskWorkspace();
     if (!mask || !mask->findVariable(name))
       node.fail(fmt::format("the subsystem has no parameter {}", quote(name)));
     if (partition.step < 1 || partition.step > kMaxWidth / info.iterations)
@@ -179,7 +179,7 @@ void settleSystem(bdCompInfo& system) {
   SubsystemBlock* owner = system.getGraph()->getSubsystem();
   VqCallGraphNode* node = system.getChildCallGraph();
   const VQBlock* parameterOwner = node->isModelRefNode() ? system.getCompBD()->getRootSubsystem() : owner;
-  system.canonicalPrm = parameterOwner->parameters.arguments.get();
+  system.canonicalPrm = parameterOwner->parameters.getArguments();
 
   if (owner->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN)
     node->setCannotBeReused(true);

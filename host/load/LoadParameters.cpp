@@ -223,9 +223,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
 
 void addMaskVariable(const Node& description, VQBlock& subsystem, const vqParam& dialog) {
   VQRootBD& model = *subsystem.getGrBlockDiagram();
-  if (!subsystem.parameters.maskWorkspace)
-    subsystem.parameters.maskWorkspace = std::make_unique<VqWorkspace>();
-  VqVariable& variable = subsystem.parameters.maskWorkspace->addVariable(gsp_name(&dialog), &model);
+  VqVariable& variable = subsystem.parameters.maskWorkspace().addVariable(gsp_name(&dialog), &model);
   variable.setWorkspaceKind(VqWorkspaceKind::Mask);
   variable.setIsPartitionedMaskVariable(flagOf(description, "partitioned"));
   variable.value = dialog.getPrmDataAttribs()->value;

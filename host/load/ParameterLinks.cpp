@@ -40,11 +40,9 @@ AST identifierOf(VqVariable& variable) {
 }
 
 CanPrmArgDef& addArgument(SubsystemBlock& subsystem, const VqVariable& variable) {
-  if (!subsystem.parameters.arguments)
-    subsystem.parameters.arguments = std::make_unique<CanonicalPrm>();
-  CanPrmArgDef& argument = subsystem.parameters.arguments->addArgDef(variable.getName(), &subsystem);
+  CanPrmArgDef& argument = subsystem.parameters.arguments().addArgDef(variable.getName(), &subsystem);
   const SubsystemBlock* owner = maskOwnerOf(variable);
-  argument.workspace = owner ? owner->parameters.maskWorkspace.get() : nullptr;
+  argument.workspace = owner ? owner->parameters.getMaskWorkspace() : nullptr;
   argument.dataTypeId = variable.value.dataTypeId;
   argument.vequorFunctionBlock = subsystem.GetIsVequorFunctionBlock() ? &subsystem : nullptr;
   return argument;
@@ -59,7 +57,7 @@ void addReference(VQBlock& block, vqParam* user, int index, AST& term) {
     return;
 
   if (references.empty() && gsp_isTunableCollapsedWSPrm(&parameter))
-    gsp_vqBlockOwner(&parameter)->parameters.tunableCollapsed.push_back(&parameter);
+    gsp_vqBlockOwner(&parameter)->parameters.addTunableCollapsed(&parameter);
   parameter.changeWSPbRefList().push_back(
       {.block = &block, .param = user, .paramIdx = index, .alignment = user ? user->getAlignment() : 1});
   if (user)
@@ -70,7 +68,7 @@ void linkExpression(VQBlock& block, vqParam* user, int index, AST& expression);
 
 /// The argument through which `variable` reaches the blocks directly inside the function of `subsystem`.
 CanPrmArgDef& argumentFor(SubsystemBlock& subsystem, VqVariable& variable) {
-  if (const CanonicalPrm* arguments = subsystem.parameters.arguments.get())
+  if (const CanonicalPrm* arguments = subsystem.parameters.getArguments())
     for (CanPrmArgDef& argument : arguments->getArgDefs())
       if (argument.name == variable.getName() &&
           (argument.workspace ? argument.workspace->findVariable(argument.name) == &variable : !maskOwnerOf(variable)))
@@ -111,7 +109,7 @@ void linkExpression(VQBlock& block, vqParam* user, int index, AST& expression) {
 
 VqVariable* findVisibleVariable(const VQBlock& block, std::string_view name) {
   for (const SubsystemBlock* scope = block.getParent(); scope; scope = scope->getParent())
-    if (const VqWorkspace* mask = scope->parameters.maskWorkspace.get(); mask && mask->findVariable(name))
+    if (const VqWorkspace* mask = scope->parameters.getMaskWorkspace(); mask && mask->findVariable(name))
       return mask->findVariable(name);
   return block.getGrBlockDiagram()->parameters.workspace->findVariable(name);
 }

@@ -67,7 +67,7 @@ CG::Type* sliceTypeOf(const PartitionedParameter& mask) {
     dims.dims.pop_back();
 
   // The blocks inside see the parameter through the mask's variable.
-  const VqWorkspace* workspace = mask.subsystem->parameters.maskWorkspace.get();
+  const VqWorkspace* workspace = mask.subsystem->parameters.getMaskWorkspace();
   const VqVariable* variable = workspace ? workspace->findVariable(mask.name()) : nullptr;
   const bool variableIsSlice = variable && variable->value.getNumElements() == dims.width();
   return typeOf(mask.subsystem->getGrBlockDiagram(), mask.value(), dims,
@@ -114,7 +114,7 @@ private:
     const VqCallGraphNode* function = gcg_SubsystemNode(mask_.subsystem)->getEnclosingReusedFcn();
     const CanonicalPrm* arguments = function->getCompInfo()->canonicalPrm;
     CanPrmArgDef* argument = arguments ? arguments->getArgDef(mask_.name()) : nullptr;
-    if (!argument || argument->workspace != mask_.subsystem->parameters.maskWorkspace.get())
+    if (!argument || argument->workspace != mask_.subsystem->parameters.getMaskWorkspace())
       return mask_.partition->wholeVar;
 
     const AST term{.text = mask_.name(), .children = {}, .linkType = PrmLinkType::SysArg, .argDef = argument};

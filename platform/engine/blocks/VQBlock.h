@@ -123,7 +123,7 @@ public:
   int getTrueOrigPortIndex(int port) const {
     return port < vq::count(getOriginalPortNumbers()) ? getOriginalPortNumbers()[port] - 1 : port;
   }
-  bool hasMask() const { return isMasked() || !getMaskType().empty() || !parameters.tunableCollapsed.empty(); }
+  bool hasMask() const { return isMasked() || !getMaskType().empty() || !parameters.getTunableCollapsed().empty(); }
   /// Virtual or removed: the block has no code.
   bool isVirtualOrRemoved() const { return getGrVirtualBlock() || isRemoved(); }
 

@@ -115,7 +115,7 @@ void vqCollapseArgValuesIfNecessary(SubsystemBlock* subsystem, CanonicalPrm* arg
       const VqWorkspace* workspace = argument.workspace ? argument.workspace : model.workspace.get();
       vqParam& copy = model.addCollapsed(*subsystem, argument.name, workspace->findVariable(argument.name)->value);
       copy.changeWSPbRefList().push_back({.block = subsystem, .paramIdx = argument.index});
-      subsystem->parameters.tunableCollapsed.push_back(&copy);
+      subsystem->parameters.addTunableCollapsed(&copy);
       callSite = {.text = argument.name, .linkType = PrmLinkType::WSParam, .wsParam = &copy};
     }
   }
@@ -128,4 +128,23 @@ vqsvDiagnosticImpl* VQCG::checkSymbolicParamsStorageClass(const VQCompBD* cbd) {
     if (parameter->getIsVariantControlParamInDimensionsExpr() && parameter->getStorageClass() == ssZVBStorageType::Auto)
       return vqsvCreateDiagnostic(Vequor::SymbolicDims::SymbolWithoutStorageClass(gsp_name(parameter.get())));
   return nullptr;
+}
+
+VqWorkspace& BlockParameters::maskWorkspace() {
+  vq::Owned<VqWorkspace>& workspace = subsystem().maskWorkspace;
+  if (!workspace)
+    workspace = std::make_unique<VqWorkspace>();
+  return *workspace;
+}
+
+const std::vector<vqParam*>& BlockParameters::getTunableCollapsed() const {
+  static const std::vector<vqParam*> none;
+  return subsystem_ ? subsystem_->tunableCollapsed : none;
+}
+
+CanonicalPrm& BlockParameters::arguments() {
+  vq::Owned<CanonicalPrm>& arguments = subsystem().arguments;
+  if (!arguments)
+    arguments = std::make_unique<CanonicalPrm>();
+  return *arguments;
 }

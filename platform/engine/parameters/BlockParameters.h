@@ -5,6 +5,7 @@
 #include "support/Owned.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CanonicalPrm;
@@ -26,13 +27,34 @@ struct BlockParameters {
   std::vector<vq::Owned<vqParam>> runTime;
   /// Their owner index is their dialog index. Those of a subsystem are the parameters of its mask.
   std::vector<vq::Owned<vqParam>> dialog;
-  /// The mask's variables, by which the blocks inside a subsystem refer to its parameters. Null without any.
-  vq::Owned<VqWorkspace> maskWorkspace;
-  /// The mask values that are stored under this block; see `gsp_isTunableCollapsedWSPrm`.
-  std::vector<vqParam*> tunableCollapsed;
-  /// The arguments that a subsystem's function takes, until its system adopts them.
-  vq::Owned<CanonicalPrm> arguments;
   vqid::Block identity;
+
+  /// The mask's variables, by which the blocks inside a subsystem refer to its parameters. Null without any.
+  VqWorkspace* getMaskWorkspace() const { return subsystem_ ? subsystem_->maskWorkspace.get() : nullptr; }
+  /// The same, made when first asked for.
+  VqWorkspace& maskWorkspace();
+  /// The mask values that are stored under this block; see `gsp_isTunableCollapsedWSPrm`.
+  const std::vector<vqParam*>& getTunableCollapsed() const;
+  void addTunableCollapsed(vqParam* parameter) { subsystem().tunableCollapsed.push_back(parameter); }
+  /// The arguments that a subsystem's function takes, until its system adopts them. Null without any.
+  CanonicalPrm* getArguments() const { return subsystem_ ? subsystem_->arguments.get() : nullptr; }
+  /// The same, made when first asked for.
+  CanonicalPrm& arguments();
+
+private:
+  /// What only a subsystem or the block of a mask has, made when first given: other blocks take no room for it.
+  struct Subsystem {
+    vq::Owned<VqWorkspace> maskWorkspace;
+    std::vector<vqParam*> tunableCollapsed;
+    vq::Owned<CanonicalPrm> arguments;
+  };
+  Subsystem& subsystem() {
+    if (!subsystem_)
+      subsystem_ = std::make_unique<Subsystem>();
+    return *subsystem_;
+  }
+
+  std::unique_ptr<Subsystem> subsystem_;
 };
 
 struct ModelParameters {

@@ -79,7 +79,7 @@ int BlockParameterHandler::HandleMaskParameters(const VQRootBD* bd, const VQBloc
   VQ_ASSERT(bd != nullptr && b != nullptr);
   VQ_ASSERT_MSG(b->hasMask(), "b->getBPI()->getGrMask()");
   int index = 0;
-  for (const vqParam* parameter : b->parameters.tunableCollapsed)
+  for (const vqParam* parameter : b->parameters.getTunableCollapsed())
     callback({parameter, parameter, b, index++});
   return index;
 }

@@ -96,8 +96,8 @@ bool isVisibleForLookup(const VQBlock* block, const VQPrmDesc& descriptor) {
 std::vector<const VqWorkspace*> maskWorkspaces(const VQBlock* block) {
   std::vector<const VqWorkspace*> workspaces;
   for (const VQBlock* level = block; level;) {
-    if (level->hasMask() && level->parameters.maskWorkspace)
-      workspaces.push_back(&*level->parameters.maskWorkspace);
+    if (const VqWorkspace* workspace = level->parameters.getMaskWorkspace(); level->hasMask() && workspace)
+      workspaces.push_back(workspace);
     const SubsystemBlock* owner = level->getParent();
     level = owner && owner->getBlockType() == VQ_SUBSYSTEM_BLOCK ? owner : nullptr;
   }
