@@ -28,7 +28,7 @@ public:
   int getLength() const { return length_; }
   std::int64_t getBusSelectionIdx() const { return busSelectionIdx_; }
   /// Empty for a scalar.
-  const std::vector<int>& getDimensions() const { return dimensions_; }
+  const std::vector<int>& getDimensions() const { return dimensions_.get(kScalar); }
   int getFunctionArgumentIdx() const { return functionArgumentIdx_; }
 
   virtual std::string getBusSelElIdx() const { return {}; }
@@ -45,7 +45,11 @@ protected:
   int length_ = 0;
   int busSelectionIdx_ = -1;
   int functionArgumentIdx_ = -1;
-  std::vector<int> dimensions_;
+  /// Most regions are scalars, whose dimensions take no room.
+  vq::SparseFact<std::vector<int>> dimensions_;
+
+private:
+  static inline const std::vector<int> kScalar;
 };
 
 /// An output port, by the place of its block in the hierarchy map.

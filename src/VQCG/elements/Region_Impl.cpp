@@ -45,7 +45,8 @@ Region_Impl::Region_Impl(const VqeActSrc* src, int argumentIdx, const CGModel* c
   offset_ = vq::narrowSize(src->getStartEl());
   length_ = vq::narrowSize(src->getRegionLen());
   busSelectionIdx_ = vq::narrowSize(src->getBusSelElIdx());
-  dimensions_ = regionDimensions(*src);
+  if (std::vector<int> dimensions = regionDimensions(*src); !dimensions.empty())
+    dimensions_.set(std::move(dimensions));
   functionArgumentIdx_ = argumentIdx;
 }
 
