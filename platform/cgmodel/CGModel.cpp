@@ -170,6 +170,11 @@ std::string CGModel::printPersistentModel() const {
   return text;
 }
 
+const std::u16string* CGModel::shareText(std::u16string_view text) {
+  const auto found = sharedTexts_.find(text);
+  return &*(found != sharedTexts_.end() ? found : sharedTexts_.emplace(text).first);
+}
+
 void CGModel::serializeModel() const {
   vq::outputFiles().write(getModelName() + ".cgmodel.txt", printPersistentModel());
 }

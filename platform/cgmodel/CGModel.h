@@ -105,6 +105,8 @@ public:
   void addModelEntryFunctions(std::unique_ptr<CGModelMF0::ModelEntryFunctions> function);
   /// The whole persistent model as text.
   std::string printPersistentModel() const;
+  /// A text that many elements of the persistent model have alike, kept once for as long as the model.
+  const std::u16string* shareText(std::u16string_view text);
   /// Saves the persistent model among the build's files, for the tools that read parameter metrics.
   void serializeModel() const;
 
@@ -179,6 +181,8 @@ private:
   const VQRootBD* diagram_;
   mutable CGModelCPPConfig cppConfig_;
 
+  /// Before the persistent model, which names them.
+  std::set<std::u16string, std::less<>> sharedTexts_;
   OwnedList<CGModelMF0::CompiledSystem> compiledSystems_;
   std::vector<VQSystem> engineSystems_;
   vq::Owned<CGModelMF0::DataTypes> dataTypes_;

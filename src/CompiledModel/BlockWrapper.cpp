@@ -1,5 +1,6 @@
 #include "CompiledModel/BlockWrapper.h"
 
+#include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
@@ -27,7 +28,7 @@ std::u16string userPartOfTag(const std::u16string& tag) {
 }
 
 void populateIdentity(CGModelMF0::CompiledBlock& element, const VQBlock* block) {
-  element.setType(vq::toUtf16(block->getBlockTypeName()));
+  element.setType(block->getGrBlockDiagram()->getCGModel()->shareText(vq::toUtf16(block->getBlockTypeName())));
   element.setUsePGT(block->getCompPGTBlockFuncCalledFromIR());
   element.setIsPortBasedSampleTimes(block->samplingInfo.hasPortBasedRates());
   if (!block->getTag().empty())
@@ -37,8 +38,8 @@ void populateIdentity(CGModelMF0::CompiledBlock& element, const VQBlock* block) 
     element.setGrBlkIndex(index.blk);
   }
   const std::optional<std::string> accelerated = gcb_ZVBIdentifierAccel(block);
-  element.setIdentifier(vq::toUtf16(accelerated ? *accelerated : gcb_ZVBIdentifier(block)));
-  element.setName(vq::toUtf16(GetZVBName(block)));
+  element.setIdentifier(accelerated ? *accelerated : gcb_ZVBIdentifier(block));
+  element.setName(GetZVBName(block));
 }
 
 void populatePorts(CGModelMF0::CompiledBlock& element, const VQBlock* block) {

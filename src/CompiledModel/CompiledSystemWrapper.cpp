@@ -89,8 +89,8 @@ private:
     for (int i = 0; i < numOutports; ++i) {
       const VQBlock* outport = subsystem_->getOutportBlock(i);
       auto element = std::make_unique<CGModelMF0::VirtualOutputPortBlock>();
-      element->setType(vq::toUtf16(outport->getBlockTypeName()));
-      element->setIdentifier(vq::toUtf16(gcb_ZVBIdentifier(outport)));
+      element->setType(bd_->getCGModel()->shareText(vq::toUtf16(outport->getBlockTypeName())));
+      element->setIdentifier(gcb_ZVBIdentifier(outport));
       BlockWrapper::populateParameters(*element, outport);
       element_->addToCompiledBlocks(std::move(element));
     }

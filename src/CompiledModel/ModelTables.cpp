@@ -50,7 +50,7 @@ std::unique_ptr<CGModelMF0::GraphicalBlock> makeGraphicalBlockElement(const VQRo
   const GraphicalBlockIF& block = *handle.getImpl();
   auto element = std::make_unique<CGModelMF0::GraphicalBlock>();
   element->setRLSCommentName(vq::toUtf16(block.getRLSCommentName()));
-  element->setName(vq::toUtf16(getBlockNameWithQIDTrace(bd, block.getVQBlock())));
+  element->setName(getBlockNameWithQIDTrace(bd, block.getVQBlock()));
   return element;
 }
 

@@ -75,6 +75,11 @@ private:
   std::string children_;
 };
 
+std::string validUtf8(std::string_view text) {
+  const bool isAscii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return isAscii ? std::string(text) : vq::toUtf8(vq::toUtf16(text));
+}
+
 std::string Element::toString() const {
   return ElementPrinter::print(*this, 0);
 }
@@ -83,6 +88,8 @@ std::string Element::toString() const {
 #define VQ_ELEMENT(Class, Base) void Class::print(ElementPrinter& printer) const { Base::print(printer);
 #define VQ_ATTRIBUTE(Type, Name, ...) printer.attribute(#Name, has##Name(), value##Name##_);
 #define VQ_SPARSE_ATTRIBUTE(Type, Name) printer.attribute(#Name, has##Name(), get##Name());
+#define VQ_NARROW_TEXT(Name) printer.attribute(#Name, has##Name(), value##Name##_);
+#define VQ_SHARED_TEXT(Name) printer.attribute(#Name, has##Name(), get##Name());
 #define VQ_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, value##Name##_);
 #define VQ_SPARSE_SEQUENCE(Type, Name) printer.sequence<Type>(#Name, get##Name());
 #define VQ_CHILD(Class, Name) printer.child(#Name, value##Name##_.get());
@@ -99,6 +106,8 @@ std::string Element::toString() const {
 #define VQ_ELEMENT(Class, Base) bool Class::isBlank() const { return Base::isBlank()
 #define VQ_ATTRIBUTE(Type, Name, ...) && !has##Name()
 #define VQ_SPARSE_ATTRIBUTE(Type, Name) && !has##Name()
+#define VQ_NARROW_TEXT(Name) && !has##Name()
+#define VQ_SHARED_TEXT(Name) && !has##Name()
 #define VQ_SEQUENCE(Type, Name) && value##Name##_.empty()
 #define VQ_SPARSE_SEQUENCE(Type, Name) && get##Name().empty()
 #define VQ_CHILD(Class, Name) && !value##Name##_

@@ -3,6 +3,7 @@
 
 #include "cgmodel/persistent/Enums.h"
 #include "support/OwnedList.h"
+#include "support/Strings.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -21,20 +22,22 @@ namespace CGModelMF0 {
 
 using Text = std::u16string;
 
-/// A text that the program fixes, such as the type of a record: it names its literal and takes no room of its own.
-/// Only a string literal makes one, so that it never outlives its text.
+/// A text that the program fixes, such as the type of a record: it names its literal, in one word, and takes no room of
+/// its own. Only a string literal makes one, so that it never outlives its text.
 class Literal {
 public:
   constexpr Literal() = default;
   template <std::size_t N>
-  consteval Literal(const char16_t (&text)[N]) : text_(text, N - 1) {}
+  consteval Literal(const char16_t (&text)[N]) : text_(text) {}
 
   constexpr operator std::u16string_view() const { return text_; }
-  constexpr bool empty() const { return text_.empty(); }
-  friend constexpr bool operator==(Literal literal, std::u16string_view text) { return literal.text_ == text; }
+  constexpr bool empty() const { return *text_ == u'\0'; }
+  friend constexpr bool operator==(Literal literal, std::u16string_view text) {
+    return std::u16string_view(literal) == text;
+  }
 
 private:
-  std::u16string_view text_;
+  const char16_t* text_ = u"";
 };
 using EngineParameter = const vqParam*;
 
@@ -177,11 +180,18 @@ private:
   std::uint32_t written_ = 0;
 };
 
+/// The text as it reads in UTF-16 and back: what is no UTF-8 in it is left out.
+std::string validUtf8(std::string_view text);
+
 /// What a row kept aside until it is first written reads before then: the empty value of its type.
 template <class Value>
-const Value& valueOrEmpty(const std::unique_ptr<Value>& value) {
+const Value& emptyValue() {
   static const Value empty;
-  return value ? *value : empty;
+  return empty;
+}
+template <class Value>
+const Value& valueOrEmpty(const std::unique_ptr<Value>& value) {
+  return value ? *value : emptyValue<Value>();
 }
 
 // clang-format off
@@ -218,6 +228,31 @@ const Value& valueOrEmpty(const std::unique_ptr<Value>& value) {
   private:                                                                                                             \
     static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
     std::unique_ptr<Type> value##Name##_;
+// A text that many elements have alike, such as the type of a block: the element names a text that its model keeps
+// once, for as long as the model (`CGModel::shareText`).
+#define VQ_SHARED_TEXT(Name)                                                                                           \
+  public:                                                                                                              \
+    const Text& get##Name() const { return value##Name##_ ? *value##Name##_ : emptyValue<Text>(); }                    \
+    bool has##Name() const { return isWritten(kAttribute##Name); }                                                     \
+    void set##Name(const Text* kept) {                                                                                 \
+      value##Name##_ = kept;                                                                                           \
+      markWritten(kAttribute##Name);                                                                                   \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    const Text* value##Name##_ = nullptr;
+// A text kept in UTF-8, in which most names of blocks take no room of their own. It reads as a text.
+#define VQ_NARROW_TEXT(Name)                                                                                           \
+  public:                                                                                                              \
+    Text get##Name() const { return vq::toUtf16(value##Name##_); }                                                     \
+    bool has##Name() const { return isWritten(kAttribute##Name); }                                                     \
+    void set##Name(std::string_view utf8) {                                                                            \
+      value##Name##_ = validUtf8(utf8);                                                                                \
+      markWritten(kAttribute##Name);                                                                                   \
+    }                                                                                                                  \
+  private:                                                                                                             \
+    static constexpr int kAttribute##Name = kFirstAttribute + (__COUNTER__ - kFirstCounter - 1);                       \
+    std::string value##Name##_;
 #define VQ_SEQUENCE(Type, Name)                                                                                        \
   public:                                                                                                              \
     const Sequence<Type>& get##Name() const { return value##Name##_; }                                                 \

@@ -66,3 +66,19 @@ TEST(PersistentElements, ListsKeepTheirOrderBeyondTheRoomInPlace) {
       EXPECT_EQ(movedChildren[static_cast<std::size_t>(i)]->getTID(), i);
   }
 }
+
+// A name kept in UTF-8 and a type shared with other blocks read and print as the wide texts that they stand for; what
+// is no UTF-8 in a name is left out, as in its wide form.
+TEST(PersistentElements, NarrowAndSharedTextsReadAsWideOnes) {
+  const std::u16string type = u"Gain";
+  CGModelMF0::CompiledBlock block;
+  EXPECT_EQ(block.getType(), u"");
+  block.setType(&type);
+  block.setName("<Root>/gr\xc3\xbc\xc3\x9f\xff");
+  block.setIdentifier("");
+
+  EXPECT_EQ(block.getType(), u"Gain");
+  EXPECT_EQ(block.getName(), u"<Root>/grüß");
+  EXPECT_TRUE(block.hasIdentifier());
+  EXPECT_EQ(block.toString(), "CompiledBlock Type=\"Gain\" Name=\"<Root>/grüß\" Identifier=\"\"\n");
+}
