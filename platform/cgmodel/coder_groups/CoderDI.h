@@ -141,18 +141,17 @@ private:
     std::shared_ptr<krArray> dataObject;
   };
 
+  /// The small facts lie together, so that an interface of the store takes as few words as it can.
   struct Spec {
-    ssZVBStorageType specified = ssZVBStorageType::Auto;
-    ssZVBStorageType filtered = ssZVBStorageType::Auto;
+    ssZVBStorageType specified : 8 = ssZVBStorageType::Auto;
+    ssZVBStorageType filtered : 8 = ssZVBStorageType::Auto;
+    DataScope dataScope : 8 = DataScope::Auto;
+    VQCG::DataInit dataInit : 8 = VQCG::DataInit::Auto;
     bool isNewStorageClass = false;
     bool isModelDefault = false;
     bool isMappedToLegacy = false;
     bool isUnstructuredModelRefIO = false;
     bool isConstantRateIO = false;
-    std::unique_ptr<Texts> texts;
-    std::string dataName;
-    DataScope dataScope = DataScope::Auto;
-    VQCG::DataInit dataInit = VQCG::DataInit::Auto;
     bool isAddressable = true;
     bool isReusable = false;
     bool isMacro = false;
@@ -160,6 +159,8 @@ private:
     bool isGrouped = false;
     bool preservesDimensions = false;
     bool isOwnedByThisModel = true;
+    std::unique_ptr<Texts> texts;
+    std::string dataName;
   };
 
   const Texts& texts() const {
