@@ -3,6 +3,8 @@
 #include "ir/Var.h"
 #include "support/Assert.h"
 
+#include <boost/range/adaptor/reversed.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -64,27 +66,66 @@ namespace CG {
 Ctx::Ctx() : globalScope_(make<Scope>(this, nullptr, "global")) {}
 
 Ctx::~Ctx() {
-  // Later objects refer to earlier ones.
-  for (Made* made = last_; made;) {
-    Made* previous = made->previous;
-    made->destroy(made + 1);
-    made = previous;
+  // Later objects refer to earlier ones. A record gives only the place of the next one, so each run is walked
+  // forwards before its objects are destroyed backwards.
+  closeRun();
+  std::vector<Made*> records;
+  for (const Run& run : boost::adaptors::reverse(runs_)) {
+    records.clear();
+    for (std::byte* at = run.begin; at != run.end; at += reinterpret_cast<Made*>(at)->manage(nullptr, false))
+      records.push_back(reinterpret_cast<Made*>(at));
+    for (Made* made : boost::adaptors::reverse(records))
+      made->manage(made + 1, true);
   }
 }
 
-void* Ctx::allocate(std::size_t bytes) {
-  // Large enough that the blocks cost nothing next to the objects, small enough that a small model takes little.
-  constexpr std::size_t kBlockBytes = 64 * 1024;
-  bytes = (bytes + alignof(Made) - 1) / alignof(Made) * alignof(Made);
-  if (bytes > kBlockBytes / 4)
-    return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+namespace {
+
+// Large enough that the blocks cost nothing next to the objects, small enough that a small model takes little.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+} // namespace
+
+std::byte* Ctx::newBlock(std::size_t bytes) {
+  return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+}
+
+void Ctx::closeRun() {
+  if (runBegin_ != free_)
+    runs_.push_back({runBegin_, free_});
+  runBegin_ = free_;
+}
+
+void* Ctx::allocateRecord(std::size_t bytes) {
+  static_assert(kLargeBytes <= kBlockBytes);
+  if (bytes > kLargeBytes) {
+    closeRun();
+    std::byte* place = newBlock(bytes);
+    runs_.push_back({place, place + bytes});
+    return place;
+  }
   if (bytes > freeBytes_) {
-    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes)).get();
+    closeRun();
+    free_ = runBegin_ = newBlock(kBlockBytes);
     freeBytes_ = kBlockBytes;
   }
   void* place = free_;
   free_ += bytes;
   freeBytes_ -= bytes;
+  return place;
+}
+
+void* Ctx::allocateTag(std::size_t bytes) {
+  bytes = (bytes + alignof(Made) - 1) / alignof(Made) * alignof(Made);
+  if (bytes > kLargeBytes)
+    return newBlock(bytes);
+  if (bytes > freeBytesForTags_) {
+    freeForTags_ = newBlock(kBlockBytes);
+    freeBytesForTags_ = kBlockBytes;
+  }
+  void* place = freeForTags_;
+  freeForTags_ += bytes;
+  freeBytesForTags_ -= bytes;
   return place;
 }
 

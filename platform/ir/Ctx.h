@@ -68,10 +68,11 @@ public:
   template <class T, class... Args>
   T* make(Args&&... args) {
     static_assert(alignof(T) <= alignof(Made), "an object of the context is aligned as its record");
-    void* place = allocate(sizeof(Made) + sizeof(T));
-    T* object = new (static_cast<std::byte*>(place) + sizeof(Made)) T(std::forward<Args>(args)...);
-    // Linked only once made, so that an object whose constructor throws is not destroyed.
-    last_ = new (place) Made{last_, [](void* object) { static_cast<T*>(object)->~T(); }};
+    void* place = allocateRecord(recordBytes<T>());
+    // Destroyed only once made, so that an object whose constructor throws is only stepped over.
+    Made* made = new (place) Made{&skip<T>};
+    T* object = new (made + 1) T(std::forward<Args>(args)...);
+    made->manage = &manage<T>;
     return object;
   }
 
@@ -80,7 +81,7 @@ public:
   template <class Tag, class... Args>
   Tag* makeTag(Args&&... args) {
     static_assert(alignof(Tag) <= alignof(Made), "a tag is aligned as an object of the context");
-    return new (allocate(sizeof(Tag))) Tag(std::forward<Args>(args)...);
+    return new (allocateTag(sizeof(Tag))) Tag(std::forward<Args>(args)...);
   }
 
   /// A copy of the text that lives as long as the context; equal texts share one copy.
@@ -109,20 +110,51 @@ private:
   friend class TypeFactory;
   friend class Var;
 
-  /// What precedes each object in the context's memory: the object made before it, and how to destroy it. A large
+  /// What precedes each object in the context's memory: how to destroy it, and how far the next record is. A large
   /// model makes millions of objects, so they are laid out one after the other in large blocks rather than each
   /// allocated on its own.
   struct Made {
-    Made* previous;
-    void (*destroy)(void* object);
+    /// Destroys the object after the record if asked, and answers the bytes of the record.
+    std::size_t (*manage)(void* object, bool destroy);
   };
-  /// Room for `bytes`, aligned as a `Made`.
-  void* allocate(std::size_t bytes);
+  /// Records that follow each other in memory, in the order in which they were made.
+  struct Run {
+    std::byte* begin;
+    std::byte* end;
+  };
+  /// Room of its own for each piece larger than this.
+  static constexpr std::size_t kLargeBytes = 16 * 1024;
+
+  template <class T>
+  static constexpr std::size_t recordBytes() {
+    return (sizeof(Made) + sizeof(T) + alignof(Made) - 1) / alignof(Made) * alignof(Made);
+  }
+  template <class T>
+  static std::size_t manage(void* object, bool destroy) {
+    if (destroy)
+      static_cast<T*>(object)->~T();
+    return recordBytes<T>();
+  }
+  template <class T>
+  static std::size_t skip(void*, bool) {
+    return recordBytes<T>();
+  }
+
+  std::byte* newBlock(std::size_t bytes);
+  /// Room for a record of `bytes`, a multiple of the alignment of a `Made`.
+  void* allocateRecord(std::size_t bytes);
+  /// Room for `bytes` aligned as a `Made`, among the other tags.
+  void* allocateTag(std::size_t bytes);
+  void closeRun();
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* free_ = nullptr;
   std::size_t freeBytes_ = 0;
-  Made* last_ = nullptr;
+  /// Where the records after the last closed run begin.
+  std::byte* runBegin_ = nullptr;
+  std::vector<Run> runs_;
+  std::byte* freeForTags_ = nullptr;
+  std::size_t freeBytesForTags_ = 0;
   std::unordered_set<std::string> strings_;
   std::unordered_set<std::type_index> categories_;
   std::unordered_map<std::string, Type*> internedTypes_;
