@@ -94,7 +94,9 @@ using vqParamRefList = std::vector<vqParamRefNode>;
 class vqParam {
 public:
   /// `owner` is null for a workspace variable of the model.
-  vqParam(vqParamType type, VQRootBD* root, VQBlock* owner) : root_(root), owner_(owner), type_(type) {}
+  vqParam(vqParamType type, VQRootBD* root, VQBlock* owner)
+      : link_(type == RUN_TIME_PARAM ? Link{.evaledDlgParam = nullptr} : Link{.expression = nullptr}), root_(root),
+        owner_(owner), type_(type) {}
   ~vqParam();
   vqParam(const vqParam&) = delete;
   vqParam& operator=(const vqParam&) = delete;
@@ -165,10 +167,11 @@ private:
   /// A run-time parameter has an evaluated dialog parameter, any other parameter may own an expression.
   bool hasExpression() const { return type_ != RUN_TIME_PARAM; }
 
+  /// The member that `hasExpression` names is the one in use, from the constructor on.
   union Link {
     AST* expression;
     vqParam* evaledDlgParam;
-  } link_{nullptr};
+  } link_;
   std::unique_ptr<Aside> aside_;
   VQRootBD* root_;
   VQBlock* owner_;
