@@ -19,10 +19,9 @@
 #include "engine/parameters/DialogParameters.h"
 #include "engine/rates/BlockCompSamplingInfo.h"
 #include "support/Checksum.h"
+#include "support/SharedText.h"
 #include "support/messages/MessageId.h"
 #include "symbolic/VariantFacts.h"
-
-#include <boost/flyweight.hpp>
 
 #include <list>
 #include <memory>
@@ -150,7 +149,7 @@ private:
   InternalBlockTypeEnum type_;
   int handle_ = 0;
   /// Kept once for all blocks of the type.
-  boost::flyweight<std::string> typeName_;
+  vq::SharedText typeName_;
   VQRootBD* diagram_ = nullptr;
   vqGraph* graph_ = nullptr;
   std::list<VQBlock*>::iterator positionInGraph_;

@@ -8,9 +8,9 @@
 #include "support/Checksum.h"
 #include "support/Facts.h"
 #include "support/Owned.h"
+#include "support/SharedText.h"
 
 #include <boost/container/small_vector.hpp>
-#include <boost/flyweight.hpp>
 
 #include <memory>
 #include <optional>
@@ -59,7 +59,7 @@ public:
 
   /// The run-time and dialog parameters of a block share their name, as do the parameters of blocks of one type, so
   /// each name is kept once.
-  boost::flyweight<std::string> name;
+  vq::SharedText name;
   VqArray value;
   /// The dialog parameters from which a run-time parameter is computed: mostly one, which takes no memory of its own.
   boost::container::small_vector<int, 2> dlgParamIndices;
