@@ -32,12 +32,18 @@ const std::vector<VQBlock*>& bdCompInfo::getBlocks() const {
 
 int bdCompInfo::positionOf(const VQBlock* block) const {
   const std::vector<VQBlock*>& blocks = getBlocks();
-  if (positions_.empty())
-    for (const VQBlock* member : blocks)
-      positions_.insert(member);
+  const auto isBlock = [&blocks](const VQBlock* wanted) {
+    return [&blocks, wanted](std::uint32_t entry) { return blocks[entry] == wanted; };
+  };
+  const auto hash = [](const VQBlock* member) { return std::hash<const VQBlock*>()(member); };
+  if (positions_.size() == 0) {
+    positions_.reserve(blocks.size());
+    for (std::uint32_t position = 0; position < blocks.size(); ++position)
+      positions_.insert(hash(blocks[position]), isBlock(blocks[position]), [position] { return position; });
+  }
 
-  const std::size_t position = positions_.position(block);
-  return position < positions_.size() ? static_cast<int>(position) : -1;
+  const std::uint32_t position = positions_.find(hash(block), isBlock(block));
+  return position == vq::FlatIndex::kNoEntry ? -1 : static_cast<int>(position);
 }
 
 std::vector<VQBlock*> bdCompInfo::getModelRefBlocks() const {

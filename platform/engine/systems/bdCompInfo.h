@@ -5,6 +5,7 @@
 #include "engine/systems/zvbCompInfo.h"
 #include "support/Checksum.h"
 #include "support/Facts.h"
+#include "support/FlatIndex.h"
 #include "support/Ordered.h"
 #include "support/Sizes.h"
 
@@ -125,8 +126,8 @@ private:
   std::unique_ptr<zvbCompInfo> zvbCompInfo_ = std::make_unique<zvbCompInfo>();
   mutable int blocksEditCount_ = -1;
   mutable std::vector<VQBlock*> blocks_;
-  /// The sorted blocks again, each found at its position.
-  mutable vq::OrderedSet<const VQBlock*> positions_;
+  /// Finds each of the sorted blocks at its position; empty until asked.
+  mutable vq::FlatIndex positions_;
 
 #define VQ_FACTS_OWNER bdCompInfo
 #define VQ_FACTS_TABLE "engine/systems/System.def"
