@@ -60,8 +60,14 @@ void SystemFcns::InitFcnConst(Setup setup) {
   for (const TaskInfo& task : setup_.tasks)
     numTasks_ = std::max(numTasks_, task.getTaskIdx() + 1);
 
+  // A model has a table for each of its systems: so it takes no more room than its slots.
+  std::size_t numSlots = 0;
+  for (int number = 0; number < NUM_SYSTEM_FCNS; ++number)
+    numSlots += static_cast<std::size_t>(getNumTasks(static_cast<SystemFcnEnum>(number)));
   entries_.clear();
+  entries_.reserve(numSlots);
   firstSlotOfKind_.clear();
+  firstSlotOfKind_.reserve(NUM_SYSTEM_FCNS);
   for (int number = 0; number < NUM_SYSTEM_FCNS; ++number) {
     const auto kind = static_cast<SystemFcnEnum>(number);
     firstSlotOfKind_.push_back(vq::count(entries_));
