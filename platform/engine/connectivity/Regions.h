@@ -85,20 +85,31 @@ class OutputTraces {
 public:
   /// By reach: actual (0) and bounded (1). Empty until that reach is traced.
   std::span<const VqeActDst> destinations(int reach) const {
-    return reach == 0 ? std::span(actualDestinations_.data(), actualDestinations_.size()) : std::span(bounded_);
+    if (reach == 0)
+      return std::span(actualDestinations_.data(), actualDestinations_.size());
+    return bounded_ ? std::span<const VqeActDst>(*bounded_) : std::span<const VqeActDst>();
   }
   bool hasDestinations(int reach) const { return (known_ & destinationsBit(reach)) != 0; }
   /// Starts the destinations of a reach anew; `add` appends to them.
   void beginDestinations(int reach) {
-    reach == 0 ? actualDestinations_.clear() : bounded_.clear();
+    if (reach == 0)
+      actualDestinations_.clear();
+    else if (bounded_)
+      bounded_->clear();
     known_ |= destinationsBit(reach);
   }
   void addDestination(int reach, const VqeActDst& destination) {
-    reach == 0 ? actualDestinations_.push_back(destination) : bounded_.push_back(destination);
+    if (reach == 0) {
+      actualDestinations_.push_back(destination);
+    } else {
+      if (!bounded_)
+        bounded_ = std::make_unique<std::vector<VqeActDst>>();
+      bounded_->push_back(destination);
+    }
   }
   void forgetDestinations() {
     actualDestinations_ = {};
-    bounded_ = {};
+    bounded_.reset();
     known_ &= ~(destinationsBit(0) | destinationsBit(1));
   }
 
@@ -118,7 +129,8 @@ private:
 
   // Most outputs feed a single run, and few are traced with the bounded reach.
   boost::container::small_vector<VqeActDst, 1> actualDestinations_;
-  std::vector<VqeActDst> bounded_;
+  /// Null while empty.
+  std::unique_ptr<std::vector<VqeActDst>> bounded_;
   VqeActSrc memoryRegion_;
   int memoryEditCount_ = 0;
   std::uint8_t known_ = 0;
