@@ -3,13 +3,13 @@
 #pragma once
 
 #include <boost/flyweight.hpp>
-#include <boost/flyweight/no_locking.hpp>
 
 #include <string>
 
 namespace vq {
 
-/// A build runs on one thread, so the table of texts takes no lock.
-using SharedText = boost::flyweight<std::string, boost::flyweights::no_locking>;
+/// The table of texts is shared by the whole process and locked, since builds may run side by side on their own
+/// threads, each in its own build environment.
+using SharedText = boost::flyweight<std::string>;
 
 } // namespace vq
