@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets.
-.PHONY: run test sanitize format check-format packages release bench fuzz
+.PHONY: run test sanitize coverage format check-format packages release bench fuzz
 
 run: release
 	build/release/bin/vqcg build examples/cruise.json --out out/cruise
@@ -11,6 +11,12 @@ sanitize: packages
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+
+# Which code the tests and builds of the examples run: a table by folder, build/coverage/unrun.txt and an HTML report.
+coverage: packages
+	cmake --preset coverage
+	cmake --build --preset coverage
+	scripts/coverage
 
 release: packages
 	cmake --preset release
