@@ -18,20 +18,18 @@ constexpr std::string_view kPaddingFieldPrefix = "vq_padding";
 
 /// On an IR structure: for each model structure read through it, the element that each field stands for.
 struct FieldElementsTag : GenericTagCategory<FieldElementsTag> {
+  static constexpr int kNotMatched = -2;
   std::map<DTypeId, std::vector<int>> byDataType;
 };
 
 /// Padding only pushes fields back, so a field's element lies at or before its own position.
-std::vector<int> matchFieldsToElements(const StructType* type, const VQTypeSys::DataType& dataType) {
-  std::vector<int> elements;
-  for (int field = 0; field < type->numFields(); ++field) {
-    int element = std::min(field, dataType.getNumElements() - 1);
-    while (element >= 0 && dataType.elements[element].name != type->fieldName(field))
-      --element;
-    VQ_ASSERT(element >= 0 || type->fieldName(field).starts_with(kPaddingFieldPrefix));
-    elements.push_back(element);
-  }
-  return elements;
+int matchFieldToElement(const StructType* type, int field, const VQTypeSys::DataType& dataType) {
+  int element = std::min(field, dataType.getNumElements() - 1);
+  while (element >= 0 && dataType.elements[element].name != type->fieldName(field))
+    --element;
+  VQ_ASSERT(element >= 0 || type->fieldName(field).starts_with(kPaddingFieldPrefix));
+  VQ_ASSERT_MSG(element < dataType.getNumElements(), "vqIndex < dataType->getNumElements()");
+  return element;
 }
 
 bool writesPaddingOut(const DataTypeTable* table) {
@@ -156,10 +154,13 @@ StructValueVQ::StructValueVQ(StructType* type, const void* data, DTypeId id, con
 
 int StructValueVQ::getVQFieldIdx(int index) const {
   VQ_ASSERT_MSG(DtIsStructType(factory_.table(), id_), "DtIsStructType(fVQTypeTable, fVQType)");
+  // Each field is matched when it is first asked for, so that a field that matches nothing fails only by itself.
   std::vector<int>& elements = type()->getOrCreateTag<FieldElementsTag>()->byDataType[id_];
-  if (elements.empty())
-    elements = matchFieldsToElements(structType(), factory_.table()->getDataTypeAliasedThruTo(id_));
-  return elements.at(index);
+  elements.resize(structType()->numFields(), FieldElementsTag::kNotMatched);
+  int& element = elements.at(index);
+  if (element == FieldElementsTag::kNotMatched)
+    element = matchFieldToElement(structType(), index, factory_.table()->getDataTypeAliasedThruTo(id_));
+  return element;
 }
 
 const std::byte* StructValueVQ::fieldData(int index) const {

@@ -109,6 +109,22 @@ TEST(ModelBackedValues, StructureFieldsReadTheirElementsByNameAndPaddingOnlyWhen
   }
 }
 
+TEST(ModelBackedValues, AFieldThatMatchesNoElementFailsOnlyWhenItIsAskedFor) {
+  Values values;
+  const DTypeId id = values.table->find("P");
+  std::vector<std::byte> data(DtGetDataTypeSize(values.table, id));
+  CG::StructType* type = values.types.structType({{"a", values.types.integerType(16, true)},
+                                                  {"stray", values.types.doubleType()},
+                                                  {"b", values.types.doubleType()}},
+                                                 "P_stray");
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, true);
+  auto* value = CG::StructValueVQ::cast(factory.structValueVQPtr(type, id, data.data()));
+  EXPECT_EQ(value->getVQFieldIdx(2), 1);
+  EXPECT_EQ(value->getVQFieldIdx(0), 0);
+  EXPECT_THROW(value->getVQFieldIdx(1), vq::InternalError);
+  EXPECT_THAT(values.build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("fieldName(field)")));
+}
+
 TEST(ModelBackedValues, ADirectValueReadsABuiltInTypeInPlaceAndNoOtherType) {
   Values values;
   const std::int16_t number = -7;
