@@ -95,6 +95,7 @@ public:
 
 private:
   /// Parameters with one key hold the same value in the same way.
+  // The storage class is part of the key: one element has one storage, so a constant never reads a tunable's.
   using ValueKey = std::tuple<vqChecksumValue, bool, ssZVBStorageType, int>;
 
   struct ValueKeyHash {
@@ -158,7 +159,7 @@ private:
     if (followsVariables && isComputed && !gsp_isCalculated(use.param))
       return;
 
-    // What the user can tune on its own shares its storage with nothing.
+    // What the user can tune on its own shares its storage with nothing: tuning it would change the other block too.
     const bool isPoolable = followsVariables ? !use.param->getIsPublic() && !use.param->getFieldInInstP()
                                              : isModelRefGlobal(use) || gsp_isConstRTP(use.param);
     if (isPoolable && bd_->getZVBExternMdlXlate() != ExternMdlXlate::PLC && !isSharedConstantCandidate(use))

@@ -173,15 +173,16 @@ TEST(ExternalParameterMap, LaysOutTheHostsSectionsAndRefusesOneThatDoesNotFitThe
   EXPECT_EQ(table.extModeEndOffset, 40);
 }
 
-/// The blocks that refer to each element, as "g1 g2".
-std::vector<std::string> usesOf(std::string_view tuning, std::string_view value) {
+/// The blocks that refer to each element, as "g1 g2". `second` is what g2's value has in place of `value`.
+std::vector<std::string> usesOf(std::string_view tuning, std::string_view value,
+                                std::optional<std::string_view> second = {}) {
   const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "{}"}},
     "blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "g1", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3{}}}}}}},
       {{"name": "g2", "type": "Gain", "inputs": ["g1"], "parameters": {{"Gain": {{"value": 3{}}}}}}},
       {{"name": "g3", "type": "Gain", "inputs": ["g2"], "parameters": {{"Gain": {{"value": 4{}}}}}}},
       {{"name": "y", "type": "Outport", "inputs": ["g3"]}}])",
-                                    tuning, value, value, value),
+                                    tuning, value, second.value_or(value), value),
                         Phase::ParametersCollected);
   std::vector<std::string> uses;
   for (const vqAggParamTableEl& element : tableOf(build).table) {
@@ -195,10 +196,16 @@ std::vector<std::string> usesOf(std::string_view tuning, std::string_view value)
 
 TEST(ParameterTable, PoolsEqualBlockValuesThatNoVariableTunes) {
   using testing::ElementsAre;
+  using testing::UnorderedElementsAre;
   EXPECT_THAT(usesOf("Inlined", ""), ElementsAre("g1 g2", "g3"));
   // When only the dialogs count, only constants share their storage.
   EXPECT_THAT(usesOf("DialogOnly", ""), ElementsAre("g1", "g2", "g3"));
   EXPECT_THAT(usesOf("DialogOnly", R"(, "constant": true)"), ElementsAre("g1 g2", "g3"));
+  // A constant does not read the storage of an equal value that can be tuned.
+  EXPECT_THAT(usesOf("DialogOnly", "", R"(, "constant": true)"), UnorderedElementsAre("g1", "g2", "g3"));
+  // Nor does a value that the user can tune by itself share its storage.
+  EXPECT_THAT(usesOf("Inlined", "", R"(, "public": true)"), UnorderedElementsAre("g1", "g2", "g3"));
+  EXPECT_THAT(usesOf("Inlined", R"(, "public": true)"), UnorderedElementsAre("g1", "g2", "g3"));
 }
 
 TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
