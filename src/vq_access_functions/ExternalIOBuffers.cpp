@@ -57,17 +57,27 @@ bool writesBuffer(const VqeActSrc& source) {
          mdlref::getOutputPortZVBStorageClass(source.getBlock(), source.getPort()) == ssZVBStorageType::Auto;
 }
 
-/// The Inport block after which the buffer goes; null when nothing would read it.
+/// The port block inside the subsystem that stands for its input `destination`; null for a state port.
+VQBlock* portBlockBehind(const SubsystemBlock* subsystem, const VqeActDst& destination) {
+  switch (destination.getInputPort()->getKind()) {
+  case PortKind::Data: return subsystem->getInportBlock(destination.getPort());
+  case PortKind::State: return nullptr;
+  default: return subsystem->getCtrlPortBlkGivenInputPortIndex(destination.getPort());
+  }
+}
+
+/// The Inport, or enable, trigger, action or reset port block, after which the buffer goes; null when nothing would
+/// read it.
 VQBlock* findInportBufferLocation(VQBlock* inport) {
-  const VqeActDsts destinations = vqeGetBoundedDsts(inport, 0);
+  const VqeActDsts destinations = inport->getGrNumOutputPorts() > 0 ? vqeGetBoundedDsts(inport, 0) : VqeActDsts();
   const auto numReaders = std::ranges::count_if(destinations, readsBuffer);
   if (numReaders != 1)
     return numReaders == 0 ? nullptr : inport;
 
   for (const VqeActDst& destination : destinations)
     if (const SubsystemBlock* subsystem = asEnterableSubsystem(destination.getBlock()))
-      if (destination.getInputPort()->getKind() == PortKind::Data)
-        return findInportBufferLocation(subsystem->getInportBlock(destination.getPort()));
+      if (VQBlock* inner = portBlockBehind(subsystem, destination))
+        return findInportBufferLocation(inner);
   return inport;
 }
 

@@ -11,6 +11,7 @@
 #include "vqcg_impl/vq_access_functions/SimulationAccessFunctions.h"
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -149,6 +150,36 @@ TEST(HiddenBuffers, StandNextToTheRootPortsThatAccessFunctionsServe) {
     if (block->getName().starts_with("Access_"))
       EXPECT_EQ(block->getBufferRemoval(), BufferRemoval::Never) << block->getName();
   EXPECT_THAT(hiddenBuffers(TestBuild(example("gain"), Phase::Compiled)), testing::IsEmpty());
+}
+
+TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndControlPorts) {
+  const auto model = [](std::string_view enableBlocks) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "coderGroups": {{"groups": [{{"name": "g", "accessMethod": "calls"}}], "defaults": {{"GroupRootInputs": "g"}},
+                      "accessMethods": {{"calls": {{"namingRule": "get_$N", "latching": "MinLatency"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "on", "type": "Inport", "outputs": [{{"type": "boolean"}}]}},
+        {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "on"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                       enableBlocks);
+  };
+  // Each buffer by the system it lies in.
+  const auto placesOf = [](const TestBuild& build) {
+    std::map<std::string, std::string> places;
+    for (const VQBlock* block : build.compiled()->allBlocks())
+      if (block->getName().starts_with("Access_"))
+        places[block->getName()] = block->getParent() ? block->getParent()->getName() : "";
+    return places;
+  };
+  // The enable port's block reads the value inside the subsystem; one without an output reads nothing there.
+  const TestBuild shown(model(R"({"name": "enable", "type": "EnablePort", "outputs": [{"type": "boolean"}]},
+      {"name": "e", "type": "Outport", "inputs": ["enable"]})"),
+                        Phase::Compiled);
+  EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_u", "s")));
+  const TestBuild hidden(model(R"({"name": "enable", "type": "EnablePort", "outputs": []})"), Phase::Compiled);
+  EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_u", "s")));
+  EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
 /// A library that every Linux system has, and two of its functions.
