@@ -115,9 +115,11 @@ void ModelRLSProcessor::checkActiveCodeContext() const {
   if (!fUsingLibraryCode)
     vq::throwError(Vequor::librarycodegen::NotUsingLibraryCode(fBlock->getName(), selected));
 
-  // The selection is the user's, so it may name a context that the library does not have.
-  const auto* context = GetCachedCode(fBlock).openStore()->findContextForName(selected);
-  if (!context || context->sharedFunctionChecksum != RLSUtilities::getSharedFunctionChecksum(fBlock))
+  // The harness selects among the contexts that the library has, and the library code is in use.
+  const SCM::SharedCodeStore* store = GetCachedCode(fBlock).openStore();
+  const auto* context = store ? store->findContextForName(selected) : nullptr;
+  VQ_ASSERT_MSG(context != nullptr, "cgCtx != nullptr");
+  if (context->sharedFunctionChecksum != RLSUtilities::getSharedFunctionChecksum(fBlock))
     vq::throwError(Vequor::librarycodegen::IncorrectCtxSelected(selected, fBlock->getName()));
 }
 

@@ -453,28 +453,46 @@ TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
 }
 
 TEST(ReusableLibrarySubsystems, UseTheContextThatATestHarnessSelects) {
+  // A second harness of the library block, whose gain differs from the model's.
+  nlohmann::json other = nlohmann::json::parse(harnessModel());
+  other["name"] = "other_harness";
+  other["blocks"][1]["blocks"][3]["parameters"]["Gain"]["value"] = 0.5;
   const struct {
-    bool hasHarnessBuilt;
+    std::vector<std::string> harnesses;
     std::string selected;
     std::string error;
     std::vector<std::string> arguments;
   } cases[] = {
-      {true, "lowpass_harness", "", {}},
-      {false, "lowpass_harness", "Vequor:librarycodegen:NotUsingLibraryCode", {"left filter", "lowpass_harness"}},
-      {true, "other_harness", "Vequor:librarycodegen:IncorrectCtxSelected", {"other_harness", "left filter"}},
+      {{harnessModel()}, "lowpass_harness", "", {}},
+      {{}, "lowpass_harness", "Vequor:librarycodegen:NotUsingLibraryCode", {"left filter", "lowpass_harness"}},
+      {{harnessModel(), other.dump()},
+       "other_harness",
+       "Vequor:librarycodegen:IncorrectCtxSelected",
+       {"other_harness", "left filter"}},
   };
-  for (const auto& [hasHarnessBuilt, selected, error, arguments] : cases) {
-    const TemporaryFolder folder;
-    const std::filesystem::path out = folder.path() / "out";
-    if (hasHarnessBuilt)
-      buildInto(folder, out, harnessModel());
+  const auto selecting = [](const std::string& selected) {
     nlohmann::json model = nlohmann::json::parse(linkedModel());
     model["blocks"][2]["libraryLink"]["activeCodeContext"] = selected;
-    const Refusal refusal =
-        refusalOf([&] { TestBuild(model.dump(), Phase::ParametersCollected, {.outputFolder = out}); });
+    return model.dump();
+  };
+  for (const auto& [harnesses, selected, error, arguments] : cases) {
+    const TemporaryFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    for (const std::string& harness : harnesses)
+      buildInto(folder, out, harness);
+    const std::string model = selecting(selected);
+    const Refusal refusal = refusalOf([&] { TestBuild(model, Phase::ParametersCollected, {.outputFolder = out}); });
     EXPECT_EQ(refusal.id, error) << selected;
     EXPECT_EQ(refusal.arguments, arguments) << selected;
   }
+
+  // The harness offers only the contexts that the library has.
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  TestBuild build(selecting("missing_harness"), Phase::Compiled, {.outputFolder = out});
+  EXPECT_THROW(build.runThrough(Phase::ParametersCollected), vq::InternalError);
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("cgCtx != nullptr")));
 }
 
 /// `model` with a block function in each of its library subsystems, which by itself does not support reuse across
