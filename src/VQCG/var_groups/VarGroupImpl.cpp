@@ -65,7 +65,11 @@ bdCompInfo* CallGraphInterface::getCompInfo() const {
 }
 
 int CallGraphInterface::getBlockIOStartIdx() const {
-  const zvbCompInfo* info = node_->getFirstInstance()->getCompInfo()->getZvbCompInfo();
+  // Each instance of a reused system holds its own block outputs; a node without records of its own has those of its
+  // first instance.
+  const zvbCompInfo* info = node_->getCompInfo() ? node_->getCompInfo()->getZvbCompInfo() : nullptr;
+  if (!info)
+    info = node_->getFirstInstance()->getCompInfo()->getZvbCompInfo();
   VQ_ASSERT_MSG(info != nullptr, "zvbCI != nullptr");
   return info->blockIO.first;
 }

@@ -9,7 +9,10 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <set>
 
 namespace test {
 namespace {
@@ -76,6 +79,44 @@ TEST(VarGroupBase, ReachesEachBusPointerFieldThroughAMemberOfItsOwnOnce) {
 
   inputs->addBusPointerFieldElements();
   EXPECT_EQ(inputs->getElements().size(), 3U);
+}
+
+// One reusable filter used twice; its block outputs lie in the block I/O structures unless made local.
+std::string reusedFilter(std::string_view settings) {
+  constexpr std::string_view kFilter = R"({"name": "raw", "type": "Inport"},
+      {"name": "last", "type": "UnitDelay", "inputs": ["blend"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "keep", "type": "Gain", "inputs": ["last"]}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
+      {"name": "blend", "type": "Sum", "inputs": ["keep", "take"]}, {"name": "out", "type": "Outport", "inputs": ["blend"]})";
+  return fmt::format(
+      R"("settings": {{{0}}}, "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
+    {{"name": "f1", "type": "SubSystem", "code": "reusable", "inputs": ["a"], "blocks": [{1}]}},
+    {{"name": "f2", "type": "SubSystem", "code": "reusable", "inputs": ["b"], "blocks": [{1}]}},
+    {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
+      settings, kFilter);
+}
+
+TEST(VarGroupBase, EachInstanceOfAReusedSystemHoldsTheBlockOutputsOfItsOwnInstance) {
+  for (const std::string_view settings : {R"("localBlockOutputs": false)", R"("optimizeBlockIOStorage": false)"}) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(reusedFilter(settings));
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    std::vector<const CG::Var*> vars;
+    for (const std::string_view instance : {"f1", "f2"}) {
+      for (const std::string_view name : {"last", "keep", "take"}) {
+        const vqBlockIOBuffer* buffer =
+            build.compiled()->blockIO.find(build.block(fmt::format("{}/{}", instance, name))->getOutputPort(0));
+        ASSERT_NE(buffer, nullptr) << instance << "/" << name;
+        ASSERT_EQ(buffer->section, BufferSection::Global);
+        ASSERT_NE(buffer->cgVar, nullptr) << instance << "/" << name;
+        const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(buffer->cgVar);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->getCategory(), VQCG::tBlockIO);
+        EXPECT_EQ(group->getCallGraphNode()->getSubsystemBlock(), build.subsystem(instance)) << name;
+        vars.push_back(buffer->cgVar);
+      }
+    }
+    EXPECT_EQ(std::set(vars.begin(), vars.end()).size(), vars.size()) << "an instance shares a variable";
+  }
 }
 
 } // namespace
