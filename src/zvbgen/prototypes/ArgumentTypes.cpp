@@ -43,6 +43,10 @@ CG::Type* convertUnqualified(const EmbeddedTypeSystem::Type& type, CG::TypeFacto
 
 ArgPassBy passByOfPointer(const CG::PointerType& pointer) {
   const CG::Type* data = pointer.base();
+  if (!data) {
+    VQ_ASSERT_MSG(!pointer.isReadOnly(), "const pointer non-const data is not supported");
+    return ArgPassBy::WrittenPointer;
+  }
   const bool isVoid = data->kind() == CG::TypeKind::Void;
   if (pointer.isReadOnly()) {
     VQ_ASSERT_MSG(data->isReadOnly(), "const pointer non-const data is not supported");

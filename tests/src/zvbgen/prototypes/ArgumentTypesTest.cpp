@@ -72,12 +72,18 @@ TEST_F(ArgumentTypes, MadeReadOnlyAreSoAtEveryLevelAndDecideThePassing) {
       readOnly,
       matrix,
       types_.matrixType(doubleType, {1}),
+      types_.pointerType(nullptr),
   };
   using enum ArgPassBy;
   EXPECT_EQ(VqFcnFpcFacadeImpl::isCgTPassByPtr(arguments),
             (std::vector<ArgPassBy>{Value, Value, ConstValue, WrittenPointer, VoidPointer, PointerToConst, ReadPointer,
-                                    PointerToConst, ElementPointer}));
+                                    PointerToConst, ElementPointer, WrittenPointer}));
   EXPECT_TRUE(VqFcnFpcFacadeImpl::isCgTPassByPtr({}).empty());
+  // A read-only pointer must point at read-only data, even when it points at nothing known.
+  EXPECT_THROW(VqFcnFpcFacadeImpl::isCgTPassByPtr({types_.pointerType(nullptr, "", /*isReadOnly=*/true)}),
+               vq::InternalError);
+  EXPECT_THAT(build_.expectAssertions(),
+              testing::ElementsAre(testing::HasSubstr("const pointer non-const data is not supported")));
 }
 
 } // namespace
