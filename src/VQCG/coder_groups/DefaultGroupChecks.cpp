@@ -211,11 +211,14 @@ vqsvDiagnosticImpl* Checker::checkInternalCategory() const {
   if (!fMappings.getIsDefaultMappedToLegacyCSC(Category::Internal))
     return checkCategory(Category::Internal, &Checker::checkInternalData);
 
-  if (isReusableTopModel())
-    return reportMultiInstanceProblem(Vequor::Data::LegacyCoderGroupWithTopModelReusable("Internal data", fModelName));
+  // Both checks run; where both find a problem, that of the referenced model decides.
+  vqsvDiagnosticImpl* topModelProblem =
+      isReusableTopModel()
+          ? reportMultiInstanceProblem(Vequor::Data::LegacyCoderGroupWithTopModelReusable("Internal data", fModelName))
+          : nullptr;
   if (fBd.isModelReferenceTarget() && fBd.getOKToMultiInstanceModelReference())
     return vqsvCreateDiagnostic(Vequor::Data::LegacyCoderGroupWithModelRefChild(fModelName, "Internal data"));
-  return nullptr;
+  return topModelProblem;
 }
 
 vqsvDiagnosticImpl* Checker::checkRootIOCategory(Category category, std::string_view label, Check check,
