@@ -183,13 +183,15 @@ void UpdatePolymorphicGroupTypeNames(PopulateVarGroupsFcnIF& vgi, const Node* no
   if (updated.contains(group))
     return;
   const CGModel* model = vgi.getZvbCtx()->getCGModel();
-  if (model && model->getIsModelReferenceTarget() && !node->getSubsystemBlock())
+  const bool isReferenceTarget = model && model->getIsModelReferenceTarget();
+  if (isReferenceTarget && !node->getSubsystemBlock())
     return;
   const CoderDataGroup* multi = group->getCoderDataGroup();
   if (!multi || !multi->isPolymorphic() || multi->getImplementationType() != CoderGroupImplementation::MultiInstance)
     return;
+  const CoderGroupManager* manager = model ? model->getCoderGroupManager() : nullptr;
   const CoderDataGroup* single =
-      managerOf(vgi)->getCoderDataGroup(multi->userProvidedName, CoderGroupImplementation::SingleInstance);
+      manager ? manager->getCoderDataGroup(multi->userProvidedName, CoderGroupImplementation::SingleInstance) : nullptr;
   if (!VQ_VERIFY_MSG(single != nullptr, "singleGroup"))
     return;
   const bool sameRule = group->getIsSelf() ? multi->selfStructureTypeNameRule == single->selfStructureTypeNameRule
@@ -199,7 +201,7 @@ void UpdatePolymorphicGroupTypeNames(PopulateVarGroupsFcnIF& vgi, const Node* no
 
   ZVBCG::ZVBCGVarGroup* singleGroup = varGroupAt(vgi, VarGroupIndexUserDefinedHelper(single), node);
   swapVarGroupTypeNameRules(singleGroup, group);
-  const bool isModelNode = model->getIsModelReferenceTarget() ? node->isModelRefNode() : node->isRootNode();
+  const bool isModelNode = isReferenceTarget ? node->isModelRefNode() : node->isRootNode();
   if (isModelNode) {
     GlobalVariableNames* names = getGlobalVariableNames(vgi.getRootBD());
     names->updateIDMangled(coderGroupTypeKey(*single), singleGroup->names().structureTypeName);

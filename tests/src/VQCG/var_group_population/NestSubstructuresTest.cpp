@@ -1,8 +1,12 @@
+#include "VQCG/var_group_population/NestSubstructures.h"
+
 #include "build/var_groups/Population.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
 
@@ -68,6 +72,29 @@ TEST(ReusableFunctionNode, IsFoundAboveInlinedSystemsButNeverForTheModel) {
   EXPECT_TRUE(VQCG::isReusableSSCallGraphNode(gcg_SubsystemNode(build.block("a/inner"))));
   EXPECT_FALSE(VQCG::isReusableSSCallGraphNode(build.compiled()->getCallGraph()->getRootNode()));
   EXPECT_FALSE(VQCG::isReusableSSCallGraphNode(nullptr));
+}
+
+TEST(PolymorphicGroupTypeNames, WithoutACodeGenerationModelFindNoSingleInstanceVariantToSwapWith) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Signals", "implementations": {"Any": {"type": "Structured"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Signals"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["d"]}])");
+  const VQCG::CoderDataGroup* multi = build.model()->getCGModel()->getCoderGroupManager()->getCoderDataGroup(
+      "Signals", VQCG::CoderGroupImplementation::MultiInstance);
+  ASSERT_NE(multi, nullptr);
+  const auto& groups = build.model()->getZVBContext()->getVequorGlobalVarGroups();
+  const auto found = std::ranges::find(groups, multi, &ZVBCG::ZVBCGVarGroup::getCoderDataGroup);
+  ASSERT_NE(found, groups.end());
+
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::CGModel* model = build.model()->getCGModel();
+  build.model()->setCGModel(nullptr);
+  VQCG::UpdatePolymorphicGroupTypeNames(*population, build.compiled()->getCallGraph()->getRootNode(), *found);
+  build.model()->setCGModel(model);
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("singleGroup")));
+  EXPECT_FALSE(population->getPolymorphicTypeNameUpdatedVarGroups().contains(*found));
 }
 
 } // namespace
