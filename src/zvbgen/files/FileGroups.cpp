@@ -381,10 +381,14 @@ private:
 
   /// The name by which a called system is listed: its function's, for a function that has a file of its own.
   std::string listedName(const SubsystemBlock* system) const {
-    const bool isFunction = system->GetIsVequorFunctionBlock();
+    if (!system->GetIsVequorFunctionBlock())
+      return headerOf(system);
     const bool isModelScoped = VQLangBlocksUtil::BlockIsModelScopedVequorFunction(system);
-    if ((isFunction && !isModelScoped && root_->getIsCompactFileFormat()) ||
-        (isFunction && system->GetVequorFunctionSubsystemIsGlobal()))
+    const vq::fcncall::CompVequorFunction* function =
+        vq::fcncall::getFunctionCatalog(cbd_).getCompFcnFromDefiningBlock(system->GetVequorFunctionName(), system);
+    const bool isGlobal =
+        function && function->getFunctionCompiledVisibility() == vq::fcncall::FunctionVisibility::Global;
+    if ((!isModelScoped && root_->getIsCompactFileFormat()) || isGlobal)
       return system->GetVequorFunctionName();
     return headerOf(system);
   }

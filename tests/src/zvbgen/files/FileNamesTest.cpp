@@ -328,6 +328,35 @@ TEST(FileGroups, AFunctionInsideAReusedOneNeedsTheStructureOfItsParent) {
   EXPECT_THAT(parent->calledFiles, testing::ElementsAre(build.subsystem("r/f")));
 }
 
+TEST(FileGroups, AGlobalFunctionIsCalledByItsNameWhichOneFileListsOnce) {
+  // The function B has a file A of its own, and the subsystem s a file named like the function.
+  constexpr std::string_view kModel = R"("callableFunctions": {{"B": {{{}}}}}, "blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "s", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "B",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "B",
+     "callableFunctionIsGlobal": {}, "fileNameOption": "UserSpecified", "fileName": "A", "blocks": [
+       {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}},
+       {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
+    {{"name": "call", "type": "FunctionCaller", "calls": "B", "inputs": ["s"]}},
+    {{"name": "y", "type": "Outport", "inputs": ["call"]}}])";
+  // What counts is the compiled visibility of the function, not the block's setting.
+  const struct {
+    std::string_view visibility;
+    std::string_view isGlobal;
+    std::size_t numCalledFiles;
+  } kCases[] = {{"", "true", 1},
+                {R"("visibility": "ModelScoped")", "true", 2},
+                {R"("visibility": "Global")", "false", 1},
+                {"", "false", 2}};
+  for (const auto& [visibility, isGlobal, numCalledFiles] : kCases) {
+    const TestBuild build(fmt::format(kModel, visibility, isGlobal), Phase::Named);
+    const auto& nodes = build.compiled()->fileNameNodes;
+    ASSERT_EQ(nodes.back()->fileName, "m");
+    EXPECT_EQ(nodes.back()->calledFiles.size(), numCalledFiles) << visibility << " " << isGlobal;
+  }
+}
+
 TEST(FileGroups, AFileListsTheModelsThatItsSystemsReference) {
   for (const bool isParentAccelerated : {false, true}) {
     const TestBuild build(
