@@ -10,8 +10,10 @@
 #include "ir_context/ZVBContext.h"
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
+#include "vqcg_impl/systems/VariantConditions.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
+#include <boost/algorithm/string/replace.hpp>
 #include <boost/range/adaptor/reversed.hpp>
 #include <fmt/format.h>
 
@@ -55,16 +57,22 @@ void copyReuseMarks(const VQBlock* from, VQBlock* to) {
   }
 }
 
+/// The block's name behind the tag of the nearest system with code around it, whatever the comments show.
+std::string shortNameOf(const VQBlock* block) {
+  const SubsystemBlock* owner = block->getDrawnParent();
+  while (owner && owner->getZVBid() == 0)
+    owner = owner->getDrawnParent();
+  return getSubsystemZVBIdTag(owner) + "/" + boost::replace_all_copy(block->getName(), "\n", " ");
+}
+
 void printBlockNumbers(const VQCompBD* cbd) {
   constexpr std::string_view rule = "----- --------- ----------------------------------\n";
-  const ZVBCG::ZVBContext* ctx = cbd->getRootBD()->getZVBContext();
   for (const bdCompInfo* system : boost::adaptors::reverse(vqCGSysList(cbd))) {
     const SubsystemBlock* subsystem = system->getSubsystemBlock();
-    vq::console() +=
-        fmt::format("{0}                {1}\n{0}", rule, subsystem ? ctx->getBlockName(subsystem) : "<root>");
+    vq::console() += fmt::format("{0}                {1}\n{0}", rule, subsystem ? shortNameOf(subsystem) : "<root>");
     for (const VQBlock* block : system->getBlocks())
       vq::console() += fmt::format("{:5} / {:5} - {}\n", system->positionOf(block), block->getBlockIOReuseIndex(),
-                                   ctx->getBlockName(block));
+                                   shortNameOf(block));
   }
 }
 

@@ -119,10 +119,15 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
 }
 
 TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
-  constexpr std::string_view model = R"("settings": {{"displayBlockIO": {}}}, "blocks": [
+  // The table names blocks by their short names also where comments name them by their IDs.
+  constexpr std::string_view model = R"("settings": {{"displayBlockIO": {}}}, "irContext": {{"blockQIDComments": true}},
+   "blocks": [
     {{"name": "u", "type": "Inport"}},
     {{"name": "g", "type": "Gain", "inputs": ["u"]}},
-    {{"name": "y", "type": "Outport", "inputs": ["g"]}}])";
+    {{"name": "S", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
+      {{"name": "i", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["i"]}},
+      {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["S"]}}])";
   {
     const TestBuild build(fmt::format(model, "false"), Phase::Compiled);
     EXPECT_EQ(vq::console(), "");
@@ -132,7 +137,10 @@ TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
   EXPECT_EQ(vq::console(), fmt::format("{0}                <root>\n{0}"
                                        "    0 /    -1 - <Root>/u\n"
                                        "    1 /    -1 - <Root>/g\n"
-                                       "    2 /    -1 - <Root>/y\n",
+                                       "    2 /    -1 - <Root>/S\n"
+                                       "    3 /    -1 - <Root>/y\n"
+                                       "{0}                <Root>/S\n{0}"
+                                       "    0 /    -1 - <S1>/k\n",
                                        rule));
 }
 
