@@ -160,6 +160,7 @@ bool ZVBCGTypeBuilderVQ::getImplementImageWithCVMat() const {
 CG::Type* ZVBCGTypeBuilderVQ::getCGTypeForVQDynamicMatrix(DTypeId id, bool complex) {
   if (!isDynamicMatrixType(id))
     return nullptr;
+  // To the IR a matrix without a variable dimension is a static one, so a dynamic matrix keeps at least one.
   const std::size_t rank = std::max(resolved(id).getContainedDataNumDims(), 1);
   return makeDynamicMatrix(id, complex,
                            {.dims = std::vector<CG::SymbolicSize>(rank), .isVariable = std::vector(rank, true)});

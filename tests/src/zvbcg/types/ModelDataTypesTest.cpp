@@ -130,5 +130,23 @@ TEST(ModelDataTypes, ADynamicVectorAlwaysGrowsAndAnUnsettledSizeIsMinusTwo) {
   EXPECT_EQ(builder.getCGTypeForVQDynamicMatrix(VQ_DOUBLE, false), nullptr);
 }
 
+TEST(ModelDataTypes, ADynamicMatrixHasAnUnknownVariableDimensionForEachOfItsOwnAndAtLeastOne) {
+  TestBuild build(fmt::format(R"("types": [{{"name": "D", "kind": "DynamicMatrix", "contained": {{"type": "double"}}}},
+      {{"name": "D2", "kind": "DynamicMatrix", "contained": {{"type": "double", "dims": [2, 3]}}}}], {})",
+                              kPassThroughBlocks),
+                  Phase::Prepared);
+  ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+  for (const auto& [name, rank] : {std::pair("D2", 2u), std::pair("D", 1u)}) {
+    const CG::Type* type = builder.getCGTypeForVQDynamicMatrix(build.model()->getDataTypeTable()->find(name), false);
+    const auto* matrix = CG::MatrixType::cast(type);
+    ASSERT_NE(matrix, nullptr) << name;
+    // Without a variable dimension it would be a matrix of fixed size.
+    EXPECT_EQ(CG::StaticMatrixType::cast(type), nullptr) << name;
+    EXPECT_EQ(matrix->shape().isVariable, std::vector<bool>(rank, true)) << name;
+    for (const CG::SymbolicSize& dim : matrix->shape().dims)
+      EXPECT_EQ(dim.toString(), "?") << name;
+  }
+}
+
 } // namespace
 } // namespace test
