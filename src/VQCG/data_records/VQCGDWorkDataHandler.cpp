@@ -58,7 +58,11 @@ bool DWorkDataHandler::isModelRefClassCodegenInstanceDWork() const {
   const ZVBCG::ZVBCGVarGroup* group = fContext->GetVarGroupForCGVar(getFlatVar());
   if (group && !emitter->shouldIncludeVargroupInModelClass(group))
     return true;
-  return !cppConfig().getCPPEncapConfig().hasNonClassModelReference && emitter->isModelRefInstanceData(fRecordIndex);
+  if (cppConfig().getCPPEncapConfig().hasNonClassModelReference)
+    return false;
+  // The emitter learns which work vectors hold instances of referenced models only where it emits the class itself;
+  // otherwise none is taken for one.
+  return emitter->isModelRefInstanceData && emitter->isModelRefInstanceData(fRecordIndex);
 }
 
 CG::Type* DWorkDataHandler::getUnflatType() const {

@@ -11,6 +11,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/data_records/DataInterfaceRecords.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -58,6 +60,20 @@ TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheMod
   const TestBuild noPointers(patched(kModel, R"("features": {"PWorkInCodeDescriptor": 0})"), Phase::VarGroupsMade);
   EXPECT_FALSE(dworkHandlerOf(noPointers, "d", 4).shouldCreateDataInterface());
   EXPECT_TRUE(dworkHandlerOf(noPointers, "d", 0).shouldCreateDataInterface());
+}
+
+TEST(DWorkDataHandler, DescribesAStateOfClassCodeWhetherOrNotTheClassIsEmittedDirectly) {
+  // Only direct emission tells which work vectors hold instances of referenced models; without it none does.
+  for (const std::string_view feature : {"0", "1"}) {
+    SCOPED_TRACE(feature);
+    const TestBuild build(example("cppclass", fmt::format(R"("features": {{"DirectEmitCPPClass": {}}})", feature)));
+    const int entry = build.block("integral")->getCompDWork(0).recordIndex;
+    const VQCG::DataInterfaceRecord* record = build.model()->getCGModel()->getRecord(VQCG::RecordTable::DWork, entry);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->getDataInterface(), nullptr);
+    EXPECT_EQ(record->getDataInterface()->getGraphicalName(), "DSTATE");
+    EXPECT_NE(record->getDataInterface()->getImplementation(), nullptr);
+  }
 }
 
 TEST(ZeroCrossingDataHandler, DescribesAnEventOnlyOfABlockThatKeepsEvents) {
