@@ -19,18 +19,20 @@ VQBlock* createBuffer(VQBlock* served, PortDirection side, int port, BufferRemov
   if (isBusBuffer)
     buffer->setSigConversion(SigConversion::BusCopy);
   buffer->setBufferRemoval(removal);
-  SetVariantConditionOnHiddenBlock(buffer, served);
   return buffer;
 }
 
+// Inserting a block gives it the signal's compiled attributes; its place then decides its variant condition.
 void insertBufferBefore(VQBlock* block, int port, bool isBusBuffer) {
   VQBlock* buffer = createBuffer(block, PortDirection::Input, port, BufferRemoval::Never, isBusBuffer);
   VqeCompModelAPI::insertBlockAtIPort(buffer, block, port);
+  SetVariantConditionOnHiddenBlock(buffer, block);
 }
 
 void insertBufferBehind(VQBlock* block, int port, BufferRemoval removal, bool isBusBuffer) {
   VQBlock* buffer = createBuffer(block, PortDirection::Output, port, removal, isBusBuffer);
   VqeCompModelAPI::insertBlockAtOPort(buffer, block, port);
+  SetVariantConditionOnHiddenBlock(buffer, block);
   vqengcls::ouCopyCompiledOutputSignalAttr(block, port, buffer, 0);
 
   vqPort* output = block->getOutputPort(port);

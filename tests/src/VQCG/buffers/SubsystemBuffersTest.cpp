@@ -80,6 +80,15 @@ TEST(SubsystemBuffers, StandBetweenASubsystemAndTheSignalsThatCannotBeItsArgumen
   EXPECT_EQ(named("<Root>/TmpBufferAtfInport1"), 1);
 }
 
+TEST(SubsystemBuffers, ExistWhereTheSubsystemThatTheyServeExists) {
+  nlohmann::json model = buffered();
+  blockOf(model["blocks"], "r")["variant"] = {{"condition", "MODE == 1"}};
+  const TestBuild build(model.dump(), Phase::Compiled);
+  EXPECT_EQ(sourceOf(build.subsystem("r"), 0)->getVariant().condition, "MODE == 1");
+  EXPECT_EQ(sourceOf(build.block("out"), 0)->getVariant().condition, "MODE == 1");
+  EXPECT_EQ(sourceOf(build.subsystem("f"), 0)->getVariant().condition, "");
+}
+
 // A signal put together from pieces reaches the subsystem through its copy, which lies in one piece.
 TEST(SubsystemBuffers, HandAnInputPutTogetherFromPiecesOnInOnePiece) {
   const TestBuild build(R"("blocks": [
