@@ -72,7 +72,7 @@ void ModelRLSProcessor::checkSubsystemChangedForSIL(const vqChecksumValue& check
 }
 
 void ModelRLSProcessor::checkReusedFunctionNameClash(const vqChecksumValue& checksum) const {
-  // The name is compared as it will be used, without its spaces.
+  // Compared as it will be named, without spaces: "my filter" becomes "myfilter" and must not take another's code.
   std::string userName = fBlock->ZVBFcnNameBasedonOpts();
   std::erase(userName, ' ');
   const SCM::SharedFunction* namesake = ownStore().findFunction(userName);

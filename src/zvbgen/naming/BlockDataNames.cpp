@@ -63,7 +63,8 @@ SFSConfig blockRequest(const VQBlock* block) {
   request.block = block;
   if (const SubsystemBlock* subsystem = block->asSubsystem(); subsystem && BlockIsLumetra(block)) {
     request.name = "lm_" + block->getName();
-  } else if (subsystem && subsystem->IsReusableLibrarySS()) {
+  } else if (subsystem && subsystem->IsReusableLibrarySS() &&
+             VQCG::rls::CodeContextServices::getBlockIsFromRLS(block)) {
     const SubsystemBlock* first = GetFirstInstanceForSSBlock(block);
     request.kind = SFS_CHECKSUMMED;
     request.checksum = first->getReusableLibraryChecksum();
