@@ -1,4 +1,7 @@
+#include "engine/blocks/BlockPaths.h"
 #include "support/TestBuild.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -26,6 +29,262 @@ TEST(LookupTableBlock, AppendsItsTableAfterTheParametersOfTheModel) {
     EXPECT_TRUE(table.at("breakpoints")[0].contains("operatingPoint")) << table;
     EXPECT_TRUE(table.contains("output")) << table;
   }
+}
+
+/// The description of the table whose output feeds the root Outport `outport`; null when there is none.
+nlohmann::json tableFeeding(const nlohmann::json& descriptor, std::string_view outport) {
+  for (const nlohmann::json& table : tablesOf(descriptor))
+    if (table.at("output").at("ref") == fmt::format("DataInterface {}", outport))
+      return table;
+  return nullptr;
+}
+
+/// What a test expects of one described table.
+struct DescribedTable {
+  std::string_view outport;
+  std::string_view specification;
+  int structOrder;
+  /// By axis, the block that provides its breakpoints.
+  std::vector<std::string_view> axisOwners;
+};
+
+void expectDescribed(const TestBuild& build, const DescribedTable& expected) {
+  const nlohmann::json table = tableFeeding(build.descriptor(), expected.outport);
+  ASSERT_FALSE(table.is_null()) << expected.outport;
+  EXPECT_EQ(table.at("breakpointSpecification"), expected.specification) << expected.outport;
+  EXPECT_EQ(table.at("structOrder"), expected.structOrder) << expected.outport;
+  ASSERT_EQ(table.at("breakpoints").size(), expected.axisOwners.size()) << expected.outport;
+  for (std::size_t axis = 0; axis < expected.axisOwners.size(); ++axis)
+    EXPECT_EQ(table.at("breakpoints")[axis].at("qid"),
+              QIDServiceVQ::getQIDFullString(build.block(expected.axisOwners[axis])))
+        << expected.outport << " axis " << axis;
+}
+
+/// Prelookup blocks of each kind, and interpolations that read them, one for each way of finding the axes.
+constexpr std::string_view kInterpolations = R"({"name": "m",
+  "types": [{"name": "Axis", "kind": "Struct", "elements": [{"name": "bp", "type": "double", "dims": [3]}]}],
+  "workspace": {
+    "tunableAxis": {"value": [0, 1, 3], "dims": [3], "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+    "axes": {"value": {"bp": [0, 1, 5]}, "type": "Axis", "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+    "tunableTable": {"value": [1, 2, 3], "dims": [3], "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+    "distance": {"value": [0, 2, 4], "dims": [3], "object": {"class": "Vequor.Breakpoint", "supportsTunableSize": true,
+                 "breakpoints": {"min": -1, "max": 9, "unit": "m", "description": "distance"}}},
+    "force": {"value": 0, "object": {"class": "Vequor.LookupTable", "supportsTunableSize": true,
+              "table": {"min": 0, "max": 100, "unit": "N", "description": "force"},
+              "breakpoints": [{"min": 0, "max": 8, "unit": "s"}, {"min": 1, "max": 2}]}}
+  },
+  "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "axisIn", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "tableIn", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "one", "type": "Constant", "outputs": [{"type": "uint32"}], "parameters": {"Value": {"value": 1}}},
+    {"name": "even", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "lookup": {"breakpoints": "EvenSpacing"}, "parameters": {"FirstPoint": {"value": 0}, "Spacing": {"value": 4}}},
+    {"name": "fixed", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": {"Breakpoints": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "tunable", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": {"Breakpoints": {"variable": "tunableAxis"}}},
+    {"name": "inStruct", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": {"Breakpoints": {"expression": "axes.bp"}}},
+    {"name": "object", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "lookup": {"breakpoints": "BreakpointObject", "object": "distance"}, "parameters": {"Breakpoints": {"variable": "distance"}}},
+    {"name": "unnamed", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "lookup": {"breakpoints": "BreakpointObject"}, "parameters": {"Breakpoints": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "fromPort", "type": "PreLookup", "inputs": ["u", "axisIn"], "outputs": [{"type": "uint32"}, {}],
+     "lookup": {"breakpointPorts": [1]}},
+    {"name": "evenAndFixed", "type": "InterpolationND", "lookup": {"dimensions": 2}, "inputs": [
+      {"block": "even"}, {"block": "even", "port": 1}, {"block": "fixed"}, {"block": "fixed", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6, 7, 8, 9], "dims": [3, 3]}}},
+    {"name": "y1", "type": "Outport", "inputs": ["evenAndFixed"]},
+    {"name": "fixedAndTunable", "type": "InterpolationND", "lookup": {"dimensions": 2}, "inputs": [
+      {"block": "fixed"}, {"block": "fixed", "port": 1}, {"block": "tunable"}, {"block": "tunable", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6, 7, 8, 9], "dims": [3, 3]}}},
+    {"name": "y2", "type": "Outport", "inputs": ["fixedAndTunable"]},
+    {"name": "tunableOnly", "type": "InterpolationND", "inputs": [{"block": "tunable"}, {"block": "tunable", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y3", "type": "Outport", "inputs": ["tunableOnly"]},
+    {"name": "structure", "type": "InterpolationND", "inputs": [{"block": "inStruct"}, {"block": "inStruct", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y4", "type": "Outport", "inputs": ["structure"]},
+    {"name": "withObject", "type": "InterpolationND", "lookup": {"object": "force"},
+     "inputs": [{"block": "object"}, {"block": "object", "port": 1}], "parameters": {"Table": {"variable": "tunableTable"}}},
+    {"name": "y5", "type": "Outport", "inputs": ["withObject"]},
+    {"name": "onlyObjects", "type": "InterpolationND", "inputs": [{"block": "object"}, {"block": "object", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y6", "type": "Outport", "inputs": ["onlyObjects"]},
+    {"name": "portAxis", "type": "InterpolationND", "inputs": [{"block": "fromPort"}, {"block": "fromPort", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y7", "type": "Outport", "inputs": ["portAxis"]},
+    {"name": "portTable", "type": "InterpolationND", "lookup": {"tableFromPort": true},
+     "inputs": [{"block": "even"}, {"block": "even", "port": 1}, "tableIn"]},
+    {"name": "y8", "type": "Outport", "inputs": ["portTable"]},
+    {"name": "selected", "type": "InterpolationND", "lookup": {"dimensions": 2, "selectionDimensions": 1},
+     "inputs": [{"block": "even"}, {"block": "even", "port": 1}, {"block": "fixed"}],
+     "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6], "dims": [3, 2]}}},
+    {"name": "y9", "type": "Outport", "inputs": ["selected"]},
+    {"name": "asBus", "type": "InterpolationND", "lookup": {"dimensions": 2, "indexAndFractionAsBus": true},
+     "inputs": [{"block": "even"}, {"block": "fixed"}],
+     "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6, 7, 8, 9], "dims": [3, 3]}}},
+    {"name": "y10", "type": "Outport", "inputs": ["asBus"]},
+    {"name": "missingObject", "type": "InterpolationND", "lookup": {"object": "none"},
+     "inputs": [{"block": "even"}, {"block": "even", "port": 1}], "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y11", "type": "Outport", "inputs": ["missingObject"]},
+    {"name": "constantIndex", "type": "InterpolationND", "inputs": ["one", {"block": "even", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y12", "type": "Outport", "inputs": ["constantIndex"]},
+    {"name": "constantSelection", "type": "InterpolationND", "lookup": {"dimensions": 2, "selectionDimensions": 1},
+     "inputs": [{"block": "even"}, {"block": "even", "port": 1}, "one"],
+     "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6], "dims": [3, 2]}}},
+    {"name": "y13", "type": "Outport", "inputs": ["constantSelection"]},
+    {"name": "unnamedObject", "type": "InterpolationND", "inputs": [{"block": "unnamed"}, {"block": "unnamed", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y14", "type": "Outport", "inputs": ["unnamedObject"]}
+  ]})";
+
+TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
+  const TestBuild build(kInterpolations);
+  const DescribedTable cases[] = {
+      // Fixed axes, evenly spaced or not, are even spacing; a tunable one among them leaves it unset.
+      {"y1", "Even spacing", 0, {"even", "fixed"}},
+      {"y2", "Unset", 0, {"fixed", "tunable"}},
+      {"y3", "Reference", 0, {"tunable"}},
+      {"y4", "Explicit values", 0, {"inStruct"}},
+      {"y5", "Explicit values", 2, {"object"}},
+      // Each axis has a breakpoint object.
+      {"y6", "Reference", 0, {"object"}},
+      // Breakpoints that come through a port are neither tunable parameters nor explicit ones.
+      {"y7", "Even spacing", 0, {"fromPort"}},
+      {"y8", "Even spacing", 0, {"even"}},
+      // The selection input is the last dimension.
+      {"y9", "Even spacing", 0, {"even", "fixed"}},
+      {"y10", "Even spacing", 0, {"even", "fixed"}},
+      {"y11", "Unset", 0, {"even"}},
+  };
+  for (const DescribedTable& expected : cases)
+    expectDescribed(build, expected);
+  // An input of another block than a prelookup, selection inputs included, and a breakpoint object that names none.
+  for (const std::string_view outport : {"y12", "y13", "y14"})
+    EXPECT_TRUE(tableFeeding(build.descriptor(), outport).is_null()) << outport;
+}
+
+TEST(LookupTableBlock, ThePrelookupsDescribeTheirAxes) {
+  const TestBuild build(kInterpolations);
+  const nlohmann::json descriptor = build.descriptor();
+
+  const nlohmann::json even = tableFeeding(descriptor, "y1").at("breakpoints");
+  // Three points, as the table has, from 0 at a spacing of 4 = 2^2.
+  EXPECT_EQ(even[0].at("fixAxisMetadata"),
+            nlohmann::json::parse(R"({"firstPoint": 0.0, "spacing": 2.0, "numPoints": 3, "powerOfTwo": true,
+                                      "type": {"ref": "Double real_T"}})"));
+  EXPECT_EQ(even[0].at("range"), nlohmann::json::parse(R"({"min": "0", "max": "8"})"));
+  EXPECT_FALSE(even[1].contains("inputPort"));
+  // The selected dimension has the table's second extent.
+  EXPECT_EQ(tableFeeding(descriptor, "y9").at("breakpoints")[1].at("fixAxisMetadata").at("numPoints"), 2);
+  EXPECT_EQ(tableFeeding(descriptor, "y3").at("breakpoints")[0].count("fixAxisMetadata"), 0U);
+
+  const nlohmann::json port = tableFeeding(descriptor, "y7").at("breakpoints")[0];
+  EXPECT_EQ(port.at("inputPort"), true);
+  EXPECT_EQ(port.at("graphicalName"), "axisIn");
+  EXPECT_EQ(port.at("operatingPoint").at("ref"), "DataInterface u");
+
+  const nlohmann::json portTable = tableFeeding(descriptor, "y8");
+  EXPECT_EQ(portTable.at("inputPort"), true);
+  EXPECT_EQ(portTable.at("graphicalName"), "tableIn");
+  EXPECT_EQ(portTable.at("lookupKind"), 1);
+}
+
+TEST(LookupTableBlock, ObjectsDescribeTheTableAndItsAxes) {
+  const TestBuild build(kInterpolations);
+  const nlohmann::json withObject = tableFeeding(build.descriptor(), "y5");
+  EXPECT_EQ(withObject.at("range"), nlohmann::json::parse(R"({"min": "0", "max": "100"})"));
+  EXPECT_EQ(withObject.at("unit"), "N");
+  EXPECT_EQ(withObject.at("description"), "force");
+  EXPECT_EQ(withObject.at("supportTunableSize"), true);
+  // The table object describes two axes and the table has one: the breakpoint object describes it.
+  const nlohmann::json axis = withObject.at("breakpoints")[0];
+  EXPECT_EQ(axis.at("range"), nlohmann::json::parse(R"({"min": "-1", "max": "9"})"));
+  EXPECT_EQ(axis.at("unit"), "m");
+  EXPECT_EQ(axis.at("description"), "distance");
+  EXPECT_EQ(axis.at("supportTunableSize"), true);
+}
+
+TEST(LookupTableBlock, UnderRowMajorAlgorithmsTheSelectionInputIsTheFirstDimension) {
+  const TestBuild build(patched(kInterpolations, R"("settings": {"rowMajorAlgorithms": true})"));
+  expectDescribed(build, {"y9", "Even spacing", 0, {"fixed", "even"}});
+  // The extents of the table turn with it: 3 x 2 is taken as 2 x 3.
+  const nlohmann::json axes = tableFeeding(build.descriptor(), "y9").at("breakpoints");
+  EXPECT_EQ(axes[0].at("fixAxisMetadata").at("numPoints"), 2);
+  EXPECT_EQ(axes[1].at("fixAxisMetadata").at("numPoints"), 3);
+}
+
+TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
+  const TestBuild build(R"({"name": "m",
+    "settings": {"tableBeforeExplicitBreakpoints": true},
+    "types": [{"name": "Axis", "kind": "Struct", "elements": [{"name": "bp", "type": "double", "dims": [3]}]}],
+    "workspace": {
+      "axes": {"value": {"bp": [0, 1, 5]}, "type": "Axis", "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+      "ref": {"value": 0, "object": {"class": "Vequor.LookupTable", "specification": "Reference", "supportsTunableSize": true,
+              "table": {"min": -5}, "breakpoints": [{"min": 0, "max": 8}]}},
+      "explicit": {"value": 0, "object": {"class": "Vequor.LookupTable", "supportsTunableSize": true,
+                   "breakpoints": [{"min": 0, "max": 8, "unit": "s", "description": "time"}]}},
+      "even": {"value": 0, "object": {"class": "Vequor.LookupTable", "specification": "EvenSpacing"}}
+    },
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "R", "type": "LookupND", "inputs": ["u"], "lookup": {"object": "ref"},
+       "parameters": {"Breakpoints1": {"value": [0, 1, 3], "dims": [3]}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y1", "type": "Outport", "inputs": ["R"]},
+      {"name": "E", "type": "LookupND", "inputs": ["u"], "lookup": {"object": "explicit", "evenlySpacedSearch": true},
+       "parameters": {"Breakpoints1": {"value": [0, 1, 3], "dims": [3]}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y2", "type": "Outport", "inputs": ["E"]},
+      {"name": "V", "type": "LookupND", "inputs": ["u"], "lookup": {"object": "even"},
+       "parameters": {"FirstPoint1": {"value": 1}, "Spacing1": {"value": 4}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y3", "type": "Outport", "inputs": ["V"]},
+      {"name": "M", "type": "LookupND", "inputs": ["u"], "lookup": {"object": "missing"},
+       "parameters": {"Breakpoints1": {"value": [0, 1, 3], "dims": [3]}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y4", "type": "Outport", "inputs": ["M"]},
+      {"name": "T", "type": "LookupND", "inputs": ["u"],
+       "parameters": {"Breakpoints1": {"expression": "axes.bp"}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y5", "type": "Outport", "inputs": ["T"]},
+      {"name": "D", "type": "LookupNDDirect", "inputs": ["u", "u"], "lookup": {"dimensions": 2},
+       "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6], "dims": [3, 2]}}},
+      {"name": "y6", "type": "Outport", "inputs": ["D"]}
+    ]})");
+  const DescribedTable cases[] = {
+      {"y1", "Reference", 1, {"R"}},
+      // Explicit values that cannot change are fixed, so the axis is evenly spaced.
+      {"y2", "Even spacing", 3, {"E"}},
+      {"y3", "Even spacing", 2, {"V"}},
+      {"y5", "Explicit values", 0, {"T"}},
+      {"y6", "Even spacing", 0, {"D", "D"}},
+  };
+  for (const DescribedTable& expected : cases)
+    expectDescribed(build, expected);
+  // Without the object its breakpoints are neither fixed nor tunable.
+  EXPECT_TRUE(tableFeeding(build.descriptor(), "y4").is_null());
+
+  const nlohmann::json descriptor = build.descriptor();
+  const nlohmann::json reference = tableFeeding(descriptor, "y1");
+  EXPECT_EQ(reference.count("supportTunableSize"), 0U);
+  EXPECT_EQ(reference.at("breakpoints")[0].count("range"), 0U);
+
+  // The object's one axis is described by it, over the range of the values.
+  const nlohmann::json explicitAxis = tableFeeding(descriptor, "y2").at("breakpoints")[0];
+  EXPECT_EQ(explicitAxis.at("range"), nlohmann::json::parse(R"({"min": "0", "max": "8"})"));
+  EXPECT_EQ(explicitAxis.at("unit"), "s");
+  EXPECT_EQ(explicitAxis.at("fixAxisMetadata").at("explicitValues"), nlohmann::json::parse("[0, 1, 3]"));
+
+  // From 1 in steps of 4, which an evenly spaced object never takes as a power of two.
+  const nlohmann::json evenAxis = tableFeeding(descriptor, "y3").at("breakpoints")[0];
+  EXPECT_EQ(evenAxis.at("range"), nlohmann::json::parse(R"({"min": "1", "max": "9"})"));
+  EXPECT_EQ(evenAxis.at("fixAxisMetadata").at("spacing"), 4.0);
+  EXPECT_EQ(evenAxis.at("fixAxisMetadata").count("powerOfTwo"), 0U);
+
+  // A direct table counts from 0 along each extent.
+  const nlohmann::json direct = tableFeeding(descriptor, "y6").at("breakpoints");
+  EXPECT_EQ(direct[0].at("range"), nlohmann::json::parse(R"({"min": "0", "max": "2"})"));
+  EXPECT_EQ(direct[1].at("range"), nlohmann::json::parse(R"({"min": "0", "max": "1"})"));
+  EXPECT_EQ(direct[1].at("fixAxisMetadata").at("spacing"), 1.0);
 }
 
 } // namespace
