@@ -139,5 +139,147 @@ TEST(CodeForms, AWideGroundOnAnArgumentRefusesAReusableFunctionAndInlinesAnAutoO
   }
 }
 
+/// A state chart whose block function is described by `function`.
+std::string chart(std::string_view name, std::string_view code, std::string_view function, std::string_view facts = "") {
+  return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "maskType": "Lumetra", {} "inputs": ["u"],
+      "blocks": [{{"name": "in", "type": "Inport"}},
+      {{"name": "f", "type": "B-Function", "inputs": ["in"], "chartFunction": {}}},
+      {{"name": "out", "type": "Outport", "inputs": ["f"]}}]}})",
+                     name, code, facts, function);
+}
+
+TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
+  constexpr std::string_view kSubFunctions = R"({"hasSubFunctions": true})";
+  constexpr std::string_view kCannotBeReused = R"("system": {"cannotBeReused": true},)";
+  const struct {
+    std::string subsystem;
+    std::string settings;
+    ZVBSysCode code;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      // A system of another domain is inlined whatever was asked.
+      {pair("s", "reusable", R"("system": {"nonVequorDomain": true},)"), "", ZVBSYS_INLINED,
+       {"Vequor:Engine:NonVQDomainFcnForceInline"}},
+      {pair("s", "function", R"("system": {"nonVequorDomain": true},)"), "", ZVBSYS_INLINED,
+       {"Vequor:Engine:NonVQDomainFcnForceInline"}},
+      // A dataflow subsystem is inlined under acceleration; run on several threads, it is no reusable function.
+      {pair("s", "reusable", R"("dataflow": true,)"), R"("rapidAccelerator": true)", ZVBSYS_INLINED, {}},
+      {pair("s", "reusable", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "auto", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_INLINED, {}},
+      {pair("s", "reusable", R"("concurrent": true, "multithreaded": true,)"), R"("concurrentTasks": true)",
+       ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "auto", R"("accessesSharedResources": true, "calledMultipleTimes": true,)"), "", ZVBSYS_INLINED, {}},
+      {pair("s", "auto", R"("calledMultipleTimes": true,)"), R"("inlineAutoSubsystems": true)", ZVBSYS_INLINED, {}},
+      // Called from several places, an Auto system is shared unless it is cheap.
+      {pair("s", "auto", R"("calledMultipleTimes": true,)"), "", ZVBSYS_REUSED_FCN, {}},
+      // A system that cannot be reused is not, with a warning when that was asked.
+      {pair("s", "reusable", kCannotBeReused), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:SwitchedReusedToNonreused"}},
+      {pair("s", "auto", R"("calledMultipleTimes": true, "system": {"cannotBeReused": true},)"), "",
+       ZVBSYS_NONREUSED_FCN, {}},
+      // A chart whose functions cannot take its data as arguments is a function of its own.
+      {chart("s", "reusable", kSubFunctions, kCannotBeReused), "", ZVBSYS_NONREUSED_FCN,
+       {"Vequor:Engine:SwitchedReusedToNonreused", "Vequor:Engine:LMBfcnReusableToFunction"}},
+      // As methods such functions are reusable, until the lone chart is made a plain function again.
+      {chart("s", "function", kSubFunctions, kCannotBeReused), R"("nonreusableSubsystemsAsMethods": true)",
+       ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:LMBfcnFunctionToReusableFunctionCPP"}},
+      {chart("s", "inline", kSubFunctions, kCannotBeReused), "", ZVBSYS_NONREUSED_FCN,
+       {"Vequor:Engine:LMBfcnInlinedToFunction"}},
+      {chart("s", "reusable", kSubFunctions), "", ZVBSYS_REUSED_FCN, {}},
+      // Made reusable only for its sub-functions, a chart alone in the model needs no more than a function...
+      {chart("s", "auto", kSubFunctions), "", ZVBSYS_NONREUSED_FCN, {}},
+      {chart("s", "inline", kSubFunctions), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:LMBfcnInlinedToFunction"}},
+      // ... unless the model has data for each of its instances.
+      {chart("s", "inline", kSubFunctions), R"("multiInstance": true)", ZVBSYS_REUSED_FCN,
+       {"Vequor:Engine:LMBfcnInlinedToFunction"}},
+      // Functions that take the chart's data leave the option as it was.
+      {chart("s", "auto", R"({"hasSubFunctions": true, "hasReusableCalls": true})"), "", ZVBSYS_INLINED, {}},
+      // Unless the simulation target of a referenced model shares a data store with them; such a model may have
+      // several instances, so the chart stays reusable.
+      {chart("s", "auto", R"({"hasSubFunctions": true, "hasReusableCalls": true, "usesGlobalDataStore": true})"),
+       R"("modelReferenceTarget": "Simulation")", ZVBSYS_REUSED_FCN, {}},
+      {pair("s", "auto", R"("resetFunction": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
+  };
+  for (const auto& [subsystem, settings, code, warnings] : cases) {
+    const TestBuild build(rootOf({subsystem}) + fmt::format(R"(, "settings": {{{}}})", settings), Phase::Compiled);
+    EXPECT_EQ(codeOf(build, "s"), code) << subsystem << settings;
+    EXPECT_EQ(build.warnings(), warnings) << subsystem << settings;
+  }
+}
+
+TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
+  const std::string inReusable = fmt::format(
+      R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "u", "type": "Inport"}}, {}, {{"name": "out", "type": "Outport", "inputs": ["s"]}}]}})",
+      pair("s", "function"));
+  const struct {
+    std::string subsystem;
+    std::string settings;
+    std::string refusal;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      // Code of several instances cannot have functions of one.
+      {pair("s", "function"), R"("cppClass": true)", "Vequor:Engine:SubsystemCannotBeReusableForMultiInstanceCodeCPP",
+       {"m/s"}},
+      {pair("s", "function"), R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)", "", {}},
+      {pair("s", "function"), R"("multiInstance": true, "pluggableInterface": true, "rootIOPassing": "IndividualArguments")",
+       "Vequor:PluggableInterfaceConstraints:RootIOAsPartOfModelDataStructure", {"m"}},
+      // A method of the class cannot lie in a reusable function.
+      {inReusable, R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)",
+       "Vequor:Engine:SubsystemNonReusableInReusableSubsysCPP", {"m/p/s", "m/p"}},
+      // One that calls a system several times with variant conditions must inline it.
+      {pair("s", "auto", R"("calledMultipleTimes": true, "inlineVariant": true,)"), R"("codeVariants": true)",
+       "Vequor:Variants:InlineVariantFunctionCallCodeReuseOnlyInline", {"m/s"}},
+  };
+  for (const auto& [subsystem, settings, id, arguments] : cases) {
+    const Refusal refusal =
+        refusalOf(rootOf({subsystem}) + fmt::format(R"(, "settings": {{{}}})", settings), Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << subsystem << settings;
+    EXPECT_EQ(refusal.arguments, arguments) << subsystem << settings;
+  }
+}
+
+TEST(CodeForms, AnEmbeddedTargetWeighsTheBlocksOfASystem) {
+  const auto called = [](std::string_view type) {
+    return fmt::format(R"({{"name": "s", "type": "SubSystem", "code": "auto", "calledMultipleTimes": true,
+        "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "b", "type": "{}", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["b"]}}]}})",
+                       type);
+  };
+  const struct {
+    std::string_view type;
+    ZVBSysCode code;
+  } cases[] = {
+      // Below two it is cheap enough to be copied to each caller; a block of unknown cost weighs 100.
+      {"Gain", ZVBSYS_INLINED},
+      {"Fcn", ZVBSYS_REUSED_FCN},
+      {"AlgebraicConstraint", ZVBSYS_REUSED_FCN},
+      {"KestrumFcn", ZVBSYS_REUSED_FCN},
+  };
+  for (const auto& [type, code] : cases) {
+    const TestBuild build(rootOf({called(type)}) + R"(, "settings": {"embeddedTarget": true})", Phase::Compiled);
+    EXPECT_EQ(codeOf(build, "s"), code) << type;
+  }
+  // Otherwise only a constant is cheap.
+  EXPECT_EQ(codeOf(TestBuild(rootOf({called("Gain")}), Phase::Compiled), "s"), ZVBSYS_REUSED_FCN);
+
+  // A system of more than 500 in a parent of more than 500 is a function of its own, if so enabled.
+  std::string heavy;
+  for (int i = 0; i < 6; ++i)
+    heavy += fmt::format(R"({{"name": "f{}", "type": "Fcn", "inputs": ["in"]}}, )", i);
+  const std::string big = fmt::format(R"({{"name": "s", "type": "SubSystem", "code": "auto", "inputs": ["u"],
+      "blocks": [{{"name": "in", "type": "Inport"}}, {}{{"name": "out", "type": "Outport", "inputs": ["f0"]}}]}})",
+                                      heavy);
+  std::string model = rootOf({big});
+  for (int i = 0; i < 5; ++i)
+    model.insert(model.size() - 1, fmt::format(R"(, {{"name": "r{}", "type": "Fcn", "inputs": ["u"]}})", i));
+  for (const auto& [outline, code] : {std::pair(1, ZVBSYS_REUSED_FCN), std::pair(0, ZVBSYS_INLINED)}) {
+    const TestBuild build(
+        model + fmt::format(R"(, "settings": {{"embeddedTarget": true}}, "features": {{"EnhancedSubsystemOutline": {}}})",
+                            outline),
+        Phase::Compiled);
+    EXPECT_EQ(codeOf(build, "s"), code) << outline;
+  }
+}
+
 } // namespace
 } // namespace test
