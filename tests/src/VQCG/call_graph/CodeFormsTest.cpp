@@ -57,6 +57,14 @@ TEST(CodeForms, OptionsThatCannotBeKeptAreChangedWithAWarning) {
       {pair("s", "reusable", R"("inlineVariant": true,)"), ZVBSYS_NONREUSED_FCN,
        "Vequor:Engine:SwitchedReusedToNonreused"},
       {chartHolder, ZVBSYS_REUSED_FCN, "Vequor:Engine:LMBfcnInlinedToFunction"},
+      // The block function may lie deeper, in a system inlined into this one.
+      {R"({"name": "h", "type": "SubSystem", "code": "inline", "calledMultipleTimes": true, "inputs": ["u"], "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "c", "type": "SubSystem", "code": "auto", "inputs": ["in"], "blocks": [{"name": "in", "type": "Inport"},
+          {"name": "f", "type": "B-Function", "inputs": ["in"], "chartFunction": {}},
+          {"name": "out", "type": "Outport", "inputs": ["f"]}]},
+         {"name": "out", "type": "Outport", "inputs": ["c"]}]})",
+       ZVBSYS_REUSED_FCN, "Vequor:Engine:LMBfcnInlinedToFunction"},
   };
   for (const auto& [subsystem, code, warning] : cases) {
     const TestBuild build(rootOf({subsystem}), Phase::Compiled);
@@ -129,6 +137,11 @@ TEST(CodeForms, AWideGroundOnAnArgumentRefusesAReusableFunctionAndInlinesAnAutoO
       refusalOf(model(R"("type": "Ground", "synthesizedReason": 3)", {wide("r", "reusable")}), Phase::Compiled);
   EXPECT_EQ(unconnected.id, "Vequor:Engine:ZVBNonReuseWideGroundCanInputUnconn");
   EXPECT_THAT(unconnected.arguments, testing::ElementsAre("m/r"));
+  // A class names the ground block too.
+  const Refusal inClass =
+      refusalOf(model(kGround, {wide("r", "reusable")}) + R"(, "settings": {"cppClass": true})", Phase::Compiled);
+  EXPECT_EQ(inClass.id, "Vequor:Engine:ZVBNonReuseWideGroundCanInputGrndCPP");
+  EXPECT_THAT(inClass.arguments, testing::ElementsAre("m/r", "m/u"));
 
   // Copies that would share a function are inlined instead.
   for (const auto& [source, code] :
@@ -140,7 +153,8 @@ TEST(CodeForms, AWideGroundOnAnArgumentRefusesAReusableFunctionAndInlinesAnAutoO
 }
 
 /// A state chart whose block function is described by `function`.
-std::string chart(std::string_view name, std::string_view code, std::string_view function, std::string_view facts = "") {
+std::string chart(std::string_view name, std::string_view code, std::string_view function,
+                  std::string_view facts = "") {
   return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "maskType": "Lumetra", {} "inputs": ["u"],
       "blocks": [{{"name": "in", "type": "Inport"}},
       {{"name": "f", "type": "B-Function", "inputs": ["in"], "chartFunction": {}}},
@@ -158,46 +172,67 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
     std::vector<std::string> warnings;
   } cases[] = {
       // A system of another domain is inlined whatever was asked.
-      {pair("s", "reusable", R"("system": {"nonVequorDomain": true},)"), "", ZVBSYS_INLINED,
+      {pair("s", "reusable", R"("system": {"nonVequorDomain": true},)"),
+       "",
+       ZVBSYS_INLINED,
        {"Vequor:Engine:NonVQDomainFcnForceInline"}},
-      {pair("s", "function", R"("system": {"nonVequorDomain": true},)"), "", ZVBSYS_INLINED,
+      {pair("s", "function", R"("system": {"nonVequorDomain": true},)"),
+       "",
+       ZVBSYS_INLINED,
        {"Vequor:Engine:NonVQDomainFcnForceInline"}},
       // A dataflow subsystem is inlined under acceleration; run on several threads, it is no reusable function.
       {pair("s", "reusable", R"("dataflow": true,)"), R"("rapidAccelerator": true)", ZVBSYS_INLINED, {}},
       {pair("s", "reusable", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
       {pair("s", "auto", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_INLINED, {}},
-      {pair("s", "reusable", R"("concurrent": true, "multithreaded": true,)"), R"("concurrentTasks": true)",
-       ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "reusable", R"("concurrent": true, "multithreaded": true,)"),
+       R"("concurrentTasks": true)",
+       ZVBSYS_NONREUSED_FCN,
+       {}},
       {pair("s", "auto", R"("accessesSharedResources": true, "calledMultipleTimes": true,)"), "", ZVBSYS_INLINED, {}},
       {pair("s", "auto", R"("calledMultipleTimes": true,)"), R"("inlineAutoSubsystems": true)", ZVBSYS_INLINED, {}},
       // Called from several places, an Auto system is shared unless it is cheap.
       {pair("s", "auto", R"("calledMultipleTimes": true,)"), "", ZVBSYS_REUSED_FCN, {}},
       // A system that cannot be reused is not, with a warning when that was asked.
       {pair("s", "reusable", kCannotBeReused), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:SwitchedReusedToNonreused"}},
-      {pair("s", "auto", R"("calledMultipleTimes": true, "system": {"cannotBeReused": true},)"), "",
-       ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "auto", R"("calledMultipleTimes": true, "system": {"cannotBeReused": true},)"),
+       "",
+       ZVBSYS_NONREUSED_FCN,
+       {}},
       // A chart whose functions cannot take its data as arguments is a function of its own.
-      {chart("s", "reusable", kSubFunctions, kCannotBeReused), "", ZVBSYS_NONREUSED_FCN,
+      {chart("s", "reusable", kSubFunctions, kCannotBeReused),
+       "",
+       ZVBSYS_NONREUSED_FCN,
        {"Vequor:Engine:SwitchedReusedToNonreused", "Vequor:Engine:LMBfcnReusableToFunction"}},
       // As methods such functions are reusable, until the lone chart is made a plain function again.
-      {chart("s", "function", kSubFunctions, kCannotBeReused), R"("nonreusableSubsystemsAsMethods": true)",
-       ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:LMBfcnFunctionToReusableFunctionCPP"}},
-      {chart("s", "inline", kSubFunctions, kCannotBeReused), "", ZVBSYS_NONREUSED_FCN,
+      {chart("s", "function", kSubFunctions, kCannotBeReused),
+       R"("nonreusableSubsystemsAsMethods": true)",
+       ZVBSYS_NONREUSED_FCN,
+       {"Vequor:Engine:LMBfcnFunctionToReusableFunctionCPP"}},
+      {chart("s", "inline", kSubFunctions, kCannotBeReused),
+       "",
+       ZVBSYS_NONREUSED_FCN,
        {"Vequor:Engine:LMBfcnInlinedToFunction"}},
       {chart("s", "reusable", kSubFunctions), "", ZVBSYS_REUSED_FCN, {}},
       // Made reusable only for its sub-functions, a chart alone in the model needs no more than a function...
       {chart("s", "auto", kSubFunctions), "", ZVBSYS_NONREUSED_FCN, {}},
       {chart("s", "inline", kSubFunctions), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:LMBfcnInlinedToFunction"}},
       // ... unless the model has data for each of its instances.
-      {chart("s", "inline", kSubFunctions), R"("multiInstance": true)", ZVBSYS_REUSED_FCN,
+      {chart("s", "inline", kSubFunctions),
+       R"("multiInstance": true)",
+       ZVBSYS_REUSED_FCN,
        {"Vequor:Engine:LMBfcnInlinedToFunction"}},
       // Functions that take the chart's data leave the option as it was.
       {chart("s", "auto", R"({"hasSubFunctions": true, "hasReusableCalls": true})"), "", ZVBSYS_INLINED, {}},
       // Unless the simulation target of a referenced model shares a data store with them; such a model may have
       // several instances, so the chart stays reusable.
       {chart("s", "auto", R"({"hasSubFunctions": true, "hasReusableCalls": true, "usesGlobalDataStore": true})"),
-       R"("modelReferenceTarget": "Simulation")", ZVBSYS_REUSED_FCN, {}},
+       R"("modelReferenceTarget": "Simulation")",
+       ZVBSYS_REUSED_FCN,
+       {}},
+      // A reset function is a function of its own, unless the engine made it for the reset of its caller.
       {pair("s", "auto", R"("resetFunction": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "auto", R"("resetFunction": true, "synthesizedReason": 52,)"), "", ZVBSYS_INLINED, {}},
+      {pair("s", "inline", R"("simulatedThroughJIT": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
   };
   for (const auto& [subsystem, settings, code, warnings] : cases) {
     const TestBuild build(rootOf({subsystem}) + fmt::format(R"(, "settings": {{{}}})", settings), Phase::Compiled);
@@ -207,10 +242,11 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
 }
 
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
-  const std::string inReusable = fmt::format(
-      R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+  const auto inReusable = [](std::string_view facts = "") {
+    return fmt::format(R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
         {{"name": "u", "type": "Inport"}}, {}, {{"name": "out", "type": "Outport", "inputs": ["s"]}}]}})",
-      pair("s", "function"));
+                       pair("s", "function", facts));
+  };
   const struct {
     std::string subsystem;
     std::string settings;
@@ -218,17 +254,35 @@ TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
     std::vector<std::string> arguments;
   } cases[] = {
       // Code of several instances cannot have functions of one.
-      {pair("s", "function"), R"("cppClass": true)", "Vequor:Engine:SubsystemCannotBeReusableForMultiInstanceCodeCPP",
+      {pair("s", "function"),
+       R"("cppClass": true)",
+       "Vequor:Engine:SubsystemCannotBeReusableForMultiInstanceCodeCPP",
        {"m/s"}},
       {pair("s", "function"), R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)", "", {}},
-      {pair("s", "function"), R"("multiInstance": true, "pluggableInterface": true, "rootIOPassing": "IndividualArguments")",
-       "Vequor:PluggableInterfaceConstraints:RootIOAsPartOfModelDataStructure", {"m"}},
+      {pair("s", "function"),
+       R"("multiInstance": true, "pluggableInterface": true, "rootIOPassing": "IndividualArguments")",
+       "Vequor:PluggableInterfaceConstraints:RootIOAsPartOfModelDataStructure",
+       {"m"}},
       // A method of the class cannot lie in a reusable function.
-      {inReusable, R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)",
-       "Vequor:Engine:SubsystemNonReusableInReusableSubsysCPP", {"m/p/s", "m/p"}},
+      {inReusable(),
+       R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)",
+       "Vequor:Engine:SubsystemNonReusableInReusableSubsysCPP",
+       {"m/p/s", "m/p"}},
+      // Nor can a function that observes the messages of a block.
+      {inReusable(R"("observes": "u",)"),
+       R"("cppClass": true, "nonreusableSubsystemsAsMethods": true)",
+       "Vequor:Message:ObserveMessageReusableSubsystemCpp",
+       {"m/u", "m/p"}},
+      // The class of an export-function model has no For Each subsystem.
+      {pair("s", "reusable", R"("forEach": {"iterations": 2},)"),
+       R"("multiInstance": true, "exportFunctions": true)",
+       "Vequor:PluggableInterfaceConstraints:ForEachSSInClassModel",
+       {"m", "m/s"}},
       // One that calls a system several times with variant conditions must inline it.
-      {pair("s", "auto", R"("calledMultipleTimes": true, "inlineVariant": true,)"), R"("codeVariants": true)",
-       "Vequor:Variants:InlineVariantFunctionCallCodeReuseOnlyInline", {"m/s"}},
+      {pair("s", "auto", R"("calledMultipleTimes": true, "inlineVariant": true,)"),
+       R"("codeVariants": true)",
+       "Vequor:Variants:InlineVariantFunctionCallCodeReuseOnlyInline",
+       {"m/s"}},
   };
   for (const auto& [subsystem, settings, id, arguments] : cases) {
     const Refusal refusal =
@@ -274,8 +328,9 @@ TEST(CodeForms, AnEmbeddedTargetWeighsTheBlocksOfASystem) {
     model.insert(model.size() - 1, fmt::format(R"(, {{"name": "r{}", "type": "Fcn", "inputs": ["u"]}})", i));
   for (const auto& [outline, code] : {std::pair(1, ZVBSYS_REUSED_FCN), std::pair(0, ZVBSYS_INLINED)}) {
     const TestBuild build(
-        model + fmt::format(R"(, "settings": {{"embeddedTarget": true}}, "features": {{"EnhancedSubsystemOutline": {}}})",
-                            outline),
+        model +
+            fmt::format(R"(, "settings": {{"embeddedTarget": true}}, "features": {{"EnhancedSubsystemOutline": {}}})",
+                        outline),
         Phase::Compiled);
     EXPECT_EQ(codeOf(build, "s"), code) << outline;
   }
