@@ -1,6 +1,7 @@
 #include "vqcg_impl/var_groups/SelfStructure.h"
 
 #include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "ir/Type.h"
@@ -69,6 +70,55 @@ TEST(SelfStructure, ASecondRunOfTheBuilderLeavesTheMembersOfTheFirst) {
   builder.addKinds();
   builder.create();
   EXPECT_EQ(self->children(), members);
+}
+
+// The model's states in a coder data group of the model: the self structure takes the group in as a member, points
+// at it, or leaves it alone, by how the group is packaged. Code for several instances keeps its data outside the
+// model file, so a group "InParent" is pointed at from the root too.
+TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
+  enum class Expect { Member, Pointer, Apart };
+  const struct {
+    std::string_view group;
+    Expect expect;
+  } kCases[] = {
+      {R"("asStructure": "InSelf")", Expect::Member},
+      {R"("asStructure": "InParent")", Expect::Pointer},
+      {R"("asStructure": "Standalone")", Expect::Pointer},
+      {R"("asStructure": "None")", Expect::Apart},
+  };
+  for (const auto& [group, expect] : kCases) {
+    SCOPED_TRACE(group);
+    const TestBuild build(std::string(R"("coderGroups": {"groups": [{"name": "internal", )") + std::string(group) +
+                              R"(}], "defaults": {"GroupInternal": "internal"}}, )" + multiInstance(kDelay),
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    const VQCG::CoderDataGroup* internal =
+        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
+    ASSERT_NE(internal, nullptr);
+    ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(
+        context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), internal));
+    ASSERT_NE(held, nullptr);
+    ASSERT_FALSE(held->isEmpty());
+
+    EXPECT_EQ(held->getParentVarGroup() == self, expect == Expect::Member);
+    EXPECT_EQ(held->getIsSelfVarGroupMember(), expect == Expect::Member);
+    if (expect == Expect::Member)
+      EXPECT_EQ(held->name(), "CoderGroupinternal");
+    const bool isPointedAt =
+        std::ranges::find(held->getReferencingVarGroups(), self) != held->getReferencingVarGroups().end();
+    EXPECT_EQ(isPointedAt, expect == Expect::Pointer);
+    if (expect != Expect::Pointer)
+      continue;
+    // The member that points at the group: named as the group's member, a pointer to the group's type.
+    const auto pointer = std::ranges::find_if(context->getVarGroupVars(), [&](const CG::Var* var) {
+      return context->GetVarGroupForCGVar(var) == self && var->name() == "CoderGroupinternal";
+    });
+    ASSERT_NE(pointer, context->getVarGroupVars().end());
+    EXPECT_EQ((*pointer)->type()->kind(), CG::TypeKind::Pointer);
+    EXPECT_EQ(ZVBCG::getVarInfo(*pointer).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+  }
 }
 
 // A self structure with nothing to hold gets one member, so that its type can be declared.

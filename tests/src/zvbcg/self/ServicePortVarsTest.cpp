@@ -1,6 +1,11 @@
+#include "clients/services/ServicePorts.h"
+#include "ir/Ctx.h"
+#include "ir/Fcn.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
+#include "ir_context/ServicePortMgr.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
@@ -52,6 +57,173 @@ TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
       EXPECT_EQ(tag->argumentVar->type(), var->type());
     }
     EXPECT_EQ(context->GetVarGroupForCGVar(var), context->getSelfVarGroup());
+  }
+}
+
+// A class whose services reach two referenced models, "ref" and "ref2", directly and by delegation. Ports are taken
+// in name order: the root ports ("aIn", "aOut") before the model blocks' ("helperIn", "helperOut", "refIn", "refIn2").
+constexpr std::string_view kDelegation = R"("settings": {"cppClass": true, "embeddedTarget": true},
+  "hooks": {"IgnoreICMConstraints": 1},
+  "types": [{"name": "Service", "kind": "Bus",
+             "elements": [{"name": "host", "type": "pointer"}, {"name": "fcn", "type": "pointer"}]}],
+  "blocks": [
+    {"name": "u", "type": "Inport", "allowServiceAccess": true},
+    {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+     "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
+                         "services": ["fromChild", "lent", "shared", "viaRoot"], "servicePortArguments": [3, 4]}},
+    {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
+     "referencedModel": {"name": "helper", "isCppClass": true, "constructorName": "helper",
+                         "services": ["lent", "askChild", "fwdTarget"], "servicePortArguments": [5]}},
+    {"name": "y", "type": "Outport", "inputs": ["ref"], "allowServiceAccess": true,
+     "dworks": [{"name": "shared", "type": "Service"}, {"name": "fwd", "type": "uint8"},
+                {"name": "ask", "type": "Service"}]}],
+  "servicePorts": [
+    {"key": {"block": "u", "side": "Output"}, "name": "aIn", "interfaceType": "In", "isFunctionPort": true},
+    {"key": {"block": "y", "side": "Input"}, "name": "aOut", "interfaceType": "Out", "isFunctionPort": true},
+    {"key": {"block": "u", "side": "Output", "index": 1}, "name": "uSide", "interfaceType": "Side"},
+    {"key": {"block": "ref2", "side": "Input"}, "name": "helperIn"},
+    {"key": {"block": "ref2", "side": "Output"}, "name": "helperOut", "isFunctionPort": true},
+    {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true},
+    {"key": {"block": "ref", "side": "Input", "index": 1}, "name": "refIn2", "isFunctionPort": true}],
+  "services": [
+    {"name": "lent", "provider": {"block": "ref2", "side": "Output"}, "hasProvidedImplementation": true,
+     "providedTypeName": "Lent"},
+    {"name": "askChild", "requester": {"block": "ref2"}},
+    {"name": "fwdTarget", "provider": {"block": "ref2", "side": "Output"}},
+    {"name": "rootSide", "provider": {"block": "u", "side": "Output", "index": 1}},
+    {"name": "fromChild", "provider": {"block": "ref"}, "isOwnService": false, "providedTypeName": "Child"},
+    {"name": "lent", "provider": {"block": "ref"}, "providedDelegate": 0},
+    {"name": "shared", "provider": {"block": "y"}, "requester": {"block": "ref"}, "dwork": 0,
+     "dworkTypeName": "Shared", "providedTypeName": "SharedImpl", "hasProvidedImplementation": true},
+    {"name": "ask", "provider": {"block": "y"}, "requester": {"block": "u", "side": "Output"}, "dwork": 2,
+     "dworkTypeName": "Ask",
+     "requiredDelegate": 1},
+    {"name": "fwd", "provider": {"block": "y"}, "dwork": 1, "dworkTypeName": "Fwd", "providedDelegate": 2},
+    {"name": "viaRoot", "provider": {"block": "ref", "index": 1}, "providedDelegate": 3}])";
+
+/// The name of the class that a reference refers to.
+std::string referredName(const CG::Type* type) {
+  const auto* reference = CG::PointerType::cast(type);
+  return reference && type->kind() == CG::TypeKind::Reference ? reference->base()->name() : std::string();
+}
+
+const CG::Fcn* methodOf(const CG::Var* instance, std::string_view name) {
+  const auto* type = CG::ClassType::cast(instance->type());
+  if (!type)
+    return nullptr;
+  const auto found = std::ranges::find_if(type->methods(), [&](const CG::Fcn* fcn) { return fcn->name() == name; });
+  return found == type->methods().end() ? nullptr : *found;
+}
+
+TEST(ServicePortVars, ServicesOfReferencedModelsBecomeMembersAndAccessorsOfTheClass) {
+  const TestBuild build(kDelegation, Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto& services = vq::VqServiceMgr::get().services();
+  const auto serviceVarOf = [&](int position) { return services.at(position)->serviceVar; };
+  const auto registered = [&](std::string_view port) {
+    const auto& ports = vq::VqServiceMgr::get().GetOrderedServicePortMap();
+    const auto found = std::ranges::find_if(ports, [&](const vq::CompServicePort* p) { return p->name == port; });
+    EXPECT_NE(found, ports.end()) << port;
+    return context->getServicePortMgr()->getRegisteredTypeName(*found);
+  };
+  // An accessor that the class hands to a model block is an extern function of the getter's name.
+  const auto hasAccessor = [&](const std::string& name) {
+    return context->getVequorGlobalVarScope()->findConst(name) != nullptr;
+  };
+  const CG::Var* helper = context->getModelBlockInstanceVar(build.block("ref2"));
+  ASSERT_NE(helper, nullptr);
+  ASSERT_NE(CG::ClassType::cast(helper->type()), nullptr);
+  EXPECT_EQ(helper->type()->name(), "helper");
+
+  // A service that the referenced model holds for this one: a provider member, which the block reaches by its getter.
+  const CG::Var* fromChild = serviceVarOf(4);
+  ASSERT_NE(fromChild, nullptr);
+  EXPECT_EQ(fromChild->name(), "refIn_fromChild");
+  EXPECT_EQ(fromChild->type()->name(), "ChildT_Provider");
+  EXPECT_EQ(services[4]->getterName, "get_refInfromChild");
+  EXPECT_EQ(context->GetVarGroupForCGVar(fromChild), context->getSelfVarGroup());
+  EXPECT_EQ(fromChild->getTag<VQCG::tag::FcnServiceConstructorTag>()->interfaceName, "get_refInfromChild");
+  EXPECT_TRUE(hasAccessor("get_refInfromChild"));
+
+  // A provided service of "ref" that "ref2" implements: the provider member is made for the delegate, and "ref" gets
+  // the delegate's getter from the object of "ref2", for the port and for the service.
+  EXPECT_EQ(serviceVarOf(5), nullptr);
+  const CG::Var* lent = serviceVarOf(0);
+  ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(lent->name(), "refIn_lent");
+  EXPECT_EQ(lent->type()->name(), "LentT_Provider");
+  EXPECT_EQ(context->getServicePortBlockVar(build.block("ref")), lent);
+  EXPECT_NE(methodOf(helper, "get_helperOut5"), nullptr);
+  EXPECT_NE(methodOf(helper, "get_lent"), nullptr);
+
+  // A root provider that a model block requests: the block's accessor returns the provider member.
+  const CG::Var* shared = serviceVarOf(6);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->type()->name(), "SharedImplT_Provider");
+  EXPECT_EQ(services[6]->getterName, "get_aOutshared");
+  EXPECT_TRUE(hasAccessor("get_aOutshared"));
+  EXPECT_EQ(registered("refIn"), "SharedT");
+
+  // A service that a root Inport requests and "ref2" answers in its stead: a requester member at each root port,
+  // bound to a constructor argument, and the getter of the first is handed on to "ref2".
+  const CG::Var* ask = serviceVarOf(7);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->name(), "aOut_ask");
+  EXPECT_EQ(referredName(ask->type()), "AskT_Requester");
+  const auto* askTag = ask->getTag<VQCG::tag::FcnServiceConstructorTag>();
+  ASSERT_NE(askTag, nullptr);
+  EXPECT_FALSE(askTag->isProvider);
+  EXPECT_EQ(askTag->argumentVar->name(), "aOut_ask_arg");
+  EXPECT_TRUE(hasAccessor("get_aIn_ask"));
+  EXPECT_EQ(registered("aIn"), "AskT");
+
+  // A root provider that delegates to "ref2": a requester bound to the object of "ref2", with its getter.
+  const CG::Var* fwd = serviceVarOf(8);
+  ASSERT_NE(fwd, nullptr);
+  EXPECT_EQ(referredName(fwd->type()), "FwdT_Requester");
+  const auto* fwdTag = fwd->getTag<VQCG::tag::FcnServiceConstructorTag>();
+  ASSERT_NE(fwdTag, nullptr);
+  EXPECT_FALSE(fwdTag->isProvider);
+  EXPECT_EQ(fwdTag->argumentVar, helper);
+  EXPECT_NE(fwdTag->getter, nullptr);
+  EXPECT_NE(methodOf(helper, "get_fwdTarget"), nullptr);
+
+  // A port of "ref" delegated to a root port without a variable: that port gets its requester member first.
+  const CG::Var* side = context->getServicePortScopeVar("uSide");
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->name(), "uSide");
+  EXPECT_EQ(context->GetVarGroupForCGVar(side), context->getSelfVarGroup());
+  EXPECT_TRUE(hasAccessor("get_uSide"));
+}
+
+TEST(ServicePortVars, DelegationToAModelBlockCreatedWithOperatorNewIsRefused) {
+  const Refusal refusal = refusalOf(patched(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}",
+                                            R"("settings": {"operatorNewForModelBlocks": true})"),
+                                    Phase::VarGroupsMade);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:MessageServiceDelegationOpNew");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "refIn"));
+}
+
+// A root Inport that listens for messages, and a root Outport that bundles its services: the work vectors that
+// their services hold are left out of the generated data, since the class's members take their place.
+TEST(ServicePortVars, TheWorkVectorsOfAListenerAndOfACompositePortAreRemoved) {
+  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+    "hooks": {"IgnoreICMConstraints": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport", "allowServiceAccess": true, "messages": {"isListener": true},
+       "dworks": [{"name": "listen", "type": "uint8"}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"], "allowServiceAccess": true, "compositeServicePort": true,
+       "dworks": [{"name": "bundle", "type": "uint8"}]}],
+    "services": [
+      {"name": "NotifyAvail", "provider": {"block": "u", "side": "Output"}, "dwork": 0},
+      {"name": "bundled", "provider": {"block": "y"}, "dwork": 0}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  for (const std::string_view block : {"u", "y"}) {
+    SCOPED_TRACE(block);
+    const CG::Var* dwork = ZVBUtil::GetBlockDWorkCGVar(build.block(block), 0);
+    ASSERT_NE(dwork, nullptr);
+    EXPECT_TRUE(context->getRemovedVariables().contains(dwork));
   }
 }
 
