@@ -121,6 +121,55 @@ TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
   }
 }
 
+// At the wider level of the feature, a model whose step function has a prototype of its own takes the root ports'
+// structures into its self structure too, those of the inputs always and those of the outputs when they are logged:
+// other code reaches them as globals.
+TEST(SelfStructure, TakesTheRootPortsInAtTheWiderLevelWhenTheStepFunctionHasAPrototype) {
+  const struct {
+    int level;
+    std::string_view settings;
+    bool takesInputs;
+    bool takesOutputs;
+  } kCases[] = {{1, R"("multiInstance": true)", false, false},
+                {3, R"("multiInstance": true)", true, false},
+                {3, R"("multiInstance": true, "dataFileLogging": true, "saveOutput": true)", true, true}};
+  for (const auto& [level, settings, takesInputs, takesOutputs] : kCases) {
+    SCOPED_TRACE(std::to_string(level) + " " + std::string(settings));
+    const TestBuild build(std::string(R"("features": {"PluggableInterface": )") + std::to_string(level) + R"(},
+        "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
+          "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                            {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}]}, )" +
+                              multiInstance(kDelay, settings),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(rootGroup(build, VQCG::tDWork)->getParentVarGroup(), self);
+    for (const auto& [kind, member, takes] :
+         {std::tuple{VQCG::tInput, "inputs", takesInputs}, {VQCG::tOutput, "outputs", takesOutputs}}) {
+      SCOPED_TRACE(member);
+      const ZVBCG::ZVBCGVarGroup* group = rootGroup(build, kind);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->getParentVarGroup() == self, takes);
+      if (takes)
+        EXPECT_EQ(group->name(), member);
+    }
+  }
+}
+
+// An AUTOSAR component and a build for the rapid accelerator keep their data where it was made.
+TEST(SelfStructure, TakesNothingInForAnAutosarComponentOrTheRapidAccelerator) {
+  for (const std::string_view settings :
+       {R"("multiInstance": true, "autosar": true)", R"("cppClass": true, "adaptiveAutosar": true)",
+        R"("multiInstance": true, "rapidAccelerator": true)"}) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(multiInstance(kDelay, settings), Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    EXPECT_NE(rootGroup(build, VQCG::tDWork)->getParentVarGroup(), self);
+    EXPECT_FALSE(rootGroup(build, VQCG::tDWork)->getIsSelfVarGroupMember());
+  }
+}
+
 // A self structure with nothing to hold gets one member, so that its type can be declared.
 TEST(SelfStructure, AnEmptySelfGetsAPlaceholderUnlessItIsAClass) {
   constexpr std::string_view kGain = R"(
