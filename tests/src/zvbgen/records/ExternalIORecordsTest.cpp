@@ -231,6 +231,25 @@ TEST(ExternalOutputs, LabelAnOutputWithItsSignalsIdentifierBeforeItsGraphicalNam
   EXPECT_FALSE(plain.has("OrigIdentifier"));
 }
 
+TEST(ExternalOutputs, NameTheStorageClassAndObjectOfTheirSignalItsSamplingAndItsLabel) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"frame": true}]},
+      {"name": "exported", "type": "Outport", "inputs": [{"block": "g", "port": 0, "identifier": "speed",
+        "storageClass": "ExportedGlobal", "signalObject": {"class": "Vequor.Signal"}}]},
+      {"name": "labelled", "type": "Outport", "inputs": [{"block": "u", "port": 0, "label": "level"}]}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& exported = outputs.find("ExternalOutput", "BlockName", "<Root>/exported");
+  EXPECT_EQ(exported["StorageClass"], "ExportedGlobal");
+  EXPECT_EQ(exported["HasObject"], "1");
+  EXPECT_EQ(exported.child("Object")["Class"], "Vequor.Signal");
+  EXPECT_EQ(exported["FrameData"], "yes");
+  const Record& labelled = outputs.find("ExternalOutput", "BlockName", "<Root>/labelled");
+  EXPECT_EQ(labelled["SigLabel"], "level");
+  EXPECT_FALSE(labelled.has("StorageClass"));
+  EXPECT_FALSE(labelled.has("FrameData"));
+}
+
 TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
   // Output a holds two int8 parts; the double after it starts at the next multiple of 8.
   TestBuild build(R"("settings": {"padStructures": true}, "blocks": [
