@@ -120,5 +120,68 @@ TEST(DesignRanges, OfARunTimeParameterComeFromItsDialogParameter) {
   EXPECT_THAT(rangesOf(false, R"(, "min": 0)"), testing::IsEmpty());
 }
 
+TEST(DesignRanges, OfAConditionalOutputThatReachesItsOutportNeedTheRangeToHold) {
+  // While the subsystem does not run, its output shows the initial value, which need not lie in the range.
+  for (const bool held : {false, true}) {
+    const TestBuild build(fmt::format(R"("settings": {{"derivedRanges": true}}, "blocks": [
+        {{"name": "u", "type": "Inport"}}, {{"name": "on", "type": "Inport"}},
+        {{"name": "sub", "type": "SubSystem", "code": "function", "inputs": ["u", "on"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "enable", "type": "EnablePort", "outputs": []}},
+          {{"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{{"max": 5, "rangeHeld": {}}}]}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["sub"]}}])",
+                                      held),
+                          Phase::Compiled);
+    const ZVBCG::RangeList ranges = vqcomp::getOutputRange(build.block("sub/g"), 0, -1, -1);
+    if (held)
+      EXPECT_EQ(boundsOf(ranges), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 5}}));
+    else
+      EXPECT_TRUE(ranges.empty());
+  }
+}
+
+TEST(DesignRanges, TakeInTheRangeOfTheTypeToWhichTheUserLockedTheOutput) {
+  const auto rangesOf = [](std::string_view feature, std::string_view lock, std::string_view answer,
+                           std::string_view derived) {
+    const TestBuild build(fmt::format(R"("settings": {{"derivedRanges": true}}, "features": {{"LockDataTypeMode": {}}},
+      "environment": {{"functions": {{"Vequor.FixedPointAutoscaler.outputRangeInfo": [{{"outputs": [{}]}}]}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{{"min": 0, "max": 5 {}}}],
+         "parameters": {{"Gain": {{"value": 2}}, "LockScale": {{"value": {}}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      feature, answer, derived, lock),
+                          Phase::Compiled);
+    return boundsOf(vqcomp::getOutputRange(build.block("g"), 0, -1, -1));
+  };
+  using Bounds = std::vector<std::tuple<RangeType, double, double>>;
+  const Bounds designOnly = {{RangeType::Design, 0, 5}};
+  // The locked type's range is a derived one; it widens a derived range that the output already has.
+  EXPECT_EQ(rangesOf("1", "1", "1, -2, 3", ""), (Bounds{{RangeType::Design, 0, 5}, {RangeType::Derived, -2, 3}}));
+  EXPECT_EQ(rangesOf("1", "1", "1, -2, 3", R"(, "derivedMin": 1, "derivedMax": 4)"),
+            (Bounds{{RangeType::Design, 0, 5}, {RangeType::Derived, -2, 4}}));
+  EXPECT_EQ(rangesOf("1", "1", "0, -2, 3", ""), designOnly);
+  EXPECT_EQ(rangesOf("1", "0", "1, -2, 3", ""), designOnly);
+  EXPECT_EQ(rangesOf("0", "1", "1, -2, 3", ""), designOnly);
+}
+
+TEST(DesignRanges, OfAWorkspaceParameterComeFromItsObject) {
+  const auto rangesOf = [](std::string_view object) {
+    const TestBuild build(fmt::format(R"("settings": {{"derivedRanges": true}},
+      "workspace": {{"K": {{"value": 2, "object": {{"class": "Vequor.Parameter" {}}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      object),
+                          Phase::ParametersCollected);
+    const ZVBCG::RangeList ranges = vqcomp::getParamObjectRanges(build.tableParameter("K"));
+    for (const auto& range : ranges)
+      EXPECT_NE(dynamic_cast<const ZVBCG::ParamObjectRange*>(range.get()), nullptr);
+    return boundsOf(ranges);
+  };
+  EXPECT_THAT(rangesOf(R"(, "min": 0, "max": 4)"), testing::ElementsAre(std::tuple(RangeType::Design, 0.0, 4.0)));
+  EXPECT_THAT(rangesOf(R"(, "max": 4)"), testing::ElementsAre(std::tuple(RangeType::Design, -kInf, 4.0)));
+  EXPECT_THAT(rangesOf(""), testing::IsEmpty());
+}
+
 } // namespace
 } // namespace test
