@@ -145,8 +145,9 @@ void nameCoderGroupVarGroup(const PopulateVarGroupsFcnIF& vgi, const Node* node,
   if (!subsystem || subsystem == cbd->getRootSubsystem()) {
     names.structureInstanceName = lookupGlobalName(root, "tCoderDataGroup" + group.getName());
   } else if (isStandalone) {
+    // The instance takes the system's instance name of the group; its type name would clash with the type's.
     names.structureInstanceName =
-        namesOfSystem(node).coderGroupTypeNames.at(group.getGroupIndex()).substr(0, kNameLimit);
+        namesOfSystem(node).coderGroupVariableNames.at(group.getGroupIndex()).substr(0, kNameLimit);
   } else if (!group.isSelfGroup() && group.getSynthesized() && !group.isGroupFollowingArNamingStd()) {
     base = subsystem->getName();
     const std::string symbols = root->getCustomSymbolStrField();

@@ -105,14 +105,19 @@ std::string HierarchicalCoderDataGroupVarGroup::getDefinitionFileFromNamingRule(
   return fileFromRule(*this, fGroup->definitionFileRule, ZVB_CORE::FileType::Source);
 }
 
+const SFSConfig* HierarchicalCoderDataGroupVarGroup::storedTypeRequest() const {
+  if (cg().isRootNode())
+    return nullptr;
+  const zvbCompInfo& first = getFirstInstanceCompInfo();
+  const auto stored = first.deferredCoderGroupTypes.find(fGroup->getGroupIndex());
+  return stored != first.deferredCoderGroupTypes.end() ? stored->second.request.get() : nullptr;
+}
+
 std::string HierarchicalCoderDataGroupVarGroup::registerName(std::string name, std::string rule) const {
   const VQCompBD* cbd = getCompBD();
   SFSConfig request;
-  const zvbCompInfo* first = cg().isRootNode() ? nullptr : &getFirstInstanceCompInfo();
-  const auto stored = first ? first->deferredCoderGroupTypes.find(fGroup->getGroupIndex())
-                            : std::map<std::size_t, zvbCompInfo::DeferredTypeRequest>::const_iterator();
-  if (first && stored != first->deferredCoderGroupTypes.end() && stored->second.request)
-    request = *stored->second.request;
+  if (const SFSConfig* stored = storedTypeRequest())
+    request = *stored;
   if (!name.empty())
     request.name = name;
   if (!rule.empty())
@@ -124,7 +129,8 @@ std::string HierarchicalCoderDataGroupVarGroup::registerName(std::string name, s
 }
 
 void HierarchicalCoderDataGroupVarGroup::registerAndSetTypeName() {
-  std::string id = registerName(typeName(), {});
+  // The stored request names the type by the group's rule; the type name that it previewed is no base for the rule.
+  std::string id = registerName(storedTypeRequest() ? std::string() : typeName(), {});
   // A type may not share its name with the instance that it describes.
   if (id == names().structureInstanceName)
     id = registerName(id, "$N$M");
@@ -134,7 +140,8 @@ void HierarchicalCoderDataGroupVarGroup::registerAndSetTypeName() {
 }
 
 void HierarchicalCoderDataGroupVarGroup::registerInstanceNameAndSetVarGroupName() {
-  if (getIsSelfVarGroupMember()) {
+  // The instance of a standalone system, and one that the self structure names, already has its registered name.
+  if (!getRegisterInstanceName() || getIsSelfVarGroupMember()) {
     setRegisterInstanceName(false);
     return;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+struct SFSConfig;
 struct zvbCompInfo;
 class SubsystemBlock;
 class VQCompBD;
@@ -128,6 +129,8 @@ public:
   void WriteExtraInfoToZVBFile(ZVBCG::ZVBContext* context) const override;
 
 private:
+  /// The request that the system's naming kept for the group's type; null where it made none.
+  const SFSConfig* storedTypeRequest() const;
   std::string registerName(std::string name, std::string rule) const;
 
   CoderDataGroup* fGroup;

@@ -2,12 +2,16 @@
 // functions and data structures of systems.
 
 #include "build/records/RecordRun.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/CanonicalPrm.h"
+#include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "identifiers/NameSpace.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
@@ -231,15 +235,15 @@ TEST(SystemDataNames, OfASingleInstanceReferencedModelTakeOverGlobalNames) {
 }
 
 TEST(SystemDataNames, OfACoderGroupFollowItsRulesAndLeaveTheTypeToBeRegisteredLater) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true},
+  const std::string_view model = R"("settings": {"embeddedTarget": true},
       "coderGroups": {"groups": [{"name": "abc", "structureTypeName": "$G_$N_T", "structureInstanceName": "$G_$N"}]},
       "blocks": [{"name": "u", "type": "Inport"},
         {"name": "r", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"], "blocks": [
           {"name": "in", "type": "Inport"},
           {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2}}},
           {"name": "out", "type": "Outport", "inputs": ["g"]}]},
-        {"name": "y", "type": "Outport", "inputs": ["r"]}])",
-                        Phase::Named);
+        {"name": "y", "type": "Outport", "inputs": ["r"]}])";
+  const TestBuild build(model, Phase::Named);
   const zvbCompInfo& system = systemOf(build, "r");
   EXPECT_THAT(system.coderGroupTypeNames, testing::Contains("abc_r_T"));
   EXPECT_THAT(system.coderGroupVariableNames, testing::Contains("abc_r"));
@@ -249,6 +253,19 @@ TEST(SystemDataNames, OfACoderGroupFollowItsRulesAndLeaveTheTypeToBeRegisteredLa
   ASSERT_EQ(system.deferredCoderGroupTypes.size(), 1u);
   const std::size_t position = system.deferredCoderGroupTypes.begin()->first;
   EXPECT_EQ(system.coderGroupTypeNames.at(position), "abc_r_T");
+
+  // The group's var group in the standalone system takes its type name and the name of its structure from the
+  // system's list of type names, and registers no name of its instance.
+  const TestBuild grouped(model, Phase::VarGroupsMade);
+  const ZVBCG::ZVBCGVarGroup* varGroup = nullptr;
+  for (const ZVBCG::ZVBCGVarGroup* candidate : grouped.model()->getZVBContext()->getVequorGlobalVarGroups())
+    if (candidate && candidate->getCoderDataGroup() && candidate->getCoderDataGroup()->userProvidedName == "abc" &&
+        candidate->getCallGraphNode() && candidate->getCallGraphNode()->getSubsystemBlock() == grouped.block("r"))
+      varGroup = candidate;
+  ASSERT_NE(varGroup, nullptr);
+  EXPECT_EQ(varGroup->names().structureTypeName, "abc_r_T");
+  EXPECT_EQ(varGroup->names().structureInstanceName, "abc_r");
+  EXPECT_FALSE(varGroup->getRegisterInstanceName());
 }
 
 } // namespace
