@@ -260,7 +260,19 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
              SelfCategory::ClassWithCoderGroups},
         Case{R"("settings": {"cppClass": true, "customClassInterface": "Mine"})",
              SelfCategory::ClassWithCustomInterface},
-        Case{R"("hooks": {"IgnoreICMConstraints": 1})", SelfCategory::ForcedForTesting}}) {
+        Case{R"("hooks": {"IgnoreICMConstraints": 1})", SelfCategory::ForcedForTesting},
+        // At level 3 the prototype of a multi-instance step function asks for a self structure.
+        Case{R"("settings": {"embeddedTarget": true, "multiInstance": true}, "features": {"PluggableInterface": 3},
+             "codeMapping": {"stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                                {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}]})",
+             SelfCategory::MultiInstancePrototypeControl},
+        Case{R"("settings": {"embeddedTarget": true}, "features": {"PluggableInterface": 3},
+             "codeMapping": {"stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                                {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}]})",
+             std::nullopt},
+        Case{R"("settings": {"embeddedTarget": true}, "features": {"PluggableInterface": 3},
+             "hooks": {"PluggableInterfaceTesting": 1})",
+             SelfCategory::ForcedForTesting}}) {
     const TestBuild build(passThrough(c.members), Phase::Compiled);
     const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
     ASSERT_EQ(self != nullptr, c.category.has_value()) << c.members;
@@ -283,6 +295,30 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
     EXPECT_EQ(selfElement.modelSelfCategory, *c.category);
     EXPECT_TRUE(selfElement.isModelSelfInstantiated);
     EXPECT_EQ(selfElement.name, self->getName());
+  }
+}
+
+TEST(SelfGroup, OfAModelThatSendsMessagesToOthersIsMadeUnlessARealTimeTargetRunsIt) {
+  for (const auto& [targetFile, hasSelf] :
+       {std::pair{"lvt.pgt", true}, std::pair{"vqrt.pgt", false}, std::pair{"my_murel.pgt", false}}) {
+    SCOPED_TRACE(targetFile);
+    const TestBuild build(fmt::format(R"({{"name": "m",
+      "features": {{"ServiceFunctions": 1, "ServiceFunctionsPluggableInterface": 1}},
+      "settings": {{"embeddedTarget": true, "systemTargetFile": "{}"}},
+      "types": [{{"name": "Service", "kind": "Bus",
+                  "elements": [{{"name": "host", "type": "pointer"}}, {{"name": "fcn", "type": "pointer"}}]}}],
+      "blocks": [
+        {{"name": "level", "type": "Inport"}},
+        {{"name": "send", "type": "Send", "inputs": ["level"], "outputs": [{{"message": true}}]}},
+        {{"name": "outbox", "type": "Outport", "inputs": ["send"], "dworks": [{{"name": "Service", "type": "Service"}}]}}],
+      "services": [{{"name": "SendData", "provider": {{"block": "outbox", "side": "Input", "index": 0}},
+                    "requester": {{"block": "send", "side": "Output", "index": 0}}, "dwork": 0}}]}})",
+                                      targetFile),
+                          Phase::Compiled);
+    const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
+    ASSERT_EQ(self != nullptr, hasSelf);
+    if (self)
+      EXPECT_EQ(self->getModelSelfCategory(), SelfCategory::MessageServices);
   }
 }
 

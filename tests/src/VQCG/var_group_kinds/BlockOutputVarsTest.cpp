@@ -1,10 +1,12 @@
 #include "VQCG/var_group_population/KindModules.h"
+#include "VQCG/var_group_population/VarTagging.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
+#include "ir/Printer.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
@@ -182,6 +184,84 @@ TEST(BlockOutputVars, AStringOutputKeepsItsTypeInATagOfItsOwn) {
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->unflattenedType->kind(), CG::TypeKind::String);
   EXPECT_EQ(varOf(build, "g")->getTag<CG::StringBlockIOVarTag>(), nullptr);
+}
+
+// Code for verification: an observed output, one whose signal object gives its initial value, a constant that the
+// simulator evaluates, a rate transition's volatile output and a row-major matrix that a data file logs.
+std::string verificationModel(std::string_view features) {
+  return R"("settings": {"translation": "DesignVerification", "parameterTuning": "Inlined"}, "irContext": {"rowMajor": true},
+    "features": {)" +
+         std::string(features) + R"(},
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "irCapable": true},
+      {"name": "c", "type": "Constant", "irCapable": true, "rate": "constant", "parameters": {"Value": {"value": 3}}},
+      {"name": "watched", "type": "Gain", "irCapable": true, "inputs": ["u"], "observedInTranslation": true,
+       "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
+      {"name": "held", "type": "Gain", "irCapable": true, "inputs": ["watched"],
+       "outputs": [{"type": "double", "dims": [1], "testPoint": true, "storageClass": "ModelDefault",
+                    "signalObject": {"class": "Vequor.Signal", "initialValue": 4}}]},
+      {"name": "sum", "type": "Sum", "irCapable": true, "inputs": ["held", "c"]},
+      {"name": "slow", "type": "RateTransition", "irCapable": true, "inputs": ["sum"], "rate": 1},
+      {"name": "y", "type": "Outport", "irCapable": true, "inputs": ["slow"], "rate": 1},
+      {"name": "wide", "type": "Gain", "irCapable": true, "inputs": ["u"], "outputs": [{"type": "double", "dims": [2, 3]}]},
+      {"name": "log", "type": "ToFile", "irCapable": true, "inputs": ["wide"], "outputs": []}])";
+}
+
+TEST(BlockOutputVars, OfVerificationCodeAreObservedTracedAndGivenTheValuesThatTheModelKnows) {
+  TestBuild build(verificationModel(R"("TraceVarSource": 1, "IRTSupportInVQDV": 2)"), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto isIn = [](const ZVBCG::VarSet& set, const CG::Var* var) { return set.contains(var); };
+
+  // An observed output is kept whole and visible.
+  CG::Var* watched = varOf(build, "watched");
+  ASSERT_NE(watched, nullptr);
+  EXPECT_TRUE(isIn(context->getTraceableVarSet(), watched));
+  EXPECT_TRUE(isIn(context->getNonLocalizableVarSet(), watched));
+  EXPECT_TRUE(isIn(context->getObservableVarSet(), watched));
+  // Each block output points at the output of its block.
+  const auto* location = watched->getTag<ZVBCG::ZVBBlockTag>();
+  ASSERT_NE(location, nullptr);
+  ASSERT_EQ(location->locations.size(), 1u);
+  EXPECT_EQ(location->locations.front().block, build.block("watched"));
+  EXPECT_EQ(location->locations.front().elementType, static_cast<int>(ZVBCG::ModelElementType::BlockOutput));
+  EXPECT_EQ(location->locations.front().elementIndex, 0);
+
+  // The signal object's initial value is that of the variable, which is then observed as well.
+  CG::Var* held = varOf(build, "held");
+  ASSERT_NE(held, nullptr);
+  const auto* initial = held->getTag<SignalObjectInitializationTag>();
+  ASSERT_NE(initial, nullptr);
+  ASSERT_NE(initial->value, nullptr);
+  EXPECT_EQ(CG::toString(initial->value), "4");
+  EXPECT_TRUE(isIn(context->getObservableVarSet(), held));
+
+  // The simulator's value of a constant becomes the value of its variable.
+  CG::Var* constant = varOf(build, "c");
+  ASSERT_NE(constant, nullptr);
+  ASSERT_NE(ZVBCG::getCGVarCGValue(constant), nullptr);
+  EXPECT_EQ(CG::toString(ZVBCG::getCGVarCGValue(constant)), "3");
+
+  // A row-major matrix logged to a data file keeps its shaped type for the logging code.
+  CG::Var* wide = varOf(build, "wide");
+  ASSERT_NE(wide, nullptr);
+  const auto* logging = wide->getTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>();
+  ASSERT_NE(logging, nullptr);
+  EXPECT_EQ(CG::toString(logging->highType), "real_T[2][3] row-major");
+}
+
+TEST(BlockOutputVars, OfARateTransitionAreVolatileAsTheFeatureChooses) {
+  for (const bool isIntrinsic : {true, false}) {
+    SCOPED_TRACE(isIntrinsic);
+    TestBuild build(verificationModel(isIntrinsic ? R"("ZVBCGVolatileVarIntrinsicFcn": 1)" : ""), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    CG::Var* slow = varOf(build, "slow");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(context->getTraceableVarSet().contains(slow), isIntrinsic);
+    EXPECT_EQ(context->getPseudoVolatileVarSet().contains(slow), !isIntrinsic);
+    EXPECT_EQ(context->getNonLocalizableVarSet().contains(slow), !isIntrinsic);
+    EXPECT_EQ(slow->getTag<ZVBCG::ZVBBlockTag>(), nullptr);
+  }
 }
 
 TEST(BlockIOElements, OfAReferencedModelsConstantVariableSizeOutputKeepTheirNameWhereTheInterfaceSaysSo) {

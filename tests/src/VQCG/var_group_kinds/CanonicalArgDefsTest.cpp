@@ -1,3 +1,4 @@
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/systems/CallGraph.h"
@@ -5,8 +6,11 @@
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/SynthesizedGroups.h"
 
 namespace test {
 namespace {
@@ -105,6 +109,70 @@ TEST(CanonicalArgDefVars, PassOnlyStructuresThroughAPointer) {
     EXPECT_EQ(ZVBCG::getIsPointer(argument->flatVar), isPointer) << name;
     EXPECT_EQ(CG::toString(argument->flatVar->type()), flatType) << name;
     EXPECT_EQ(argument->nonFlatVar ? CG::toString(argument->nonFlatVar->type()) : "", shapedType) << name;
+  }
+}
+
+/// The canonical inputs and outputs of the function that holds a referenced model's code.
+const compCanonicalIO& referencedModelIO(const TestBuild& build) {
+  const bdCompInfo* hidden = ModelrefGetHiddenSubsystemCompInfo(build.compiled());
+  EXPECT_NE(hidden, nullptr);
+  EXPECT_NE(hidden->getCanonicalIO(), nullptr);
+  return *hidden->getCanonicalIO();
+}
+
+TEST(CanonicalArgDefVars, OfAReferencedModelWithEncapsulatedPortsJoinTheGroupsOfItsPorts) {
+  const TestBuild build(example("modelref", R"("features": {"EncapsulatedRootIOForMdlRef": 1})"), Phase::VarGroupsMade);
+  const compCanonicalIO& io = referencedModelIO(build);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const std::vector<CG::Var*>& grouped = context->getVarGroupVars();
+  const struct {
+    const CG::Var* var;
+    const VQCG::CoderDataGroup* group;
+  } cases[] = {{io.inputs.at(0).var, VQCG::getSynthesizedRootInportGroup(build.model())},
+               {io.inputs.at(1).var, VQCG::getSynthesizedRootInportGroup(build.model())},
+               {io.outputs.at(0).var, VQCG::getSynthesizedRootOutportGroup(build.model())}};
+  for (const auto& [var, group] : cases) {
+    ASSERT_NE(var, nullptr);
+    SCOPED_TRACE(var->name());
+    // A global of the model's scope, tagged with its place among the grouped variables, and passed by no pointer.
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_GROUPED_CAN_IO_VAR);
+    const auto at = std::ranges::find(grouped, var);
+    ASSERT_NE(at, grouped.end());
+    EXPECT_EQ(ZVBCG::getVarInfo(var).index, at - grouped.begin());
+    EXPECT_EQ(var->scope(), context->getVequorGlobalVarScope());
+    EXPECT_FALSE(ZVBCG::getIsPointer(var));
+    EXPECT_EQ(CG::toString(var->type()), "real_T");
+    const ZVBCG::ZVBCGVarGroup* varGroup = context->GetVarGroupForCGVar(var);
+    ASSERT_NE(varGroup, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(varGroup->getCoderDataGroup(), group);
+  }
+}
+
+TEST(CanonicalArgDefVars, OfAReferencedModelsClassTakeTheArgumentsOfItsStepMethodFromTheMapping) {
+  const TestBuild build(example("cppclass", R"("settings": {"modelReferenceTarget": "Code"}, "cppMapping": {
+      "stepArguments": [
+        {"category": "Reference", "objectType": "Inport", "portNum": 0, "argName": "wanted"},
+        {"category": "Pointer", "objectType": "Inport", "portNum": 1, "qualifier": "const", "argName": "seen"},
+        {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "result"}]})"),
+                        Phase::VarGroupsMade);
+  const compCanonicalIO& io = referencedModelIO(build);
+  const struct {
+    const CG::Var* var;
+    std::string_view name;
+    bool isReference;
+    bool isPointer;
+    bool isConst;
+  } cases[] = {{io.inputs.at(0).var, "wanted", true, false, false},
+               {io.inputs.at(1).var, "seen", false, true, true},
+               {io.outputs.at(0).var, "result", false, true, false}};
+  for (const auto& [var, name, isReference, isPointer, isConst] : cases) {
+    ASSERT_NE(var, nullptr);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(var->name(), name);
+    EXPECT_EQ(ZVBCG::getIsCppReference(var), isReference);
+    EXPECT_EQ(ZVBCG::getIsPointer(var), isPointer);
+    EXPECT_EQ(ZVBCG::getIsCustomConst(var), isConst);
   }
 }
 

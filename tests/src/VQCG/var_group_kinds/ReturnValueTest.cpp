@@ -61,5 +61,89 @@ TEST(CanonicalOutputReturn, AScalarOutputOfAnEmbeddedFunctionIsReturnedWhenTheMo
   }
 }
 
+/// For each canonical output of subsystem `path`: whether its function returns it.
+std::vector<bool> returnedOutputs(const TestBuild& build, std::string_view path = "f") {
+  std::vector<bool> returned;
+  const compCanonicalIO* arguments = build.subsystem(path)->GetSubsystemCompInfo()->getCanonicalIO();
+  if (!arguments)
+    return returned;
+  for (const compCanonicalIO::Output& output : arguments->outputs) {
+    const auto* role = output.var ? output.var->getTag<CG::TagVequor>() : nullptr;
+    returned.push_back(role && role->value == CG::TagVequor::VequorTagValue::ReturnValue);
+  }
+  return returned;
+}
+
+/// Embedded C code of the blocks `blocks`, whose functions return an output where the feature's `level` allows.
+std::string embedded(int level, std::string_view blocks, std::string_view settings = "") {
+  return R"("settings": {"embeddedTarget": true)" + std::string(settings) +
+         R"(}, "features": {"ZVBCGSubsysReturnByValue": )" + std::to_string(level) + R"(}, "blocks": [)" +
+         std::string(blocks) + "]";
+}
+
+/// A subsystem `f` of code `code` and facts `facts` with the blocks `inner`, feeding `outside`. Blocks whose values
+/// may be returned are written by the IR, since the code of a template cannot return them.
+std::string subsystemF(std::string_view code, std::string_view facts, std::string_view inner,
+                       std::string_view outside = R"({"name": "y", "type": "Outport", "inputs": ["f"]})") {
+  return R"({"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": ")" +
+         std::string(code) + R"(", "inputs": ["u"])" + std::string(facts) + R"(, "blocks": [
+      {"name": "in", "type": "Inport"}, )" +
+         std::string(inner) + R"(]}, )" + std::string(outside);
+}
+
+constexpr std::string_view kGainOut = R"({"name": "g", "type": "Gain", "inputs": ["in"], "irCapable": true},
+  {"name": "out", "type": "Outport", "inputs": ["g"]})";
+
+TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsAgainst) {
+  struct Case {
+    std::string_view what;
+    std::string model;
+    std::vector<bool> returned;
+  };
+  const std::string twoOutputs = subsystemF("reusable", R"(, "returnArgument": 1, "outputs": [{}, {}])",
+                                            R"({"name": "g", "type": "Gain", "inputs": ["in"]},
+      {"name": "h", "type": "Gain", "inputs": ["in"]},
+      {"name": "o0", "type": "Outport", "inputs": ["g"]}, {"name": "o1", "type": "Outport", "inputs": ["h"]})",
+                                            R"({"name": "y0", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
+      {"name": "y1", "type": "Outport", "inputs": [{"block": "f", "port": 1}]})");
+  std::string callable(kCallingFBlocks.substr(kCallingFBlocks.find('[') + 1));
+  callable.pop_back();
+  callable.replace(callable.find(R"("code": "function",)"), 19, R"("code": "function", "returnArgument": 0,)");
+  for (const Case& c : {
+           // Only the output of the return argument is returned, and it is so without the feature's level 2.
+           Case{"return argument", embedded(1, twoOutputs), {false, true}},
+           Case{"argument of a callable function", embedded(1, callable), {true}},
+           // A non-reusable function with arguments returns its single output at level 1, unless its code is inspected.
+           Case{"optimized interface",
+                embedded(1, subsystemF("function", R"(, "optimizedInterface": true)", kGainOut)),
+                {true}},
+           Case{"inspected code",
+                embedded(1, subsystemF("function", R"(, "optimizedInterface": true)", kGainOut),
+                         R"(, "codeInspection": true)"),
+                {false}},
+           // The engine may rule the output out.
+           Case{"excluded source",
+                embedded(2, subsystemF("reusable", "", R"({"name": "g", "type": "Gain",
+               "inputs": ["in"], "irCapable": true, "outputs": [{"notReturnedByValue": true}]}, {"name": "out", "type": "Outport",
+               "inputs": ["g"]})")),
+                {false}},
+           // A value that a conditionally executed subsystem writes through a Merge block may keep its old value.
+           Case{"merged conditional value",
+                embedded(2, subsystemF("reusable", "", R"(
+               {"name": "on", "type": "Inport"},
+               {"name": "e", "type": "SubSystem", "code": "function", "inputs": ["in", "on"], "blocks": [
+                 {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": []},
+                 {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+               {"name": "join", "type": "Merge", "inputs": ["e", "in"], "irCapable": true},
+               {"name": "out", "type": "Outport", "inputs": ["join"]})")),
+                {false}},
+       }) {
+    SCOPED_TRACE(c.what);
+    const TestBuild build(c.model, Phase::VarGroupsMade);
+    EXPECT_EQ(returnedOutputs(build), c.returned);
+  }
+}
+
 } // namespace
 } // namespace test

@@ -65,5 +65,68 @@ TEST(WorkVectorVars, AGlobalDataStoreOfACodeTargetIsKnownByItsModelIndex) {
   EXPECT_TRUE(build.model()->getZVBContext()->getDataStoreVarSet().contains(store));
 }
 
+TEST(WorkVectorVars, TheSizesOfAVariableSizeRootInputWithAStorageClassAreAGlobalOfTheirOwn) {
+  struct Case {
+    std::string_view storageClass;
+    std::string_view settings;
+    ZVBCG::ZvbCgVarTypeEnum varType;
+    bool isPointer;
+  };
+  for (const Case& c :
+       {Case{"ExportedGlobal", "{}", ZVBCG::ZVB_CG_EXTERNAL_DWORK_VAR, false},
+        Case{"ImportedExternPointer", "{}", ZVBCG::ZVB_CG_EXTERNAL_DWORK_VAR, true},
+        // An accelerated compile keeps the sizes of every such input with the root inputs.
+        Case{"ExportedGlobal", R"({"acceleration": true})", ZVBCG::ZVB_CG_ROOT_INPUT_SIZE_VAR, false}}) {
+    SCOPED_TRACE(std::string(c.storageClass) + " " + std::string(c.settings));
+    TestBuild build(R"("settings": )" + std::string(c.settings) + R"(, "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true, "storageClass": ")" +
+                        std::string(c.storageClass) + R"(", "identifier": "uSig"}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                    Phase::VarGroupsMade);
+    const VQBlock* inport = build.block("u");
+    ASSERT_GT(inport->getCompNumDWork(), 0);
+    const int record = inport->getCompDWorkRecordIndex(0);
+    CG::Var* sizes = build.compiled()->dworkMap.at(record).cgVar;
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(sizes).varType, c.varType);
+    EXPECT_EQ(ZVBCG::getVarInfo(sizes).index, record);
+    EXPECT_EQ(ZVBCG::getIsPointer(sizes), c.isPointer);
+    // The input's variable knows where its sizes are.
+    CG::Var* input = build.model()->getZVBContext()->getRootInputVar(0);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(input), sizes);
+  }
+}
+
+TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressAndConcurrentAccess) {
+  TestBuild build(R"("storagePackages": {"Pkg": {"storageClasses": {
+      "C": {"mayHaveSideEffect": true, "isAddressable": false}, "Plain": {}}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true,
+        "storageClass": "Custom", "signalObject": {"class": "Pkg.Signal", "customStorageClass": "C"}}]},
+      {"name": "y", "type": "Outport", "inputs": ["d"]},
+      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
+       "dworks": [{"name": "DSM", "storageClass": "Custom",
+         "signalObject": {"class": "Pkg.Signal", "customStorageClass": "Plain", "concurrentAccess": true}}]},
+      {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}}])",
+                  Phase::VarGroupsMade);
+  const struct {
+    std::string_view block;
+    bool hasSideEffect;
+    bool isAddressable;
+    bool hasConcurrentAccess;
+  } cases[] = {{"d", true, false, false}, {"store", false, true, true}};
+  for (const auto& [block, hasSideEffect, isAddressable, hasConcurrentAccess] : cases) {
+    SCOPED_TRACE(block);
+    CG::Var* var = dworkVar(build, block);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_CUSTOM_DWORK_VAR);
+    EXPECT_EQ(ZVBCG::getCSCSideEffect(var), hasSideEffect);
+    EXPECT_EQ(ZVBCG::getIsAddressable(var), isAddressable);
+    EXPECT_EQ(ZVBCG::getCSCHasConcurrentAccess(var), hasConcurrentAccess);
+  }
+}
+
 } // namespace
 } // namespace test

@@ -10,6 +10,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/DataConnector.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
@@ -107,6 +108,57 @@ TEST(VarContainerRecords, AreGlobalsTypedByStatesAndSignalWidths) {
   CG::Var* mid = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_ZCE_VAR, 1, scope);
   EXPECT_NE(mid->type(), context->getZCStateType());
   EXPECT_EQ(ZVBCG::getVarInfo(mid).varType, ZVBCG::ZVB_CG_ZCE_VAR);
+}
+
+TEST(VarContainerRecords, OfRowMajorCodeKeepARowMajorGlobalAndAColumnMajorMatrixBehindIt) {
+  const TestBuild build(patched(std::string(R"({"name": "m",)") + std::string(kStatesAndCrossings) + "}",
+                                R"("irContext": {"rowMajor": true})"),
+                        Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+  ZVBCG::ZVBContext* context = population->getZvbCtx();
+  CG::Scope* scope = context->getVequorGlobalVarScope();
+
+  // A matrix record: the record's variable is the raised one in the given scope, fed by the row-major global.
+  const ZVBCG::ZVBCGVarContainer* states = population->getVarContainer(ZVBCG::ZVB_CG_CSTATE_CGVAR);
+  CG::Var* state = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_CSTATE_CGVAR, 0, scope);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(states->getCGVar(0u), state);
+  CG::Var* rowMajor = states->getRowMajorCGVar(0u);
+  ASSERT_NE(rowMajor, nullptr);
+  EXPECT_NE(rowMajor, state);
+  EXPECT_EQ(state->scope(), scope);
+  EXPECT_EQ(rowMajor->scope(), context->getZVBCGGlobalDataScope());
+  EXPECT_EQ(state->name(), rowMajor->name());
+  EXPECT_EQ(ZVBCG::getVarInfo(state).varType, ZVBCG::ZVB_CG_CSTATE_CGVAR);
+  const ZVBCG::DataConnector* connector = context->getDataConnector(rowMajor);
+  ASSERT_NE(connector, nullptr);
+  EXPECT_EQ(connector->getSrcVar(), state);
+
+  // A scalar record is one global for both.
+  const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+  CG::Var* lo = VQCG::createVarContainerRecordVar(*population, ZVBCG::ZVB_CG_ZCE_VAR, 0, scope);
+  EXPECT_EQ(events->getRowMajorCGVar(0u), lo);
+  EXPECT_EQ(events->getCGVar(0u), lo);
+}
+
+TEST(VarContainerElements, OfZeroCrossingStatesCannotBeReachedThroughOneWayAccessFunctions) {
+  for (const auto& [access, id] :
+       {std::pair{"ReadOnly", "Vequor:Data:UseAccessFunctionOnZeroCrossingData"},
+        std::pair{"WriteOnly", "Vequor:Data:UseAccessFunctionOnZeroCrossingData"}, std::pair{"ReadWrite", ""}}) {
+    SCOPED_TRACE(access);
+    const Refusal refusal = refusalOf(patched(std::string(R"({"name": "m",)") + std::string(kStatesAndCrossings) + "}",
+                                              std::string(R"("settings": {"embeddedTarget": true},
+          "dictionary": {"storageClasses": [{"name": "Calls", "uuid": "calls", "dataAccess": "Function",
+            "accessMethod": {"accessInterface": "Explicit", "allowedAccess": ")") +
+                                                  access + R"("},
+            "implementations": {"Any": {"type": "Structured"}}}]},
+          "codeMapping": {"defaults": {"Internal": {"storageClass": "calls"}}})"),
+                                      Phase::VarGroupsMade);
+    EXPECT_EQ(refusal.id, id);
+    if (!refusal.id.empty())
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("m"));
+  }
 }
 
 TEST(VarContainerRecords, OfAModelBlockWithItsOwnSolverGoToTheGroupsOfLocalSolvers) {
