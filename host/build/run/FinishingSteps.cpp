@@ -3,6 +3,7 @@
 #include "build/records/RecordRun.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/files/CompZVBFileNames.h"
 #include "vqcg_impl/run/DoZVBGenHelper.h"
@@ -22,7 +23,7 @@ void runFinishingSteps(Build& build) {
   VQCG::UIUpdate& status = build.get<VQCG::UIUpdateImpl>();
   status.update(VQCG::UIUpdate::CodeGeneration::OptimizeAndEmit, Start);
   const VQCG::DoZVBGenHelper steps(&build.get<RecordRun>().info);
-  const bool isClassCode = build.model()->getIsCPPClassGenMode();
+  const bool isClassCode = zvbArchSpec::UsesCPPClassForZVB(build.model());
 
   // A group that would become both kinds of structure cannot be emitted, so nothing else is finished for it.
   vq::throwIfError(steps.checkRootVarGroupsLeadToSingleAndMultiInstanceStructs());

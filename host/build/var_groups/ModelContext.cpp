@@ -85,7 +85,7 @@ void deriveContextSettings(const VQRootBD& root, ZVBCG::ZVBContext& ctx) {
   const bool isAccelerator = cbd.compileSupportsAcceleration() && !isModelReference;
 
   ctx.setIsModelReferenceTarget(isModelReference);
-  ctx.setClassSelf(root.getIsCPPClassGenMode());
+  ctx.setClassSelf(zvbArchSpec::UsesCPPClassForZVB(&root));
   ctx.setIsTargetLangCPP(root.getIsCPPClassGenMode() || root.getTargetLang() == TargetLang::Cpp);
   ctx.setAutoDataOutsideModelFile(isModelReference ? root.getOKToMultiInstanceModelReference()
                                                    : root.getZVBMultiInstanceKVTCode() || root.isLVTMallocTarget());

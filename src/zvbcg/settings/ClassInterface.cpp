@@ -90,7 +90,8 @@ bool usesCppClassIOArgumentInterface(const VQCompBD* cbd) {
     return false;
   if (const VqCppMappingClient* mapping = activeCppMapping())
     return mapping->FPCStepFcnHasArgSpecs();
-  const zvbCPPClass* spec = expectClassSpec(cbd);
+  // An AUTOSAR model keeps its AUTOSAR description even when it asks for a class, and so has no class of its own.
+  const zvbCPPClass* spec = findClassSpec(cbd);
   return spec && spec->hasIOArguments();
 }
 

@@ -1,22 +1,52 @@
+#include "engine/functions/zvbArchSpec.h"
+#include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
+
+#include <algorithm>
 
 namespace test {
 namespace {
 
-TEST(ArchitectureQueries, AClassModelForcedToTheDefaultObjectAnswersWithoutAClassSpecification) {
-  TestBuild build(example("cppclass", R"("settings": {"defaultArchitecture": true})"), Phase::Compiled);
-  const VQCompBD* cbd = build.compiled();
-  // The object is not the class interface, so the output questions fall through to the plain answers; on the way the
-  // context asks whether the class takes its I/O as arguments, which is reported and denied.
-  EXPECT_FALSE(ZVBCGTest::getRootOutputReturnedByValue(cbd, 0));
-  EXPECT_FALSE(ZVBCGTest::isRootOutputFcnFPCConfigured(cbd));
-  EXPECT_EQ(ZVBCG::getBaseStepFcnName(cbd), "");
-  EXPECT_FALSE(ZVBCG::usesCppClassIOArgumentInterface(cbd));
-  EXPECT_THAT(
-      build.expectAssertions(),
-      testing::AllOf(testing::SizeIs(4), testing::Each(testing::HasSubstr("C++ class specification not found"))));
+TEST(ArchitectureQueries, AClassModelWithAnotherArchitectureObjectAnswersWithoutAClassSpecification) {
+  // Forced to the default object, or an AUTOSAR model, which keeps its AUTOSAR description.
+  for (const std::string& model : {example("cppclass", R"("settings": {"defaultArchitecture": true})"),
+                                   example("autosar", R"("settings": {"cppClass": true})")}) {
+    TestBuild build(model, Phase::Compiled);
+    SCOPED_TRACE(build.model()->getName());
+    const VQCompBD* cbd = build.compiled();
+    ASSERT_TRUE(zvbArchSpec::UsesCPPClassForZVB(build.model()));
+    EXPECT_EQ(dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get()), nullptr);
+    // The output questions fall through to the plain answers, and without a class nothing takes the I/O as arguments.
+    EXPECT_FALSE(ZVBCGTest::getRootOutputReturnedByValue(cbd, 0));
+    EXPECT_FALSE(ZVBCGTest::isRootOutputFcnFPCConfigured(cbd));
+    EXPECT_FALSE(ZVBCG::usesCppClassIOArgumentInterface(cbd));
+    EXPECT_THAT(build.expectAssertions(), testing::IsEmpty());
+    // On the embedded target the step method takes its name from the class specification, which must be there.
+    EXPECT_EQ(ZVBCG::getBaseStepFcnName(cbd), "");
+    EXPECT_THAT(build.expectAssertions(),
+                testing::ElementsAre(testing::HasSubstr("C++ class specification not found")));
+  }
+}
+
+TEST(ArchitectureQueries, TheSimulationTargetOfAClassModelIsBuiltWithoutAClass) {
+  const struct {
+    std::string_view patch;
+    bool isClass;
+  } kCases[] = {{"", true}, {R"("settings": {"modelReferenceTarget": "Simulation"})", false}};
+  for (const auto& [patch, isClass] : kCases) {
+    SCOPED_TRACE(patch);
+    const TestBuild build(example("cppclass", patch));
+    EXPECT_EQ(dynamic_cast<const zvbCPPClass*>(build.compiled()->archSpec.get()) != nullptr, isClass);
+    EXPECT_EQ(build.model()->getZVBContext()->classSelf(), isClass);
+    const nlohmann::json descriptor = build.descriptor();
+    EXPECT_EQ(descriptor.contains("constructor"), isClass);
+    EXPECT_EQ(
+        std::ranges::any_of(descriptor["types"], [](const nlohmann::json& type) { return type["kind"] == "Class"; }),
+        isClass);
+  }
 }
 
 TEST(ArchitectureQueries, AnOutputIndexBeyondTheRootOutportsIsNotConditionallyComputed) {
