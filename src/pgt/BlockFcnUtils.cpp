@@ -84,6 +84,9 @@ int getPGTBlockFcnKind(SystemFcnEnum fcn, int tid) {
 }
 
 int getPGTBlockObjectIdx(const VQBlock* block) {
+  // A block that keeps its record has an object too, but its code does not come from the templates.
+  if (!block->getCompPGTBlockFuncCalledFromIR())
+    return -1;
   const CGModelMF0::CompiledBlock* compiled = vq::buildService<CompiledBlockIndex>().find(block);
   return compiled ? compiled->getPGTBlockObjectIdx() : -1;
 }

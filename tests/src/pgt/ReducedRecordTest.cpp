@@ -1,6 +1,7 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/pgt/BlockFcnUtils.h"
 
 #include <map>
 
@@ -111,6 +112,34 @@ TEST(ReducedRecordFile, StaysInThePersistentModelOnlyWhileSomethingPrintsIt) {
     if (!c.printedAs.empty())
       EXPECT_THAT(build.output(c.printedAs), testing::HasSubstr(R"(ReducedZVBFile="CompiledModel {\n  Name \"gain\")"));
   }
+}
+
+TEST(ReducedRecordFile, ABlockObjectSaysWhatTheTemplatesMadeOfTheBlock) {
+  // A block that only keeps its record has an object, yet none that the templates fill.
+  const TestBuild kept(example("gain", R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "scale", "type": "Gain", "inputs": ["u"], "tag": "keepZVBRecord", "canEmitIR": "Decided"},
+      {"name": "y", "type": "Outport", "inputs": ["scale"]}])"),
+                       Phase::ReducedRecordsWritten);
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(kept.block("scale")), -1);
+  EXPECT_FALSE(VQCG::getPGTBlockInterfaceV3Enabled(kept.block("scale")));
+  EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(kept.block("scale")));
+
+  // What the templates leave in an object decides; here they ask to inline the code of the gain.
+  TestBuild templated(example("gain", R"("recordFile": {"allBlocksUsePGTV3": true})"), Phase::ReducedRecordsWritten);
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(templated.block("scale")), 1);
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(templated.block("y")), -1);
+  EXPECT_FALSE(VQCG::getPGTBlockInterfaceV3Enabled(templated.block("scale")));
+  CGModelMF0::PGTBlock& object = *templated.model()->getCGModel()->getPGTContext()->getBlocks()[1];
+  object.setInterfaceV3Enabled(true);
+  EXPECT_TRUE(VQCG::getPGTBlockInterfaceV3Enabled(templated.block("scale")));
+  EXPECT_FALSE(VQCG::getPGTBlockInterfaceV3Enabled(templated.block("scale"), /*objectIdx=*/-1));
+  EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(templated.block("scale")));
+  object.setInlineOption(CGModelMF0::PGTBlockInlineOption::InlineUsingCompiler);
+  EXPECT_TRUE(VQCG::getPGTBlockInlineUsingCompiler(templated.block("scale")));
+  // Only an object of the third interface is inlined.
+  object.setInterfaceV3Enabled(false);
+  EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(templated.block("scale")));
+  EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(templated.block("y")));
 }
 
 } // namespace
