@@ -97,5 +97,78 @@ TEST_F(CanonicalIOPass, ASystemThatReadsAValueWrittenInTheUpdateKeepsItsOutputAn
   EXPECT_FALSE(build_->block("s/r")->getOutputPort(0)->isTrivialOutputExpression());
 }
 
+TEST_F(CanonicalIOPass, ASystemInALoopOrTriggeredByUnsettledValuesKeepsItsOutputAndUpdateApart) {
+  const auto combines = [&](std::string_view facts, std::string_view settings = "", std::string_view source = "") {
+    compute(fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport" {}}},
+      {{"name": "q", "type": "SubSystem", "code": "function", {} "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["q"]}}])",
+                        settings, source, facts));
+    return system("q")->getChildCallGraph()->getOutputUpdateCombined();
+  };
+  EXPECT_TRUE(combines(""));
+  EXPECT_FALSE(combines(R"("algebraicLoop": -1,)"));
+  EXPECT_FALSE(combines(R"("system": {"algebraicLoops": true},)"));
+  // Where loops are solved, an input from a block in a loop is a constraint of the solution.
+  EXPECT_TRUE(combines("", R"("solveAlgebraicLoops": true)"));
+  EXPECT_FALSE(combines("", R"("solveAlgebraicLoops": true)", R"(, "algebraicLoop": 2)"));
+  EXPECT_TRUE(combines("", "", R"(, "algebraicLoop": 2)"));
+  // A triggered system combines whatever else holds, unless a value that it reads is settled only later.
+  EXPECT_TRUE(combines(R"("subsystemType": "Triggered", "outputUpdateCombinable": false,)"));
+  EXPECT_FALSE(combines(R"("subsystemType": "Triggered",)", "", R"(, "outputs": [{"settled": false}])"));
+  // A dataflow system, where combination is restricted.
+  EXPECT_FALSE(
+      combines(R"("dataflow": true,)", R"("restrictCombineOutputUpdate": true, "advancedOptControl": "-VQCI")"));
+  EXPECT_TRUE(combines(R"("synthesizedForDataflow": false,)",
+                       R"("restrictCombineOutputUpdate": true, "advancedOptControl": "-VQCI")"));
+}
+
+TEST_F(CanonicalIOPass, AStateReadInAnotherSystemSeparatesTheSystemsBetweenOwnerAndReader) {
+  const auto model = [](std::string_view readerFacts) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "p", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "x", "type": "DiscreteIntegrator", "inputs": ["in"], "outputs": [{{}}, {{"kind": "State"}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["x"]}}, {{"name": "state", "type": "Outport",
+          "inputs": [{{"block": "x", "port": 1}}]}}]}},
+      {{"name": "r", "type": "SubSystem", "code": "function", {} "inputs": [{{"block": "p", "port": 1}}], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y1", "type": "Outport", "inputs": [{{"block": "p", "port": 0}}]}},
+      {{"name": "y2", "type": "Outport", "inputs": ["r"]}}])",
+                       readerFacts);
+  };
+  compute(model(""));
+  EXPECT_FALSE(system("p")->getChildCallGraph()->getOutputUpdateCombined());
+  EXPECT_FALSE(system("r")->getChildCallGraph()->getOutputUpdateCombined());
+  // A system between them that must combine leaves both as they were.
+  compute(model(R"("requiresCombinedOutputUpdate": true,)"));
+  EXPECT_TRUE(system("p")->getChildCallGraph()->getOutputUpdateCombined());
+  EXPECT_TRUE(system("r")->getChildCallGraph()->getOutputUpdateCombined());
+}
+
+TEST_F(CanonicalIOPass, ABlockThatUpdatesFromAValueOfAnotherTaskKeepsItsSystemsOutputAndUpdateApart) {
+  const auto combines = [&](std::string_view writerRate, std::string_view readerFacts) {
+    compute(fmt::format(R"("rates": [{{"period": 0.1}}, {{"period": 1}}], "tasking": {{"multiTasking": true}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "w", "type": "Gain", "inputs": ["u"], "rate": {}}},
+      {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["w"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "r", "type": "UnitDelay", "dworks": [{{"name": "DSTATE", "state": true}}], {}}},
+        {{"name": "out", "type": "Outport", "inputs": ["r"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                        writerRate, readerFacts));
+    return system("s")->getChildCallGraph()->getOutputUpdateCombined();
+  };
+  // From a slower task the order is unknown: a reader whose output does not follow its input updates too late.
+  EXPECT_FALSE(combines("1", R"("inputs": [{"block": "in", "directFeedThrough": false}])"));
+  EXPECT_TRUE(combines("1", R"("inputs": ["in"])"));
+  // In one task the writer runs first, which only a block that reads its input in its update and has a state
+  // port minds.
+  EXPECT_TRUE(combines("0", R"("inputs": ["in"])"));
+  EXPECT_FALSE(combines("0", R"("inputs": ["in"], "readsInputsInUpdate": true, "outputs": [{}, {"kind": "State"}])"));
+}
+
 } // namespace
 } // namespace test
