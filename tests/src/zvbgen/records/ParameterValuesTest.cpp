@@ -1,5 +1,8 @@
+#include "vqcg_impl/records/ParameterValues.h"
+
 #include "records/DataRefTable.h"
 #include "support/TestBuild.h"
+#include "support/WrittenRecords.h"
 #include "vqcg_impl/writer/DataReferences.h"
 
 #include <fmt/format.h>
@@ -100,6 +103,43 @@ TEST(ParameterValues, AParameterWhoseNameStartsWithADigitHasNoAliasButIsCounted)
   const Record& block = build.records().find("Block", "Name", "<Root>/g");
   EXPECT_EQ(block["Gain"], "Parameter[1]");
   EXPECT_FALSE(block.has("2nd"));
+}
+
+TEST(ParameterValues, APositiveZeroScalarIsLeftOutUnlessTheCallerAsksForEveryValue) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "plus", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 0}}},
+      {"name": "minus", "type": "Gain", "inputs": ["plus"], "parameters": {"Gain": {"value": -0.0}}},
+      {"name": "y", "type": "Outport", "inputs": ["minus"]}])",
+                        Phase::VarGroupsMade);
+  const vqParam* plus = build.block("plus")->getCompRTP(0);
+  const vqParam* minus = build.block("minus")->getCompRTP(0);
+  std::uint64_t widthAfterSkip = 1;
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteZVBParameterValue(&info, nullptr, /*alwaysWrite=*/false);
+    WriteZVBParameterValue(&info, plus, /*alwaysWrite=*/false);
+    widthAfterSkip = info.maxParamWidth;
+    WriteZVBParameterValue(&info, minus, /*alwaysWrite=*/false);
+    WriteZVBParameterValue(&info, plus, /*alwaysWrite=*/true);
+  });
+  EXPECT_EQ(widthAfterSkip, 0u);
+  std::vector<std::string> values;
+  for (const auto& [name, value] : written.fields)
+    if (name == "Value")
+      values.push_back(value);
+  EXPECT_THAT(values, testing::ElementsAre("[-0.0]", "[0.0]"));
+}
+
+TEST(ParameterValues, OfAParameterGivenByDimensionSymbolsAreThoseSymbolsWhereTheCodeKeepsThem) {
+  for (const bool keepsSymbols : {true, false}) {
+    TestBuild build(
+        fmt::format(R"("settings": {{"symbolicDimensions": {}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3, "symbolicValue": ["N", "N+1"]}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                    keepsSymbols));
+    const Record& parameter = build.records().find("Block", "Name", "<Root>/g").child("Parameter");
+    EXPECT_EQ(parameter["Value"], keepsSymbols ? R"(["N", "N+1"])" : "[3.0]") << keepsSymbols;
+    EXPECT_EQ(parameter.has("IsSymbolicValue"), keepsSymbols);
+  }
 }
 
 } // namespace
