@@ -1,7 +1,9 @@
 #include "cgmodel/CGModel.h"
+#include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/records/SignalSources.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
@@ -152,6 +154,58 @@ TEST(ExternalPortGroups, QuotesEachCallerWithEscapes) {
   EXPECT_THAT(text, testing::HasSubstr(R"(CallerNames ["a\"b", ""])"));
   EXPECT_THAT(text, testing::HasSubstr(R"(CallerFullPaths ["m/a", "m/c"])"));
   EXPECT_THAT(text, testing::HasSubstr("IsVequorFunction true\n"));
+}
+
+TEST(CanonicalArgumentPassing, OfAReferencedModelsRootPortsFollowItsStepArguments) {
+  const auto arguments = [](std::string_view input, std::string_view output) {
+    return fmt::format(R"("settings": {{"modelReferenceTarget": "Code"}}, "codeMapping": {{"stepArguments": [
+        {{"category": "{}", "objectType": "Inport", "portNum": 0, "argName": "setpoint"}},
+        {{"category": "Value", "objectType": "Inport", "portNum": 1, "argName": "measured"}},
+        {{"category": "{}", "objectType": "Outport", "portNum": 0, "argName": "command"}}]}})",
+                       input, output);
+  };
+  const struct {
+    std::string patch;
+    bool inputByReference;
+    bool outputReturned;
+  } cases[] = {
+      {arguments("Value", "Pointer"), false, false},
+      {arguments("Pointer", "Value"), true, true},
+      // Without arguments the model's own setting decides for the inputs; nothing is returned.
+      {R"("settings": {"modelReferenceTarget": "Code", "passRootInputsByReference": true}, "codeMapping": null)", true,
+       false},
+      {R"("settings": {"modelReferenceTarget": "Code"}, "codeMapping": null)", false, false},
+      // Only a referenced model's root ports are passed as its arguments say.
+      {R"("settings": {"passRootInputsByReference": true}, "codeMapping": {"stepArguments": [
+        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "setpoint"},
+        {"category": "Value", "objectType": "Inport", "portNum": 1, "argName": "measured"},
+        {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "command"}]})",
+       false, false},
+  };
+  for (const auto& [patch, inputByReference, outputReturned] : cases) {
+    const TestBuild build(example("prototype", patch), Phase::Compiled);
+    const VQCompBD* cbd = build.compiled();
+    const bdCompInfo* root = cbd->getRootSubsystem()->GetSubsystemCompInfo();
+    EXPECT_EQ(VQCG::CanInpScalarPassByRef(cbd, build.block("setpoint"), 0, VQ_DOUBLE, root), inputByReference) << patch;
+    EXPECT_EQ(VQCG::isMdlRefRootOutportPassByReturn(cbd, 0), outputReturned) << patch;
+  }
+}
+
+TEST(CanonicalArgumentPassing, OfAReferencedClassFollowTheArgumentsOfItsStepMethod) {
+  // The root system takes a pointer and a C++ reference by reference; the step method returns its value output.
+  const std::vector<std::string> arguments = {argument("Value", "Outport", 0, "command"),
+                                              argument("Pointer", "Inport", 0, "setpoint"),
+                                              argument("Reference", "Inport", 1, "measured")};
+  const TestBuild build(example("cppclass", fmt::format(R"("settings": {{"modelReferenceTarget": "Code",
+      "classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "",
+                          "ArgSpecData": [{}]}}}})",
+                                                        fmt::join(arguments, ", "))),
+                        Phase::Compiled);
+  const VQCompBD* cbd = build.compiled();
+  const bdCompInfo* root = cbd->getRootSubsystem()->GetSubsystemCompInfo();
+  EXPECT_TRUE(VQCG::CanInpScalarPassByRef(cbd, build.block("setpoint"), 0, VQ_DOUBLE, root));
+  EXPECT_TRUE(VQCG::CanInpScalarPassByRef(cbd, build.block("measured"), 0, VQ_DOUBLE, root));
+  EXPECT_TRUE(VQCG::isMdlRefRootOutportPassByReturn(cbd, 0));
 }
 
 } // namespace
