@@ -7,6 +7,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
+#include "engine/rates/CompileService.h"
 #include "load/LoadSteps.h"
 #include "load/mappings/LoadDictionary.h"
 #include "numeric/DataObject.h"
@@ -15,6 +16,9 @@
 
 #include <boost/uuid/name_generator_sha1.hpp>
 #include <boost/uuid/uuid_io.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
 
 namespace host {
 namespace {
@@ -210,6 +214,19 @@ void checkStepArguments(Reader& reader, const Node& section, mapping::FunctionMa
     section.at("stepArguments").fail("expected one argument for each root port");
 }
 
+/// Once the model is spread over partitions, each rate runs as the partitions of its task, so none can be without one.
+/// Where the first two rates share a task, the first one runs in the second one's partitions.
+void checkEveryRateHasAPartition(Reader& reader, const Node& section) {
+  const std::vector<mapping::Partition>& partitions = mapping::modelMappings().deployment->partitions;
+  if (partitions.empty())
+    return;
+  const vqengcls::sto::CompileService& rates = reader.model().getCompBd()->stoService();
+  const int numRates = static_cast<int>(rates.rootTsTable().size());
+  for (int task = numRates > 1 && rates.tid01Eq() ? 1 : 0; task < numRates; ++task)
+    if (std::ranges::none_of(partitions, [&](const mapping::Partition& partition) { return partition.task == task; }))
+      section.at("partitions").fail(fmt::format("no partition has the task {} of rate {}", task, task));
+}
+
 } // namespace
 
 void read(Reader& reader, const Node& node, MappingProperties& properties) {
@@ -253,6 +270,7 @@ void loadDeployment(Reader& reader, const Node& section) {
   read(reader, section, mapping::modelMappings().deployment);
   reader.runDeferred();
   mapping::modelMappings().deployment->index();
+  checkEveryRateHasAPartition(reader, section);
 }
 
 } // namespace host

@@ -118,10 +118,15 @@ TEST(Tasks, EachPartitionOfARateIsATaskOfItsOwn) {
     partitions.emplace_back(task.getTid(), task.partitionId);
   EXPECT_THAT(partitions, testing::ElementsAre(std::pair(0, 0), std::pair(1, 1), std::pair(1, 2)));
 
-  // A rate that no partition runs has no task to give.
-  TestBuild missing(deployed(R"([{"functionName": "p1", "task": 1}])"), Phase::Prepared);
-  EXPECT_THROW(missing.runThrough(Phase::Compiled), vq::InternalError);
-  EXPECT_THAT(missing.expectAssertions(), testing::Contains(testing::HasSubstr("!pidVec.empty()")));
+  // Each rate runs as the partitions of its task, so a deployment that leaves one without any is refused.
+  EXPECT_THAT(loadErrorOf(deployed(R"([{"functionName": "p1", "task": 1}])")),
+              testing::HasSubstr("$.deployment.partitions: no partition has the task 0 of rate 0"));
+  EXPECT_THAT(loadErrorOf(deployed(R"([{"functionName": "p0", "task": 0}, {"functionName": "p1", "task": 0}])")),
+              testing::HasSubstr("$.deployment.partitions: no partition has the task 1 of rate 1"));
+  // Where a continuous rate and the first periodic one share a task, only the periodic one needs a partition.
+  EXPECT_EQ(loadErrorOf(R"("tasking": {"multiTasking": true}, "rates": [{"period": 0}, {"period": 0.1}],
+                           "deployment": {"partitions": [{"functionName": "p1", "task": 1}]}, "blocks": [])"),
+            "");
 }
 
 TEST(Tasks, AsciiTextWidensByteForByte) {
