@@ -117,8 +117,9 @@ void BlockHierarchyMapBuilder::firstPassToHashBHMIndices(int sysIndex) {
 }
 
 void BlockHierarchyMapBuilder::insertIndex(const VQBlock* blk, ZVBBhmIndex index) {
+  // What the engine inserted into a chart is listed again by the chart's own system, and keeps the chart's index.
   if (!fZVBInfo->bhmIndexHash->emplace(blk, index).second)
-    VQ_ASSERT(fBlocksForTAQ.find(blk) != fBlocksForTAQ.end());
+    VQ_ASSERT(fBlocksForTAQ.contains(blk) || fHiddenBlocks.contains(blk));
 }
 
 /// The direct contents of a chart or a substitute share the index of the block that they hide behind.
@@ -128,11 +129,11 @@ void BlockHierarchyMapBuilder::setHiddenBlockListIndices(const VQBlock* block, Z
     return;
 
   for (const VQBlock* inner : block->asSubsystem()->get_subsystem_graph()->blocks()) {
-    // What the engine inserted into a drawn chart may have a place of its own.
-    if (inner->asSubsystem() || (inner->getGrSynthesizedBlock() && !block->getGrSynthesizedBlock()))
+    if (inner->asSubsystem())
       continue;
     const bool exists = !fZVBInfo->bhmIndexHash->emplace(inner, index).second;
     VQ_ASSERT(!exists);
+    fHiddenBlocks.insert(inner);
   }
 }
 

@@ -57,6 +57,21 @@ TEST(BlockHierarchyMap, OrdersPortsByNumberThenStoresSubsystemsChartsAndOthersBy
   EXPECT_TRUE(build.blockNames(2).empty());
 }
 
+TEST(BlockHierarchyMap, GivesAChartsIndexToWhatTheEngineInsertedIntoItToo) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "blocks": [
+      {"name": "g", "type": "Gain"},
+      {"name": "tap", "type": "Gain", "synthesizedReason": 51},
+      {"name": "buffer", "type": "Gain", "synthesizedReason": 2}]},
+    {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  EXPECT_EQ(build.indexOf("chart"), std::pair(0, 2));
+  for (const char* inner : {"chart/g", "chart/tap", "chart/buffer"})
+    EXPECT_EQ(build.indexOf(inner), std::pair(0, 2)) << inner;
+  // The chart's own system lists the block that is always mapped, which keeps the chart's index.
+  EXPECT_THAT(build.blockNames(1), testing::ElementsAre("tap"));
+}
+
 TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
   const MappedBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},

@@ -45,6 +45,8 @@ private:
   std::vector<const VQBlock*> fBlockVector;
   /// Synthesized blocks that are mapped because they feed instrumentation. They may turn up more than once.
   std::unordered_set<const VQBlock*> fBlocksForTAQ;
+  /// The direct contents of charts and substitutes, which have the index of the block they hide behind.
+  std::unordered_set<const VQBlock*> fHiddenBlocks;
 };
 
 } // namespace VQCG
