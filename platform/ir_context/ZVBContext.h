@@ -23,6 +23,7 @@
 
 class VQBlock;
 class VQRootBD;
+class vqPort;
 class ZVBComponentInterfaceBuilder;
 
 namespace CG {
@@ -180,6 +181,10 @@ public:
   CG::Var* getServicePortBlockVar(const VQBlock* block) const;
   CG::Var* getServicePortScopeVar(std::string_view scope) const;
   void putServicePortBlockVar(const VQBlock* block, CG::Var* var) { servicePortBlockVars_[block] = var; }
+  /// The variable of an output that is folded into an expression, kept by an owner that keeps it. Without it every
+  /// request makes a variable of its own.
+  virtual CG::Var* getVarForExprOutputPort(const vqPort* /*output*/) const { return nullptr; }
+  virtual void setVarForExprOutputPort(vqPort* /*output*/, CG::Var* /*var*/) {}
   /// Makes a variable a member of the self structure.
   virtual void addVarToSelfVarGroup(CG::Var* /*var*/) {}
   /// Told of the variable through which the model's class reaches a service.

@@ -6,6 +6,7 @@
 #include "clients/services/MessageServices.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/vqPort.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/zvbArchSpec.h"
@@ -53,6 +54,9 @@ public:
   bool isFcnProtoCtrlInUse() const override { return zvbArchSpec::UsesZVBFcnProtoCtrl(compiled()); }
   bool isCPPEncapIOArgInterface() const override { return ZVBCG::usesCppClassIOArgumentInterface(compiled()); }
   std::string getModelClassName() const override { return ZVBCG::getModelClassName(compiled()); }
+
+  CG::Var* getVarForExprOutputPort(const vqPort* output) const override { return output->getExprOutputVar(); }
+  void setVarForExprOutputPort(vqPort* output, CG::Var* var) override { output->setExprOutputVar(var); }
 
   /// A service's member of the class joins the self structure as a variable of its own.
   void addVarToSelfVarGroup(CG::Var* var) override {

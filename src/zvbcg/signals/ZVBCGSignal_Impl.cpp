@@ -106,8 +106,8 @@ bool ZVBCGSignal_Impl::isExpression(const vqPort* source) const {
 }
 
 CG::Var* ZVBCGSignal_Impl::getExprOutputVar(const vqPort* source, bool isFolded) const {
-  if (source->getExprOutputVar())
-    return source->getExprOutputVar();
+  if (CG::Var* kept = ctx_->getVarForExprOutputPort(source))
+    return kept;
 
   const VQBlock* block = source->getBlock();
   const int port = source->getIndex();
@@ -118,7 +118,7 @@ CG::Var* ZVBCGSignal_Impl::getExprOutputVar(const vqPort* source, bool isFolded)
                                fmt::format("expr_{}_{}_{}", index.systemIdx, index.blockIdx, port));
   const ZvbCgVarTypeEnum expressionKind = isFolded ? ZVB_CG_FOLDED_EXPR_VAR : ZVB_CG_EXPR_VAR;
   zvbCreateVarTag3(var, isLocal ? ZVB_CG_LOCAL_BLOCKIO_VAR : expressionKind, index.systemIdx, index.blockIdx);
-  block->getOutputPort(port)->setExprOutputVar(var);
+  ctx_->setVarForExprOutputPort(block->getOutputPort(port), var);
   return var;
 }
 

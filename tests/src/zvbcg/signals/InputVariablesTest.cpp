@@ -103,6 +103,45 @@ TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusO
   EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +N ..N + 1], 0 ranges");
 }
 
+/// An IR context that keeps no variable of an output folded into an expression.
+class ForgetfulContext final : public ZVBCG::ZVBContext {
+public:
+  using ZVBContext::ZVBContext;
+  std::string getBlockName(const VQBlock* block) const override { return block->getName(); }
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+  void writeTextField(std::string_view, std::string_view) override {}
+  void writeIntField(std::string_view, int) override {}
+};
+
+TEST(InputVariables, AFoldedOutputHasTheVariableThatTheContextKeepsOrElseANewOneAtEachRequest) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"outputExpression": true}]},
+    {"name": "b", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                  Phase::VarGroupsMade);
+  const auto request = [&] {
+    const std::vector<CG::Var*> vars =
+        ZVBCG::getBlockInputModelVars(build.block("b"), 0, VQCG::ExprOutputVarOpt::Allow);
+    return vars.size() == 1 ? vars.front() : nullptr;
+  };
+  // Named after the system, the block and the port of the output.
+  CG::Var* kept = request();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->name(), "expr_0_1_0");
+  EXPECT_EQ(request(), kept);
+
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ForgetfulContext forgetful(build.model());
+  build.model()->setZVBContext(&forgetful);
+  CG::Var* first = request();
+  CG::Var* second = request();
+  build.model()->setZVBContext(context);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, kept);
+  EXPECT_EQ(second->name(), "expr_0_1_0");
+}
+
 /// Each variable with how it is connected to its source; "null" for none.
 std::vector<std::string> describeRegions(const TestBuild& build, const std::vector<CG::Var*>& vars) {
   std::vector<std::string> texts;
