@@ -187,6 +187,7 @@ private:
     const int index = vq::count(vars);
     ZVBCG::zvbCreateVarTag(cache, ZVBCG::ZVB_CG_VARGROUP_VAR, index);
     group->createElement<CriticalVarGroupElement>(index, cache);
+    // A module's work vectors are a predefined group: it has no coder data group whose substructures need nesting.
     vars.push_back(cache);
     return cache;
   }
