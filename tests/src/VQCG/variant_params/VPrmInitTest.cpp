@@ -74,5 +74,60 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
   }
 }
 
+TEST(VPrmInit, ChecksEachListOfConditionsOnceAndTransposesRowMajorValues) {
+  constexpr std::string_view kModeOneTwo =
+      R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])";
+  const std::string threeGains = fmt::format(R"("workspace": {{"MODE": {{"value": 1, "type": "int32"}},
+      "K": {{"activation": "Startup", "storageClass": "ExportedGlobal", "choices": {}}},
+      "L": {{"activation": "Startup", "storageClass": "ExportedGlobal", "choices": {}}},
+      "M": {{"activation": "Startup", "storageClass": "ExportedGlobal", "choices": [{{"condition": "MODE == 3", "value": 4}}]}}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+      {{"name": "l", "type": "Gain", "inputs": ["k"], "parameters": {{"Gain": {{"variable": "L"}}}}}},
+      {{"name": "n", "type": "Gain", "inputs": ["l"], "parameters": {{"Gain": {{"variable": "M"}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["n"]}}])",
+                                             kModeOneTwo, kModeOneTwo);
+  constexpr std::string_view kChains = "  if (MODE == 1) {\n    K = 2;\n  } else if (MODE == 2) {\n    K = 3;\n  }\n"
+                                       "  if (MODE == 1) {\n    L = 2;\n  } else if (MODE == 2) {\n    L = 3;\n  }\n"
+                                       "  if (MODE == 3) {\n    M = 4;\n  }\n";
+  // K and L share their check; the shorter list comes first.
+  EXPECT_EQ(constructVPrmInit(threeGains),
+            fmt::format("vparam_init() {{\n  // Variant Parameters startup activation time\n{}"
+                        "  utAssert((int32_T)(MODE == 3) == 1);\n"
+                        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n"
+                        "}}\ncaller() {{\n  vparam_init();\n}}\n",
+                        kChains));
+  // Without an assertion function there are no checks.
+  EXPECT_EQ(
+      constructVPrmInit(R"("settings": {"codeReplacement": {"name": "lib", "assertFunction": ""}}, )" + threeGains),
+      fmt::format("vparam_init() {{\n  // Variant Parameters startup activation time\n{}"
+                  "}}\ncaller() {{\n  vparam_init();\n}}\n",
+                  kChains));
+
+  // Values are stored by columns; row-major code takes them by rows.
+  const std::string matrix = R"("irContext": {"rowMajor": true}, "workspace": {"MODE": {"value": 1, "type": "int32"},
+      "K": {"activation": "Startup", "storageClass": "ExportedGlobal", "value": [1, 2, 3, 4], "dims": [2, 2],
+            "choices": [{"condition": "MODE == 1", "value": [1, 2, 3, 4]}, {"condition": "", "value": [5, 6, 7, 8]}]}},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 2]}]},
+               {"name": "k", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 2]}],
+                "parameters": {"Gain": {"variable": "K"}}},
+               {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+  EXPECT_THAT(
+      constructVPrmInit(matrix),
+      testing::HasSubstr("  if (MODE == 1) {\n    K = [1, 3, 2, 4];\n  } else {\n    K = [5, 7, 6, 8];\n  }\n"));
+}
+
+TEST(VPrmInit, AParameterThatTheCodeHasOnlyUnderAConditionIsSetUnderIt) {
+  const std::string model = R"("settings": {"codeVariants": true}, "workspace": {"MODE": {"value": 1, "type": "int32"},
+      "K": {"activation": "Startup", "storageClass": "ExportedGlobal", "codeVariantCondition": "V == 1",
+            "choices": [{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}]}},
+    "blocks": [{"name": "u", "type": "Inport"},
+               {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+               {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+  const std::string text = constructVPrmInit(model);
+  EXPECT_THAT(text, testing::HasSubstr("  #if V == 1 "));
+  EXPECT_THAT(text, testing::HasSubstr("    K = 3;\n  }\n  #endif\n  utAssert("));
+}
+
 } // namespace
 } // namespace test
