@@ -19,6 +19,15 @@ TEST(CallableFunctions, AModelCannotDefineAMultiInstanceFunctionOfItsOwn) {
   const Refusal refusal = refusalOf(definingF(kMultiInstance), Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:PluggableInterfaceConstraints:NonExpFcnModelWithICM");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "f"));
+  // An accelerated simulation needs no code of the model's own, and its compile is let through.
+  const auto accelerated = [](std::string_view codeGen) {
+    return fmt::format(
+        R"("settings": {{"embeddedTarget": true, "simulationMode": "Accelerator", "codeGenCompile": {}}}{}, {})",
+        codeGen, kMultiInstance, kCallingFBlocks);
+  };
+  EXPECT_EQ(refusalOf(accelerated("false"), Phase::Compiled).id, "");
+  EXPECT_EQ(refusalOf(accelerated("true"), Phase::Compiled).id,
+            "Vequor:PluggableInterfaceConstraints:NonExpFcnModelWithICM");
 }
 
 TEST(CallableFunctions, AMultiInstanceFunctionTakesItsInstanceThroughASimplifiedInterface) {
