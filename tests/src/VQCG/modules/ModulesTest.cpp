@@ -63,6 +63,47 @@ TEST(CodeReuse, EqualSystemsShareOneFunctionAndIndicesAreDense) {
   EXPECT_EQ(build.compiled()->getCallGraph()->getRootNode()->getSystemIdx(), 5);
 }
 
+TEST(CodeReuse, ModelsWhoseSystemsCannotBeSharedGiveEachItsOwnIndex) {
+  const auto sharesR1 = [](std::string_view more) {
+    const TestBuild build(sharedFilters() + std::string(more), Phase::Compiled);
+    return nodeOf(build, "r2")->isFurtherInstance();
+  };
+  EXPECT_TRUE(sharesR1(""));
+  // A class with discrete-event domains, and a component behind a pluggable interface unless so enabled.
+  EXPECT_FALSE(sharesR1(R"(, "irContext": {"classSelf": true}, "settings": {"discreteEventDomains": true})"));
+  EXPECT_TRUE(sharesR1(R"(, "irContext": {"classSelf": true})"));
+  constexpr std::string_view kComponent =
+      R"(, "irContext": {"componentModel": true}, "settings": {"pluggableInterface": true})";
+  EXPECT_FALSE(sharesR1(kComponent));
+  EXPECT_TRUE(sharesR1(std::string(kComponent) + R"(, "features": {"VQCGCodeReuseInCompoentModels": 1})"));
+}
+
+TEST(CodeReuse, ARapidAcceleratorTellsTheAssertionsOfASharedFunctionWhichCopyRuns) {
+  const auto checked = [](std::string_view name, std::string_view code) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "c", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "check", "type": "Assertion", "inputs": ["x"], "outputs": []}},
+          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["c"]}}]}})",
+                       name, code);
+  };
+  const TestBuild build(
+      fmt::format(R"("settings": {{"rapidAccelerator": true}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {}, {}, {{"name": "y1", "type": "Outport", "inputs": ["r"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f"]}}])",
+                  checked("r", "reusable"), checked("f", "function")),
+      Phase::Compiled);
+  const SubsystemBlock* inShared = build.subsystem("r/c");
+  ASSERT_EQ(inShared->getSysIdxToRunDWorkIdx(), 0);
+  const vqDWorkRec& index = inShared->getCompDWork(0);
+  EXPECT_EQ(index.name, "sysIdxToRun");
+  EXPECT_EQ(index.dataType, VQ_INT32);
+  // Outside a reusable function there is one copy, and systems without an assertion need no index.
+  EXPECT_EQ(build.subsystem("f/c")->getSysIdxToRunDWorkIdx(), -1);
+  EXPECT_EQ(build.subsystem("f/c")->getCompNumDWork(), 0);
+  EXPECT_EQ(build.subsystem("r")->getSysIdxToRunDWorkIdx(), -1);
+}
+
 TEST(CodeReuse, OnlyFunctionsThatTakeArgumentsKeepTheirCanonicalIO) {
   const TestBuild build(sharedFilters(), Phase::Compiled);
   const auto inputsOf = [&](std::string_view path) {
