@@ -116,8 +116,15 @@ TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
       return context->GetVarGroupForCGVar(var) == self && var->name() == "CoderGroupinternal";
     });
     ASSERT_NE(pointer, context->getVarGroupVars().end());
-    EXPECT_EQ((*pointer)->type()->kind(), CG::TypeKind::Pointer);
     EXPECT_EQ(ZVBCG::getVarInfo(*pointer).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+    // Once the groups are types, the member points at the group's type, in the variable and in the self's field.
+    const auto* type = CG::PointerType::cast((*pointer)->type());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->kind(), CG::TypeKind::Pointer);
+    EXPECT_EQ(type->base(), held->type());
+    const CG::StructType* selfType = self->structType();
+    ASSERT_NE(selfType, nullptr);
+    EXPECT_EQ(selfType->fieldType(selfType->fieldIndex("CoderGroupinternal")), type);
   }
 }
 
