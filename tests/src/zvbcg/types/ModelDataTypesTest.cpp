@@ -2,6 +2,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/TypeTags.h"
 #include "support/Assert.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeBuilderVQ.h"
@@ -146,6 +147,81 @@ TEST(ModelDataTypes, ADynamicMatrixHasAnUnknownVariableDimensionForEachOfItsOwnA
     for (const CG::SymbolicSize& dim : matrix->shape().dims)
       EXPECT_EQ(dim.toString(), "?") << name;
   }
+}
+
+// An image is a class of its own only where the model asks for one; either way its type carries the description.
+TEST(ModelDataTypes, AnImageIsAMatrixOfItsPixelsInAnImageClassOnlyWhereTheModelAsksForOne) {
+  for (const bool asClass : {false, true}) {
+    SCOPED_TRACE(asClass);
+    const TestBuild build(fmt::format(R"("settings": {{"imagesAsMatrixClass": {}}},
+        "types": [{{"name": "Frame", "kind": "Image", "base": "uint8",
+                    "image": {{"channels": 3, "rows": 4, "columns": 6, "colorFormat": 1, "layout": 2,
+                               "elementType": "uint16"}}}}], {})",
+                                      asClass, kPassThroughBlocks),
+                          Phase::Prepared);
+    ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+    const CG::Type* type = builder.getCGTypeFromVQType(build.model()->getDataTypeTable()->find("Frame"), false);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name(), "Frame");
+    const auto* tag = type->getTag<ZVB_CORE::ImageTypeTag>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->name, "Image");
+    EXPECT_THAT(tag->sizes, testing::ElementsAre(3, 4, 6));
+    EXPECT_EQ(tag->colorFormat, 1);
+    EXPECT_EQ(tag->layout, 2);
+    EXPECT_EQ(tag->elementClass, VQ_UINT16);
+
+    const auto* image = CG::ImageType::cast(type);
+    if (!asClass) {
+      EXPECT_EQ(image, nullptr);
+      continue;
+    }
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->colorFormat(), 1);
+    EXPECT_EQ(image->layout(), 2);
+    // Rows by columns of the element class, of fixed size.
+    const auto* data = CG::MatrixType::cast(image->dataType());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->shape().dims.size(), 2u);
+    EXPECT_EQ(data->shape().dims[0].size().value(), 4);
+    EXPECT_EQ(data->shape().dims[1].size().value(), 6);
+    EXPECT_EQ(data->shape().isVariable, (std::vector<bool>{false, false}));
+    EXPECT_EQ(data->base(), builder.getCGTypeFromVQType(VQ_UINT16, false));
+  }
+}
+
+// An opaque type is tagged with the functions by which code handles it, unless it names none.
+TEST(ModelDataTypes, AnOpaqueTypeCarriesItsFunctionsWhenItNamesAny) {
+  const TestBuild build(fmt::format(R"("types": [
+      {{"name": "Handle", "kind": "Opaque", "size": 8,
+        "functions": {{"construct": "handle_new", "destruct": "handle_free", "deepCopy": "handle_copy",
+                       "serialize": "handle_save", "containedDataDims": "handle_dims", "hasCoderProperties": true}}}},
+      {{"name": "Blob", "kind": "Opaque", "size": 8}}], {})",
+                                    kPassThroughBlocks),
+                        Phase::Prepared);
+  ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+  const DataTypeTable* table = build.model()->getDataTypeTable();
+  const CG::Type* handle = builder.getCGTypeFromVQType(table->find("Handle"), false);
+  ASSERT_NE(handle, nullptr);
+  const auto* tag = handle->getTag<ZVB_CORE::OpaqueTypeTag>();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->constructFcn, "handle_new");
+  EXPECT_EQ(tag->destructFcn, "handle_free");
+  EXPECT_EQ(tag->deepCopyFcn, "handle_copy");
+  EXPECT_EQ(tag->serializeFcn, "handle_save");
+  EXPECT_EQ(tag->deserializeFcn, "");
+  EXPECT_EQ(tag->containedDataDimsFcn, "handle_dims");
+  // Without contained data there is no contained type to name.
+  EXPECT_EQ(tag->containedDataType, "");
+  EXPECT_EQ(tag->containedDataNumDims, 0);
+  EXPECT_FALSE(tag->isPointer);
+  EXPECT_TRUE(tag->hasCoderProperties);
+  // Outside the virtual machine an opaque type has no size that the code may rely on.
+  EXPECT_FALSE(handle->sizeInBytes().isKnown());
+
+  const CG::Type* blob = builder.getCGTypeFromVQType(table->find("Blob"), false);
+  ASSERT_NE(blob, nullptr);
+  EXPECT_EQ(blob->getTag<ZVB_CORE::OpaqueTypeTag>(), nullptr);
 }
 
 } // namespace
