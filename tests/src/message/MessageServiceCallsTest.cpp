@@ -269,6 +269,76 @@ TEST(MessageServices, CannotBeCalledFromAReusableFunctionOfAMultiInstanceModel) 
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("double", "[1]", "messages/send", "messages"));
 }
 
+// A queue outside the reusable subsystems that send to it and receive from it: the functions that serve its ports
+// take the queue's element of its shared id, and the receiver's buffer, from their callers.
+TEST(MessageServices, OfStorageOutsideAReusableFunctionTakeTheQueueFromTheCall) {
+  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "blocks": [
+      {"name": "alarm", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["alarm"], "outputs": [{"message": true}],
+       "blocks": [{"name": "in", "type": "Inport"},
+                  {"name": "send", "type": "Send", "inputs": ["in"], "outputs": [{"message": true}]},
+                  {"name": "out", "type": "Outport", "inputs": ["send"]}]},
+      {"name": "queue", "type": "Queue", "inputs": ["s"], "outputs": [{"message": true}],
+       "dworks": [{"name": "QueueId", "type": "int32", "width": 2}, {"name": "RecvBuf", "type": "double"}],
+       "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0, "element": 1}]}},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["queue"],
+       "blocks": [{"name": "in", "type": "Inport", "outputs": [{"message": true}]},
+                  {"name": "recv", "type": "Receive", "inputs": ["in"]},
+                  {"name": "out", "type": "Outport", "inputs": ["recv"]}]},
+      {"name": "last", "type": "Outport", "inputs": ["r"]}],
+    "services": [
+      {"name": "SendData", "provider": {"block": "queue", "side": "Input", "index": 0},
+       "requester": {"block": "s/send", "side": "Output", "index": 0}, "storageBlocks": ["queue"]},
+      {"name": "RecvMsg", "provider": {"block": "queue", "side": "Output", "index": 0},
+       "requester": {"block": "r/recv", "side": "Input", "index": 0}, "storageBlocks": ["queue"],
+       "receiveBufferDWork": 1}]})",
+                  Phase::Finished, {.writeDump = true});
+  const std::string& dump = build.output(".dump.txt");
+  // The functions: a pointer to the queue's data, and for a received message a pointer to the buffer, which has no
+  // message type here.
+  EXPECT_THAT(dump, testing::HasSubstr("m_queue_in0_SendData(real_T* data, real_T* queue) -> int_T status {"));
+  EXPECT_THAT(dump, testing::HasSubstr("m_queue_out0_RecvMsg(real_T* queue, void* recvBuffer) -> void* msg {"));
+  // The calls: the queue's element of the shared id, and the buffer cast to the function's input.
+  EXPECT_THAT(dump, testing::HasSubstr("send_out0_status = m_queue_in0_SendData(&send_out0_data, &queue_QueueId[1]);"));
+  EXPECT_THAT(dump, testing::HasSubstr("m_queue_out0_RecvMsg(&queue_QueueId[1], (void*)&queue_RecvBuf);"));
+}
+
+// Messages merged into a queue are served under the queue's name, provided that only senders feed the queue;
+// anything else keeps the name of the merge's own port.
+TEST(MessageServices, MergedIntoAQueueOfSendersAreServedUnderTheQueuesName) {
+  const struct {
+    std::string_view second;
+    std::string_view call;
+  } kCases[] = {
+      {R"({"name": "second", "type": "Send", "inputs": ["b"], "outputs": [{"message": true}]})",
+       "sendA_out0_status = m_queue_in0_SendData(&sendA_out0_data);"},
+      {R"({"name": "second", "type": "Inport", "outputs": [{"message": true}]})",
+       "sendA_out0_status = m_merge_in0_SendData(&sendA_out0_data);"},
+  };
+  for (const auto& [second, call] : kCases) {
+    SCOPED_TRACE(second);
+    TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "blocks": [
+        {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
+        {{"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true}}]}}, {},
+        {{"name": "merge", "type": "MessageMerge", "inputs": ["sendA", "second"], "outputs": [{{"message": true}}]}},
+        {{"name": "queue", "type": "Queue", "inputs": ["merge"], "outputs": [{{"message": true}}],
+         "dworks": [{{"name": "QueueId", "type": "int32"}}],
+         "messages": {{"queues": [{{"messageId": 1, "type": "double", "dwork": 0}}]}}}},
+        {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
+        {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
+      "services": [
+        {{"name": "SendData", "provider": {{"block": "merge", "side": "Input", "index": 0}},
+         "requester": {{"block": "sendA", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}},
+        {{"name": "RecvData", "provider": {{"block": "queue", "side": "Output", "index": 0}},
+         "requester": {{"block": "receive", "side": "Input", "index": 0}}, "storageBlocks": ["queue"]}}]}})",
+                                second),
+                    Phase::Finished, {.writeDump = true});
+    EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(call));
+  }
+}
+
 TEST(MessageServices, OfAutosarRootPortsAreTagged) {
   EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
               testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));
