@@ -3,16 +3,20 @@
 
 #include "support/Facts.h"
 
+#include <optional>
+
 enum InternalBlockTypeEnum : int {
   VQ_OTHER_BLOCK = 255,
 #define VQ_BLOCK_TYPE(enumerator, number, name) enumerator = number,
 #include "engine/blocks/BlockTypes.def"
-#undef VQ_BLOCK_TYPE
 };
 
 InternalBlockTypeEnum blockTypeFromName(std::string_view typeName);
 /// Empty for a type that has no name of its own.
 std::string_view blockTypeName(InternalBlockTypeEnum type);
+/// The number of the type's own dialog parameters, for a type whose blocks number their mask's parameters after them;
+/// none for a type whose dialog indices all name its own parameters.
+std::optional<int> gdi_num_dialog_params(InternalBlockTypeEnum type);
 
 /// Why the engine made a block that the user did not draw.
 enum SynthesizedBlockReason : int {

@@ -137,3 +137,11 @@ bool vq::interfaceModel::utils::isRootPortBlockSynthesizedForBEP(const VQBlock* 
 bool getCompHasVolatileData(const VQBlock* block) {
   return block->getBlockType() == VQ_RATETRANS_BLOCK && block->getRateTransitionOptions().integrity;
 }
+
+std::string getMaskParameterName(const VQBlock* block, int maskIndex) {
+  int index = 0;
+  for (const VQPrmDesc& entry : block->getGrMaskPrmDescs())
+    if (entry.kind == VQPrmDescKind::Value && index++ == maskIndex)
+      return entry.getName();
+  return {};
+}

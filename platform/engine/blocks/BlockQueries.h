@@ -3,6 +3,10 @@
 
 #include "engine/blocks/families/BlockFamilies.h"
 
+/// The name of the parameter of the block's mask at that index, counting the entries of its dialog that hold values;
+/// empty past the last.
+std::string getMaskParameterName(const VQBlock* block, int maskIndex);
+
 /// The chart around a block, or null.
 SubsystemBlock* BlockGetParentLumetraChart(const VQBlock* block);
 /// The block function that runs a chart; the chart itself when it holds none.

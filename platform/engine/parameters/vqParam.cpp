@@ -212,6 +212,17 @@ int gsp_logicalDlgParamIndex(const vqParam* parameter, int position) {
   return position >= 0 && position < vq::count(indices) ? indices[position] : -1;
 }
 
+const vqParam* getOrigRTPThruMapping(const vqParam* parameter) {
+  const VQBlock* owner = gsp_paramType(parameter) == RUN_TIME_PARAM ? gsp_vqBlockOwner(parameter) : nullptr;
+  if (!owner)
+    return parameter;
+  const int index = parameter->getPrmDataAttribs()->index;
+  for (const vq::Owned<vqParam>& mapped : owner->parameters.runTime)
+    if (mapped && mapped.get() != parameter && mapped->getPrmDataAttribs()->aliasedIndex == index)
+      return mapped.get();
+  return parameter;
+}
+
 bool gsp_isTunableCollapsedWSPrm(const vqParam* parameter) {
   return gsp_isCollapsedSubExpr(parameter) && gsp_isTunable(parameter);
 }

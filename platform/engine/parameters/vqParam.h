@@ -283,6 +283,9 @@ inline int gsp_nDialogParamIndices(const vqParam* parameter) {
 }
 /// -1 past the last.
 int gsp_logicalDlgParamIndex(const vqParam* parameter, int position);
+/// The run-time parameter that its block maps to this one (see `aliasOf`), the first in order; the parameter itself
+/// when none is mapped to it.
+const vqParam* getOrigRTPThruMapping(const vqParam* parameter);
 inline int gsp_bareDlgParamIndex(const vqParam* parameter, int position) {
   return gsp_logicalDlgParamIndex(parameter, position);
 }
