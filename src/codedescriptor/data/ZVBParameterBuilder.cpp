@@ -7,6 +7,7 @@
 #include "codedescriptor/common/InlinedParameterRecords.h"
 #include "codedescriptor/common/ZVBDataInterfaceHelperUtils.h"
 #include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/parameters/AggParamTable.h"
@@ -260,18 +261,25 @@ std::string ZVBParameterBuilder::getRunTimeParameterName(const vqParam* paramete
   if (gsp_nDialogParamIndices(parameter) != 1)
     return "NonDialog:" + gsp_name(parameter);
 
-  const VQBlock* block = gsp_vqBlockOwner(parameter);
+  // The dialog shows the parameter that the block's own is mapped from.
+  const vqParam* original = getOrigRTPThruMapping(parameter);
+  const VQBlock* block = gsp_vqBlockOwner(original);
+  const int dialogIndex = gsp_logicalDlgParamIndex(original, 0);
   if (block->getBlockType() == VQ_B_FUNCTION_BLOCK || block->getBlockType() == VQ_KESTRUM_B_FUNCTION_BLOCK)
     return "BFunction:" + gsp_name(parameter);
+  if (block->getBlockType() == VQ_MODELREF_BLOCK) {
+    const bool isInstanceParameter = (isKVTInstPParam(parameter) || isAutosarPromotedPerInstanceParameter(parameter)) &&
+                                     !context_.GetVarGroupForCGVar(gsp_cgVar(parameter));
+    return (isInstanceParameter ? "InstParameterArgument:" + qid + ":" : "ParameterArgument:") +
+           mdlref::ModelRefGetParamGraphicalName(block, dialogIndex);
+  }
   if (block->getBlockTypeName() == "CCaller")
     return "ParameterArgument:" + gsp_name(parameter);
 
-  const std::string dialogName = block->parameters.getLogicalParameterName(gsp_logicalDlgParamIndex(parameter, 0));
-  if (block->getBlockType() != VQ_MODELREF_BLOCK)
-    return "Dialog:" + dialogName;
-  const bool isInstanceParameter = (isKVTInstPParam(parameter) || isAutosarPromotedPerInstanceParameter(parameter)) &&
-                                   !context_.GetVarGroupForCGVar(gsp_cgVar(parameter));
-  return (isInstanceParameter ? "InstParameterArgument:" + qid + ":" : "ParameterArgument:") + dialogName;
+  const std::optional<int> ownDialogParameters = gdi_num_dialog_params(block->getBlockType());
+  if (!ownDialogParameters)
+    return "Dialog:" + block->parameters.getLogicalParameterName(dialogIndex);
+  return "Dialog:" + getMaskParameterName(block, dialogIndex < 0 ? dialogIndex : dialogIndex - *ownDialogParameters);
 }
 
 ZVB_CORE::VariantInfoPtr ZVBParameterBuilder::getVariantInfoForParameter(const vqParam* parameter) const {

@@ -88,6 +88,29 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
 }
 
+// A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
+// the mask's entry past the own dialog of a template block (one parameter of its own; the button is no parameter),
+// and the name that a referenced model shows for its argument.
+TEST(Parameters, ARunTimeParameterIsNamedAfterTheDialogEntryThatItStandsFor) {
+  TestBuild build(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"],
+       "parameters": {"Gain": {"value": 2, "aliasOf": 1}, "Stored": {"value": 5}}},
+      {"name": "t", "type": "Opaque", "inputs": ["g"],
+       "maskDialog": [{"name": "Offset"}, {"name": "Apply", "kind": "Button"}, {"name": "Scale"}],
+       "parameters": {"scaleValue": {"value": 7, "dialogIndex": 2}}},
+      {"name": "ref", "type": "ModelReference", "inputs": ["t"],
+       "referencedModel": {"parameters": [{"name": "k", "graphicalName": "factor"}]},
+       "parameters": {"k": {"value": 3}}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  std::vector<std::string> names;
+  for (const json& parameter : parameters)
+    names.push_back(parameter["graphicalName"]);
+  EXPECT_THAT(names, testing::ElementsAre("Dialog:Gain", "Dialog:Scale", "ParameterArgument:factor"));
+}
+
 TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsPosition) {
   TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
     "workspace": {"arg": {"value": 2, "modelArgument": true},
