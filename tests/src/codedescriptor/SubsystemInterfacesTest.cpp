@@ -313,6 +313,37 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
   EXPECT_FALSE(descriptor.contains("parameterCopyMap"));
 }
 
+// An exported signal is its own variable and an imported pointer a pointer to its target, so neither is copied. An
+// output that nothing reads cannot be checked against the code that runs the subsystem alone.
+TEST(SubsystemInterfaces, ExternalDataAreTheirOwnVariablesAndAnOutputThatNothingReadsIsLeftOutOfTests) {
+  const TestBuild build(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "exp", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal"}],
+       "parameters": {"Gain": {"value": 2}}},
+      {"name": "ptr", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ImportedExternPointer"}],
+       "parameters": {"Gain": {"value": 3}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["exp", "ptr"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "p", "type": "Inport"},
+        {"name": "sum", "type": "Sum", "inputs": ["x", "p"]},
+        {"name": "y", "type": "Outport", "inputs": ["sum"]},
+        {"name": "open", "type": "Outport", "inputs": ["x"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& exported = ctl.at("inports").at(0).at("implementation");
+  EXPECT_EQ(exported.at("kind"), "Variable");
+  EXPECT_EQ(exported.at("identifier"), "exp");
+  const json& pointer = ctl.at("inports").at(1).at("implementation");
+  EXPECT_EQ(pointer.at("kind"), "PointerVariable");
+  EXPECT_EQ(pointer.at("identifier"), "ptr");
+  EXPECT_FALSE(descriptor.contains("dataCopyMap"));
+  EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::parse(R"(["m:9"])"));
+}
+
 // Each subsystem without an interface is listed with the first reason that holds; the model's own reasons come first.
 TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
   constexpr std::string_view kBlocks = R"(
