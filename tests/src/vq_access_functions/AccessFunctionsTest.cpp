@@ -1,5 +1,6 @@
 #include "build/Steps.h"
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "clients/services/LibraryManager.h"
 #include "common/Features.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/BlockIO.h"
@@ -205,6 +206,30 @@ TEST(SimulationAccessFunctions, AreFoundByNameInTheLibrariesThatTheModelNames) {
   // Without the feature the settings are not even read.
   TestBuild without(model, Phase::Compiled);
   EXPECT_EQ(gbd_OutputAccessFcns(without.model()), "");
+}
+
+// Without the setting each root port names its own function; one port without any leaves the whole list empty.
+TEST(SimulationAccessFunctions, WithoutTheSettingAreThoseOfTheRootPortsWhenEveryPortHasOne) {
+  const std::string model = fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"accessFunction": "cos", "accessLibrary": "{0}"}}]}},
+      {{"name": "v", "type": "Inport"}},
+      {{"name": "y", "type": "Outport", "inputs": [{{"block": "u", "accessFunction": "sin", "accessLibrary": "{0}"}}]}},
+      {{"name": "z", "type": "Outport", "inputs": [{{"block": "v", "accessFunction": "tan", "accessLibrary": "{0}"}}]}}])",
+                                        kLibrary);
+  const TestBuild build(model, Phase::Compiled, {.switches = {.features = {{"SimUsingAccessFcns", 1}}}});
+  EXPECT_THAT(build.get<host::SimulationAccessFunctions>().outputs,
+              testing::ElementsAre(addressOf("sin"), addressOf("tan")));
+  const VQCompBD* compiled = build.compiled();
+  EXPECT_THAT(
+      gcoderDI_AccessMethods(build.model(), compiled->getCompRoot(), /*inputs=*/true, vqvm::util::libraryManager()),
+      testing::IsEmpty());
+
+  // The setting of the inputs is read for the inputs.
+  const TestBuild named(fmt::format(R"("settings": {{"inputAccessFunctions": "exp, {}"}}, {})", kLibrary, model),
+                        Phase::Compiled, {.switches = {.features = {{"SimUsingAccessFcns", 1}}}});
+  EXPECT_THAT(gcoderDI_AccessMethods(named.model(), named.compiled()->getCompRoot(), /*inputs=*/true,
+                                     vqvm::util::libraryManager()),
+              testing::ElementsAre(addressOf("exp")));
 }
 
 TEST(SimulationAccessFunctions, OfInitialisationAndTerminationAreReadOnlyUnderTheFeature) {
