@@ -10,7 +10,10 @@ namespace test {
 namespace {
 
 TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
-  const TestBuild build(example("gain", R"("settings": {"maxIdLength": 40, "userToken": "tok"})"), Phase::Prepared);
+  const TestBuild build(example("gain", R"("settings": {"maxIdLength": 40, "userToken": "tok",
+      "globalVariableRule": "g_$N$M", "typeRule": "t_$N$M", "fieldRule": "f_$N$M", "functionRule": "fn_$N$M",
+      "argumentRule": "a_$N$M", "macroRule": "m_$N$M"})"),
+                        Phase::Prepared);
   const struct {
     E_SFSTYPE kind;
     std::string rule;
@@ -18,10 +21,24 @@ TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
     std::string completedRule;
     int maxLength;
   } cases[] = {
-      {SFS_CHECKSUMMED, "", false, "$N_$C", 40},    {SFS_CUSTOM_RULE, "", false, "$N$M", 40},
-      {SFS_CONST_PARAM, "", false, "$N$M", 40},     {SFS_LOCAL_BLOCK_OUTPUT, "", false, "rtb_$N$M", 40},
-      {SFS_CHECKSUMMED, "$R$N", false, "$R$N", 40}, {SFS_DEFAULT, "$N", true, "$N", SFSConfig::kUnlimitedLength},
+      {SFS_CHECKSUMMED, "", false, "$N_$C", 40},
+      {SFS_CUSTOM_RULE, "", false, "$N$M", 40},
+      {SFS_CONST_PARAM, "", false, "$N$M", 40},
+      {SFS_LOCAL_BLOCK_OUTPUT, "", false, "rtb_$N$M", 40},
+      {SFS_CHECKSUMMED, "$R$N", false, "$R$N", 40},
+      {SFS_DEFAULT, "$N", true, "$N", SFSConfig::kUnlimitedLength},
       {SFS_DEFAULT, "$N$M", true, "$N$M", 40},
+      // The model's rules of each kind.
+      {SFS_GLOBAL_VAR, "", false, "g_$N$M", 40},
+      {SFS_GLOBAL_TYPE, "", false, "t_$N$M", 40},
+      {SFS_SYSTEM_TYPE, "", false, "t_$N$M", 40},
+      {SFS_USER_NAMED_SYSTEM_TYPE, "", false, "t_$N$M", 40},
+      {SFS_MACRO, "", false, "m_$N$M", 40},
+      {SFS_FIELD, "", false, "f_$N$M", 40},
+      {SFS_PARAM, "", false, "f_$N$M", 40},
+      {SFS_SYSTEM_FCN, "", false, "fn_$N$M", 40},
+      {SFS_MDLREF_METHOD, "", false, "fn_$N$M", 40},
+      {SFS_FCN_ARG, "", false, "a_$N$M", 40},
   };
   for (const auto& [kind, rule, noMangleRequired, completedRule, maxLength] : cases) {
     const vq::ScopedSwitch noMangle(VQFEAT_NoMangleRequired, noMangleRequired ? 1 : 0);
@@ -31,6 +48,15 @@ TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
     EXPECT_EQ(request.maxLength, maxLength) << kind << " " << rule;
     EXPECT_EQ(request.modelName.str(), "gain");
     EXPECT_EQ(request.userToken.str(), "tok");
+  }
+}
+
+TEST(NamingService, ASharedUtilityTakesTheRuleOfTheCodeMapping) {
+  for (const auto& [model, rule] : {std::pair{"gain", ""}, std::pair{"prototype", "$N$C"}}) {
+    const TestBuild build(example(model), Phase::Prepared);
+    SFSConfig request{.kind = SFS_SHARED_UTILITY, .name = "x"};
+    VQCG::NamingService::getIdentifier(build.model(), request);
+    EXPECT_EQ(request.rule.str(), rule) << model;
   }
 }
 

@@ -37,6 +37,8 @@ TEST(CGModelServiceImpl, PassesNamesThroughTheStringMap) {
   const TestBuild build(example("gain"), Phase::Prepared);
   const std::unique_ptr<VQCG::CGModelService> service = VQCG::createCGModelServiceImpl();
   EXPECT_EQ(service->mangleName(build.model()->getCGModel(), "", false), "");
+  // The map keeps a name from opening or closing a comment, and from spreading over lines.
+  EXPECT_EQ(service->mangleName(build.model()->getCGModel(), "a/*b*/\nc", false), "a/+b+/ c");
   EXPECT_EQ(std::any_cast<std::string>(service->resolveName(build.model()->getZVBContext(), "gain", 0)), "gain");
 }
 

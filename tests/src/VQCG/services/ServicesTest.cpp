@@ -51,7 +51,14 @@ TEST(IdentifierRegexprepServerImpl, RewritesOnlyWithAUsableRule) {
 }
 
 TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
-  TestBuild build(R"("workspace": {"count": {"value": 3}, "line": {"value": "/^rtb_/B_/"}, "short": {"value": "/x/"}},
+  TestBuild build(R"("types": [{"name": "text", "kind": "String"},
+      {"name": "Rule", "kind": "Struct", "elements": [{"name": "expression", "type": "text"},
+        {"name": "replace", "type": "text"}, {"name": "options", "type": "text"}]},
+      {"name": "Half", "kind": "Struct", "elements": [{"name": "expression", "type": "text"},
+        {"name": "replace", "type": "text"}, {"name": "options", "type": "double"}]}],
+    "workspace": {"count": {"value": 3}, "line": {"value": "/^rtb_/B_/"}, "short": {"value": "/x/"},
+      "fields": {"type": "Rule", "value": {"expression": "^B_", "replace": "S_", "options": "once"}},
+      "half": {"type": "Half", "value": {"expression": "^S_", "replace": "H_", "options": 1}}},
     "blocks": [{"name": "u", "type": "Inport"}])",
                   Phase::Loaded);
   const VQCG::IdentifierRegexprepServerImpl server(build.model());
@@ -64,6 +71,12 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
   // A text is a rule of one line.
   EXPECT_TRUE(server.applyRegexprepById(identifier, "line"));
   EXPECT_EQ(identifier, "B_gain");
+  // A structure gives the three texts by field; one whose field is no text gives no rule.
+  EXPECT_TRUE(server.applyRegexprepById(identifier, "fields"));
+  EXPECT_EQ(identifier, "S_gain");
+  EXPECT_EQ(server.queryRegexprepSpecById("fields")->options, "once");
+  EXPECT_FALSE(server.applyRegexprepById(identifier, "half"));
+  EXPECT_EQ(identifier, "S_gain");
 }
 
 /// A data reference of doubles whose text is the index of each element.
