@@ -129,6 +129,42 @@ TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
   EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("plain"), "cal");
 }
 
+TEST(ParameterGroups, OfAPublicParameterMustBeStaticSharedAndFiniteOrAStructure) {
+  struct Case {
+    std::string_view group;
+    std::string_view value;
+    std::string_view id;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& c : {Case{R"({"name": "g", "dataInit": "Dynamic", "dataInstantiation": "Shared"})",
+                             "3",
+                             "Vequor:Data:CoderGroupDynamicInitForPublicParam",
+                             {"m", "g", "plain"}},
+                        Case{R"({"name": "g", "dataInit": "Static"})",
+                             "3",
+                             "Vequor:Data:CoderGroupInstanceSpecificForPublicParam",
+                             {"m", "g", "plain"}},
+                        Case{R"({"name": "g", "dataInit": "Static", "dataInstantiation": "Shared"})",
+                             R"("Inf")",
+                             "Vequor:Data:NonFiniteWSParam",
+                             {"plain"}},
+                        Case{R"({"name": "g", "dataInit": "Static", "dataInstantiation": "Shared"})", "3", "", {}},
+                        Case{R"({"name": "g", "dataInit": "Static", "dataInstantiation": "Shared"})",
+                             R"({"a": 1, "b": 2}, "type": "SP")",
+                             "",
+                             {}}}) {
+    SCOPED_TRACE(std::string(c.group) + " " + std::string(c.value));
+    const Refusal refusal = refusalOf(patched(kParameters, R"(
+      "types": [{"name": "SP", "kind": "Bus", "elements": [{"name": "a"}, {"name": "b"}]}],
+      "workspace": {"plain": {"value": )" + std::string(c.value) +
+                                                               R"(, "identity": {"storageSetting": {"name": "g"}}}},
+      "coderGroups": {"groups": [)" + std::string(c.group) + R"(]})"),
+                                      Phase::Compiled);
+    EXPECT_EQ(refusal.id, c.id);
+    EXPECT_EQ(refusal.arguments, c.arguments);
+  }
+}
+
 TEST(ParameterGroups, AreCheckedForTheWorkspaceParameterThatATermNamesAndNotForAnInlinedVariable) {
   struct Case {
     std::string_view settings;
