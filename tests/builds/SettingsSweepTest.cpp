@@ -1,0 +1,252 @@
+// Every example built under each setting, feature flag and testing hook at a value other than its default. The keys
+// come from the tables that define them, so that a key added later is swept as well.
+#include "build/Build.h"
+#include "common/Features.h"
+#include "engine/diagram/VQRootBD.h"
+#include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "support/EnumNames.h"
+#include "support/OutputFiles.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace test::sweep {
+namespace {
+
+/// One key at one value other than its default.
+struct Variation {
+  enum class Kind { Setting, Feature, TestingHook };
+  Kind kind;
+  std::string key;
+  /// For a setting, its value in the model file.
+  nlohmann::json value;
+
+  /// As the tables below and the case names give it: "cppClass=true", "feature DirectEmitCPPClass=0".
+  std::string name() const {
+    switch (kind) {
+    case Kind::Setting: return key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+    case Kind::Feature: return "feature " + key + "=" + value.dump();
+    case Kind::TestingHook: return "hook " + key + "=" + value.dump();
+    }
+    return key;
+  }
+};
+
+/// Each boolean setting at the other value, and each enumerated one at each of its other values.
+std::vector<Variation> settingVariations() {
+  std::vector<Variation> variations;
+  VQRootBD defaults("defaults");
+  defaults.visitFacts([&](std::string_view key, auto&& field) {
+    using Value = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Value, bool>) {
+      variations.push_back({Variation::Kind::Setting, std::string(key), !field});
+    } else if constexpr (std::is_enum_v<Value>) {
+      // The loader reads an enumeration without names by number, so it has no list of values to sweep.
+      if constexpr (requires { enumKeys(Value{}); })
+        for (const Value value : enumKeys(Value{}).second)
+          if (value != field)
+            variations.push_back({Variation::Kind::Setting, std::string(key), std::string(vq::enumName(value))});
+    }
+  });
+  return variations;
+}
+
+/// Each feature flag and testing hook at its other value: 1 where it is 0 by default, else 0.
+std::vector<Variation> switchVariations() {
+  struct Row {
+    Variation::Kind kind;
+    const char* key;
+    int defaultValue;
+  };
+  static constexpr Row kRows[] = {
+#define VQ_FEATURE(key, value, ...) {Variation::Kind::Feature, #key, value},
+#define VQ_TESTING_HOOK(key, value, ...) {Variation::Kind::TestingHook, #key, value},
+#include "common/Features.def"
+#include "support/PlatformFeatures.def"
+#undef VQ_FEATURE
+#undef VQ_TESTING_HOOK
+  };
+  std::vector<Variation> variations;
+  for (const Row& row : kRows)
+    variations.push_back({row.kind, row.key, row.defaultValue == 0 ? 1 : 0});
+  return variations;
+}
+
+/// A case of the table below: `example` under `variation`, by the name that `Variation::name` gives; an empty
+/// example stands for every one.
+struct KnownCase {
+  const char* example;
+  const char* variation;
+  /// Why the case does not build, and what it ends in.
+  const char* reason;
+  /// A text of the assertion that the case may end in.
+  const char* assertion = "";
+};
+
+bool covers(const KnownCase& row, std::string_view example, std::string_view variation) {
+  return (*row.example == '\0' || row.example == example) && row.variation == variation;
+}
+
+constexpr const char* kTwoReusableInstances =
+    "Two instances of one reusable subsystem without local or packed block outputs: the second finds no variable for "
+    "a signal (flatCGVar != nullptr)";
+
+/// Faults that these builds have shown, each to be mended; the case is skipped until then.
+const KnownCase kPendingFaults[] = {
+    {"cppclass", "feature DirectEmitCPPClass=0",
+     "Emitting the model class outside the IR calls an empty function (std::bad_function_call)"},
+    {"cppclass", "modelReferenceTarget=Simulation",
+     "The simulation target of a class model looks for a class specification and finds none"},
+    {"autosar", "cppClass=true", "An AUTOSAR component as a C++ class looks for a class specification and finds none"},
+    {"cruise", "localBlockOutputs=false", kTwoReusableInstances},
+    {"cruise", "optimizeBlockIOStorage=false", kTwoReusableInstances},
+    {"library", "localBlockOutputs=false", kTwoReusableInstances},
+    {"library", "optimizeBlockIOStorage=false", kTwoReusableInstances},
+};
+
+/// Settings that contradict each other: the library asserts that a model never comes with them together.
+const KnownCase kContradictions[] = {
+    {"", "rootIOPassing=IndividualArguments",
+     "Single-instance code passes its root outputs in structures or as model data, never as arguments of their own",
+     "Problems describing outport"},
+    {"cppclass", "allocationFunction=true", "A model's class is never made by an allocation function",
+     "!(VQRootBDAPI::getIsCPPClassGenMode(fBd) && VQRootBDAPI::getZVBGenerateAllocFcn(fBd))"},
+};
+
+struct Case {
+  std::string example;
+  Variation variation;
+};
+
+void PrintTo(const Case& buildCase, std::ostream* out) {
+  *out << buildCase.example << " with " << buildCase.variation.name();
+}
+
+/// "catalog:key" of every message that a diagnostic may carry.
+const std::set<std::string>& catalogKeys() {
+  static const std::set<std::string> keys = [] {
+    std::set<std::string> found;
+    for (const auto& file : std::filesystem::directory_iterator(VQ_EXAMPLES_DIR "/../platform/support/messages")) {
+      std::string catalog = file.path().stem().string();
+      if (file.path().extension() != ".def" || catalog.find('.') == catalog.npos)
+        continue;
+      catalog[catalog.find('.')] = ':';
+      std::ifstream stream(file.path());
+      constexpr std::string_view kEntry = "VQ_MESSAGE(";
+      for (std::string line; std::getline(stream, line);)
+        if (line.starts_with(kEntry))
+          found.insert(catalog + ":" + line.substr(kEntry.size(), line.find(',') - kEntry.size()));
+    }
+    return found;
+  }();
+  return keys;
+}
+
+/// Each example's file, read once.
+const nlohmann::json& exampleModel(const std::string& name) {
+  static std::map<std::string, nlohmann::json> models;
+  auto [found, isNew] = models.try_emplace(name);
+  if (isNew)
+    found->second = nlohmann::json::parse(vq::readFile(fmt::format("{}/{}.json", VQ_EXAMPLES_DIR, name)).value());
+  return found->second;
+}
+
+std::vector<std::string> exampleNames() {
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(VQ_EXAMPLES_DIR))
+    if (file.path().extension() == ".json")
+      names.push_back(file.path().stem().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+std::vector<Case> cases(const std::vector<Variation>& variations) {
+  std::vector<Case> all;
+  for (const std::string& example : exampleNames())
+    for (const Variation& variation : variations)
+      all.push_back({example, variation});
+  return all;
+}
+
+/// How one build ended.
+struct Outcome {
+  /// The loader's complaint; empty when it read the model.
+  std::string loadError;
+  std::vector<std::string> errors;
+  std::vector<std::string> assertions;
+};
+
+Outcome build(const Case& buildCase) {
+  nlohmann::json model = exampleModel(buildCase.example);
+  host::BuildOptions options;
+  const Variation& variation = buildCase.variation;
+  switch (variation.kind) {
+  case Variation::Kind::Setting: model["settings"][variation.key] = variation.value; break;
+  case Variation::Kind::Feature: options.switches.features[variation.key] = variation.value.get<int>(); break;
+  case Variation::Kind::TestingHook: options.switches.hooks[variation.key] = variation.value.get<int>(); break;
+  }
+  Outcome outcome;
+  host::Build build(std::move(options));
+  try {
+    build.load(model.dump());
+    build.runThrough(host::Phase::Finished);
+  } catch (const host::ModelError& error) {
+    outcome.loadError = error.what();
+  } catch (const vq::IException& refusal) {
+    outcome.errors.push_back(refusal.message().id());
+  } catch (const vq::InternalError&) {
+    // Already among the failed assertions.
+  } catch (const std::exception& error) {
+    outcome.assertions.push_back(error.what());
+  }
+  for (const auto& error : vq::reportedErrors())
+    outcome.errors.push_back(error.message.id());
+  for (const std::string& assertion : vq::failedAssertions())
+    outcome.assertions.push_back(assertion);
+  return outcome;
+}
+
+class SettingsSweep : public testing::TestWithParam<Case> {};
+
+/// Ends with status 0, or refuses the model with a message of the catalogs. An internal error passes only where the
+/// settings contradict each other.
+TEST_P(SettingsSweep, BuildsOrRefuses) {
+  const std::string& example = GetParam().example;
+  const std::string variation = GetParam().variation.name();
+  for (const KnownCase& fault : kPendingFaults)
+    if (covers(fault, example, variation))
+      GTEST_SKIP() << fault.reason;
+  const Outcome outcome = build(GetParam());
+  EXPECT_EQ(outcome.loadError, "");
+  for (const std::string& error : outcome.errors)
+    EXPECT_TRUE(catalogKeys().contains(error)) << error << " is no message of the catalogs";
+  if (outcome.assertions.empty())
+    return;
+  const auto contradiction = std::ranges::find_if(kContradictions, [&](const KnownCase& row) {
+    return covers(row, example, variation) && std::ranges::any_of(outcome.assertions, [&](const std::string& text) {
+             return text.find(row.assertion) != text.npos;
+           });
+  });
+  if (contradiction == std::end(kContradictions))
+    ADD_FAILURE() << "internal error: " << testing::PrintToString(outcome.assertions);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.example + "_" + info.param.variation.name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsSweep, testing::ValuesIn(cases(settingVariations())), caseName);
+INSTANTIATE_TEST_SUITE_P(Switches, SettingsSweep, testing::ValuesIn(cases(switchVariations())), caseName);
+
+} // namespace
+} // namespace test::sweep
