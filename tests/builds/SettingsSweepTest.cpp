@@ -26,15 +26,13 @@ struct Variation {
   std::string key;
   /// For a setting, its value in the model file.
   nlohmann::json value;
-
   /// As the tables below and the case names give it: "cppClass=true", "feature DirectEmitCPPClass=0".
-  std::string name() const {
-    switch (kind) {
-    case Kind::Setting: return key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
-    case Kind::Feature: return "feature " + key + "=" + value.dump();
-    case Kind::TestingHook: return "hook " + key + "=" + value.dump();
-    }
-    return key;
+  std::string name;
+
+  Variation(Kind kind, std::string_view key, nlohmann::json value) : kind(kind), key(key), value(std::move(value)) {
+    constexpr std::string_view kPrefixes[] = {"", "feature ", "hook "};
+    name = fmt::format("{}{}={}", kPrefixes[static_cast<int>(kind)], key,
+                       this->value.is_string() ? this->value.get<std::string>() : this->value.dump());
   }
 };
 
@@ -45,13 +43,13 @@ std::vector<Variation> settingVariations() {
   defaults.visitFacts([&](std::string_view key, auto&& field) {
     using Value = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<Value, bool>) {
-      variations.push_back({Variation::Kind::Setting, std::string(key), !field});
+      variations.emplace_back(Variation::Kind::Setting, key, !field);
     } else if constexpr (std::is_enum_v<Value>) {
       // The loader reads an enumeration without names by number, so it has no list of values to sweep.
       if constexpr (requires { enumKeys(Value{}); })
         for (const Value value : enumKeys(Value{}).second)
           if (value != field)
-            variations.push_back({Variation::Kind::Setting, std::string(key), std::string(vq::enumName(value))});
+            variations.emplace_back(Variation::Kind::Setting, key, vq::enumName(value));
     }
   });
   return variations;
@@ -74,7 +72,7 @@ std::vector<Variation> switchVariations() {
   };
   std::vector<Variation> variations;
   for (const Row& row : kRows)
-    variations.push_back({row.kind, row.key, row.defaultValue == 0 ? 1 : 0});
+    variations.emplace_back(row.kind, row.key, row.defaultValue == 0 ? 1 : 0);
   return variations;
 }
 
@@ -125,7 +123,7 @@ struct Case {
 };
 
 void PrintTo(const Case& buildCase, std::ostream* out) {
-  *out << buildCase.example << " with " << buildCase.variation.name();
+  *out << buildCase.example << " with " << buildCase.variation.name;
 }
 
 /// "catalog:key" of every message that a diagnostic may carry.
@@ -218,7 +216,7 @@ class SettingsSweep : public testing::TestWithParam<Case> {};
 /// settings contradict each other.
 TEST_P(SettingsSweep, BuildsOrRefuses) {
   const std::string& example = GetParam().example;
-  const std::string variation = GetParam().variation.name();
+  const std::string variation = GetParam().variation.name;
   for (const KnownCase& fault : kPendingFaults)
     if (covers(fault, example, variation))
       GTEST_SKIP() << fault.reason;
@@ -238,7 +236,7 @@ TEST_P(SettingsSweep, BuildsOrRefuses) {
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.example + "_" + info.param.variation.name();
+  std::string name = info.param.example + "_" + info.param.variation.name;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)))
       c = '_';
