@@ -1,5 +1,6 @@
 #include "cgmodel/hierarchy/BlockHierarchyMap.h"
 
+#include "VQCG/elements/GraphicalSubsystem_Impl.h"
 #include "build/Steps.h"
 #include "cgmodel/CGModel.h"
 #include "records/ZVBInfo.h"
@@ -152,6 +153,48 @@ TEST(BlockHierarchyMap, HasTheModelMakeAndKeepItsRateTransitionBlocks) {
   EXPECT_NE(dynamic_cast<const VQCG::InsertedBlock*>(transitions["inserted"]->getImpl()), nullptr);
   EXPECT_TRUE(transitions["inserted"]->getCompanion().getDataIntegrity());
   EXPECT_THAT(build.blockNames(0), testing::IsSupersetOf({"slow", "inserted"}));
+}
+
+TEST(BlockHierarchyMap, NamesASystemAfterItsBlockAndCountsItsOrderedBlocks) {
+  const MappedBuild build(R"("codeGenModel": {"subsystemBuildPath": "plant/ctrl"}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a/b", "type": "SubSystem", "code": "auto", "maskType": "Filter", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["a/b"]}])");
+  const auto& root = dynamic_cast<const VQCG::GraphicalSubsystem_Impl&>(build.system(0));
+  EXPECT_EQ(root.getVQName(), "m");
+  EXPECT_EQ(root.getMangledPathName(), "");
+  EXPECT_EQ(root.getCGModel(), build.model()->getCGModel());
+  EXPECT_EQ(root.getBlockCount(VQ_INPORT_BLOCK), 1);
+  EXPECT_EQ(root.getBlockCount(VQ_SUBSYSTEM_BLOCK), 1);
+  EXPECT_EQ(root.getBlockCount(VQ_GAIN_BLOCK), -1);
+
+  const auto& filter = dynamic_cast<const VQCG::GraphicalSubsystem_Impl&>(build.system(1));
+  EXPECT_EQ(filter.getVQName(), "a//b");
+  EXPECT_EQ(filter.getMaskType(), "Filter");
+  EXPECT_EQ(filter.getMangledPathName(), "m/a//b");
+  // Built on its own, the subsystem's path starts where it came from.
+  EXPECT_EQ(filter.getMangledSubsystemPathName(), "plant/ctrl/a//b");
+}
+
+TEST(BlockHierarchyMap, ASystemThatTheEngineInsertedAnswersWhatItWasWhenTheMapWasMade) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "w", "type": "SubSystem", "code": "auto", "synthesizedReason": 46, "maskType": "Wrap", "inputs": ["u"],
+     "blocks": [{"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+                {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["w"]}])");
+  ASSERT_EQ(build.map().getGraphicalSubsystems().size(), 2U);
+  const auto* inserted = dynamic_cast<const VQCG::InsertedSubsystem*>(&build.system(1));
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->getName(), "<Root>/w");
+  EXPECT_EQ(inserted->getVQName(), "w");
+  EXPECT_EQ(inserted->getMaskType(), "Wrap");
+  EXPECT_EQ(inserted->getMangledSubsystemPathName(), "m/w");
+  // An atomic subsystem.
+  EXPECT_EQ(static_cast<int>(inserted->getSubsystemType()), 2);
+  EXPECT_EQ(inserted->getSubsystemBlock(), build.subsystem("w"));
 }
 
 } // namespace
