@@ -67,6 +67,13 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
      "rates": {"inputs": [0, 1, 1], "outputs": [0]}},
     {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
       {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "up", "type": "Gain", "inputs": ["u"], "behavesAsRateTransition": true,
+     "rates": {"inputs": [0], "outputs": [1]}},
+    {"name": "down", "type": "Gain", "inputs": ["slow"], "behavesAsRateTransition": true,
+     "rates": {"inputs": [1], "outputs": [0]}},
+    {"name": "same", "type": "Gain", "inputs": ["slow"], "behavesAsRateTransition": true,
+     "rates": {"inputs": [1], "outputs": [1]}},
+    {"name": "f", "type": "B-Function", "inputs": ["u", "slow"], "rates": {"inputs": [0, 1], "outputs": [1]}},
     {"name": "y", "type": "Outport", "inputs": ["mixed"]},
     {"name": "z", "type": "Outport", "inputs": ["c"]},
     {"name": "w", "type": "Outport", "inputs": ["s"]}])",
@@ -75,6 +82,10 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/slow")), "1");
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/called")), "triggered");
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/s")), "Subsystem");
+  // A block that acts as a rate transition runs in the task of the slower side; at equal rates in task 0.
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/up")), "1");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/down")), "1");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/same")), "0");
 
   // A block whose ports run at several rates lists them, fastest first, and gives each port its times.
   const CGModelMF0::CompiledBlock& mixed = compiledBlock(build, u"<Root>/mixed");
@@ -87,6 +98,9 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_THAT(inputs.getPortTIDs(), testing::ElementsAre(0, 1, 1));
   // Only a block function numbers its ports' rates among its own.
   EXPECT_TRUE(inputs.getPortLocalTIDs().empty());
+  const CGModelMF0::CompiledBlock& function = compiledBlock(build, u"<Root>/f");
+  EXPECT_THAT(function.getInputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(0, 1));
+  EXPECT_THAT(function.getOutputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(1));
   EXPECT_THAT(mixed.getOutputPortProperties()->getPortTIDs(), testing::ElementsAre(0));
 
   // A block at one rate has no port times.
