@@ -1,3 +1,4 @@
+#include "cgmodel/CGModel.h"
 #include "engine/blocks/vqPort.h"
 #include "numeric/Array.h"
 #include "numeric/Object.h"
@@ -39,6 +40,11 @@ TEST(SynthesizedDataObjects, GiveTheRootPortsTheLegacyStorageClassOfTheirDefault
   EXPECT_EQ(textOf(input, "CoderInfo", "StorageClass"), "Custom");
   EXPECT_EQ(textOf(input, "CoderInfo", "CustomStorageClass"), "Kept");
   EXPECT_EQ(textOf(output, "CoderInfo", "CustomStorageClass"), "Kept");
+  // A referenced model's ports lie in the system that holds the model; they are its root ports all the same.
+  std::string referenced = legacyRootPorts("Shop", "Kept");
+  referenced.insert(referenced.find(R"("irContext")"), R"("settings": {"modelReferenceTarget": "Code"}, )");
+  const TestBuild target(referenced, Phase::Compiled);
+  EXPECT_NE(target.block("y")->getInputPort(0)->getCompSignalObject(), nullptr);
 
   // An attribute without a value is left out.
   const krArrayPtr info = krGetProperty(input, 0, "CoderInfo");
@@ -59,6 +65,27 @@ TEST(SynthesizedDataObjects, NeedAPackageThatDefinesASignalClass) {
   const Refusal refusal = refusalOf(legacyRootPorts("Bare", "Kept"), Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Signals:PortPackageDoesNotDefineSigObj");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("Bare", "Signal", "Vequor.Signal"));
+}
+
+TEST(SynthesizedDataObjects, GiveParametersAndDataStoresTheObjectOfTheirDefault) {
+  std::string model = legacyRootPorts("Shop", "Kept");
+  const std::string defaults = R"("Outputs": {"storageClass": "held"})";
+  model.replace(model.find(defaults), defaults.size(),
+                std::string(defaults) + R"(, "GlobalParameters": {"storageClass": "held"},
+                  "SharedLocalDataStores": {"storageClass": "held"}, "GlobalDataStores": {"storageClass": "held"})");
+  const TestBuild build(model, Phase::Compiled);
+  const VQCG::CGModel& cgModel = *build.model()->getCGModel();
+  const krArray* parameters = cgModel.getGlobalParametersDataObject().get();
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_TRUE(krIsA(parameters, "Shop.Parameter"));
+  EXPECT_EQ(textOf(parameters, "CoderInfo", "CustomStorageClass"), "Kept");
+  for (const krArrayPtr& store : {cgModel.getSharedDataStoresDataObject(), cgModel.getGlobalDataStoresDataObject()}) {
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(krIsA(store.get(), "Shop.Signal"));
+    EXPECT_EQ(textOf(store.get(), "CoderInfo", "CustomStorageClass"), "Kept");
+  }
+  // A category without a legacy default has none.
+  EXPECT_EQ(cgModel.getLocalParametersDataObject(), nullptr);
 }
 
 } // namespace
