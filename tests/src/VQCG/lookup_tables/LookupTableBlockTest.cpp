@@ -287,5 +287,54 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
   EXPECT_EQ(direct[1].at("fixAxisMetadata").at("spacing"), 1.0);
 }
 
+TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantThatFeedsIt) {
+  const TestBuild build(R"({"name": "m",
+    "workspace": {
+      "axis": {"value": [0, 1, 3], "dims": [3], "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+      "values": {"value": [4, 5, 6], "dims": [3], "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}}
+    },
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "axisIn", "type": "Constant", "outputs": [{"dims": [3]}], "parameters": {"Value": {"variable": "axis"}}},
+      {"name": "tableIn", "type": "Constant", "outputs": [{"dims": [3]}], "parameters": {"Value": {"variable": "values"}}},
+      {"name": "P", "type": "LookupND", "inputs": ["u", "axisIn"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y1", "type": "Outport", "inputs": ["P"]},
+      {"name": "T", "type": "LookupND", "inputs": ["u", "tableIn"], "lookup": {"tableFromPort": true},
+       "parameters": {"Breakpoints1": {"variable": "axis"}}},
+      {"name": "y2", "type": "Outport", "inputs": ["T"]},
+      {"name": "S", "type": "LookupND", "inputs": ["u"],
+       "parameters": {"Breakpoints1": {"variable": "values"}, "Table": {"variable": "values"}}},
+      {"name": "y3", "type": "Outport", "inputs": ["S"]},
+      {"name": "inner", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
+       "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "k", "type": "Gain", "inputs": ["inner"]},
+      {"name": "y4", "type": "Outport", "inputs": ["k"]}
+    ]})");
+  const nlohmann::json descriptor = build.descriptor();
+  // The axis comes through a port from the constant, whose block owns it.
+  const nlohmann::json port = tableFeeding(descriptor, "y1").at("breakpoints")[0];
+  EXPECT_EQ(port.at("inputPort"), true);
+  EXPECT_EQ(port.at("qid"), QIDServiceVQ::getQIDFullString(build.block("axisIn")));
+  EXPECT_EQ(port.at("implementation").at("ref"), "Variable axis");
+  EXPECT_EQ(port.at("operatingPoint").at("ref"), "DataInterface u");
+
+  const nlohmann::json table = tableFeeding(descriptor, "y2");
+  EXPECT_EQ(table.at("inputPort"), true);
+  EXPECT_EQ(table.at("implementation").at("ref"), "Variable values");
+
+  // One variable for both the table and its axis: each is described.
+  const nlohmann::json shared = tableFeeding(descriptor, "y3");
+  EXPECT_EQ(shared.at("implementation").at("ref"), "Variable values");
+  EXPECT_EQ(shared.at("breakpoints")[0].at("implementation").at("ref"), "Variable values");
+
+  // An output that feeds another block is not one that the descriptor describes.
+  std::size_t described = 0;
+  for (const nlohmann::json& entry : tablesOf(descriptor))
+    described += entry.contains("output") ? 1 : 0;
+  EXPECT_EQ(tablesOf(descriptor).size(), 4U);
+  EXPECT_EQ(described, 3U);
+}
+
 } // namespace
 } // namespace test
