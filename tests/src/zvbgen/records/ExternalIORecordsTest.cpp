@@ -136,6 +136,32 @@ TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorage
     EXPECT_EQ(initialValues(layout, outputs), initialValue) << outputs;
 }
 
+TEST(ExternalInputs, NameTheStorageClassObjectAndSamplingOfTheirSignal) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "interpolate": false, "feedsInitializeSubsystem": true,
+       "outputs": [{"identifier": "speed", "storageClass": "ExportedGlobal", "typeQualifier": "volatile",
+                    "signalObject": {"class": "Vequor.Signal"}, "frame": true, "testPoint": true}]},
+      {"name": "plain", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "z", "type": "Outport", "inputs": ["plain"]}])");
+  const Record& u = input(build, 0);
+  EXPECT_EQ(u["OrigIdentifier"], "speed");
+  EXPECT_EQ(u["StorageClass"], "ExportedGlobal");
+  EXPECT_EQ(u["StorageTypeQualifier"], "volatile");
+  EXPECT_FALSE(u.has("VarGroupIdx"));
+  EXPECT_EQ(u["HasObject"], "1");
+  EXPECT_EQ(u.child("Object")["Class"], "Vequor.Signal");
+  EXPECT_EQ(u["FrameData"], "yes");
+  EXPECT_EQ(u["TestPoint"], "yes");
+  EXPECT_EQ(u["Interpolation"], "0");
+  EXPECT_EQ(u["ConnectedToInitializeSubsystem"], "yes");
+
+  const Record& plain = input(build, 1);
+  for (const std::string_view field : {"OrigIdentifier", "StorageClass", "HasObject", "FrameData", "TestPoint",
+                                       "Interpolation", "ConnectedToInitializeSubsystem"})
+    EXPECT_FALSE(plain.has(field)) << field;
+  EXPECT_TRUE(plain.has("VarGroupIdx"));
+}
+
 TEST(ExternalInputs, PutLargeInitialValuesInTheTableOfDataReferences) {
   TestBuild build(R"("settings": {"dataReferenceMinSize": 2}, "recordFile": {"writeDataRefs": true},
     "blocks": [{"name": "u", "type": "Inport",
