@@ -3,6 +3,7 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/systems/ForEach.h"
 #include "load/LoadSteps.h"
+#include "load/ParameterValues.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 #include "vqcg_impl/blocks/RootInportFcGenCompBlockImpl.h"
 
@@ -183,7 +184,13 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     // Every signal of a compiled model has its type: a null one would reach the code as a variable of no type.
     if (const std::optional<Node> type = node.isObject() ? node.find("type") : std::nullopt; type && type->isNull())
       type->fail("expected the name of a type");
-    read(reader, node, *block.getOutputPort(index++));
+    vqPort& output = *block.getOutputPort(index++);
+    readFacts(reader, node, {"symbolicDims"}, output);
+    if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt) {
+      output.setSymbolicDimsId(readSymbolicDims(reader, *dims));
+      if (vq::count(dims->elements()) != output.getDims().numDims())
+        dims->fail("expected one expression for each dimension of the port");
+    }
   }
 
   index = 0;

@@ -43,14 +43,8 @@ void checkParameterName(const Node& node, std::string_view name) {
 }
 
 void setParameterValue(Reader& reader, const Node& description, vqParam& parameter, std::string name, VqArray value) {
-  if (const std::optional<Node> node = description.find("symbolicDims")) {
-    std::vector<std::string> dimensions;
-    read(reader, *node, dimensions);
-    const std::optional<int> id = reader.model().getSymbolicDimsTable()->registerSymbolicDims(dimensions);
-    if (!id)
-      node->fail("expected expressions of the model's dimension symbols");
-    value.symbolicDimsId = *id;
-  }
+  if (const std::optional<Node> node = description.find("symbolicDims"))
+    value.symbolicDimsId = readSymbolicDims(reader, *node);
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   attribs.outputAsMatrix =
       value.getNumDimensions() > 1 && !DtIsEnumType(reader.model().getDataTypeTable(), value.dataTypeId);

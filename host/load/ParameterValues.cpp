@@ -3,6 +3,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/PointerPool.h"
 #include "engine/types/DataValues.h"
+#include "symbolic/SymbolicDims.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -207,6 +208,15 @@ VqArray convertValue(Reader& reader, const Node& typeName, const VqArray& value)
     DtWriteNumber(types, type, DtReadNumber(types, value.dataTypeId, &value.bytes[part * fromSize]),
                   &converted.bytes[part * toSize]);
   return converted;
+}
+
+int readSymbolicDims(Reader& reader, const Node& expressions) {
+  std::vector<std::string> dimensions;
+  read(reader, expressions, dimensions);
+  const std::optional<int> id = reader.model().getSymbolicDimsTable()->registerSymbolicDims(dimensions);
+  if (!id)
+    expressions.fail("expected expressions of the model's dimension symbols");
+  return *id;
 }
 
 } // namespace host

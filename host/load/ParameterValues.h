@@ -19,6 +19,10 @@ VqArray readValue(Reader& reader, const Node& description, const VqArray* like =
 /// `value`, which need not be under a key "value", with the type and shape of `like`.
 VqArray readValueLike(Reader& reader, const Node& value, const VqArray& like);
 
+/// The entry of the model's symbolic dimensions table for a list of expressions over its dimension symbols, such as
+/// ["A", "2*B"]; a failure for text that is no such list.
+int readSymbolicDims(Reader& reader, const Node& expressions);
+
 /// The numbers of `value` in another numeric type.
 VqArray convertValue(Reader& reader, const Node& typeName, const VqArray& value);
 

@@ -1,5 +1,6 @@
 #include "engine/parameters/Identities.h"
 #include "support/TestBuild.h"
+#include "symbolic/SymbolicDims.h"
 
 #include <fmt/format.h>
 
@@ -29,6 +30,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "a", "type": "Gain", "outputs": [{"type": "real"}]}])", "$.blocks[0].outputs[0].type: "},
       {R"("blocks": [{"name": "a", "type": "Gain", "outputs": [{"dims": [65536, 65536]}]}])",
        "$.blocks[0].outputs[0].dims: more than"},
+      {R"("dimensionSymbols": {"A": 3}, "blocks": [{"name": "a", "type": "Gain", "outputs": [{"symbolicDims": ["B"]}]}])",
+       "$.blocks[0].outputs[0].symbolicDims: expected expressions of the model's dimension symbols"},
+      {R"("dimensionSymbols": {"A": 3}, "blocks": [{"name": "a", "type": "Gain",
+                     "outputs": [{"dims": [3, 2], "symbolicDims": ["A"]}]}])",
+       "$.blocks[0].outputs[0].symbolicDims: expected one expression for each dimension"},
       {R"("blocks": [{"name": "y", "type": "Outport", "outputs": [{}]}])",
        "$.blocks[0]: this type of block has one input"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "inputs": [null]}])",
@@ -60,6 +66,17 @@ TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
   EXPECT_EQ(result->getDataType(), VQ_INT16);
   EXPECT_THAT(result->getDims().dims, testing::ElementsAre(2, 3));
   EXPECT_EQ(build.block("s")->getInputPort(1)->getGraphicalSource()->getBlock()->getBlockType(), VQ_GROUND_BLOCK);
+}
+
+TEST(Loader, GivesAPortTheSymbolicDimensionsOfItsSignalAndCarriesThemOn) {
+  const TestBuild build(R"("dimensionSymbols": {"A": 3, "B": 2}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3, 4], "symbolicDims": ["A", "2*B"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Loaded);
+  const vqPort* output = build.block("u")->getOutputPort(0);
+  const VQTypeSys::SymbolicDims dims(build.model()->getSymbolicDimsTable(), output->getSymbolicDimsId());
+  EXPECT_EQ(dims.toString(), "[A, 2*B]");
+  EXPECT_EQ(build.block("y")->getInputPort(0)->getSymbolicDimsId(), output->getSymbolicDimsId());
 }
 
 // Blocks and ports keep their larger and rarer facts only once these are given, and read as the defaults until then:

@@ -6,7 +6,9 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir/Printer.h"
 #include "ir_context/modules/SystemFcnEnum.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "support/TestBuild.h"
 
 #include <array>
@@ -323,6 +325,22 @@ TEST(SystemRecords, ASynthesizedSubsystemIsCommentedAndNamedAfterTheBlockItStand
   EXPECT_EQ(wrapper["QIDCommentName"], drawn["QIDCommentName"]);
   // A line feed of the name would end the line of the field.
   EXPECT_EQ(wrapper["OriginatorBlock"], "<Root>/two lines");
+}
+
+TEST(SystemRecords, ACanonicalInputOfSymbolicSizeTakesTheTypeOfThatSize) {
+  TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 3}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3], "symbolicDims": ["A"]}]},
+    {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [3]}], "blocks": [
+      {"name": "x", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}]},
+      {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                  Phase::RecordsWritten);
+  const Record& argument =
+      build.records().find("System", "Name", "<Root>/s").child("Interface").child("CanonicalInputArgDef");
+  const CG::Type* type = build.model()->getZVBTypeContext()->getCGTypeForIndex(argument.integer("CGTypeIdx"));
+  EXPECT_EQ(CG::toString(type), "real_T[A]");
+  EXPECT_FALSE(argument.has("ContainerCGTypeIdx"));
 }
 
 } // namespace
