@@ -7,6 +7,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -195,6 +197,37 @@ TEST(BlockHierarchyMap, ASystemThatTheEngineInsertedAnswersWhatItWasWhenTheMapWa
   // An atomic subsystem.
   EXPECT_EQ(static_cast<int>(inserted->getSubsystemType()), 2);
   EXPECT_EQ(inserted->getSubsystemBlock(), build.subsystem("w"));
+}
+
+TEST(BlockHierarchyMap, KeepsAVirtualBlockWhoseOutputIsWatched) {
+  const auto keeps = [](std::string_view output, std::string_view settings = "") {
+    const MappedBuild build(fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "mux", "type": "Mux", "virtual": true, "inputs": ["u"], "outputs": [{}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["mux"]}}])",
+                                        settings, output));
+    return build.indexOf("mux") != std::pair(-1, -1);
+  };
+  EXPECT_FALSE(keeps("{}"));
+  EXPECT_TRUE(keeps(R"({"logged": true})"));
+  // The simulation target of a referenced model logs only what reaches its parent's dataset.
+  EXPECT_FALSE(keeps(R"({"logged": true})", R"("modelReferenceTarget": "Simulation")"));
+  EXPECT_TRUE(keeps(R"({"logged": true, "loggedToDataset": true})", R"("modelReferenceTarget": "Simulation")"));
+  // A test point, where the code keeps the hierarchy of buses.
+  EXPECT_FALSE(keeps(R"({"testPoint": true})"));
+  EXPECT_TRUE(keeps(R"({"testPoint": true})", R"("busHierarchy": true)"));
+}
+
+TEST(BlockHierarchyMap, ShowsWhatASubsystemThatTheEngineInsertedComputesForItsOutputs) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "w", "type": "SubSystem", "code": "auto", "synthesizedReason": 5, "inputs": ["u"],
+     "blocks": [{"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"], "synthesizedReason": 4},
+                {"name": "o1", "type": "Outport", "inputs": ["k"]}, {"name": "o2", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y1", "type": "Outport", "inputs": [{"block": "w", "port": 0}]},
+    {"name": "y2", "type": "Outport", "inputs": [{"block": "w", "port": 1}]}])");
+  // Once, in the system that holds the inserted subsystem.
+  EXPECT_EQ(build.indexOf("w/k").first, 0);
+  EXPECT_EQ(std::ranges::count(build.blockNames(0), "k"), 1);
 }
 
 } // namespace
