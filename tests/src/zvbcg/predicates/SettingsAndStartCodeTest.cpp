@@ -38,6 +38,61 @@ TEST(StartCodePredicates, AConstantRateBlockWithoutOutputsRunsInStartAndGroundRu
   EXPECT_EQ(ZVBCGTest::vqcgGetRelativeExecutionOrder(build.block("zero"), 0, build.block("g"), 0), 1);
 }
 
+/// Where the code of a block that is constant over the run goes: dead code that runs in the start function, by the
+/// translation of the model, the block's own marks and whether it is observed.
+TEST(StartCodePredicates, AConstantBlockRunsInStartByTheTranslationAndItsMarks) {
+  struct Placement {
+    bool genDeadCode;
+    bool outputInStart;
+    bool startOnly;
+  };
+  constexpr std::string_view kBlocks = R"(
+    {"name": "u", "type": "Inport"},
+    {"name": "varying", "type": "Gain", "inputs": ["u"]},
+    {"name": "sink", "type": "Terminator", "rate": "constant", "inputs": ["u"], "outputs": []},
+    {"name": "kept", "type": "Terminator", "rate": "constant", "alwaysRuns": true, "inputs": ["u"], "outputs": []},
+    {"name": "c", "type": "Constant", "outputs": [{"constOutputExpression": true}],
+     "parameters": {"Value": {"value": 2}}},
+    {"name": "k", "type": "Gain", "rate": "constant", "inputs": ["c"]},
+    {"name": "marked", "type": "Gain", "rate": "constant", "inputs": ["c"], "outputInStart": true,
+     "outputs": [{"constOutputExpression": true}]},
+    {"name": "logged", "type": "Terminator", "rate": "constant", "fixedPointLogging": true, "inputs": ["u"],
+     "outputs": []},
+    {"name": "y", "type": "Outport", "inputs": ["varying"]},
+    {"name": "yk", "type": "Outport", "inputs": ["k"]},
+    {"name": "ym", "type": "Outport", "inputs": ["marked"]})";
+  const struct {
+    std::string_view top;
+    std::string_view block;
+    Placement placement;
+  } kCases[] = {
+      // A block that writes no output, or an output that it computes, must run in start; one whose outputs are
+      // expressions may, by its own mark.
+      {"", "sink", {true, true, true}},
+      {"", "k", {true, true, true}},
+      {"", "marked", {true, true, false}},
+      // A constant output expression needs no code; a block that always runs, or one that varies, is left alone.
+      {"", "c", {true, false, false}},
+      {"", "kept", {false, false, false}},
+      {"", "varying", {false, false, false}},
+      // Logged or observed blocks keep their code where it is.
+      {"", "logged", {false, false, false}},
+      {R"("features": {"ObserversInstrumentationInjection": 1},)", "sink", {false, false, false}},
+      // Translated for a controller, all of it runs in start, but only for a block with outputs.
+      {R"("settings": {"translation": "PLC"},)", "k", {true, true, true}},
+      {R"("settings": {"translation": "PLC"},)", "sink", {false, false, false}},
+      {R"("settings": {"translation": "Analysis"},)", "k", {false, false, false}},
+  };
+  for (const auto& [top, block, placement] : kCases) {
+    SCOPED_TRACE(std::string(top) + std::string(block));
+    const TestBuild build(fmt::format(R"({} "blocks": [{}])", top, kBlocks), Phase::Prepared);
+    const ZVBCGTest::StartCodePlacement found = ZVBCGTest::getGenDeadCodeAndOutputInStart(build.block(block));
+    EXPECT_EQ(found.genDeadCode, placement.genDeadCode);
+    EXPECT_EQ(found.outputInStart, placement.outputInStart);
+    EXPECT_EQ(found.startOnly, placement.startOnly);
+  }
+}
+
 /// A block of an enabled algorithm subsystem leaves its output and update to the algorithm unless it must have them;
 /// only the nearest configured subsystem decides.
 TEST(StartCodePredicates, AnEnabledAlgorithmSubsystemSuppressesTheOutputOfItsBlocks) {

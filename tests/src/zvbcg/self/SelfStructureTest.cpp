@@ -117,6 +117,13 @@ TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
     });
     ASSERT_NE(pointer, context->getVarGroupVars().end());
     EXPECT_EQ(ZVBCG::getVarInfo(*pointer).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+    // The member is a cross reference to the coder group, filed under the group's index.
+    const std::vector<ZVBCG::VarGroupElement*> elements = self->getElements();
+    const auto reference = std::ranges::find_if(
+        elements, [&](const ZVBCG::VarGroupElement* element) { return element->getReferenceVarGroup() == held; });
+    ASSERT_NE(reference, elements.end());
+    EXPECT_STREQ((*reference)->getID(), "RCDG");
+    EXPECT_EQ((*reference)->getVarGroupType(), CG::VarGroupType::CrossReference);
     // Once the groups are types, the member points at the group's type, in the variable and in the self's field.
     const auto* type = CG::PointerType::cast((*pointer)->type());
     ASSERT_NE(type, nullptr);
