@@ -107,6 +107,36 @@ TEST(IREligibility, ATranslationEndsWithTheBlocksThatTheIRCannotBuildAndFinishes
   }
 }
 
+/// A translated model takes a block into the IR only at a rate that its tool can run, and for design verification
+/// only with parameters that it can state: no text, nothing infinite, unless the parameter is tunable.
+TEST(IREligibility, ATranslationRefusesRatesWithAnOffsetAndVerificationUnstatableParameters) {
+  const struct {
+    std::string_view translation;
+    std::string_view gain;
+    std::string_view reason; // empty when the block is taken in, else why the translation ends
+  } kCases[] = {
+      {"PLC", R"("rate": 1)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      {"PLC", R"("rate": 0)", ""},
+      {"PLC", R"("rate": "constant")", ""},
+      {"DesignVerification", R"("rate": 1)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      {"DesignVerification", R"("parameters": {"Gain": {"value": "Inf"}})", "Vequor:Parameters:InfParamUnSup"},
+      {"DesignVerification", R"("parameters": {"Gain": {"value": "gain", "type": "string"}})",
+       "Vequor:Parameters:StringParamUnSup"},
+      {"DesignVerification", R"("parameters": {"Gain": {"value": 2}})", ""},
+  };
+  for (const auto& [translation, gain, reason] : kCases) {
+    SCOPED_TRACE(std::string(translation) + " " + std::string(gain));
+    const Refusal refusal = refusalOf(fmt::format(R"("settings": {{"translation": "{}", "parameterTuning": "Inlined"}},
+        "rates": [{{"period": 0.1}}, {{"period": 0.1, "offset": 0.05}}],
+        "blocks": [{{"name": "u", "type": "Inport", "irCapable": true}},
+                   {{"name": "g", "type": "Gain", "inputs": ["u"], "irCapable": true, {}}},
+                   {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                                  translation, gain),
+                                      Phase::Compiled);
+    EXPECT_EQ(refusal.id, reason);
+  }
+}
+
 /// A function-call subsystem called from a root inport has a caller outside the net list; any other subsystem asks
 /// whether it is in the net list itself.
 TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnMark) {
