@@ -204,6 +204,31 @@ TEST(ServicePortVars, DelegationToAModelBlockCreatedWithOperatorNewIsRefused) {
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "refIn"));
 }
 
+// AUTOSAR code reaches the services of its root ports through the platform, not through members of the class.
+TEST(ServicePortVars, AnAutosarClassMakesItsRootPortsServiceVariablesWithoutMembers) {
+  const TestBuild build(patched(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}",
+                                R"("settings": {"adaptiveAutosar": true})"),
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+  // The root port's own variable keeps its construction, but stays out of the class.
+  const CG::Var* port = context->getServicePortScopeVar("aOut");
+  ASSERT_NE(port, nullptr);
+  EXPECT_NE(port->getTag<VQCG::tag::FcnServiceConstructorTag>(), nullptr);
+  EXPECT_EQ(context->GetVarGroupForCGVar(port), nullptr);
+  // A service of a root port keeps its variable, which has no construction and is no member.
+  const CG::Var* shared = vq::VqServiceMgr::get().services().at(6)->serviceVar;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->getTag<VQCG::tag::FcnServiceConstructorTag>(), nullptr);
+  EXPECT_EQ(context->GetVarGroupForCGVar(shared), nullptr);
+  EXPECT_NE(context->getServicePortBlockVar(build.block("y")), shared);
+  // A service of a model block is a member all the same.
+  const CG::Var* fromChild = vq::VqServiceMgr::get().services().at(4)->serviceVar;
+  ASSERT_NE(fromChild, nullptr);
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(context->GetVarGroupForCGVar(fromChild), self);
+}
+
 // A root Inport that listens for messages, and a root Outport that bundles its services: the work vectors that
 // their services hold are left out of the generated data, since the class's members take their place.
 TEST(ServicePortVars, TheWorkVectorsOfAListenerAndOfACompositePortAreRemoved) {
