@@ -29,6 +29,23 @@
 namespace host {
 namespace {
 
+/// Only the first instance of a reused system registers names; a later instance's element of the parameter table
+/// goes by that of the parameter in the same place of the first instance.
+const vqAggParamTableEl& firstInstanceElement(const vqAggParamTableEl& element) {
+  const vqParam* prm = element.paramLink;
+  const VQBlock* owner = prm && gsp_paramType(prm) == RUN_TIME_PARAM ? gsp_vqBlockOwner(prm) : nullptr;
+  const VQBlock* first = owner ? gcg_FirstInstanceBlock(owner) : nullptr;
+  if (!first || first == owner)
+    return element;
+  for (int index = 0; index < owner->getCompNumRTPs(); ++index) {
+    if (owner->getCompRTP(index) != prm)
+      continue;
+    const vqParam* counterpart = first->getCompRTP(index);
+    return counterpart && counterpart->getAggPrmTblEl() ? *counterpart->getAggPrmTblEl() : element;
+  }
+  return element;
+}
+
 class VarGroupPopulation final : public VQCG::PopulateVarGroupsFcnIF {
 public:
   explicit VarGroupPopulation(VQRootBD* root) : root_(root) {}
@@ -67,9 +84,9 @@ public:
   int getVarGroupIndex(const Node* node, VQCG::VarGroupEnum kind) const override {
     return getZvbCtx()->getVarGroupIdx(node, kind);
   }
-  /// The function of a reused system names the types of its data.
-  std::string getReusedSystemName(const VQBlock* firstInstance) const override {
-    const zvbCompInfo* info = gcg_SubsystemNode(firstInstance)->getCompInfo()->getZvbCompInfo();
+  /// The function of a reused system names the types of its data; every instance calls the function of the first.
+  std::string getReusedSystemName(const VQBlock* subsystem) const override {
+    const zvbCompInfo* info = gcg_SubsystemNode(subsystem)->getFirstInstance()->getCompInfo()->getZvbCompInfo();
     return info ? info->functionName : std::string();
   }
   std::unordered_set<const ZVBCG::ZVBCGVarGroup*>& getPolymorphicTypeNameUpdatedVarGroups() override {
@@ -120,8 +137,11 @@ public:
   OutputPort getBlockIOMappedSource(const vqBlockIOBuffer& buffer) const override {
     return {buffer.getBlock(), buffer.getPortIndex()};
   }
+  /// A later instance of a reused system has no names of its own: its buffers go by those of the first instance.
   BlockIOVarInfo getBlockIOVarInfo(const vqBlockIOBuffer& buffer) const override {
-    return {.typeSource = getBlockIOOwner(buffer), .name = buffer.name, .reusableWithDifferentSize = false};
+    return {.typeSource = getBlockIOOwner(buffer),
+            .name = buffer.owner ? getFirstInstanceBuffer(buffer).name : buffer.name,
+            .reusableWithDifferentSize = false};
   }
   BlockIODataTypeIds getBlockIODataTypeIds(const vqBlockIOBuffer& buffer) const override {
     const DTypeId type = buffer.port->getDataType();
@@ -161,9 +181,12 @@ public:
   bool isPluggableModelBlock(const VQBlock* block) const override {
     return block->getBlockType() == VQ_MODELREF_BLOCK && root_->getCompBd()->usesPluggableInterface();
   }
-  const VQBlock* getDWorkTypeBlock(const VQBlock* block) const override { return block; }
+  /// The block of the first instance holds the identifiers of the work vectors of every instance.
+  const VQBlock* getDWorkTypeBlock(const VQBlock* block) const override { return gcg_FirstInstanceBlock(block); }
 
-  std::string getParamVarName(const vqAggParamTableEl& element) const override { return element.identifier; }
+  std::string getParamVarName(const vqAggParamTableEl& element) const override {
+    return firstInstanceElement(element).identifier;
+  }
   void registerParamVar(const vqParam*, int, CG::Var*) override {}
   void registerSharedConstParamVar(CG::Var*, CG::Var*) override {}
   /// The interface is that of the parameter whose object it is; data that models share is the same in every instance.

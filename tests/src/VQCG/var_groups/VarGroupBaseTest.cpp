@@ -81,11 +81,13 @@ TEST(VarGroupBase, ReachesEachBusPointerFieldThroughAMemberOfItsOwnOnce) {
   EXPECT_EQ(inputs->getElements().size(), 3U);
 }
 
-// One reusable filter used twice; its block outputs lie in the block I/O structures unless made local.
+// One reusable filter with a state and two parameters, used twice; its block outputs lie in the block I/O structures
+// unless made local.
 std::string reusedFilter(std::string_view settings) {
   constexpr std::string_view kFilter = R"({"name": "raw", "type": "Inport"},
       {"name": "last", "type": "UnitDelay", "inputs": ["blend"], "dworks": [{"name": "DSTATE", "state": true}]},
-      {"name": "keep", "type": "Gain", "inputs": ["last"]}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
+      {"name": "keep", "type": "Gain", "inputs": ["last"], "parameters": {"Gain": {"value": 0.9}}},
+      {"name": "take", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.1}}},
       {"name": "blend", "type": "Sum", "inputs": ["keep", "take"]}, {"name": "out", "type": "Outport", "inputs": ["blend"]})";
   return fmt::format(
       R"("settings": {{{0}}}, "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
@@ -116,6 +118,32 @@ TEST(VarGroupBase, EachInstanceOfAReusedSystemHoldsTheBlockOutputsOfItsOwnInstan
       }
     }
     EXPECT_EQ(std::set(vars.begin(), vars.end()).size(), vars.size()) << "an instance shares a variable";
+  }
+}
+
+// Only the first instance of a reused system registers names; every instance's data goes by them, in structures of
+// one type that the function of the system reads.
+TEST(VarGroupBase, EveryInstanceOfAReusedSystemGoesByTheNamesOfTheFirst) {
+  const TestBuild build(reusedFilter(R"("localBlockOutputs": false)"));
+  // The function of the system, which model m names after the first instance.
+  const std::string function = "m_f1";
+  struct Case {
+    VQCG::VarGroupEnum kind;
+    std::vector<std::string> elements;
+  };
+  for (const auto& [kind, elements] :
+       {Case{VQCG::tBlockIO, {"last", "keep", "take"}}, Case{VQCG::tDWork, {"last_DSTATE"}},
+        Case{VQCG::tParameters, {"keep_Gain", "take_Gain"}}}) {
+    SCOPED_TRACE(kind);
+    const ZVBCG::ZVBCGVarGroup* first = groupOf(build, kind, build.subsystem("f1"));
+    const ZVBCG::ZVBCGVarGroup* second = groupOf(build, kind, build.subsystem("f2"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(elementNames(*first), elements);
+    EXPECT_EQ(elementNames(*second), elements);
+    ASSERT_NE(first->type(), nullptr);
+    EXPECT_EQ(second->type(), first->type());
+    // Both are the data of the one function; the structure that holds them tells them apart.
+    EXPECT_EQ(std::set({first->name(), second->name()}), (std::set<std::string>{function, function + "_1"}));
   }
 }
 
