@@ -91,21 +91,9 @@ bool covers(const KnownCase& row, std::string_view example, std::string_view var
   return (*row.example == '\0' || row.example == example) && row.variation == variation;
 }
 
-constexpr const char* kTwoReusableInstances =
-    "Two instances of one reusable subsystem without local or packed block outputs: the second finds no variable for "
-    "a signal (flatCGVar != nullptr)";
-
-/// Faults that these builds have shown, each to be mended; the case is skipped until then.
+/// Faults that these builds have shown, each to be mended; the case is skipped until then, and fails once it builds.
 const KnownCase kPendingFaults[] = {
-    {"cppclass", "feature DirectEmitCPPClass=0",
-     "Emitting the model class outside the IR calls an empty function (std::bad_function_call)"},
-    {"cppclass", "modelReferenceTarget=Simulation",
-     "The simulation target of a class model looks for a class specification and finds none"},
     {"autosar", "cppClass=true", "An AUTOSAR component as a C++ class looks for a class specification and finds none"},
-    {"cruise", "localBlockOutputs=false", kTwoReusableInstances},
-    {"cruise", "optimizeBlockIOStorage=false", kTwoReusableInstances},
-    {"library", "localBlockOutputs=false", kTwoReusableInstances},
-    {"library", "optimizeBlockIOStorage=false", kTwoReusableInstances},
 };
 
 /// Settings that contradict each other: the library asserts that a model never comes with them together.
@@ -113,7 +101,7 @@ const KnownCase kContradictions[] = {
     {"", "rootIOPassing=IndividualArguments",
      "Single-instance code passes its root outputs in structures or as model data, never as arguments of their own",
      "Problems describing outport"},
-    {"cppclass", "allocationFunction=true", "A model's class is never made by an allocation function",
+    {"", "allocationFunction=true", "A model's class is never made by an allocation function",
      "!(VQRootBDAPI::getIsCPPClassGenMode(fBd) && VQRootBDAPI::getZVBGenerateAllocFcn(fBd))"},
 };
 
@@ -217,10 +205,14 @@ class SettingsSweep : public testing::TestWithParam<Case> {};
 TEST_P(SettingsSweep, BuildsOrRefuses) {
   const std::string& example = GetParam().example;
   const std::string variation = GetParam().variation.name;
-  for (const KnownCase& fault : kPendingFaults)
-    if (covers(fault, example, variation))
-      GTEST_SKIP() << fault.reason;
   const Outcome outcome = build(GetParam());
+  const auto fault =
+      std::ranges::find_if(kPendingFaults, [&](const KnownCase& row) { return covers(row, example, variation); });
+  if (fault != std::end(kPendingFaults)) {
+    if (outcome.assertions.empty() && outcome.loadError.empty())
+      ADD_FAILURE() << "The fault is mended: its row of the pending faults goes";
+    GTEST_SKIP() << fault->reason;
+  }
   EXPECT_EQ(outcome.loadError, "");
   for (const std::string& error : outcome.errors)
     EXPECT_TRUE(catalogKeys().contains(error)) << error << " is no message of the catalogs";
