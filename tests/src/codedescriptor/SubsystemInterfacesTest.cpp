@@ -313,20 +313,27 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
   EXPECT_FALSE(descriptor.contains("parameterCopyMap"));
 }
 
-// An exported signal is its own variable and an imported pointer a pointer to its target, so neither is copied. An
-// output that nothing reads cannot be checked against the code that runs the subsystem alone.
+// An exported signal is its own variable, an imported pointer a pointer to its target and a signal of a class with
+// access functions a call of its get function, so none is copied. An output that nothing reads cannot be checked
+// against the code that runs the subsystem alone.
 TEST(SubsystemInterfaces, ExternalDataAreTheirOwnVariablesAndAnOutputThatNothingReadsIsLeftOutOfTests) {
   const TestBuild build(withInterfaces(R"(
+    "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "getset", "dataAccess": "Function",
+      "implementations": {"Any": {"type": "AccessMethod", "headerFile": "$R_access.h"}},
+      "accessMethod": {"accessInterface": "Explicit", "getNamingRule": "get_$N", "setNamingRule": "set_$N"}}]},
+    "codeMapping": {"signals": [{"block": "got", "storageClass": "getset"}]},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "exp", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal"}],
        "parameters": {"Gain": {"value": 2}}},
       {"name": "ptr", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ImportedExternPointer"}],
        "parameters": {"Gain": {"value": 3}}},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["exp", "ptr"], "blocks": [
+      {"name": "got", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 5}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["exp", "ptr", "got"], "blocks": [
         {"name": "x", "type": "Inport"},
         {"name": "p", "type": "Inport"},
-        {"name": "sum", "type": "Sum", "inputs": ["x", "p"]},
+        {"name": "a", "type": "Inport"},
+        {"name": "sum", "type": "Sum", "inputs": ["x", "p", "a"]},
         {"name": "y", "type": "Outport", "inputs": ["sum"]},
         {"name": "open", "type": "Outport", "inputs": ["x"]}
       ]},
@@ -340,8 +347,60 @@ TEST(SubsystemInterfaces, ExternalDataAreTheirOwnVariablesAndAnOutputThatNothing
   const json& pointer = ctl.at("inports").at(1).at("implementation");
   EXPECT_EQ(pointer.at("kind"), "PointerVariable");
   EXPECT_EQ(pointer.at("identifier"), "ptr");
+  const json& call = ctl.at("inports").at(2).at("implementation");
+  EXPECT_EQ(call.at("kind"), "BasicAccessFunctionExpression");
+  EXPECT_EQ(call.at("isRead"), true);
+  EXPECT_EQ(call.at("functionName"), "get_got");
   EXPECT_FALSE(descriptor.contains("dataCopyMap"));
-  EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::parse(R"(["m:9"])"));
+  EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::parse(R"(["m:11"])"));
+}
+
+// In an AUTOSAR component that is also described for back-to-back tests, data that the mapping puts in AUTOSAR memory
+// are reached through that memory: a signal in typed per-instance memory and a state in static memory, each under its
+// own variable.
+TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
+  const TestBuild build(R"(
+    "settings": {"autosar": true, "embeddedTarget": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1,
+                 "EnableSubsystemInterfaceForAUTOSAR": 1},
+    "blocks": [
+      {"name": "setpoint", "type": "Inport"},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["setpoint"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "scaled", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "last", "type": "UnitDelay", "inputs": ["scaled"], "parameters": {"InitialCondition": {"value": 0}},
+         "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "held", "type": "Outport", "inputs": ["last"]},
+        {"name": "now", "type": "Outport", "inputs": ["scaled"]}
+      ]},
+      {"name": "command", "type": "Outport", "inputs": [{"block": "ctl", "port": 0}]},
+      {"name": "echo", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
+    ],
+    "autosarMapping": {
+      "ports": [{"block": "setpoint", "accessMode": "ImplicitReceive", "port": "Setpoint", "element": "Value"},
+                {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"},
+                {"block": "echo", "accessMode": "ImplicitSend", "port": "Echo", "element": "Value"}],
+      "signals": [{"block": "ctl/scaled", "mappedTo": "ArTypedPerInstanceMemory"}],
+      "states": [{"block": "ctl/last", "mappedTo": "StaticMemory"}]
+    })");
+  const json descriptor = build.descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const struct {
+    const json& implementation;
+    int mode;
+    std::string_view variable;
+  } cases[] = {
+      {ctl.at("outports").at(1).at("implementation"), 18, "m_scaled"},
+      {ctl.at("dworks").at(0).at("implementation"), 19, "m_last_DSTATE"},
+  };
+  for (const auto& [implementation, mode, variable] : cases) {
+    EXPECT_EQ(implementation.at("kind"), "AutosarExpression") << variable;
+    EXPECT_EQ(implementation.at("mode"), mode) << variable;
+    EXPECT_EQ(implementation.at("interface"), variable);
+    EXPECT_EQ(implementation.at("baseRegion").at("identifier"), variable);
+  }
+  // An output of block I/O that the mapping leaves alone stays a member of its structure.
+  EXPECT_EQ(ctl.at("outports").at(0).at("implementation").at("kind"), "StructExpression");
 }
 
 // Each subsystem without an interface is listed with the first reason that holds; the model's own reasons come first.
