@@ -203,6 +203,13 @@ ssZVBStorageType gsp_filteredStorageClass(const vqParam* parameter, bool asSpeci
   return isInlined && !mustStayVariable ? ssZVBStorageType::Auto : ssZVBStorageType::ModelDefault;
 }
 
+const vqParam* GetModelPrmFromBlockPrm(const vqParam* parameter) {
+  if (const vqAggParamTableEl* element = parameter->getAggPrmTblEl())
+    return element->paramLink ? element->paramLink : parameter;
+  const std::vector<vqParam*> used = parameter->getRTPWSPUsageInfo();
+  return used.size() == 1 && used.front()->getAggPrmTblEl() ? used.front() : nullptr;
+}
+
 int vqGetParamTableIdx(const vqParam* parameter) {
   return parameter->getAggPrmTblEl() ? parameter->getAggPrmTblEl()->index : -1;
 }

@@ -290,14 +290,10 @@ inline int gsp_bareDlgParamIndex(const vqParam* parameter, int position) {
   return gsp_logicalDlgParamIndex(parameter, position);
 }
 
-/// The parameter of the table that holds a run-time parameter's value: itself, or the one workspace parameter that it
-/// is a plain use of. Null when there is none.
-inline const vqParam* GetModelPrmFromBlockPrm(const vqParam* parameter) {
-  if (parameter->getAggPrmTblEl())
-    return parameter;
-  const std::vector<vqParam*> used = parameter->getRTPWSPUsageInfo();
-  return used.size() == 1 && used.front()->getAggPrmTblEl() ? used.front() : nullptr;
-}
+/// The parameter of the table that holds a run-time parameter's value: the one that its entry links, which is itself
+/// unless it shares the entry of a workspace parameter, or the one workspace parameter that it is a plain use of. Null
+/// when there is none.
+const vqParam* GetModelPrmFromBlockPrm(const vqParam* parameter);
 
 // Workspace parameters.
 

@@ -150,9 +150,10 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   EXPECT_EQ(step.at("prototype").at("declarationFile"), "cruise.h");
   EXPECT_EQ(step.at("prototype").at("definitionFile"), "cruise.c");
 
-  // A parameter belongs to the subsystems around its block.
-  EXPECT_EQ(listOf(findSubsystem(descriptor, "cruise/controller"), "parameters"),
-            std::vector<std::string>{"DataInterface Kp"});
+  // A parameter belongs to the subsystems around its block, and the function that runs the block reads it.
+  const json& controller = findSubsystem(descriptor, "cruise/controller");
+  EXPECT_EQ(listOf(controller, "parameters"), std::vector<std::string>{"DataInterface Kp"});
+  EXPECT_THAT(listOf(controller.at("outputFunctions").at(0), "directReads"), testing::Contains("DataInterface Kp"));
 }
 
 // A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
@@ -290,27 +291,33 @@ TEST(SubsystemInterfaces, InLibraryCodeOnlyAFunctionThatTakesTheLocalRegionsIsBo
 }
 
 // Data that the interface cannot address, such as a signal of a custom storage class, are copied to each port that
-// they feed, in port order, under the key of the output that holds them.
+// they feed, in port order, under the key of the output that holds them. A constant that reads a tunable parameter of
+// a custom storage class is copied from that parameter.
 TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
   const TestBuild build(withInterfaces(R"(
+    "workspace": {"K": {"value": 3, "storageClass": "Custom"}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "Custom"}],
        "parameters": {"Gain": {"value": 2}}},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre", "u", "pre"], "blocks": [
+      {"name": "k", "type": "Constant", "parameters": {"Value": {"variable": "K"}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre", "u", "pre", "k"], "blocks": [
         {"name": "x", "type": "Inport"},
         {"name": "plain", "type": "Inport"},
         {"name": "again", "type": "Inport"},
+        {"name": "gain", "type": "Inport"},
         {"name": "sum", "type": "Sum", "inputs": ["x", "plain", "again"]},
-        {"name": "y", "type": "Outport", "inputs": ["sum"]}
+        {"name": "scaled", "type": "Product", "inputs": ["sum", "gain"]},
+        {"name": "y", "type": "Outport", "inputs": ["scaled"]}
       ]},
       {"name": "out", "type": "Outport", "inputs": ["ctl"]}
     ])"));
   const json descriptor = build.descriptor();
   EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:2_0": [
-    {"subsystemQID": "m:3", "destinationKind": 0, "index": 1, "elementIndex": -1},
-    {"subsystemQID": "m:3", "destinationKind": 0, "index": 3, "elementIndex": -1}]})"));
-  EXPECT_FALSE(descriptor.contains("parameterCopyMap"));
+    {"subsystemQID": "m:4", "destinationKind": 0, "index": 1, "elementIndex": -1},
+    {"subsystemQID": "m:4", "destinationKind": 0, "index": 3, "elementIndex": -1}]})"));
+  EXPECT_EQ(descriptor.at("parameterCopyMap"), json::parse(R"([[{"ref": "DataInterface K"},
+    [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
 }
 
 // An exported signal is its own variable, an imported pointer a pointer to its target and a signal of a class with
