@@ -221,9 +221,10 @@ int gsp_logicalDlgParamIndex(const vqParam* parameter, int position) {
 
 const vqParam* getOrigRTPThruMapping(const vqParam* parameter) {
   const VQBlock* owner = gsp_paramType(parameter) == RUN_TIME_PARAM ? gsp_vqBlockOwner(parameter) : nullptr;
-  if (!owner)
-    return parameter;
   const int index = parameter->getPrmDataAttribs()->index;
+  // One that code generation made has no position that another could be a view of.
+  if (!owner || index < 0)
+    return parameter;
   for (const vq::Owned<vqParam>& mapped : owner->parameters.runTime)
     if (mapped && mapped.get() != parameter && mapped->getPrmDataAttribs()->aliasedIndex == index)
       return mapped.get();

@@ -89,26 +89,30 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
 }
 
 // A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
-// the mask's entry past the own dialog of a template block (one parameter of its own; the button is no parameter),
-// and the name that a referenced model shows for its argument.
+// the mask's entry of an opaque block (which has no dialog parameters of its own, so that its indices count its
+// mask's parameters from the first; the button is no parameter), and the name that a referenced model shows for its
+// argument. A block function's value and a C caller's argument keep their own names.
 TEST(Parameters, ARunTimeParameterIsNamedAfterTheDialogEntryThatItStandsFor) {
   TestBuild build(R"(
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"],
        "parameters": {"Gain": {"value": 2, "aliasOf": 1}, "Stored": {"value": 5}}},
-      {"name": "t", "type": "Opaque", "inputs": ["g"],
+      {"name": "t", "type": "Opaque", "inputs": ["g"], "masked": true,
        "maskDialog": [{"name": "Offset"}, {"name": "Apply", "kind": "Button"}, {"name": "Scale"}],
-       "parameters": {"scaleValue": {"value": 7, "dialogIndex": 2}}},
+       "parameters": {"scaleValue": {"value": 7, "dialogIndex": 1}}},
       {"name": "ref", "type": "ModelReference", "inputs": ["t"],
        "referencedModel": {"parameters": [{"name": "k", "graphicalName": "factor"}]},
        "parameters": {"k": {"value": 3}}},
-      {"name": "y", "type": "Outport", "inputs": ["ref"]}])");
+      {"name": "f", "type": "B-Function", "inputs": ["ref"], "parameters": {"P": {"value": 4}}},
+      {"name": "c", "type": "CCaller", "inputs": ["f"], "parameters": {"arg": {"value": 6}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])");
   const json parameters = build.descriptor()["parameters"];
   std::vector<std::string> names;
   for (const json& parameter : parameters)
     names.push_back(parameter["graphicalName"]);
-  EXPECT_THAT(names, testing::ElementsAre("Dialog:Gain", "Dialog:Scale", "ParameterArgument:factor"));
+  EXPECT_THAT(names, testing::ElementsAre("Dialog:Gain", "Dialog:Scale", "ParameterArgument:factor", "BFunction:P",
+                                          "ParameterArgument:arg"));
 }
 
 TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsPosition) {

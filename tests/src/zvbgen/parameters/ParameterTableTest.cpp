@@ -233,6 +233,9 @@ TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
   EXPECT_THAT(usesOf(table[1]), testing::ElementsAre("f1#1", "f2#1"));
   EXPECT_THAT(usesOf(table[2]), testing::ElementsAre("f2#2"));
   EXPECT_THAT(usesOf(table[3]), testing::ElementsAre("f2#3"));
+  // The sizes have no position among the block's parameters, so that none of them is mapped to the sizes.
+  ASSERT_EQ(gsp_name(table[2].paramLink), "Q_Size");
+  EXPECT_EQ(getOrigRTPThruMapping(table[2].paramLink), table[2].paramLink);
 
   const VqArray& sizes = table[0].paramLink->getPrmDataAttribs()->value;
   ASSERT_EQ(sizes.bytes.size(), 2 * sizeof(double));
