@@ -1,5 +1,8 @@
 #include "vqcg_impl/modules/Tasks.h"
 
+#include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/rates/CompileService.h"
 #include "ir/Fcn.h"
 #include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
@@ -47,25 +50,99 @@ constexpr std::string_view kTwoRateFunction = R"("rates": [{"period": 0.01}, {"p
     {"name": "a", "type": "Outport", "inputs": [{"block": "both", "port": 0}]},
     {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}], "rate": 1}])";
 
-std::vector<std::string> outputNamesOf(const TestBuild& build, std::string_view subsystem) {
+std::vector<std::string> namesOf(const TestBuild& build, std::string_view subsystem, VQCG::SystemFcnEnum kind) {
   const VQCG::SystemFcns* fcns = build.model()->getZVBContext()->getSystemFcnsTable()->find(
       build.subsystem(subsystem)->GetSubsystemCompInfo()->getChildCallGraph());
   std::vector<std::string> names;
   for (const VQCG::FcnSetEntry& entry : fcns->getEntries())
-    if (entry.kind == VQCG::OUTPUT_FCN)
+    if (entry.kind == kind)
       names.push_back(entry.name);
   return names;
 }
 
 TEST(Tasks, AFunctionThatRunsInTwoTasksNamesEachAfterItsTask) {
   const TestBuild grouped(std::string(kTwoRateFunction) + ", " + std::string(kMultiTasking), Phase::VarGroupsMade);
-  const std::vector<std::string> names = outputNamesOf(grouped, "both");
+  const std::vector<std::string> names = namesOf(grouped, "both", VQCG::OUTPUT_FCN);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_THAT(names[0], testing::EndsWith("TID0"));
   EXPECT_THAT(names[1], testing::EndsWith("TID1"));
 
   const TestBuild single(kTwoRateFunction, Phase::VarGroupsMade);
-  EXPECT_THAT(outputNamesOf(single, "both"), testing::ElementsAre(testing::Not(testing::HasSubstr("TID"))));
+  EXPECT_THAT(namesOf(single, "both", VQCG::OUTPUT_FCN), testing::ElementsAre(testing::Not(testing::HasSubstr("TID"))));
+}
+
+// Two periodic rates that the caller starts as explicit tasks, and a reset event, all run by one function.
+TEST(Tasks, AFunctionNamesItsExplicitTasksAfterThemAndItsEventsAfterTheEvent) {
+  const TestBuild build(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01, "task": "base.fast"}, {"period": 0.1, "task": "base.slow"},
+              {"kind": "ResetEvent", "event": "rst"}],
+    "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "fast", "type": "Gain", "inputs": ["in"]},
+      {"name": "slow", "type": "UnitDelay", "inputs": ["in"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "rs", "type": "UnitDelay", "inputs": ["in"], "rate": 2, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "t", "type": "Terminator", "inputs": ["rs"], "rate": 2},
+      {"name": "y1", "type": "Outport", "inputs": ["fast"]},
+      {"name": "y2", "type": "Outport", "inputs": ["slow"], "rate": 1}]},
+    {"name": "a", "type": "Outport", "inputs": [{"block": "both", "port": 0}]},
+    {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  // The function's own name is "m_both": each dot of a task's name becomes an underscore.
+  EXPECT_THAT(namesOf(build, "both", VQCG::OUTPUT_FCN),
+              testing::ElementsAre("m_both_base_fast_TID0", "m_both_base_slow_TID1", "m_both_rst"));
+  EXPECT_THAT(
+      namesOf(build, "both", VQCG::UPDATE_FCN),
+      testing::ElementsAre("m_both_Update_base_fast_TID0", "m_both_Update_base_slow_TID1", "m_both_Update_rst"));
+  EXPECT_EQ(build.subsystem("both")->modelWideEventFcnNames.at("rst"), "m_both_rst");
+
+  // An explicit event is named after itself only in an accelerated simulation target.
+  const TestBuild accelerated(
+      R"("settings": {"modelReferenceTarget": "Simulation", "modelReferenceSimTarget": "Accelerator"},
+    "tasking": {"multiTasking": true}, "rates": [{"period": 0.01}, {"kind": "ExplicitEvent", "event": "ev"}],
+    "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "fast", "type": "Gain", "inputs": ["in"]},
+      {"name": "ev", "type": "UnitDelay", "inputs": ["in"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "t", "type": "Terminator", "inputs": ["ev"], "rate": 1},
+      {"name": "y1", "type": "Outport", "inputs": ["fast"]}]},
+    {"name": "a", "type": "Outport", "inputs": ["both"]}])",
+      Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(accelerated, "both", VQCG::OUTPUT_FCN), testing::ElementsAre("m_bothTID0", "m_both_explicitev"));
+  EXPECT_THAT(namesOf(accelerated, "both", VQCG::UPDATE_FCN),
+              testing::ElementsAre("m_both_UpdateTID0", "m_both_Update_explicitev"));
+
+  // The subsystem that holds a referenced model names its event functions after the event's task.
+  const TestBuild referenced(R"("settings": {"modelReferenceTarget": "Code"}, "tasking": {"multiTasking": true},
+      "rates": [{"period": 1}, {"kind": "ResetEvent", "event": "rst", "function": "myReset"}],
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["u"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "t", "type": "Terminator", "inputs": ["d"], "rate": 1}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                             Phase::VarGroupsMade);
+  VQCG::SystemFcns& holder = *referenced.model()->getZVBContext()->getBaseSystemModule()->getRootFcnConst();
+  for (const VQCG::SystemFcnEnum kind : {VQCG::OUTPUT_FCN, VQCG::UPDATE_FCN})
+    EXPECT_EQ(holder.getEntry(holder.getFcnIdxFromTid(kind, 1)).name, "myReset") << kind;
+}
+
+// A rate-grouped function that runs at the slower rate of a model whose rates run as tasks of their own.
+TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
+  const TestBuild build(R"("tasking": {"multiTasking": true}, "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": 1, "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+         {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(build, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_f"));
+  VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const VQCG::FcnSetEntry& task = model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+  EXPECT_EQ(task.name, "m_f");
+  EXPECT_TRUE(task.isExported);
+  EXPECT_TRUE(task.isTaskFcn);
+  EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"m_f");
+  // The faster rate keeps its own task function.
+  EXPECT_FALSE(model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0)).isTaskFcn);
 }
 
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
