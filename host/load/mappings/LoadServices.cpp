@@ -61,6 +61,8 @@ void checkService(const Node& node, const vq::CompService& service, int position
   if (service.dwork >= 0 && (!service.provider || service.dwork >= service.provider->block->getCompNumDWork()))
     node.at("dwork").fail("the provider has no such work vector");
 
+  if ((service.providerDelegates && !service.provider) || (service.requesterDelegates && !service.requester))
+    node.fail("a side that delegates needs its port");
   // Delegating only to earlier services rules out a cycle.
   if (service.providedDelegate >= position || service.requiredDelegate >= position)
     node.fail("a delegate must stand earlier in the list");

@@ -78,6 +78,8 @@ public:
   /// Positions in the model's list of services; -1 for none.
   int providedDelegate = -1;
   int requiredDelegate = -1;
+  /// The provider, or the requester, serves the service through another one; it may have no delegate in this model.
+  bool providerDelegates = false, requesterDelegates = false;
 
   /// The work vector of the provider's block that holds the host and the function pointer; -1 for none.
   int dwork = -1;
@@ -94,8 +96,9 @@ public:
   std::string getterName;
   CG::Var* serviceVar = nullptr;
 
-  VQ_KEYS(name, qualifiedName, functionName, provider, requester, providedDelegate, requiredDelegate, dwork,
-          dworkTypeName, providedTypeName, isConnected, isOwnService, hasProvidedImplementation, args)
+  VQ_KEYS(name, qualifiedName, functionName, provider, requester, providedDelegate, requiredDelegate, providerDelegates,
+          requesterDelegates, dwork, dworkTypeName, providedTypeName, isConnected, isOwnService,
+          hasProvidedImplementation, args)
 
 private:
   friend class VqServiceMgr;
@@ -183,8 +186,9 @@ private:
   std::map<const VQBlock*, std::vector<CompServicePort*>> fPortsByBlock;
 };
 
+/// The service delegates at its provider's side, or at its requester's.
 inline bool IsDelegatingService(const CompService* service, bool isProvided) {
-  return (isProvided ? service->getProvidedDelegate() : service->getRequiredDelegate()) != nullptr;
+  return isProvided ? service->providerDelegates : service->requesterDelegates;
 }
 
 } // namespace vq

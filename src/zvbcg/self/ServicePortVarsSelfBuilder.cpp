@@ -397,13 +397,17 @@ void ServicePortVarsSelfBuilder::createServiceDelegatorProviderVar(CompServicePo
 }
 
 void ServicePortVarsSelfBuilder::createModelRefVars(CompServicePort* port) {
-  const bool hasOutport = std::ranges::any_of(port->getProvidedServices(), [](const auto& entry) {
-    const CompService* delegate = entry.second->getProvidedDelegate();
-    return delegate && delegate->getPort();
-  });
-  if (!VQ_VERIFY_MSG(hasOutport, "outport != nullptr"))
+  const CompServicePort* outport = nullptr;
+  for (const auto& [name, service] : port->getProvidedServices())
+    if (const CompService* delegate = service->getProvidedDelegate(); delegate && delegate->getPort()) {
+      outport = delegate->getPort();
+      break;
+    }
+  if (!VQ_VERIFY_MSG(outport != nullptr, "outport != nullptr"))
     return;
-  CG::Var* scopeVar = fContext->getServicePortScopeVar(port->scope);
+  // The pass skips a port whose scope has a variable, so this one has none: the block reaches the variable of the
+  // port that serves it.
+  CG::Var* scopeVar = fContext->getServicePortScopeVar(outport->scope);
   if (!VQ_VERIFY_MSG(scopeVar != nullptr, "outportBlkVar != nullptr"))
     return;
   manager().registerServicePort(port, "");

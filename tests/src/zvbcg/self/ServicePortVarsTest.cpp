@@ -61,7 +61,8 @@ TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
 }
 
 // A class whose services reach two referenced models, "ref" and "ref2", directly and by delegation. Ports are taken
-// in name order: the root ports ("aIn", "aOut") before the model blocks' ("helperIn", "helperOut", "refIn", "refIn2").
+// in name order: the root ports ("aIn", "aOut", "aOut2") before the model blocks' ("helperIn", "helperOut", "refIn",
+// "refIn2", "refIn3", "refIn4").
 constexpr std::string_view kDelegation = R"("settings": {"cppClass": true, "embeddedTarget": true},
   "hooks": {"IgnoreICMConstraints": 1},
   "types": [{"name": "Service", "kind": "Bus",
@@ -70,21 +71,26 @@ constexpr std::string_view kDelegation = R"("settings": {"cppClass": true, "embe
     {"name": "u", "type": "Inport", "allowServiceAccess": true},
     {"name": "ref", "type": "ModelReference", "inputs": ["u"],
      "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
-                         "services": ["fromChild", "lent", "shared", "viaRoot"], "servicePortArguments": [3, 4]}},
+                         "services": ["fromChild", "lent", "shared", "viaRoot", "served"],
+                         "servicePortArguments": [3, 4, 6]}},
     {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
      "referencedModel": {"name": "helper", "isCppClass": true, "constructorName": "helper",
                          "services": ["lent", "askChild", "fwdTarget"], "servicePortArguments": [5]}},
     {"name": "y", "type": "Outport", "inputs": ["ref"], "allowServiceAccess": true,
      "dworks": [{"name": "shared", "type": "Service"}, {"name": "fwd", "type": "uint8"},
-                {"name": "ask", "type": "Service"}]}],
+                {"name": "ask", "type": "Service"}, {"name": "served", "type": "Service"}]}],
   "servicePorts": [
     {"key": {"block": "u", "side": "Output"}, "name": "aIn", "interfaceType": "In", "isFunctionPort": true},
     {"key": {"block": "y", "side": "Input"}, "name": "aOut", "interfaceType": "Out", "isFunctionPort": true},
+    {"key": {"block": "y", "side": "Input", "index": 1}, "name": "aOut2", "interfaceType": "Out2",
+     "isFunctionPort": true},
     {"key": {"block": "u", "side": "Output", "index": 1}, "name": "uSide", "interfaceType": "Side"},
     {"key": {"block": "ref2", "side": "Input"}, "name": "helperIn"},
     {"key": {"block": "ref2", "side": "Output"}, "name": "helperOut", "isFunctionPort": true},
     {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true},
-    {"key": {"block": "ref", "side": "Input", "index": 1}, "name": "refIn2", "isFunctionPort": true}],
+    {"key": {"block": "ref", "side": "Input", "index": 1}, "name": "refIn2", "isFunctionPort": true},
+    {"key": {"block": "ref", "side": "Input", "index": 2}, "name": "refIn3", "isFunctionPort": true},
+    {"key": {"block": "ref", "side": "Input", "index": 3}, "name": "refIn4", "isFunctionPort": true}],
   "services": [
     {"name": "lent", "provider": {"block": "ref2", "side": "Output"}, "hasProvidedImplementation": true,
      "providedTypeName": "Lent"},
@@ -92,14 +98,18 @@ constexpr std::string_view kDelegation = R"("settings": {"cppClass": true, "embe
     {"name": "fwdTarget", "provider": {"block": "ref2", "side": "Output"}},
     {"name": "rootSide", "provider": {"block": "u", "side": "Output", "index": 1}},
     {"name": "fromChild", "provider": {"block": "ref"}, "isOwnService": false, "providedTypeName": "Child"},
-    {"name": "lent", "provider": {"block": "ref"}, "providedDelegate": 0},
+    {"name": "lent", "provider": {"block": "ref"}, "providedDelegate": 0, "providerDelegates": true},
     {"name": "shared", "provider": {"block": "y"}, "requester": {"block": "ref"}, "dwork": 0,
      "dworkTypeName": "Shared", "providedTypeName": "SharedImpl", "hasProvidedImplementation": true},
     {"name": "ask", "provider": {"block": "y"}, "requester": {"block": "u", "side": "Output"}, "dwork": 2,
-     "dworkTypeName": "Ask",
-     "requiredDelegate": 1},
-    {"name": "fwd", "provider": {"block": "y"}, "dwork": 1, "dworkTypeName": "Fwd", "providedDelegate": 2},
-    {"name": "viaRoot", "provider": {"block": "ref", "index": 1}, "providedDelegate": 3}])";
+     "dworkTypeName": "Ask", "requiredDelegate": 1, "requesterDelegates": true},
+    {"name": "fwd", "provider": {"block": "y"}, "dwork": 1, "dworkTypeName": "Fwd", "providedDelegate": 2,
+     "providerDelegates": true},
+    {"name": "viaRoot", "provider": {"block": "ref", "index": 1}, "providedDelegate": 3, "providerDelegates": true},
+    {"name": "served", "provider": {"block": "y", "index": 1}, "dwork": 3, "dworkTypeName": "Served",
+     "providedTypeName": "ServedImpl", "hasProvidedImplementation": true},
+    {"name": "toRoot", "provider": {"block": "ref", "index": 2}, "providedDelegate": 10},
+    {"name": "elsewhere", "provider": {"block": "ref", "index": 3}, "providerDelegates": true}])";
 
 /// The name of the class that a reference refers to.
 std::string referredName(const CG::Type* type) {
@@ -194,6 +204,23 @@ TEST(ServicePortVars, ServicesOfReferencedModelsBecomeMembersAndAccessorsOfTheCl
   EXPECT_EQ(side->name(), "uSide");
   EXPECT_EQ(context->GetVarGroupForCGVar(side), context->getSelfVarGroup());
   EXPECT_TRUE(hasAccessor("get_uSide"));
+
+  // A port of "ref" whose service has a delegate but does not delegate: the block gets the getter of the variable of
+  // the delegate's port, and the service's accessor reaches the delegate's member.
+  EXPECT_TRUE(hasAccessor("get_aOut2"));
+  EXPECT_EQ(registered("refIn3"), "ServedT");
+  EXPECT_TRUE(hasAccessor("get_aOut2served"));
+  // A port whose service delegates out of this model: nothing to make.
+  EXPECT_EQ(registered("refIn4"), "");
+}
+
+TEST(ServicePortVars, ASideThatDelegatesNeedsItsPort) {
+  for (const std::string_view side : {"provider", "requester"}) {
+    const std::string other = side == "provider" ? "requester" : "provider";
+    EXPECT_THAT(loadErrorOf(std::string(kPassThroughBlocks) + R"(, "services": [{"name": "s", ")" + other +
+                            R"(": {"block": "u"}, ")" + std::string(side) + R"(Delegates": true}])"),
+                testing::HasSubstr("$.services[0]: a side that delegates needs its port"));
+  }
 }
 
 TEST(ServicePortVars, DelegationToAModelBlockCreatedWithOperatorNewIsRefused) {
