@@ -52,6 +52,15 @@ TEST(CanonicalArgDefVars, AreMadeForTheInputsAndOutputsOfAReusableFunction) {
   EXPECT_FALSE(ZVBCG::getIsReturnByVal(output));
 }
 
+/// The parameter arguments of the last subsystem that has any.
+const CanonicalPrm* subsystemArguments(const TestBuild& build) {
+  const CanonicalPrm* arguments = nullptr;
+  for (const bdCompInfo* system : vqCGSysList(build.compiled()))
+    if (system->getSubsystemBlock() && system->canonicalPrm)
+      arguments = system->canonicalPrm;
+  return arguments;
+}
+
 // Mask parameters of a reusable subsystem become its parameter arguments: numbers are passed by value and arrays as
 // arrays (a matrix flat, with a shaped twin); only a structure is passed through a pointer.
 TEST(CanonicalArgDefVars, PassOnlyStructuresThroughAPointer) {
@@ -85,10 +94,7 @@ TEST(CanonicalArgDefVars, PassOnlyStructuresThroughAPointer) {
       {"name": "o3", "type": "Outport", "inputs": [{"block": "filter", "port": 2}]},
       {"name": "o4", "type": "Outport", "inputs": [{"block": "filter", "port": 3}]}])",
                         Phase::VarGroupsMade);
-  const CanonicalPrm* arguments = nullptr;
-  for (const bdCompInfo* system : vqCGSysList(build.compiled()))
-    if (system->getSubsystemBlock() && system->canonicalPrm)
-      arguments = system->canonicalPrm;
+  const CanonicalPrm* arguments = subsystemArguments(build);
   ASSERT_NE(arguments, nullptr);
 
   const struct {
@@ -109,6 +115,31 @@ TEST(CanonicalArgDefVars, PassOnlyStructuresThroughAPointer) {
     EXPECT_EQ(ZVBCG::getIsPointer(argument->flatVar), isPointer) << name;
     EXPECT_EQ(CG::toString(argument->flatVar->type()), flatType) << name;
     EXPECT_EQ(argument->nonFlatVar ? CG::toString(argument->nonFlatVar->type()) : "", shapedType) << name;
+  }
+}
+
+// The iterated mask parameter of a reusable For Each subsystem is an argument sliced by the loop; the other is whole.
+TEST(CanonicalArgDefVars, OfAnIteratedMaskParameterAreSlicedByTheLoop) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "rows", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [6]}],
+     "forEach": {"iterations": 3, "partitionedInputs": [0], "parameters": {"K": {"dimension": 0, "step": 1}}},
+     "parameters": {"K": {"value": [[1, 2], [3, 4], [5, 6]]}, "s": {"value": 3}},
+     "blocks": [
+       {"name": "x", "type": "Inport"},
+       {"name": "scaled", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "s", "value": 3}}},
+       {"name": "weighted", "type": "Gain", "inputs": ["scaled"], "outputs": [{"dims": [2]}],
+        "parameters": {"Gain": {"variable": "K", "value": [1, 2]}}},
+       {"name": "y", "type": "Outport", "inputs": ["weighted"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["rows"]}])",
+                        Phase::VarGroupsMade);
+  const CanonicalPrm* arguments = subsystemArguments(build);
+  ASSERT_NE(arguments, nullptr);
+  for (const auto& [name, isSliced] : {std::pair{"K", true}, std::pair{"s", false}}) {
+    const CanPrmArgDef* argument = arguments->getArgDef(name);
+    ASSERT_NE(argument, nullptr) << name;
+    ASSERT_NE(argument->flatVar, nullptr) << name;
+    EXPECT_EQ(ZVBCG::getForEachSliced(argument->flatVar), isSliced) << name;
   }
 }
 

@@ -76,5 +76,29 @@ TEST(ParameterElements, OnlyTheCoderGroupOfAModelArgumentMakesItAnInstanceParame
               testing::HasSubstr("unknown key"));
 }
 
+TEST(ParameterElements, HoldingNonFiniteValuesStayOutOfTheCoderGroupThatTheOthersJoin) {
+  // Every parameter is mapped to the exported class "Held"; only the finite gain K joins its group.
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+      "implementations": {"Any": {"type": "Structured", "scope": "Exported", "dataInit": "Static"}}}]},
+    "codeMapping": {"defaults": {"Parameters": {"storageClass": "held"}}},
+    "workspace": {"K": {"value": 2.0}, "N": {"value": "Inf"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "N"}}},
+      {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto coderGroupOf = [&](std::string_view name) -> const VQCG::CoderDataGroup* {
+    const CG::Var* var = gsp_cgVar(build.tableParameter(name));
+    const ZVBCG::ZVBCGVarGroup* group = var ? context->GetVarGroupForCGVar(var) : nullptr;
+    return group ? group->getCoderDataGroup() : nullptr;
+  };
+  ASSERT_NE(coderGroupOf("K"), nullptr);
+  EXPECT_EQ(coderGroupOf("K")->userProvidedName, "Held");
+  EXPECT_EQ(coderGroupOf("N"), nullptr);
+}
+
 } // namespace
 } // namespace test

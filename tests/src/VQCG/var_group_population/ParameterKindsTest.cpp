@@ -94,14 +94,22 @@ TEST(ParameterVariables, OfAnEnumerationStoredInOtherBitsThanTheTargetsIntegerGe
     SCOPED_TRACE(bitsPerChar);
     const TestBuild build(R"("settings": {"bitsPerChar": )" + std::to_string(bitsPerChar) + R"(},
       "types": [{"name": "Mode", "kind": "Enum", "base": "int8",
-                 "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
-      "workspace": {"M": {"value": 1, "type": "Mode", "storageClass": "Custom"}},
+                 "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]},
+                {"name": "S", "kind": "Bus", "elements": [{"name": "g", "type": "double"}, {"name": "m", "type": "Mode"}]}],
+      "workspace": {"M": {"value": 1, "type": "Mode", "storageClass": "Custom"},
+                    "P": {"value": {"g": 2, "m": 1}, "type": "S", "storageClass": "Custom"}},
       "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
                   "parameters": {"Value": {"variable": "M"}}},
-                 {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                 {"name": "y", "type": "Outport", "inputs": ["c"]},
+                 {"name": "s", "type": "Constant", "outputs": [{"type": "S"}],
+                  "parameters": {"Value": {"variable": "P"}}},
+                 {"name": "z", "type": "Outport", "inputs": ["s"]}])",
                           Phase::VarGroupsMade);
-    const vqParam* param = build.tableParameter("M");
-    EXPECT_EQ(ZVBCG::getVarInfo(param->getCGVar()).tunableValue() != nullptr, hasValue);
+    // An enumeration in a field of a structure counts as one on its own.
+    for (const std::string_view name : {"M", "P"}) {
+      const vqParam* param = build.tableParameter(name);
+      EXPECT_EQ(ZVBCG::getVarInfo(param->getCGVar()).tunableValue() != nullptr, hasValue) << name;
+    }
   }
 }
 

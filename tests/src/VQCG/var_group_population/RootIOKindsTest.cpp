@@ -192,6 +192,43 @@ TEST(RootPortGroups, AreRefusedUnderPrototypeControlAndForAReusableInterfaceOuts
                             Phase::VarGroupsMade));
 }
 
+TEST(RootPortGroups, OfSymbolicDimensionsAreRefusedInTheExportedDefaultGroupOrWhereTheFeatureAsks) {
+  /// Root ports of the dimension A, mapped as `mapping` says to the exported class "Held", initialised statically only
+  /// where the feature asks (a default group of root ports cannot be).
+  const auto model = [](std::string_view mapping, int feature) {
+    return R"("settings": {"embeddedTarget": true, "symbolicDimensions": true}, "dimensionSymbols": {"A": 3},
+      "features": {"SymbolicDimensionForDynamicInitCoderGroup": )" +
+           std::to_string(feature) + R"(},
+      "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+        "implementations": {"Any": {"type": "Structured", "scope": "Exported", "dataInit": ")" +
+           (feature > 0 ? "Static" : "Dynamic") + R"("}}}]},
+      "codeMapping": )" +
+           std::string(mapping) + R"(,
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3], "symbolicDims": ["A"]}]},
+        {"name": "k", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3], "symbolicDims": ["A"]}],
+         "parameters": {"Gain": {"value": 4}}},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+  };
+  const struct {
+    std::string_view mapping;
+    int feature;
+    std::string_view id;
+  } kCases[] = {
+      {R"({"defaults": {"Inputs": {"storageClass": "held"}}})", 0, "Vequor:Data:CoderGroupRootInputsWithSymbDim"},
+      {R"({"defaults": {"Outputs": {"storageClass": "held"}}})", 0, "Vequor:Data:CoderGroupRootOutputsWithSymbDim"},
+      {R"({"signals": [{"block": "u", "storageClass": "held"}]})", 1, "Vequor:Data:CoderGroupRootInputsWithSymbDim"},
+  };
+  for (const auto& [mapping, feature, id] : kCases) {
+    SCOPED_TRACE(mapping);
+    const Refusal refusal = refusalOf(model(mapping, feature));
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "Held"));
+  }
+  // A group that is not the default one may hold them while the feature is off.
+  EXPECT_NO_THROW(
+      TestBuild(model(R"({"signals": [{"block": "u", "storageClass": "held"}]})", 0), Phase::VarGroupsMade));
+}
+
 TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo) {
   for (const auto& [category, isReturned] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
     SCOPED_TRACE(category);
