@@ -3,6 +3,7 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
@@ -98,6 +99,25 @@ TEST(CanonicalArguments, APartOfASourceOrAnythingButAPlainVariableGetsAVariableO
   EXPECT_EQ(nameOf(element->getSrcVar()), "S");
   EXPECT_EQ(element->path, (ZVBCG::BusElementConnector::Path{{"a", -1}}));
   EXPECT_THROW(ZVBCG::getSubsystemCanonicalPrmVar(f2, 3, true), std::out_of_range);
+}
+
+TEST(CanonicalArguments, AnOutputOfAReferencedModelIsItsRootOutputTaggedWithItsIndex) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "h", "type": "Gain", "inputs": ["u"]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}, {"name": "z", "type": "Outport", "inputs": ["h"]}])",
+                        Phase::VarGroupsMade);
+  const SubsystemBlock* model = build.compiled()->getHiddenRootSubsystem();
+  ASSERT_NE(model, nullptr);
+  const ZVBCG::ZVBContext* ctx = build.model()->getZVBContext();
+  for (const int index : {0, 1}) {
+    const CG::Var* output = ZVBCG::getSubsystemCanonicalOutputVar(model, index, false);
+    ASSERT_NE(output, nullptr) << index;
+    EXPECT_EQ(output, ctx->getRootOutputVar(index)) << index;
+    const auto* tag = output->getTag<CG::OutputIndexTag>();
+    ASSERT_NE(tag, nullptr) << index;
+    EXPECT_EQ(tag->index, index);
+  }
 }
 
 TEST(CallSiteInfo, TheHeaderDescribesTheCallAndTheArgumentsFollowInTheirOrder) {

@@ -134,12 +134,14 @@ TEST(CRLReplacement, ADialogParameterHidesAMaskParameterOfTheSameName) {
 }
 
 TEST(CRLReplacement, RecordsAMissWhenTheInPlacePairsDifferInShape) {
-  // A 3-element vector and a 1-by-3 matrix lie alike in memory; a 4-element vector and a 2-by-2 matrix do not.
+  // A 3-element vector and a 1-by-3 matrix lie alike in memory; a 4-element vector and a 2-by-2 matrix do not. Two
+  // scalars fit, a scalar and a vector do not.
   struct Case {
     std::string_view input, output;
     bool hits;
   };
-  for (const Case& c : {Case{"[3]", "[1, 3]", true}, Case{"[4]", "[2, 2]", false}}) {
+  for (const Case& c : {Case{"[3]", "[1, 3]", true}, Case{"[4]", "[2, 2]", false}, Case{"[1]", "[1]", true},
+                        Case{"[1]", "[3]", false}}) {
     const GainModel model{.entries =
                               R"({"key": "Gain", "implementation": "inPlace", "inPlace": [{"input": 0, "output": 0}]})",
                           .gain = fmt::format(R"("outputs": [{{"dims": {}}}])", c.output),

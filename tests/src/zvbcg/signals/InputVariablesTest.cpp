@@ -19,7 +19,8 @@
 namespace test {
 namespace {
 
-// g feeds a whole, a slice (c) and, with a root input and ground, the three-piece input of d; r has a design range.
+// g feeds a whole, a slice (c) and, with a root input and ground, the three-piece input of d; r has a design range;
+// f reads all of u and then one.
 constexpr std::string_view kModel = R"("settings": {"derivedRanges": true}, "blocks": [
   {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [5]}]},
   {"name": "one", "type": "Inport"},
@@ -35,11 +36,14 @@ constexpr std::string_view kModel = R"("settings": {"derivedRanges": true}, "blo
   {"name": "c", "type": "Gain", "inputs": [{"block": "split", "port": 1}], "outputs": [{"type": "double", "dims": [3]}]},
   {"name": "d", "type": "Gain", "inputs": ["mix"], "outputs": [{"type": "double", "dims": [4]}]},
   {"name": "e", "type": "Gain", "inputs": ["zero"]},
+  {"name": "join", "type": "Mux", "virtual": true, "inputs": ["u", "one"], "outputs": [{"type": "double", "dims": [6]}]},
+  {"name": "f", "type": "Gain", "inputs": ["join"], "outputs": [{"type": "double", "dims": [6]}]},
   {"name": "ya", "type": "Outport", "inputs": ["a"]},
   {"name": "yb", "type": "Outport", "inputs": ["b"]},
   {"name": "yc", "type": "Outport", "inputs": ["c"]},
   {"name": "yd", "type": "Outport", "inputs": ["d"]},
-  {"name": "ye", "type": "Outport", "inputs": ["e"]}])";
+  {"name": "ye", "type": "Outport", "inputs": ["e"]},
+  {"name": "yf", "type": "Outport", "inputs": ["f"]}])";
 
 std::string nameOf(const CG::Var* var) {
   return var ? std::string(var->name()) : "null";
@@ -88,11 +92,88 @@ TEST(InputVariables, AnInputReadsItsSourceOrAVariableJoinedToItsSources) {
   EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +3], 0 ranges");
   // The pieces in their order: a scalar, ground, and the first two elements of g.
   EXPECT_EQ(describeInput(build, "d"), "d_U0 = one[0 +1] ground[0 +1] rtb_g[0 +2], 0 ranges");
+  // A whole wide source counts all of its elements.
+  EXPECT_EQ(describeInput(build, "f"), "f_U0 = u[0 +5] one[0 +1], 0 ranges");
   // Ground of the input's type is read as it stands, and it holds its constant.
   EXPECT_EQ(describeInput(build, "e"), "ground");
   const CG::Var* ground = ZVBCG::getBlockInputPortVar(build.block("e"), 0);
   ASSERT_NE(ground->constant(), nullptr);
   EXPECT_EQ(CG::toString(ground), "readonly real_T ground = 0 {GROUND_VAR 0 0, value 0}");
+}
+
+TEST(InputVariables, ASelectedBusElementIsReadThroughAVariableConnectedToItsPathInTheBus) {
+  const TestBuild build(R"("types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "a", "type": "double", "dims": [2]}, {"name": "b", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"type": "Pair"}]},
+      {"name": "k", "type": "Gain", "inputs": [{"block": "d", "busElement": 1}],
+       "outputs": [{"type": "double", "dims": [2]}]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  // The element is the whole of what the input reads, so the input's connector takes all of it.
+  const CG::Var* input = ZVBCG::getBlockInputPortVar(build.block("k"), 0);
+  ASSERT_NE(input, nullptr);
+  const ZVBCG::DataConnector* connector = context.getDataConnector(input);
+  ASSERT_NE(connector, nullptr);
+  EXPECT_EQ(connector->getKind(), ZVBCG::DataConnector::Kind::Whole);
+  const CG::Var* element = connector->getSrcVar();
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(CG::toString(element->type()), "real_T[2]");
+  EXPECT_EQ(ZVBCG::describeConnection(context, element), "rtb_d.a");
+}
+
+TEST(InputVariables, ACodeConstantThatFeedsAnInputIsFoldedIntoItsVariableOnlyWhenTheContextFoldsConstantInputs) {
+  constexpr std::string_view kConstant = R"("settings": {"parameterTuning": "Inlined"}, "blocks": [
+    {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"type": "int16", "dims": [2]}],
+     "parameters": {"Value": {"value": [3, 5], "type": "int16", "dims": [2]}}},
+    {"name": "k", "type": "Gain", "inputs": ["c"], "outputs": [{"type": "int16", "dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+  const auto constantOf = [](const TestBuild& build) {
+    const CG::Var* var = ZVBCG::getBlockInputPortVar(build.block("k"), 0);
+    return var && var->constant() ? CG::toString(ZVBCG::getCGVarCGValue(var)) : std::string("none");
+  };
+  EXPECT_EQ(constantOf(TestBuild(kConstant, Phase::VarGroupsMade)), "none");
+  const TestBuild folding(
+      patched(fmt::format(R"({{"name": "m", {}}})", kConstant), R"("irContext": {"foldConstantInputs": true})"),
+      Phase::VarGroupsMade);
+  EXPECT_EQ(constantOf(folding), "[3, 5]");
+}
+
+TEST(InputVariables, AFoldedConstantOfSymbolicSizeIsRefusedWhenTheContextUsesDimensionSymbols) {
+  const TestBuild build(R"("settings": {"parameterTuning": "Inlined", "symbolicDimensions": true},
+    "dimensionSymbols": {"N": 2}, "irContext": {"foldConstantInputs": true, "dimensionSymbols": true}, "blocks": [
+    {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"type": "int16", "dims": [2], "symbolicDims": ["N"]}],
+     "parameters": {"Value": {"value": [3, 5], "type": "int16", "dims": [2]}}},
+    {"name": "k", "type": "Gain", "inputs": ["c"], "outputs": [{"type": "int16", "dims": [2], "symbolicDims": ["N"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  const Refusal refusal = refusalOf([&] { ZVBCG::getBlockInputPortVar(build.block("k"), 0); });
+  EXPECT_EQ(refusal.id, "Vequor:SymbolicDims:SymbolicSizeForConstBlockInput");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"m/k", "1"}));
+  // The value is attached before the refusal; the constant is not made.
+  const CG::Var* source = ZVBCG::getBlockOutputPortModelVar(build.block("c"), 0, VQCG::ExprOutputVarOpt::Allow);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(CG::toString(ZVBCG::getCGVarCGValue(source)), "[3, 5]");
+  EXPECT_EQ(source->constant(), nullptr);
+}
+
+TEST(InputVariables, InsideSimulationCodeAnInputVariableIsNamedAfterTheBlocksPlaceInItsSystem) {
+  const TestBuild build(R"("settings": {"derivedRanges": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [5]}]},
+    {"name": "s", "type": "SubSystem", "code": "function", "simulationCode": true, "inputs": ["u"],
+     "outputs": [{"dims": [5]}], "blocks": [
+      {"name": "in", "type": "Inport", "outputs": [{"dims": [5]}]},
+      {"name": "r", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [5], "min": -1, "max": 1}]},
+      {"name": "b", "type": "Gain", "inputs": ["r"], "outputs": [{"dims": [5]}]},
+      {"name": "o", "type": "Outport", "inputs": ["b"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::VarGroupsMade);
+  // b comes second in the order of s, after r: the input port of s is no block of its own there.
+  const CG::Var* input = ZVBCG::getBlockInputPortVar(build.block("s/b"), 0);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->name(), "B1_U0");
+  EXPECT_EQ(input->scope(), build.model()->getZVBContext()->getVequorGlobalVarZVBCGScope());
 }
 
 TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusOne) {

@@ -62,5 +62,20 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
   EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 0), nullptr);
 }
 
+TEST(BlockDataConstants, AGroundedInputHoldsTheGroundOfItsTypeInEachPartOfAComplexNumber) {
+  const TestBuild build(R"("blocks": [{"name": "zr", "type": "Ground", "outputs": [{"type": "int8"}]},
+      {"name": "zc", "type": "Ground", "outputs": [{"type": "double", "complex": true}]},
+      {"name": "a", "type": "Gain", "inputs": ["zr"], "outputs": [{"type": "int8"}]},
+      {"name": "b", "type": "Gain", "inputs": ["zc"], "outputs": [{"type": "double", "complex": true}]},
+      {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yb", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::Prepared);
+  const auto text = [](const CG::Value* value) { return value ? CG::toString(value) : std::string("none"); };
+  EXPECT_EQ(text(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("a"), 0)), "0");
+  EXPECT_EQ(text(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("b"), 0)), "(0, 0)");
+  const VqeActSrcs sources = vqeGetActSrcs(build.block("b"), 0);
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(text(ZVBCGTypeVQ::getInputCGValueFromOneOfActSrcs(build.block("b"), &sources.front())), "(0, 0)");
+}
+
 } // namespace
 } // namespace test

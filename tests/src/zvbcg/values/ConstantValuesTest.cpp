@@ -1,5 +1,8 @@
 #include "engine/connectivity/Connectivity.h"
+#include "engine/parameters/vqParam.h"
 #include "ir/Printer.h"
+#include "ir/Var.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -36,6 +39,19 @@ TEST(ConstantValues, NoneForAParameterThatStaysTunable) {
   model.replace(model.find("Inlined"), std::string_view("Inlined").size(), "AllTunable");
   const TestBuild build(model, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0), nullptr);
+}
+
+TEST(ConstantValues, OfAnEnumeratedParameterOfSeveralElementsAreItsLiteralsInOrder) {
+  const TestBuild build(R"("types": [{"name": "Mode", "kind": "Enum", "base": "int8",
+      "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
+    "workspace": {"M": {"value": [1, 0, 1], "type": "Mode", "dims": [3], "storageClass": "Custom"}},
+    "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode", "dims": [3]}],
+                "parameters": {"Value": {"variable": "M"}}},
+               {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Value* value = ZVBCG::getVarInfo(build.tableParameter("M")->getCGVar()).tunableValue();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(CG::toString(value), "[High, Low, High]");
 }
 
 } // namespace
