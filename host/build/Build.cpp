@@ -56,6 +56,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Described, "Describe implementations", describeImplementations},
     {Phase::Described, "Link hierarchy map", linkHierarchyMap},
     {Phase::Described, "Describe subsystems", describeSubsystems},
+    {Phase::Described, "Lay out root inputs", layOutRootInputs},
 
     {Phase::RecordsWritten, "Write record file", writeRecordFile},
 

@@ -75,6 +75,8 @@ void linkHierarchyMap(Build& build);
 /// How the generated code holds the model's ports, parameters and data stores, and the methods of its class.
 void describeImplementations(Build& build);
 void describeSubsystems(Build& build);
+/// The types, sizes and padding of the root inputs in the code-generation model.
+void layOutRootInputs(Build& build);
 
 void writeRecordFile(Build& build);
 

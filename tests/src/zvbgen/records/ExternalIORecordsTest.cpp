@@ -1,6 +1,7 @@
 #include "ir/Var.h"
 #include "ir_context/ReusableIOSMap.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
@@ -286,6 +287,42 @@ TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
   const Record& outputs = build.records().child("ExternalOutputs");
   EXPECT_EQ(outputs.find("ExternalOutput", "BlockName", "<Root>/a").integer("Padding"), 6);
   EXPECT_FALSE(outputs.find("ExternalOutput", "BlockName", "<Root>/b").has("Padding"));
+}
+
+/// Each root port feeds the outport of the same position, so that the two sides describe one signal each.
+TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterThem) {
+  TestBuild build(R"("settings": {"padStructures": true}, "blocks": [
+      {"name": "small", "type": "Inport", "outputs": [{"type": "int8", "complex": true}]},
+      {"name": "sized", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "last", "type": "Inport", "outputs": [{"type": "int16"}]},
+      {"name": "a", "type": "Outport", "inputs": ["small"]}, {"name": "b", "type": "Outport", "inputs": ["sized"]},
+      {"name": "c", "type": "Outport", "inputs": ["last"]}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  const auto sizeGroupOf = [&](const Record& port) {
+    const std::string& pair = port["SizeVarGroupIdx"];
+    return context.getVarGroup(std::stoi(pair.substr(1)))->getCategory();
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Record& in = input(build, i);
+    const Record& out = outputs.child("ExternalOutput", static_cast<std::size_t>(i));
+    EXPECT_TRUE(in.has("CGTypeIdx")) << i;
+    EXPECT_EQ(in["CGTypeIdx"], out["CGTypeIdx"]) << i;
+    EXPECT_EQ(in.has("ContainerCGTypeIdx"), out.has("ContainerCGTypeIdx")) << i;
+  }
+  // Two int8 parts, then a double at the next multiple of 8; nothing after the last port.
+  EXPECT_EQ(input(build, 0).integer("Padding"), 6);
+  EXPECT_EQ(outputs.child("ExternalOutput", 0).integer("Padding"), 6);
+  EXPECT_FALSE(input(build, 2).has("Padding"));
+  EXPECT_FALSE(outputs.child("ExternalOutput", 2).has("Padding"));
+  // The sizes of a variable-size port are members of the structure of sizes of its side.
+  const Record& sizedIn = input(build, 1);
+  const Record& sizedOut = outputs.child("ExternalOutput", 1);
+  EXPECT_EQ(sizedIn["HasVarDims"], "1");
+  EXPECT_EQ(sizedOut["HasVarDims"], "1");
+  EXPECT_EQ(sizeGroupOf(sizedIn), VQCG::tInputSize);
+  EXPECT_EQ(sizeGroupOf(sizedOut), VQCG::tOutputSize);
+  EXPECT_FALSE(input(build, 0).has("SizeVarGroupIdx"));
 }
 
 TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
