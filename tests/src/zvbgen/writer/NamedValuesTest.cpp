@@ -1,4 +1,6 @@
 #include "build/records/RecordRun.h"
+#include "engine/blocks/VQBlock.h"
+#include "engine/parameters/vqParam.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/writer/BlockWriters.h"
 #include "vqcg_impl/writer/TypedValues.h"
@@ -74,6 +76,87 @@ TEST(NamedValues, AKindThatDoesNotSuitItsDataIsAWarning) {
                                   "Vequor:Engine:BdWriteInvBlockParamType",
                                   "Vequor:Engine:BdWriteParamInvComplexSig",
                               }));
+}
+
+TEST(NamedValues, RawTextGoesIntoTheOpenRecordAsItStands) {
+  TestBuild build(kModel, Phase::Loaded);
+  const Record written =
+      writtenByBlock(build, [&](BdWriteInfo& context) { EXPECT_EQ(ExportedBdWriteStr(&context, "Raw 1\n"), 1); });
+  EXPECT_EQ(written["Raw"], "1");
+}
+
+/// A block-function block with a vector and a matrix parameter, which its own writer names. The first cannot be tuned,
+/// so the code computes it.
+constexpr std::string_view kNamingModel = R"("recordFile": {"writeDataRefs": true}, "blocks": [
+  {"name": "u", "type": "Inport"},
+  {"name": "f", "type": "BFunction", "inputs": ["u"], "parameters": [
+    {"name": "P1", "value": [1, 2, 3], "cannotBeTunable": true},
+    {"name": "P2", "value": [1, 2, 3, 4], "dims": [2, 2], "asMatrix": true}],
+   "record": {"parameterNames": ["gains", "table"], "settings": {
+     "Offsets": [1, 2, 3], "Grid": {"class": "double", "value": [1, 2, 3, 4, 5, 6], "dims": [2, 3]},
+     "Poles": {"class": "double", "value": [1, 2], "imag": [3, -4]},
+     "Cube": {"class": "double", "value": [1, 2, 3, 4, 5, 6, 7, 8], "dims": [2, 2, 2]}}}},
+  {"name": "y", "type": "Outport", "inputs": ["f"]}])";
+
+TEST(BlockParameters, TheBlocksOwnWriterNamesItsParametersAndWritesArraysAsVectorsAndMatrices) {
+  TestBuild build(kNamingModel);
+  const VQBlock* block = build.block("f");
+  EXPECT_EQ(gsp_name(block->getCompRTP(0)), "gains");
+  EXPECT_FALSE(gsp_outputAsMatrix(block->getCompRTP(0)));
+  EXPECT_EQ(gsp_name(block->getCompRTP(1)), "table");
+  EXPECT_TRUE(gsp_outputAsMatrix(block->getCompRTP(1)));
+  EXPECT_EQ(gsp_dims(block->getCompRTP(1)).numDims(), 2);
+  const Record& settings = build.records().find("Block", "Name", "<Root>/f").child("ParamSettings");
+  EXPECT_EQ(settings["Offsets"], "[1.0, 2.0, 3.0]");
+  // Column by column: element (r, c) is element r + 2c.
+  EXPECT_EQ(settings["Grid"], "[[1.0, 3.0, 5.0], [2.0, 4.0, 6.0]]");
+  EXPECT_EQ(settings["Poles"], "[1.0+3.0i, 2.0-4.0i]");
+  // An array of more than two dimensions goes into the table of data references.
+  EXPECT_THAT(settings["Cube"], testing::MatchesRegex(R"(VQData\([0-9]+\))"));
+  const Record& record = build.records().find("Block", "Name", "<Root>/f");
+  EXPECT_EQ(record.find("Parameter", "Name", "gains").child("ASTNode")["Op"], "VQ_CALCULATED");
+  EXPECT_EQ(record.find("Parameter", "Name", "table").child("ASTNode")["Op"], "VQ_NOT_INLINED");
+}
+
+TEST(BlockParameters, EachCallShapesTheNextParameterAndAFailedOneIsStillCounted) {
+  TestBuild build(kNamingModel, Phase::Compiled);
+  const VQBlock* block = build.block("f");
+  int answers[4] = {};
+  writtenByBlock(build, [&](BdWriteInfo& context) {
+    context.mRunTimeParamIndex = 0;
+    // A vector shape leaves the parameter one dimension.
+    answers[0] = ExportedBdWriteBlockParam(&context, BD_WRITE_VECT, "first", "", nullptr, VQ_DOUBLE, 3, 1);
+    answers[1] = ExportedBdWriteBlockParam(&context, BD_WRITE_DTYPE_2DMAT, "second", "", nullptr, VQ_INT8, 2, 2);
+    answers[2] = ExportedBdWriteBlockParam(&context, BD_WRITE_DTYPE_VECT, "third", "", nullptr, VQ_DOUBLE, 1, 1);
+    EXPECT_EQ(context.mRunTimeParamIndex, 3);
+  });
+  EXPECT_EQ(answers[0], 1);
+  EXPECT_EQ(gsp_name(block->getCompRTP(0)), "first");
+  EXPECT_EQ(gsp_dims(block->getCompRTP(0)).numDims(), 1);
+  EXPECT_TRUE(build.warnings().empty());
+  // Matrix kinds of any built-in type suit; a third parameter does not exist.
+  EXPECT_EQ(answers[1], 1);
+  EXPECT_TRUE(gsp_outputAsMatrix(block->getCompRTP(1)));
+  EXPECT_EQ(answers[2], 0);
+
+  const struct {
+    int kind;
+    int dataType;
+  } kRefused[] = {
+      {BD_WRITE_VECT, VQ_INT8}, // kinds 4 and 5 take real doubles only
+      {BD_WRITE_2DMAT, VQ_DOUBLE | BD_WRITE_COMPLEX},
+      {BD_WRITE_NUM, VQ_DOUBLE},          // a scalar kind gives no shape
+      {BD_WRITE_DTYPE_VECT, VQ_FCN_CALL}, // not a built-in type
+  };
+  for (const auto& refused : kRefused) {
+    int answer = 1;
+    writtenByBlock(build, [&](BdWriteInfo& context) {
+      context.mRunTimeParamIndex = 0;
+      answer = ExportedBdWriteBlockParam(&context, refused.kind, "P", "", nullptr, refused.dataType, 3, 1);
+      EXPECT_EQ(context.mRunTimeParamIndex, 1);
+    });
+    EXPECT_EQ(answer, 0) << refused.kind << " " << refused.dataType;
+  }
 }
 
 TEST(NamedValues, NothingIsWrittenWhileWritingIsOff) {
