@@ -14,6 +14,7 @@
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Fcn.h"
+#include "ir/Tags.h"
 #include "ir/TypeFactory.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
@@ -52,7 +53,7 @@ private:
   CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
     CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
     if (entry.kind == VQCG::OUTPUT_FCN || entry.kind == VQCG::UPDATE_FCN) {
-      addSignalArguments(function, /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN);
+      addSignalArguments(function, entry.fcn->name(), /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN);
       addDataArguments(function);
     }
     for (const ZVBCG::ZVBCGVarGroup* group : argumentGroups_) {
@@ -70,7 +71,12 @@ private:
 
   CG::Type* passedByAddress(CG::Type* type) { return CG::MatrixType::isa(type) ? type : types_.pointerType(type); }
 
-  void addSignalArguments(CG::FcnBuilder& function, bool withOutputs) {
+  static bool isReturned(const compCanonicalIO::Output& output) {
+    const auto* role = output.var ? output.var->getTag<CG::TagVequor>() : nullptr;
+    return role && role->value == CG::TagVequor::VequorTagValue::ReturnValue;
+  }
+
+  void addSignalArguments(CG::FcnBuilder& function, const std::string& name, bool withOutputs) {
     const compCanonicalIO* io = system_.getCanonicalIO();
     if (!io)
       return;
@@ -84,6 +90,13 @@ private:
     for (int index = 0; withOutputs && index < io->getNumCanonicalOutputPorts(); ++index) {
       const compCanonicalIO::Output& output = io->outputs[index];
       CG::Type* type = getSignalType(output.port, VqeActSrcAttributes::DEFAULT_BUSELIDX);
+      if (isReturned(output)) {
+        // The value leaves by return; the interface still knows the place of the argument that it replaced, which
+        // follows the inputs and the outputs before it (only one output is ever returned).
+        maps_.setFcnInputIndexMovedToReturn(name, io->getNumCanonicalInputs() + index);
+        ZVBCG::zvbCreateVarTag(function.createOutput(type, output.identifier), ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR, index);
+        continue;
+      }
       ZVBCG::zvbCreateVarTag(function.createInput(passedByAddress(type), output.identifier),
                              ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR, index);
     }
