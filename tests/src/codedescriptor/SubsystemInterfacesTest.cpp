@@ -156,6 +156,59 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   EXPECT_THAT(listOf(controller.at("outputFunctions").at(0), "directReads"), testing::Contains("DataInterface Kp"));
 }
 
+// Where no buffer gathers a port of two regions, each region is an argument of its own, and the caller passes that
+// element of the port. The argument after a region that takes a part of its source is also described by that whole
+// source, which must be copied when the interface cannot address it. A mask parameter is passed as the workspace
+// variable that it names, and a single scalar output is returned.
+TEST(SubsystemInterfaces, EachArgumentOfAReusableFunctionIsWhatItCarries) {
+  const TestBuild build(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 2},
+    "workspace": {"K": {"value": 4}},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "storageClass": "Custom"}],
+       "parameters": {"Gain": {"value": 2}}},
+      {"name": "rf", "type": "SubSystem", "code": "reusable",
+       "inputs": [{"sources": [{"block": "pre", "start": 1, "width": 2}, "b"]}], "parameters": {"k": {"variable": "K"}},
+       "blocks": [
+         {"name": "x", "type": "Inport", "outputs": [{"dims": [3]}]},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}], "irCapable": true,
+          "parameters": {"Gain": {"variable": "k"}}},
+         {"name": "s", "type": "Sum", "inputs": ["g"], "irCapable": true},
+         {"name": "y", "type": "Outport", "inputs": ["s"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]}
+    ])");
+  const json descriptor = build.descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  const json& step = rf.at("outputFunctions").at(0);
+  const json& prototype = step.at("prototype");
+  std::vector<std::pair<std::string, int>> arguments;
+  for (const json& argument : prototype.at("arguments"))
+    arguments.emplace_back(argument.at("name"), argument.at("ioType"));
+  EXPECT_EQ(arguments, (std::vector<std::pair<std::string, int>>{{"rtu_x", 0}, {"rtu_x_p", 0}, {"rtp_k", 2}}));
+  EXPECT_EQ(prototype.at("return").at("ioType"), 2);
+
+  const json& regions = rf.at("inports").at(0).at("implementation").at("elements");
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 3u);
+  for (const int position : {0, 1}) {
+    EXPECT_EQ(actualArgs[position].at("graphicalName"), "x") << position;
+    const json& element = regions.at(position);
+    EXPECT_EQ(actualArgs[position].at("implementation").at("ref"),
+              element.contains("ref") ? element.at("ref") : element.at("id"))
+        << position;
+  }
+  EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface K"})"));
+  EXPECT_EQ(step.at("actualReturn"), json::parse(R"({"ref": "DataInterface y"})"));
+
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:3_0": [
+    {"subsystemQID": "m:4", "destinationKind": 0, "index": 1, "collectionElement": true, "elementIndex": 1},
+    {"subsystemQID": "m:4", "destinationKind": 2, "index": 2, "elementIndex": -1, "functionName": "m_rf"}]})"));
+}
+
 // A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
 // use it, once. Start and SystemInitialize share the initialize list, and each function keeps its own accesses.
 /// A store at the root that a subsystem writes and a subsystem inside it reads twice; the inner one holds a state.
@@ -438,6 +491,12 @@ TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
        R"([{"path": "m/callable", "reason": 1}, {"path": "m/inl", "reason": 1}, {"path": "m/plain", "reason": 1},
            {"path": "m/m", "reason": 1}])",
        {}},
+      {R"("irContext": {"vmBasedExecution": true})",
+       R"([{"path": "m/callable", "reason": 3}, {"path": "m/inl", "reason": 3}, {"path": "m/plain", "reason": 3}])",
+       {}},
+      {R"("irContext": {"classicAccelerator": true})",
+       R"([{"path": "m/callable", "reason": 4}, {"path": "m/inl", "reason": 4}, {"path": "m/plain", "reason": 4}])",
+       {}},
   };
   for (const auto& [settings, skipped, described] : cases) {
     const json descriptor = TestBuild(withInterfaces(fmt::format("{}, {}", settings, kBlocks))).descriptor();
@@ -447,6 +506,26 @@ TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
       paths.push_back(subsystem.at("blockPath"));
     EXPECT_EQ(paths, described) << settings;
   }
+}
+
+// A state chart and a subsystem that runs in continuous time have no interface either.
+TEST(SubsystemInterfaces, AChartAndAContinuousSubsystemSayWhyTheyHaveNoInterface) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "rates": [{"period": 0}, {"period": 0.1}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "rate": 1},
+      {"name": "chart", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"], "rate": 1,
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "plant", "type": "SubSystem", "code": "function", "inputs": ["u"], "rate": 0, "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "i", "type": "Integrator", "inputs": ["x"]},
+        {"name": "y", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "o1", "type": "Outport", "inputs": ["chart"], "rate": 1},
+      {"name": "o2", "type": "Outport", "inputs": ["plant"], "rate": 1}
+    ])"))
+                              .descriptor();
+  EXPECT_EQ(descriptor.at("skippedSubsystems"),
+            json::parse(R"([{"path": "m/chart", "reason": 15}, {"path": "m/plant", "reason": 13}])"));
 }
 
 // A store whose storage class gives it no entry of its own is one of the data stores of each subsystem that uses it.
