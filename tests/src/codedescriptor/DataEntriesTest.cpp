@@ -62,6 +62,101 @@ TEST(DataStores, AModelWithoutStoresListsNone) {
   EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "[]");
 }
 
+// In a classic AUTOSAR component a store mapped to an AUTOSAR memory, or whose signal object makes it a per-instance
+// memory, is an AUTOSAR expression over its variable, and the template side looks at it.
+TEST(DataStores, AutosarMemoriesAreExpressionsInTheModeOfTheirMapping) {
+  TestBuild build(R"(
+    "settings": {"autosar": true, "embeddedTarget": true},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "fixed", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1}]},
+      {"name": "typed", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1}]},
+      {"name": "other", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1}]},
+      {"name": "Vsyn", "type": "DataStoreMemory", "synthesizedReason": 5,
+       "dworks": [{"name": "DSM", "width": 1, "identifier": "Vsyn"}]},
+      {"name": "pim", "type": "DataStoreMemory",
+       "dworks": [{"name": "DSM", "width": 1, "storageClass": "Custom",
+                   "signalObject": {"class": "AUTOSAR.Signal", "customStorageClass": "PerInstanceMemory",
+                                    "customAttributes": {"IsArTypedPerInstanceMemory": 0, "needsNVRAMAccess": 1}}}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "fixed"}},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}],
+    "autosarMapping": {
+      "dataStores": [{"block": "fixed", "mappedTo": "StaticMemory", "properties": [{"name": "NeedsNVRAMAccess", "value": "true"}]},
+                     {"block": "typed", "mappedTo": "ArTypedPerInstanceMemory",
+                      "properties": [{"name": "NeedsNVRAMAccess", "value": "true"}]},
+                     {"block": "other", "mappedTo": "Auto"}],
+      "synthesizedDataStores": {"Vsyn": {"mappedTo": "StaticMemory"}}})");
+  const json stores = build.descriptor()["dataStores"];
+  EXPECT_EQ(entryNamed(stores, "other"), nullptr);
+  const struct {
+    std::string_view name;
+    int mode;
+    bool needsNVRAMAccess;
+  } cases[] = {
+      // Static memory never needs the NVRAM, whatever its mapping says.
+      {"fixed", 19, false},
+      {"typed", 18, true},
+      {"Vsyn", 19, false},
+      {"pim", 20, true},
+  };
+  for (const auto& [name, mode, needsNVRAMAccess] : cases) {
+    const json implementation = entryNamed(stores, name)["implementation"];
+    EXPECT_EQ(implementation["kind"], "AutosarExpression") << name;
+    EXPECT_EQ(implementation["mode"], mode) << name;
+    EXPECT_EQ(implementation.value("adaptive", false), false) << name;
+    EXPECT_EQ(implementation.value("needsNVRAMAccess", false), needsNVRAMAccess) << name;
+    EXPECT_EQ(implementation["baseRegion"]["kind"], "Variable") << name;
+    EXPECT_EQ(implementation["interface"], implementation["baseRegion"]["identifier"]) << name;
+  }
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(4,2)[[0, 0]; [1, 1]; [3, 2]; [4, 3]; ]");
+}
+
+TEST(DataStores, AnAdaptiveComponentsPersistentStoreIsAnAdaptiveExpression) {
+  TestBuild build(R"(
+    "settings": {"adaptiveAutosar": true, "embeddedTarget": true, "cppClass": true},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}],
+    "autosarMapping": {"dataStores": [{"block": "store", "mappedTo": "Persistency",
+                                       "properties": [{"name": "NeedsNVRAMAccess", "value": "true"}]}]})");
+  const json implementation = entryNamed(build.descriptor()["dataStores"], "store")["implementation"];
+  EXPECT_EQ(implementation["kind"], "AutosarExpression");
+  EXPECT_EQ(implementation["mode"], 21);
+  EXPECT_EQ(implementation["adaptive"], true);
+  EXPECT_EQ(implementation.value("needsNVRAMAccess", false), false);
+}
+
+// A referenced model lists the global stores that it defines and, after them in name order, each other one of its
+// hierarchy once; a store defined elsewhere is one of those. Its accesses inherit their timing, but for events.
+TEST(DataStores, AReferencedModelListsTheGlobalStoresOfItsHierarchyAfterItsOwn) {
+  TestBuild build(R"(
+    "settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "modelReferenceRateInheritance": "Allowed",
+                 "hierarchyDataStores": [{"name": "top", "qid": "top:7", "sharingInfo": "top.top"},
+                                         {"name": "top", "qid": "top:7"}, {"name": "A", "qid": "top:2"}]},
+    "rates": [{"period": 0.01}, {"kind": "PowerUpEvent", "event": "init"}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "mine", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "globalDataStore": true}]},
+      {"name": "theirs", "type": "DataStoreMemory", "dataStore": {"definedElsewhere": true},
+       "dworks": [{"name": "DSM", "width": 1, "globalDataStore": true}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "mine"}},
+      {"name": "r", "type": "DataStoreRead", "dataStore": {"memory": "mine"}, "rate": 1},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  const json stores = build.descriptor()["dataStores"];
+  std::vector<std::string> names;
+  for (const json& store : stores)
+    names.push_back(store["graphicalName"]);
+  EXPECT_THAT(names, testing::ElementsAre("mine", "A", "theirs", "top"));
+  EXPECT_EQ(stores[1]["dataStoreKind"], 5);
+  EXPECT_EQ(stores[1]["qid"], "top:2");
+  EXPECT_FALSE(stores[1].contains("implementation"));
+  EXPECT_EQ(stores[3]["sharingInfo"], "top.top");
+  EXPECT_EQ(stores[0]["writers"], json::parse(R"([{"ref": "Timing Inherited"}])"));
+  EXPECT_EQ(stores[0]["readers"], json::parse(R"([{"ref": "Timing Inherited"}, {"ref": "Timing 1"}])"));
+}
+
 TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
   TestBuild build(kThreeKindsOfParameters);
   const json parameters = build.descriptor()["parameters"];

@@ -5,6 +5,9 @@
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
+#include "engine/systems/bdCompInfo.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vq_access_functions/AccessFunctionCoderGroupMappings.h"
 #include "vqcg_impl/vq_access_functions/AccessFunctionSpecsValidator.h"
@@ -42,6 +45,8 @@ TEST(AccessFunctionSpecs, RefuseAccessModesThatTheElementCannotHave) {
     std::string_view mode;
     std::function<std::unique_ptr<AccessFunctionSpecsValidator>(const VQRootBD*, const VQBlock*)> validator;
     std::optional<ZVB_CORE::IOAccessMode> refused;
+    /// The element whose validator checks the specification of the inport "level".
+    std::string_view element = "level";
   } cases[] = {
       // Data that moves between rates is only ever reached through a pointer.
       {"Explicit", asDataTransfer, ZVB_CORE::IOAccessMode::PointerPass},
@@ -53,19 +58,47 @@ TEST(AccessFunctionSpecs, RefuseAccessModesThatTheElementCannotHave) {
       {"Reference", asItIs, ZVB_CORE::IOAccessMode::Reference},
       // Functions without access are not checked at all.
       {"None", asDataTransfer, std::nullopt},
+      // A root outport is held to the rules of root ports, other blocks to those of internal data, and a block that
+      // behaves as a rate transition to those of data transfers.
+      {"Reference", asItIs, ZVB_CORE::IOAccessMode::Reference, "doubled"},
+      {"Explicit", asItIs, std::nullopt, "doubled"},
+      {"Reference", asItIs, ZVB_CORE::IOAccessMode::Reference, "double"},
+      {"Value", asItIs, std::nullopt, "double"},
+      {"Value", asItIs, ZVB_CORE::IOAccessMode::Value, "transfer"},
+      {"Implicit", asItIs, std::nullopt, "transfer"},
   };
-  for (const auto& [mode, validator, refused] : cases) {
-    TestBuild build(accessedThrough(mode), Phase::Compiled);
-    const VQBlock* level = build.block("level");
-    const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(level, 0);
-    const Refusal refusal = refusalOf(validator(build.model(), level)->validate(di));
+  for (const auto& [mode, validator, refused, element] : cases) {
+    nlohmann::json model = nlohmann::json::parse(accessedThrough(mode));
+    model["blocks"].push_back(
+        {{"name", "transfer"}, {"type", "Gain"}, {"inputs", {"level"}}, {"behavesAsRateTransition", true}});
+    TestBuild build(model.dump(), Phase::Compiled);
+    const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(build.block("level"), 0);
+    const Refusal refusal = refusalOf(validator(build.model(), build.block(element))->validate(di));
     if (!refused) {
-      EXPECT_NE(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode;
+      EXPECT_NE(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode << " " << element;
       continue;
     }
-    EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode;
-    EXPECT_THAT(refusal.arguments, testing::ElementsAre("level", ZVB_CORE::accessMode2String(*refused))) << mode;
+    EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:IncorrectAccessMode") << mode << " " << element;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre(std::string(element), ZVB_CORE::accessMode2String(*refused)))
+        << mode << " " << element;
   }
+}
+
+TEST(AccessFunctionSpecs, AreNotCheckedUnderTheAccessFunctionModeOrWithoutTheValidatorOrAnInterface) {
+  TestBuild build(accessedThrough("Reference"), Phase::Compiled);
+  const VQBlock* level = build.block("level");
+  const ZVB_CORE::CoderDI* di = GetCoderDIForSignal(level, 0);
+  const auto validator = AFSpecsValidatorFactory::CreateValidator(build.model(), level, true);
+  ASSERT_NE(validator->validate(di), nullptr);
+  EXPECT_EQ(validator->validate(nullptr), nullptr);
+  {
+    const vq::ScopedSwitch mode(VQFEAT_AccessFunctionMode, 1);
+    EXPECT_EQ(validator->validate(di), nullptr);
+  }
+  const vq::ScopedSwitch off(VQFEAT_EnableAccessFunctionValidator, 0);
+  EXPECT_EQ(validator->validate(di), nullptr);
+  // The default validator of an element that is to be ignored finds nothing.
+  EXPECT_EQ(DefaultAccessFunctionSpecsValidator(build.model(), level, /*ignore=*/true).validate(di), nullptr);
 }
 
 TEST(AccessFunctionSpecs, OfAVariableAreThoseOfInternalData) {
@@ -86,6 +119,26 @@ TEST(AccessFunctionSpecs, WithoutANamingRuleAreRefusedButWithoutAFileRuleAreNot)
   EXPECT_THAT(refusal.arguments,
               testing::ElementsAre("level", ZVB_CORE::accessContext2String(ZVB_CORE::AccessFcnContext::Set)));
   EXPECT_EQ(FileNameValidator("", "Header File", 31, 1).validate(), nullptr);
+}
+
+// A file rule may use neither the method nor the mangle token, which a naming rule may; every finding comes back in
+// the order of the rules.
+TEST(AccessFunctionSpecs, FileRulesRefuseMoreTokensThanNamingRules) {
+  const auto findingsOf = [](vqsvDiagnosticImpl* diagnostic) {
+    std::vector<std::string> tokens;
+    if (diagnostic)
+      for (const vqsvDiagnosticImpl::Item& item : diagnostic->items)
+        tokens.push_back(std::get<std::string>(item.message.arguments.back()));
+    return tokens;
+  };
+  EXPECT_THAT(findingsOf(FileNameValidator("$N$F$M", "Header File", 31, 1).validate()),
+              testing::ElementsAre("$F", "$M"));
+  EXPECT_THAT(
+      findingsOf(NamingRuleValidator("$N$F$M", "Function", 31, 1, "level", ZVB_CORE::AccessFcnContext::Set).validate()),
+      testing::IsEmpty());
+  EXPECT_THAT(
+      findingsOf(NamingRuleValidator("$N$A$C", "Function", 31, 1, "level", ZVB_CORE::AccessFcnContext::Get).validate()),
+      testing::ElementsAre("$A", "$C"));
 }
 
 TEST(AccessFunctionCoderGroups, AreOfImportedScopeUnlessExportedDataAccessIsSupported) {
@@ -126,6 +179,43 @@ TEST(AccessPointFileNames, NameTheModelOnceAndTakeTheirExtensionOnce) {
   EXPECT_EQ(
       ZVBCG::getFileNameFromNamingRule(withExtension, "x", "x", ZVB_CORE::FileType::Header, build.compiled(), nullptr),
       "messages.h");
+  // Without control of the source file names the model's own name is the base.
+  const vq::ScopedSwitch uncontrolled(VQFEAT_ControlSourceFileNaming, 0);
+  std::string source = "$N_get";
+  EXPECT_EQ(
+      ZVBCG::getFileNameFromNamingRule(source, "level", "level", ZVB_CORE::FileType::Source, build.compiled(), nullptr),
+      "messages_get.c");
+}
+
+TEST(AccessPointFileNames, OfDataInACoderGroupAreThoseOfTheGroupWhenTheyFollowItsRules) {
+  TestBuild build(example("messages"), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  const CG::Var* level = context.getFlattenedVarForRootInport(build.block("level"));
+  const ZVBCG::ZVBCGVarGroup* group = context.GetVarGroupForCGVar(level);
+  ASSERT_TRUE(group && group->getCategory() == VQCG::tCoderDataGroup);
+  const ZVBCG::AccessPointIdentifierNaming naming("level", build.compiled());
+  EXPECT_EQ(naming.createFileIdentifierName("$R_access.h", "level", ZVB_CORE::FileType::Header, level),
+            "messages_access.h");
+  EXPECT_EQ(naming.createFileIdentifierName("$R_access.c", "level", ZVB_CORE::FileType::Source, level),
+            "messages_access.c");
+  // A rule of its own names a file after the model's.
+  EXPECT_EQ(naming.createFileIdentifierName("$N_io", "level", ZVB_CORE::FileType::Header, level), "messages_io.h");
+}
+
+// The header of a global function is public, so the data of its access functions is declared in its private header;
+// a ZDX target may name the owner of its headers.
+TEST(AccessPointFileNames, OfAGlobalFunctionGoIntoItsPrivateHeaderAndOfAZDXTargetAfterItsOwner) {
+  TestBuild build(R"("settings": {"embeddedTarget": true}, )" + std::string(kCallingFBlocks), Phase::Named);
+  const bdCompInfo* function = build.subsystem("f")->GetSubsystemCompInfo();
+  std::string rule = "$N";
+  EXPECT_EQ(ZVBCG::getFileNameFromNamingRule(rule, "x", "x", ZVB_CORE::FileType::Header, build.compiled(), function),
+            function->headerFileName + "_private.h");
+
+  TestBuild zdx(R"("settings": {"zdxTarget": true, "zdxOwner": "owner"}, )" + std::string(kPassThroughBlocks),
+                Phase::Named);
+  std::string header = "$N_x";
+  EXPECT_EQ(ZVBCG::getFileNameFromNamingRule(header, "x", "x", ZVB_CORE::FileType::Header, zdx.compiled(), nullptr),
+            "owner_x.h");
 }
 
 /// The hidden buffers of the compiled model, by name, with the block that feeds each.
@@ -156,13 +246,15 @@ TEST(HiddenBuffers, StandNextToTheRootPortsThatAccessFunctionsServe) {
 TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndControlPorts) {
   const auto model = [](std::string_view enableBlocks) {
     return fmt::format(R"("settings": {{"embeddedTarget": true}},
-      "coderGroups": {{"groups": [{{"name": "g", "accessMethod": "calls"}}], "defaults": {{"GroupRootInputs": "g"}},
+      "coderGroups": {{"groups": [{{"name": "g", "accessMethod": "calls"}}], "defaults": {{"GroupRootInputs": "g", "GroupRootOutputs": "g"}},
                       "accessMethods": {{"calls": {{"namingRule": "get_$N", "latching": "MinLatency"}}}}}},
       "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "on", "type": "Inport", "outputs": [{{"type": "boolean"}}]}},
         {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "on"], "blocks": [
-          {{"name": "x", "type": "Inport"}}, {}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
-          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
-        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+          {{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}, {}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}},
+        {{"name": "w", "type": "Inport"}}, {{"name": "copy", "type": "SignalConversion", "inputs": ["w"], "conversion": "BusCopy"}},
+        {{"name": "v", "type": "Outport", "inputs": ["copy"]}}])",
                        enableBlocks);
   };
   // Each buffer by the system it lies in.
@@ -173,13 +265,16 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
         places[block->getName()] = block->getParent() ? block->getParent()->getName() : "";
     return places;
   };
-  // The enable port's block reads the value inside the subsystem; one without an output reads nothing there.
+  // The enable port's block reads the value inside the subsystem; one without an output reads nothing there. The
+  // outport's buffer goes before the Outport block inside the subsystem that writes it, and a copy that the ports
+  // have already is their buffer.
   const TestBuild shown(model(R"({"name": "enable", "type": "EnablePort", "outputs": [{"type": "boolean"}]},
       {"name": "e", "type": "Outport", "inputs": ["enable"]})"),
                         Phase::Compiled);
-  EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_u", "s")));
+  EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_u", "s"),
+                                                    testing::Pair("Access_y", "s")));
   const TestBuild hidden(model(R"({"name": "enable", "type": "EnablePort", "outputs": []})"), Phase::Compiled);
-  EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_u", "s")));
+  EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_u", "s"), testing::Pair("Access_y", "s")));
   EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 

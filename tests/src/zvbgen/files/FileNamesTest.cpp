@@ -162,6 +162,33 @@ TEST(CompZVBFileNames, ASystemNamedAfterItsBlockTakesTheTrimmedNameWhichMustBeAn
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"2nd", "m/2nd"}));
 }
 
+// A system may be named after its function, after the library block that a reused function links to, or after its
+// block with the model's name first where the function rule starts with the model's; a block function target's model
+// files carry their own suffix.
+TEST(CompZVBFileNames, ASystemTakesTheNameOfItsFunctionOrLibraryBlockAsItsOptionSays) {
+  constexpr std::string_view kModel = R"({{"name": "m", "settings": {{{}}}, "blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "ctrl", "type": "SubSystem", "inputs": ["u"], {},
+     "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["ctrl"]}}]}})";
+  const struct {
+    std::string_view settings, subsystem, systemFile, modelHeader;
+  } cases[] = {
+      {"", R"("code": "function", "fileNameOption": "FunctionName", "functionNameOption": "UserSpecified",
+              "functionName": "step_fn")",
+       "step_fn", "m"},
+      {"", R"("code": "reusable", "fileNameOption": "SubsystemName", "referenceBlock": "lib/parts/shared")", "shared",
+       "m"},
+      {R"("qualifySystemFileNames": true)", R"("code": "function", "fileNameOption": "SubsystemName")", "m_ctrl", "m"},
+      {R"("blockFunctionTarget": true)", R"("code": "function", "fileNameOption": "SubsystemName")", "ctrl", "m_bf"},
+  };
+  for (const auto& [settings, subsystem, systemFile, modelHeader] : cases) {
+    const TestBuild build(fmt::format(kModel, settings, subsystem), Phase::Named);
+    EXPECT_EQ(build.subsystem("ctrl")->GetSubsystemCompInfo()->headerFileName, systemFile) << subsystem;
+    EXPECT_EQ(build.compiled()->getRootCompInfo()->headerFileName, modelHeader) << settings;
+  }
+}
+
 TEST(CompZVBFileNames, SplitTheBannerTemplatesAtTheirDotWhichNeitherKeeps) {
   const struct {
     std::string_view setting;
@@ -389,6 +416,33 @@ TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   EXPECT_EQ(build.subsystem("f1/g")->GetSubsystemCompInfo()->headerFileName, expected);
   EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->headerFileName, expected);
   EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected);
+}
+
+// The function-call subsystem f is called by a generator in s1, in the file A, and by one in s2.
+TEST(FileGroups, ASystemCalledFromTwoFilesGetsAFileOfItsOwnAndFromOneFileLivesThere) {
+  constexpr std::string_view kModel = R"("blocks": [
+    {{"name": "s1", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "A",
+     "blocks": [{{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+                {{"name": "out", "type": "Outport", "inputs": ["gen"]}}], "outputs": [{{"type": "fcn_call"}}]}},
+    {{"name": "s2", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "{}",
+     "blocks": [{{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+                {{"name": "out", "type": "Outport", "inputs": ["gen"]}}], "outputs": [{{"type": "fcn_call"}}]}},
+    {{"name": "calls", "type": "Mux", "virtual": true, "inputs": ["s1", "s2"],
+     "outputs": [{{"type": "fcn_call", "dims": [2]}}]}},
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u", "calls"], "blocks": [
+       {{"name": "a", "type": "Inport"}}, {{"name": "t", "type": "TriggerPort", "outputs": []}},
+       {{"name": "g", "type": "Gain", "inputs": ["a"]}}, {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["f"]}}])";
+  const TestBuild shared(fmt::format(kModel, "A"), Phase::Named);
+  ASSERT_EQ(gcg_SubsystemNode(shared.subsystem("f"))->getCallers().size(), 2u);
+  EXPECT_EQ(shared.subsystem("f")->GetSubsystemCompInfo()->headerFileName, "A");
+  EXPECT_EQ(shared.subsystem("f")->GetSubsystemCompInfo()->sourceFileName, "A");
+
+  const TestBuild apart(fmt::format(kModel, "C"), Phase::Named);
+  const std::string expected = "rt_sys_m_" + std::to_string(gcg_SubsystemNode(apart.subsystem("f"))->getSystemIdx());
+  EXPECT_EQ(apart.subsystem("f")->GetSubsystemCompInfo()->headerFileName, expected);
+  EXPECT_EQ(apart.subsystem("f")->GetSubsystemCompInfo()->sourceFileName, expected);
 }
 
 TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
