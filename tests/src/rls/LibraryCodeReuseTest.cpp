@@ -9,7 +9,9 @@
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "identifiers/IdentifierRegistry.h"
+#include "ir/Fcn.h"
 #include "ir/Tags.h"
+#include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
@@ -353,9 +355,9 @@ TEST(ReusableLibrarySubsystems, FollowThePrototypeWithWhichTheirLibraryMadeTheir
       "stepArguments": [{"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"},
                         {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]})"));
 
-  const auto specOfLeftFilter = [&](int feature) {
+  const auto specOfLeftFilter = [&](int feature, const std::filesystem::path& library) {
     TestBuild build(patched(linkedModel(), fmt::format(R"("features": {{"LibraryCodeGenFPC": {}}})", feature)),
-                    Phase::VarGroupsMade, {.outputFolder = out});
+                    Phase::VarGroupsMade, {.outputFolder = library});
     ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
     for (const ZVBCG::ZVBCGModule* module : context.getModules()) {
       const VQCG::SystemFcns* system = module->getRootFcnConst();
@@ -371,14 +373,43 @@ TEST(ReusableLibrarySubsystems, FollowThePrototypeWithWhichTheirLibraryMadeTheir
       // Canonically the instance, the input and the output.
       auto& facade = dynamic_cast<ZVBCG::VqFcnFpcFacadeImpl&>(*context.getVqFcnFpcFacade());
       EXPECT_EQ(facade.getFpcInfo(system, 3)->ioMap, (std::vector<int>{0, 2, 1}));
+
+      // A function of its module, and a stub that calls it from another module, follow the same prototype and return
+      // the output that the library's function returns.
+      CG::TypeFactory types(context.GetCGIRContext());
+      const auto declare = [&](const ZVBCG::ZVBCGModule* in, std::string name) {
+        CG::FcnBuilder builder(in->getModuleScope(), std::move(name), CG::FcnKind::External);
+        builder.createInput(types.pointerType(types.doubleType()));
+        builder.createInput(types.doubleType());
+        builder.createOutput(types.doubleType());
+        return builder.create();
+      };
+      const auto expectFollowed = [&](const CG::Fcn* fcn, const ZVBCG::ZVBCGModule* from) {
+        const std::optional<ZVBCG::FcnFpcInfo> info =
+            facade.getNonSystemFcnFpcInfo(*const_cast<CG::Fcn*>(fcn), const_cast<ZVBCG::ZVBCGModule*>(from));
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->ioMap, (std::vector<int>{0, 2, 1}));
+        EXPECT_EQ(info->returnArgIdx, 0);
+      };
+      expectFollowed(declare(module, "helper"), module);
+      const ZVBCG::ZVBCGModule* caller = context.getModules().front();
+      const CG::Fcn* stub = declare(caller, "stub");
+      const auto position = std::ranges::find(context.getModules(), module) - context.getModules().begin();
+      context.getSystemFcnsTable()->moduleIdxByStub[stub] = static_cast<int>(position);
+      expectFollowed(stub, caller);
       return first->argNames;
     }
     ADD_FAILURE() << "no module of the left filter";
     return std::vector<std::string>();
   };
   // The instance comes first, then the arguments in the order of the library's prototype.
-  EXPECT_EQ(specOfLeftFilter(1), (std::vector<std::string>{"%<::tBlkStruct>", "rty_smooth", "rtu_raw"}));
-  EXPECT_TRUE(specOfLeftFilter(0).empty());
+  EXPECT_EQ(specOfLeftFilter(1, out), (std::vector<std::string>{"%<::tBlkStruct>", "rty_smooth", "rtu_raw"}));
+  EXPECT_TRUE(specOfLeftFilter(0, out).empty());
+
+  // A library that generated its code without a prototype of its own leaves the subsystem without one.
+  const TemporaryFolder unmapped;
+  buildInto(unmapped, unmapped.path() / "out", harnessModel());
+  EXPECT_TRUE(specOfLeftFilter(1, unmapped.path() / "out").empty());
 }
 
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {

@@ -1,4 +1,5 @@
 #include "ir/Ctx.h"
+#include "ir/TypeFactory.h"
 #include "ir_context/ZVBContext.h"
 #include "numeric/Array.h"
 #include "support/TestBuild.h"
@@ -120,6 +121,68 @@ TEST(CRLReplacement, EvaluatesDialogExpressionsInTheModelWorkspaceAndFallsBackTo
   EXPECT_EQ(facadeOf(byText).getHits()[0].entry->implementation, "byText");
 }
 
+TEST(CRLReplacement, ComparesEachDialogEntryByWhatItsKindShows) {
+  struct Case {
+    std::string_view gain, wanted;
+    bool hits;
+  };
+  const Case cases[] = {
+      // A choice by the text of the current choice, a check box by "on" or "off".
+      {R"("dialog": [{"name": "Mode", "valueKind": "Choice", "choices": ["Fast", "Exact"], "choice": 1}])",
+       R"("parameters": {"Mode": "Exact"})", true},
+      {R"("dialog": [{"name": "Mode", "valueKind": "Choice", "choices": ["Fast", "Exact"], "choice": 1}])",
+       R"("parameters": {"Mode": "Fast"})", false},
+      {R"("dialog": [{"name": "Saturate", "valueKind": "CheckBox", "value": "on"}])",
+       R"("parameters": {"Saturate": "on"})", true},
+      {R"("dialog": [{"name": "Saturate", "valueKind": "CheckBox", "value": "off"}])",
+       R"("parameters": {"Saturate": "on"})", false},
+      // A mask that keeps texts of its own is compared by them.
+      {R"("masked": true, "maskValueTexts": true,
+          "dialog": [{"name": "Gain", "category": "Mask", "value": "1", "maskValueText": "2"}])",
+       R"("parameters": {"Gain": 2})", true},
+      {R"("masked": true, "dialog": [{"name": "Gain", "category": "Mask", "value": "1", "maskValueText": "2"}])",
+       R"("parameters": {"Gain": 2})", false},
+      // What code generation may not read takes no part, and the first of two entries of one name counts.
+      {R"("dialog": [{"name": "Gain", "value": "2", "isFeaturedOnForAccess": false}])", R"("parameters": {"Gain": 2})",
+       false},
+      {R"("dialog": [{"name": "Gain", "value": "1"}, {"name": "Gain", "value": "2"}])", R"("parameters": {"Gain": 2})",
+       false},
+      // An entry that the dialog does not show is not visible.
+      {R"("dialog": [{"name": "Gain", "value": "2", "attributes": []}])",
+       R"("parameters": {"Gain": 2}, "visibleParameters": ["Gain"])", false},
+      // A mask parameter of its own name is compared too.
+      {R"("masked": true, "dialog": [], "maskDialog": [{"name": "Extra", "value": "3", "category": "Mask"}])",
+       R"("parameters": {"Extra": 3})", true},
+  };
+  for (const Case& c : cases) {
+    const GainModel model{.entries = fmt::format(R"({{"key": "Gain", "implementation": "gain", {}}})", c.wanted),
+                          .gain = std::string(c.gain)};
+    const ReplacedBuild build(model.text());
+    EXPECT_EQ(facadeOf(build).getHits().size(), c.hits ? 1u : 0u) << c.gain << " " << c.wanted;
+  }
+}
+
+TEST(CRLReplacement, EvaluatesAnExpressionInTheMasksAroundTheBlockAndElseComparesItsText) {
+  constexpr std::string_view kEntries = R"({"key": "Gain", "implementation": "byValue", "parameters": {"Gain": 4}},
+                                           {"key": "Gain", "implementation": "byText", "parameters": {"Gain": "J"}})";
+  const auto implementationFor = [&](std::string_view expression) {
+    const ReplacedBuild build(fmt::format(R"("features": {{"CrlBlockReplacement": 1}},
+      "irContext": {{"useCodeReplacementForDWorks": true}},
+      "settings": {{"codeReplacement": {{"name": "lib", "entries": [{}]}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "outer", "type": "SubSystem", "masked": true, "inputs": ["u"], "parameters": {{"K": {{"value": 4}}}},
+         "blocks": [{{"name": "in", "type": "Inport"}},
+           {{"name": "scale", "type": "Gain", "inputs": ["in"], "dialog": [{{"name": "Gain", "value": "{}"}}]}},
+           {{"name": "out", "type": "Outport", "inputs": ["scale"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["outer"]}}])",
+                                          kEntries, expression));
+    return facadeOf(build).getHits().size() == 1 ? facadeOf(build).getHits()[0].entry->implementation : "none";
+  };
+  EXPECT_EQ(implementationFor("K"), "byValue");
+  // Undefined in every workspace and in the mask: the text.
+  EXPECT_EQ(implementationFor("J"), "byText");
+}
+
 TEST(CRLReplacement, ADialogParameterHidesAMaskParameterOfTheSameName) {
   // The dialog's value is 1, the mask's 2: only the first entry can match.
   const GainModel model{
@@ -161,14 +224,67 @@ TEST(CRLReplacement, RecordsAMissWhenTheInPlacePairsDifferInShape) {
     else
       EXPECT_THAT(missReasons(build), testing::ElementsAre("m:2 Vequor:Engine:IncompatibleTypeForInplace"));
   }
+
+  // The same, for types written with different numbers of dimensions; a pointer is never used in place.
+  const TestBuild build(GainModel{.gain = R"("dialog": [])"}.text(), Phase::Prepared);
+  CG::TypeFactory types(build.model()->getZVBContext()->GetCGIRContext());
+  CG::Type* real = types.doubleType();
+  EXPECT_TRUE(
+      CRLReplacementMgr::validTypesForInPlaceUsage(types.matrixType(real, {3}), types.matrixType(real, {1, 3})));
+  EXPECT_FALSE(
+      CRLReplacementMgr::validTypesForInPlaceUsage(types.matrixType(real, {4}), types.matrixType(real, {2, 2, 1})));
+  EXPECT_FALSE(CRLReplacementMgr::validTypesForInPlaceUsage(types.pointerType(real), real));
 }
 
-TEST(CRLReplacement, DoesNothingWithTheFeatureOffOrForAContextThatDoesNotAskForIt) {
+TEST(CRLReplacement, DoesNothingWithTheFeatureOffForAContextThatDoesNotAskForItOrWithoutEntries) {
   const std::string entry = R"({"key": "Gain", "implementation": "gain"})";
   for (const GainModel& model : {GainModel{.entries = entry, .gain = R"("dialog": [])", .feature = 0},
-                                 GainModel{.entries = entry, .gain = R"("dialog": [])", .useForDWorks = false}}) {
+                                 GainModel{.entries = entry, .gain = R"("dialog": [])", .useForDWorks = false},
+                                 GainModel{.entries = "", .gain = R"("dialog": [])"}}) {
     const ReplacedBuild build(model.text());
     EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "scale:Gain", "y:Outport"));
+  }
+}
+
+TEST(CRLReplacement, TypesThatEntriesRegisterAgreeWithEachOtherAndWithTheModelsDataTypeObjects) {
+  struct Case {
+    std::string_view types, gainType, delayType;
+    std::string_view miss;
+  };
+  const Case cases[] = {
+      // Registered twice alike, or without a name: both blocks are replaced.
+      {"[]", R"({"name": "q15", "wordLength": 16})", R"({"name": "q15", "wordLength": 16})", ""},
+      {"[]", R"({"name": "", "wordLength": 16})", R"({"name": "", "wordLength": 32})", ""},
+      // The model's data type object of that name stands for it: an entry that registers it otherwise is a miss.
+      {R"([{"name": "q15", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 15,
+            "hasObject": true}])",
+       R"({"name": "q15", "wordLength": 16})", R"({"name": "q15", "wordLength": 16})", ""},
+      {R"([{"name": "q15", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 15,
+            "hasObject": true}])",
+       R"({"name": "q15", "wordLength": 16})", R"({"name": "q15", "wordLength": 32})",
+       "Vequor:Engine:AmbiguousCRLAndSimDataDictType"},
+  };
+  for (const Case& c : cases) {
+    const ReplacedBuild build(fmt::format(R"("features": {{"CrlBlockReplacement": 1}},
+      "irContext": {{"useCodeReplacementForDWorks": true}}, "types": {},
+      "settings": {{"codeReplacement": {{"name": "lib", "entries": [
+        {{"key": "Gain", "implementation": "gain", "registeredTypes": [{}]}},
+        {{"key": "UnitDelay", "implementation": "delay", "registeredTypes": [{}]}}]}}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "scale", "type": "Gain", "inputs": ["u"]}},
+        {{"name": "delay", "type": "UnitDelay", "inputs": ["scale"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["delay"]}}])",
+                                          c.types, c.gainType, c.delayType));
+    if (c.miss.empty()) {
+      EXPECT_THAT(rootBlocks(build),
+                  testing::ElementsAre("u:Inport", "scale:CodeReplacement", "delay:CodeReplacement", "y:Outport"))
+          << c.types << c.delayType;
+      continue;
+    }
+    EXPECT_THAT(rootBlocks(build),
+                testing::ElementsAre("u:Inport", "scale:CodeReplacement", "delay:UnitDelay", "y:Outport"));
+    EXPECT_THAT(missReasons(build), testing::ElementsAre(testing::EndsWith(std::string(c.miss))));
   }
 }
 

@@ -6,6 +6,8 @@
 #include "ir/Printer.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
+#include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/variables/ConnectorText.h"
 #include "ir_context/variables/DataConnector.h"
 #include "ir_context/variables/VarInfo.h"
@@ -99,6 +101,34 @@ TEST(InputVariables, AnInputReadsItsSourceOrAVariableJoinedToItsSources) {
   const CG::Var* ground = ZVBCG::getBlockInputPortVar(build.block("e"), 0);
   ASSERT_NE(ground->constant(), nullptr);
   EXPECT_EQ(CG::toString(ground), "readonly real_T ground = 0 {GROUND_VAR 0 0, value 0}");
+}
+
+TEST(InputVariables, AStateIsReadFromTheStatesVariableAndAGroundArgumentFromTheGroundVariable) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{}, {"kind": "State"}],
+     "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+    {"name": "k", "type": "Gain", "inputs": [{"block": "d", "port": 1}]},
+    {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1, "outputs": [{}, {"kind": "State"}]},
+    {"name": "j", "type": "Gain", "inputs": [{"block": "x", "port": 1}]},
+    {"name": "zero", "type": "Ground"},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["zero"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "twice", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+    {"name": "yd", "type": "Outport", "inputs": ["d"]}, {"name": "yk", "type": "Outport", "inputs": ["k"]},
+    {"name": "yx", "type": "Outport", "inputs": ["x"]}, {"name": "yj", "type": "Outport", "inputs": ["j"]},
+    {"name": "yf", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  // The state port of a discrete block is its state's work vector; that of a continuous one its continuous state.
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("k"), 0), ZVBUtil::GetBlockDWorkCGVar(build.block("d"), 0));
+  const ZVBCG::ZVBCGVarContainer* states = build.model()->getZVBContext()->getCStateCGVars();
+  ASSERT_NE(states, nullptr);
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("j"), 0),
+            states->getCGVar(static_cast<unsigned>(build.block("x")->getCompContStateIdx())));
+  // A function's input fed by ground is passed the ground variable of the Ground's own type.
+  const std::vector<CG::Var*> arguments = ZVBCG::getSubsystemCanonicalInputVars(build.block("f"), false);
+  ASSERT_EQ(arguments.size(), 1u);
+  EXPECT_EQ(nameOf(arguments[0]), "ground");
 }
 
 TEST(InputVariables, ASelectedBusElementIsReadThroughAVariableConnectedToItsPathInTheBus) {

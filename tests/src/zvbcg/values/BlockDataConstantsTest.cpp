@@ -62,6 +62,39 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
   EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 0), nullptr);
 }
 
+TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
+  const TestBuild build(R"("settings": {"parameterTuning": "Inlined"},
+    "types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "k", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
+      {"name": "m", "type": "Constant", "rate": "constant", "outputs": [{"type": "Mode"}],
+       "parameters": {"Value": {"value": 1, "type": "Mode"}}},
+      {"name": "plain", "type": "Gain", "inputs": ["k"]},
+      {"name": "fed", "type": "Gain", "inputs": ["u"]},
+      {"name": "mode", "type": "Gain", "inputs": ["m"], "outputs": [{"type": "Mode"}]},
+      {"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 4}}},
+        {"name": "g", "type": "Gain", "rate": "constant", "inputs": ["c"]},
+        {"name": "add", "type": "Sum", "inputs": ["i", "g"]},
+        {"name": "o", "type": "Outport", "inputs": ["add"]}]},
+      {"name": "y1", "type": "Outport", "inputs": ["plain"]},
+      {"name": "y3", "type": "Outport", "inputs": ["fed"]}, {"name": "y4", "type": "Outport", "inputs": ["mode"]},
+      {"name": "y5", "type": "Outport", "inputs": ["A"]}])",
+                        Phase::Prepared);
+  const auto text = [&](std::string_view block, int port) {
+    const CG::Value* value = ZVBCGTypeVQ::getBlockInPortCGValue(build.block(block), port);
+    return value ? CG::toString(value) : std::string("none");
+  };
+  EXPECT_EQ(text("plain", 0), "3");
+  // A source of no constant rate, an enumeration, a port the block does not have.
+  EXPECT_EQ(text("fed", 0), "none");
+  EXPECT_EQ(text("mode", 0), "none");
+  EXPECT_EQ(text("fed", 1), "none");
+  // Inside a reused function the chain that feeds the input lies in the function, but only a Constant has a value.
+  EXPECT_EQ(text("A/add", 1), "none");
+}
+
 TEST(BlockDataConstants, AGroundedInputHoldsTheGroundOfItsTypeInEachPartOfAComplexNumber) {
   const TestBuild build(R"("blocks": [{"name": "zr", "type": "Ground", "outputs": [{"type": "int8"}]},
       {"name": "zc", "type": "Ground", "outputs": [{"type": "double", "complex": true}]},

@@ -1,10 +1,13 @@
 #include "engine/connectivity/Connectivity.h"
+#include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -39,6 +42,46 @@ TEST(ConstantValues, NoneForAParameterThatStaysTunable) {
   model.replace(model.find("Inlined"), std::string_view("Inlined").size(), "AllTunable");
   const TestBuild build(model, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0), nullptr);
+}
+
+TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
+  // Variables of a storage class of their own stay tunable; a translation takes only blocks that the IR can write.
+  constexpr std::string_view kModel = R"("settings": {{"translation": "{}"}},
+    "workspace": {{"A": {{"value": [1, 2], "dims": [2], "asArray": true, "storageClass": "ExportedGlobal"}},
+                  "L": {{"value": 1, "type": "boolean", "asArray": true, "storageClass": "ExportedGlobal"}},
+                  "C": {{"value": 1, "imag": 2, "asArray": true, "storageClass": "ExportedGlobal"}}}},
+    "blocks": [{{"name": "zero", "type": "Ground", "irCapable": true}},
+      {{"name": "a", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "A"}}}},
+       "outputs": [{{"dims": [2]}}]}},
+      {{"name": "l", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "L"}}}}}},
+      {{"name": "c", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "C"}}}},
+       "outputs": [{{"complex": true}}]}},
+      {{"name": "ya", "type": "Outport", "irCapable": true, "inputs": ["a"]}},
+      {{"name": "yl", "type": "Outport", "irCapable": true, "inputs": ["l"]}},
+      {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}}])";
+  const struct {
+    std::string_view translation, variable;
+    bool skipTunable;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"None", "A", false, "[1, 2]"},
+      {"None", "A", true, std::nullopt},
+      // A logical array, translated for a PLC or not, and a complex one.
+      {"None", "L", false, "true"},
+      {"PLC", "L", false, "true"},
+      {"None", "C", false, "(1, 2)"},
+  };
+  for (const auto& [translation, variable, skipTunable, value] : cases) {
+    const TestBuild build(fmt::format(kModel, translation), Phase::ParametersCollected);
+    const auto& table = build.compiled()->getParamRefTable()->table;
+    const vqParam* parameter = build.tableParameter(variable);
+    const auto entry = std::ranges::find(table, parameter, &vqAggParamTableEl::paramLink);
+    ASSERT_NE(entry, table.end()) << variable;
+    const CG::Value* constant = ZVBCGTypeVQ::getModelParamValue(
+        build.compiled(), static_cast<int>(entry - table.begin()), skipTunable, ZVBCG::PreserveDimensions::No);
+    EXPECT_EQ(constant ? std::optional(CG::toString(constant)) : std::nullopt, value)
+        << translation << " " << variable << " " << skipTunable;
+  }
 }
 
 TEST(ConstantValues, OfAnEnumeratedParameterOfSeveralElementsAreItsLiteralsInOrder) {

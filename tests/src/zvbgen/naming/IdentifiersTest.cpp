@@ -87,20 +87,26 @@ TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
       {{"name": "c", "type": "Gain", "inputs": ["b"], "parameters": {{"Gain": {{"value": 4}}}}}},
       {{"name": "d", "type": "Gain", "inputs": ["c"], "parameters": {{"Gain": {{"value": 4}}}}}},
       {{"name": "Amp_", "type": "Gain", "inputs": ["d"], "parameters": {{"Gain": {{"value": 5}}}}}},
-      {{"name": "y", "type": "Outport", "inputs": ["Amp_"]}}], {})";
+      {{"name": "e", "type": "Gain", "inputs": ["Amp_"], "parameters": {{"Gain": {{"value": 6, "codeName": "K",
+        "identity": {{"explicitIdentifier": "eGain"}}}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["e"]}}], {})";
   const struct {
     std::string_view settings;
     std::vector<std::string> identifiers;
   } cases[] = {
-      {R"("settings": {})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain"}},
+      // A parameter's name in code stands for its name.
+      {R"("settings": {})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "e_K"}},
       // Equal values pool; the run counts its pools.
-      {R"("settings": {"parameterTuning": "Inlined"})", {"pooled1", "pooled1", "pooled2", "pooled2", "Amp_Gain"}},
-      {R"("recordFile": {"useAcceleratorIds": true})", {"P_0", "P_1", "P_2", "P_3", "P_4"}},
+      {R"("settings": {"parameterTuning": "Inlined"})",
+       {"pooled1", "pooled1", "pooled2", "pooled2", "Amp_Gain", "e_K"}},
+      {R"("recordFile": {"useAcceleratorIds": true})", {"P_0", "P_1", "P_2", "P_3", "P_4", "P_5"}},
+      // Where the user may name block parameters, the identifier given replaces the one made from the block.
+      {R"("features": {"InstSharedBlockParam": 1})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "eGain"}},
   };
   for (const auto& [settings, identifiers] : cases) {
     const TestBuild build(fmt::format(kGains, settings), Phase::Named);
     std::vector<std::string> named;
-    for (const std::string_view block : {"a", "b", "c", "d", "Amp_"})
+    for (const std::string_view block : {"a", "b", "c", "d", "Amp_", "e"})
       named.push_back(parameterIdentifier(build, block));
     EXPECT_EQ(named, identifiers) << settings;
   }

@@ -41,6 +41,56 @@ TEST_F(ArgumentTypes, OfAnAutosarRunnableArePointersOnlyWhereTheRunnableAsksForT
       VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(embedded(TypeKind::Pointer, scalar).get(), types_);
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(pointer->kind(), CG::TypeKind::Pointer);
+  // A pointer to a pointer, a matrix or an opaque type keeps the default passing.
+  for (const TypeKind inner : {TypeKind::Pointer, TypeKind::Matrix, TypeKind::Opaque})
+    EXPECT_EQ(VqFcnFpcFacadeImpl::convertAutosarFpcTToContainerCgT(
+                  embedded(TypeKind::Pointer, embedded(inner, scalar)).get(), types_),
+              nullptr);
+}
+
+TEST_F(ArgumentTypes, OfEachEmbeddedKindAreTheCorrespondingTypes) {
+  using EmbeddedTypeSystem::NumericMode;
+  const auto numeric = [](NumericMode mode) {
+    return std::make_shared<Type>(Type{.kind = TypeKind::Numeric, .numeric = {.mode = mode}});
+  };
+  const struct {
+    std::shared_ptr<Type> type;
+    CG::TypeKind kind;
+  } cases[] = {
+      {numeric(NumericMode::Boolean), CG::TypeKind::Bool},
+      {numeric(NumericMode::Single), CG::TypeKind::Single},
+      {embedded(TypeKind::Char), CG::TypeKind::Char},
+      {embedded(TypeKind::Void), CG::TypeKind::Void},
+      {embedded(TypeKind::Complex, numeric(NumericMode::Single)), CG::TypeKind::Complex},
+      {embedded(TypeKind::Matrix, numeric(NumericMode::Double), {2, 3}), CG::TypeKind::StaticMatrix},
+      // What the type system cannot say is unknown.
+      {std::make_shared<Type>(Type{.kind = TypeKind::Enumeration, .name = "Gear"}), CG::TypeKind::Unknown},
+  };
+  for (const auto& [type, kind] : cases)
+    EXPECT_EQ(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(type.get(), types_)->kind(), kind)
+        << static_cast<int>(type->kind);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(nullptr, types_), nullptr);
+
+  // A pointer that names no base points at void.
+  const CG::Type* untyped = VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(embedded(TypeKind::Pointer).get(), types_);
+  ASSERT_EQ(untyped->kind(), CG::TypeKind::Pointer);
+  EXPECT_EQ(CG::PointerType::cast(untyped)->base()->kind(), CG::TypeKind::Void);
+
+  // A fixed-point number is held in the integer of its word length and signedness.
+  const Type fixed{.numeric = {.mode = NumericMode::Fixed, .isSigned = false, .wordLength = 16, .fixedExponent = -4}};
+  EXPECT_EQ(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(&fixed, types_), types_.integerType(16, false));
+
+  // An aggregate is an imported structure with its elements in order.
+  const Type aggregate{
+      .kind = TypeKind::Aggregate, .name = "Pair", .elements = {{"a", Type{}}, {"b", Type{.kind = TypeKind::Char}}}};
+  const CG::StructType* structure =
+      CG::StructType::cast(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(&aggregate, types_));
+  ASSERT_NE(structure, nullptr);
+  EXPECT_EQ(structure->name(), "Pair");
+  ASSERT_EQ(structure->numFields(), 2);
+  EXPECT_EQ(structure->fieldName(1), "b");
+  EXPECT_EQ(structure->fieldType(0)->kind(), CG::TypeKind::Double);
+  EXPECT_EQ(structure->fieldType(1)->kind(), CG::TypeKind::Char);
 }
 
 TEST_F(ArgumentTypes, KeepTheirQualifiers) {
@@ -73,11 +123,15 @@ TEST_F(ArgumentTypes, MadeReadOnlyAreSoAtEveryLevelAndDecideThePassing) {
       matrix,
       types_.matrixType(doubleType, {1}),
       types_.pointerType(nullptr),
+      types_.matrixType(doubleType, {3}),
+      VqFcnFpcFacadeImpl::makeReadOnly(types_.matrixType(doubleType, {1})),
   };
   using enum ArgPassBy;
-  EXPECT_EQ(VqFcnFpcFacadeImpl::isCgTPassByPtr(arguments),
-            (std::vector<ArgPassBy>{Value, Value, ConstValue, WrittenPointer, VoidPointer, PointerToConst, ReadPointer,
-                                    PointerToConst, ElementPointer, WrittenPointer}));
+  EXPECT_EQ(
+      VqFcnFpcFacadeImpl::isCgTPassByPtr(arguments),
+      (std::vector<ArgPassBy>{Value, Value, ConstValue, WrittenPointer, VoidPointer, PointerToConst, ReadPointer,
+                              PointerToConst, ElementPointer, WrittenPointer, WrittenPointer, ConstElementPointer}));
+  EXPECT_EQ(VqFcnFpcFacadeImpl::makeReadOnly(nullptr), nullptr);
   EXPECT_TRUE(VqFcnFpcFacadeImpl::isCgTPassByPtr({}).empty());
   // A read-only pointer must point at read-only data, even when it points at nothing known.
   EXPECT_THROW(VqFcnFpcFacadeImpl::isCgTPassByPtr({types_.pointerType(nullptr, "", /*isReadOnly=*/true)}),

@@ -242,8 +242,8 @@ TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
   ZVBCG::ZVBCGModule* module = context.getModules().back();
   CG::TypeFactory types(context.GetCGIRContext());
 
-  const auto declare = [&](bool withInstance) {
-    CG::FcnBuilder builder(module->getModuleScope(), "f", CG::FcnKind::External);
+  const auto declare = [&](bool withInstance, CG::FcnKind kind = CG::FcnKind::External) {
+    CG::FcnBuilder builder(module->getModuleScope(), "f", kind);
     if (withInstance)
       ZVBCG::zvbCreateVarTag(builder.createInput(types.pointerType(types.doubleType()), "self"),
                              ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
@@ -268,6 +268,9 @@ TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
   EXPECT_EQ(method->ioMap, (std::vector<int>{0, 1, 2, -1}));
   ASSERT_EQ(method->types.size(), 3u);
   EXPECT_EQ(method->types[0], nullptr);
+
+  // The body of f, which its subsystem defines here, gets its prototype as a system.
+  EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*declare(false, CG::FcnKind::Defined), module).has_value());
 }
 
 TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
@@ -295,6 +298,75 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
   const ZVBCG::VqFcnFpcSpec* spec =
       VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext());
   EXPECT_EQ(VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext()), spec);
+
+  // Of the IR functions of its module, only the periodic output function has the system's prototype, and only when
+  // the module is asked.
+  ZVBCG::ZVBCGModule* module = nullptr;
+  for (ZVBCG::ZVBCGModule* each : build.model()->getZVBContext()->getModules())
+    if (each->getRootFcnConst() == system)
+      module = each;
+  ASSERT_NE(module, nullptr);
+  CG::FcnBuilder helper(module->getModuleScope(), "helper", CG::FcnKind::External);
+  CG::Fcn* other = helper.create();
+  EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*other, module).has_value());
+  EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*other, nullptr).has_value());
+}
+
+TEST(SubsystemPrototype, OfAReusableSubsystemInItsLibraryIsThatOfTheMappedStepFunction) {
+  const TestBuild build(R"({"name": "filters", "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"isLibrary": true}, "features": {"LibraryCodeGenFPC": 1},
+    "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+      "stepArguments": [{"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"},
+                        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "lowpass", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"],
+       "blocks": [{"name": "raw", "type": "Inport"}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
+                  {"name": "smooth", "type": "Outport", "inputs": ["take"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["lowpass"]}]})",
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns* system = nullptr;
+  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
+    if (module->getRootFcnConst()->ownerBlock == build.block("lowpass"))
+      system = module->getRootFcnConst();
+  ASSERT_NE(system, nullptr);
+
+  // The instance leads, then the step function's arguments in their order; the output passed by value is returned.
+  const ZVBCG::VqFcnFpcSpec* spec =
+      VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext());
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ(spec->argNames, (std::vector<std::string>{"%<::tBlkStruct>", "rty_smooth", "rtu_raw"}));
+  EXPECT_EQ(spec->returnArgIdx, 0);
+  // Canonically the instance, the input and the output.
+  EXPECT_EQ(facadeOf(build).getFpcInfo(system, 3)->ioMap, (std::vector<int>{0, 2, 1}));
+}
+
+TEST(CallablePrototype, OfTheSystemOfACallableFunctionIsThatFunctionsPrototype) {
+  const std::string twoOutputs = R"(
+    {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
+    {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+    {"name": "y", "type": "ArgOut", "inputs": ["s"]}, {"name": "z", "type": "ArgOut", "inputs": ["a"]})";
+  const TestBuild build(definingF(twoOutputs, R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {
+      "name": "add", "arguments": [{"name": "b"}, {"name": "a"}, {"name": "z"}], "returns": {"name": "1:y"}}}]})"),
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns* ofF = nullptr;
+  const VQCG::SystemFcns* ofRoot = nullptr;
+  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules()) {
+    const VQCG::SystemFcns* system = module->getRootFcnConst();
+    (system->ownerBlock == build.block("f") ? ofF : ofRoot) = system;
+  }
+  ASSERT_TRUE(ofF && ofRoot);
+
+  // Canonically a, b, y, z: y is returned and has no position, z comes third.
+  const std::optional<VqFcnFpcFacadeImpl::SystemFpcInfo> info = facadeOf(build).getFpcInfo(ofF, 4);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->ioMap, (std::vector<int>{1, 0, -1, 2}));
+  EXPECT_EQ(info->returnArgIdx, 0);
+  EXPECT_EQ(info->fcnName, "add");
+  EXPECT_EQ(info->passByType.size(), 3u);
+  // A system that is no function and has no prototype of its own has none.
+  EXPECT_FALSE(facadeOf(build).getFpcInfo(ofRoot, 2).has_value());
 }
 
 TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
