@@ -144,18 +144,41 @@ TEST(SetUpForCodeGeneration, AContextThatCannotTakeTheServicesStopsTheBuild) {
 TEST(RootIOForPrototypes, AVirtualBusCannotBeAnArgumentOfAControlledStep) {
   const std::string prototype = R"("stepPrototype": {"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step",
       "InitFunctionName": "init", "ArgSpecData": []})";
-  const auto refusalFor = [&](std::string_view target, std::string_view port) {
+  const auto refusalFor = [&](std::string_view target, std::string_view port, std::string_view outport = "") {
     return refusalOf(fmt::format(R"("settings": {{"embeddedTarget": true, {}{}}}, "blocks": [
         {{"name": "u", "type": "Inport", {}"outputs": [{{"virtualBus": true}}]}},
-        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
-                                 prototype, target, port),
+        {{"name": "y", "type": "Outport", {}"inputs": ["u"]}}])",
+                                 prototype, target, port, outport),
                      Phase::Compiled);
   };
   EXPECT_EQ(refusalFor("", "").id, "");
   EXPECT_EQ(refusalFor("", R"("busElementPort": true, )").id, "ZVB:fcnClass:busElementInport");
+  EXPECT_EQ(refusalFor("", "", R"("busElementPort": true, )").id, "ZVB:fcnClass:busElementOutport");
   const Refusal referenced = refusalFor(R"(, "modelReferenceTarget": "Code")", "");
   EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefVirtualBusRootIO");
   EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
+
+  // A mapping of the step function's arguments controls it too, in an export-function model as well.
+  const Refusal mapped = refusalOf(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code",
+      "exportFunctions": true},
+    "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
+      "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "u"},
+                        {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "y"}]},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"virtualBus": true}]},
+               {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                                   Phase::Compiled);
+  EXPECT_EQ(mapped.id, "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefVirtualBusRootIO");
+
+  // Nor of the step method of a referenced class whose root ports are its arguments.
+  const Refusal method = refusalOf(R"("settings": {"embeddedTarget": true, "cppClass": true, "targetLang": "Cpp",
+      "modelReferenceTarget": "Code"},
+    "cppMapping": {"stepArguments": [{"category": "Reference", "objectType": "Inport", "portNum": 0, "argName": "u"},
+                                     {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "y"}]},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"virtualBus": true}]},
+               {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                                   Phase::Compiled);
+  EXPECT_EQ(method.id, "Vequor:Engine:ZVBCGCPPClassMdlRefVirtualBusRootIO");
+  EXPECT_THAT(method.arguments, testing::ElementsAre("m", "m/u"));
 }
 
 TEST(MappingInformation, TheTargetKindChoosesItsClasses) {
@@ -193,6 +216,27 @@ TEST(InactiveVariantRemoval, LibrarySubsystemsKeepTheirMarkOnlyWhereCodeGoesToTh
     const TestBuild build(example("library", settings), Phase::Compiled);
     EXPECT_EQ(build.subsystem("left filter")->IsReusableLibrarySS(), keepsMark) << settings;
   }
+}
+
+TEST(FunctionArguments, OfAFunctionThatOthersCanCallHaveTypesThatTheyCanSee) {
+  // The argument's structure type has no object that says where it is defined.
+  const auto model = [](std::string_view functions) {
+    return fmt::format(
+        R"("types": [{{"name": "Pair", "kind": "Struct", "elements": [{{"name": "x", "type": "double"}}]}}],
+      "callableFunctions": {{{}}},
+      "blocks": [{{"name": "in0", "type": "Inport", "outputs": [{{"type": "Pair"}}]}},
+        {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+          "blocks": [{{"name": "a", "type": "ArgIn", "outputs": [{{"type": "Pair"}}]}},
+                     {{"name": "y", "type": "ArgOut", "inputs": ["a"]}}]}},
+        {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"type": "Pair"}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
+        functions);
+  };
+  const Refusal refusal = refusalOf(model(""), Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:FcnCall:FcnCallArgNotShared");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("a", "m/f", "Pair"));
+  // A private function is called from this model only.
+  EXPECT_EQ(refusalOf(model(R"("f": {"visibility": "Private"})"), Phase::Compiled).id, "");
 }
 
 } // namespace

@@ -105,10 +105,26 @@ TEST(DWorkLayout, WorkVectorsThatCannotBeLaidOutAreRefused) {
        "Vequor:BFunctions:DWorkWithPaddingHasConstraints",
        {"m/b"}},
       {R"({"type": "int8", "bitFieldWidth": 3})", "Vequor:BFunctions:DWorkWithPaddingHasConstraints", {"m/b"}},
+      {R"({"type": "Gear", "complex": true})", "Vequor:DataType:InvDWorkEnumTypeComplexDwork", {"0", "m/b", "Gear"}},
+      {R"({"type": "Handle", "complex": true})", "Vequor:DataType:InvDWorkOpaqueComplexDwork", {"0", "m/b", "Handle"}},
+      {R"({"type": "Pair", "complex": true})", "Vequor:DataType:InvDWorkStructComplexDwork", {"0", "m/b", "Pair"}},
+      // 2^28 doubles are 2^31 bytes, one more than a 32-bit offset reaches.
+      {R"({"type": "double", "width": 268435456})",
+       "Vequor:DWork:DWorkArraySizeOverflowsInteger",
+       {"m/b", "0", "268435456", "8"}},
+      // Each fits, but the second ends past the last 32-bit offset.
+      {R"({"type": "double", "width": 134217728}, {"type": "double", "width": 134217728})",
+       "Vequor:Engine:InvalidDWorkOffsetSize",
+       {"2147483647", "m/b", "2147483647"}},
   };
   for (const auto& [dwork, id, arguments] : cases) {
-    const Refusal refusal = refusalOf(
-        R"("blocks": [{"name": "b", "type": "Memory", "dworks": [)" + std::string(dwork) + "]}]", Phase::Compiled);
+    const Refusal refusal = refusalOf(R"("types": [
+        {"name": "Gear", "kind": "Enum", "literals": [{"name": "Park", "value": 0}, {"name": "Drive", "value": 1}]},
+        {"name": "Handle", "kind": "Opaque", "size": 8},
+        {"name": "Pair", "kind": "Struct", "elements": [{"name": "x", "type": "double"}]}],
+      "blocks": [{"name": "b", "type": "Memory", "dworks": [)" +
+                                          std::string(dwork) + "]}]",
+                                      Phase::Compiled);
     EXPECT_EQ(refusal.id, id) << dwork;
     EXPECT_EQ(refusal.arguments, arguments) << dwork;
   }

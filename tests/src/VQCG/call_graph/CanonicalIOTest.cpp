@@ -170,5 +170,41 @@ TEST_F(CanonicalIOPass, ABlockThatUpdatesFromAValueOfAnotherTaskKeepsItsSystemsO
   EXPECT_FALSE(combines("0", R"("inputs": ["in"], "readsInputsInUpdate": true, "outputs": [{}, {"kind": "State"}])"));
 }
 
+TEST_F(CanonicalIOPass, AChainOfLayoutBlocksMakesItsLastOutputTheSystemsAndItsParentsToo) {
+  // `p` copies its input through two layout blocks; its parent `w` sees that output laid out from outside.
+  compute(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "w", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
+        {"name": "copy2", "type": "SignalConversion", "memoryLayout": true, "inputs": ["copy"]},
+        {"name": "out", "type": "Outport", "inputs": ["copy2"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["p"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["w"]}])");
+  const auto outputsOf = [&](std::string_view path) {
+    std::vector<std::string> blocks;
+    for (const compCanonicalIO::Output& output : system(path)->getCanonicalIO()->outputs)
+      blocks.push_back(output.port->getBlock()->getFullPath());
+    return blocks;
+  };
+  EXPECT_THAT(outputsOf("w/p"), testing::ElementsAre("m/w/p/copy2"));
+  // What feeds the last layout block inside the system is marked too, through the first.
+  EXPECT_TRUE(build_->block("w/p/copy")->getOutputPort(0)->isCanonicalOutput());
+  EXPECT_THAT(inputsOf("w"), testing::ElementsAre("m/u"));
+}
+
+TEST_F(CanonicalIOPass, AnOptimizedInterfacePassesNeitherATestPointNorAGround) {
+  compute(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "t", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+    {"name": "z", "type": "Ground"},
+    {"name": "o", "type": "SubSystem", "code": "function", "optimizedInterface": true, "inputs": ["u", "t", "z"],
+     "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"}, {"name": "c", "type": "Inport"},
+                {"name": "s", "type": "Sum", "inputs": ["a", "b", "c"]},
+                {"name": "out", "type": "Outport", "inputs": ["s"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["o"]}])");
+  EXPECT_THAT(inputsOf("o"), testing::ElementsAre("m/u"));
+}
+
 } // namespace
 } // namespace test

@@ -165,6 +165,14 @@ std::string chart(std::string_view name, std::string_view code, std::string_view
 TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
   constexpr std::string_view kSubFunctions = R"({"hasSubFunctions": true})";
   constexpr std::string_view kCannotBeReused = R"("system": {"cannotBeReused": true},)";
+  // A system that cannot be reused, runs from several places and holds the block function of a chart.
+  const auto holder = [](std::string_view code) {
+    return fmt::format(R"({{"name": "s", "type": "SubSystem", "code": "{}", "calledMultipleTimes": true,
+        "system": {{"cannotBeReused": true}}, "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+        {{"name": "f", "type": "B-Function", "inputs": ["in"], "chartFunction": {{}}}},
+        {{"name": "out", "type": "Outport", "inputs": ["f"]}}]}})",
+                       code);
+  };
   const struct {
     std::string subsystem;
     std::string settings;
@@ -183,6 +191,11 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
       // A dataflow subsystem is inlined under acceleration; run on several threads, it is no reusable function.
       {pair("s", "reusable", R"("dataflow": true,)"), R"("rapidAccelerator": true)", ZVBSYS_INLINED, {}},
       {pair("s", "reusable", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
+      {pair("s", "reusable", R"("dataflow": true, "multithreaded": true,)"),
+       R"("rapidAccelerator": true)",
+       ZVBSYS_INLINED,
+       {}},
+
       {pair("s", "auto", R"("dataflow": true, "multithreaded": true,)"), "", ZVBSYS_INLINED, {}},
       {pair("s", "reusable", R"("concurrent": true, "multithreaded": true,)"),
        R"("concurrentTasks": true)",
@@ -233,6 +246,9 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
       {pair("s", "auto", R"("resetFunction": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
       {pair("s", "auto", R"("resetFunction": true, "synthesizedReason": 52,)"), "", ZVBSYS_INLINED, {}},
       {pair("s", "inline", R"("simulatedThroughJIT": true,)"), "", ZVBSYS_NONREUSED_FCN, {}},
+      // Called several times but never shared, a system that holds a chart's block function is a function of its own.
+      {holder("inline"), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:LMBfcnInlinedToFunction"}},
+      {holder("auto"), "", ZVBSYS_NONREUSED_FCN, {}},
   };
   for (const auto& [subsystem, settings, code, warnings] : cases) {
     const TestBuild build(rootOf({subsystem}) + fmt::format(R"(, "settings": {{{}}})", settings), Phase::Compiled);
@@ -334,6 +350,15 @@ TEST(CodeForms, AnEmbeddedTargetWeighsTheBlocksOfASystem) {
         Phase::Compiled);
     EXPECT_EQ(codeOf(build, "s"), code) << outline;
   }
+}
+
+TEST(CodeForms, InAnExportFunctionModelASystemOfSeveralRatesWhoseOutputsReachAnOutportIsInlined) {
+  // Called from several places, such a system would otherwise be shared.
+  const std::string model = rootOf({pair("s", "auto", R"("rate": 2, "calledMultipleTimes": true,)")}) +
+                            R"(, "rates": [{"period": 1}, {"period": 2}, {"kind": "Union", "members": [0, 1]}])";
+  EXPECT_EQ(codeOf(TestBuild(model, Phase::Compiled), "s"), ZVBSYS_REUSED_FCN);
+  EXPECT_EQ(codeOf(TestBuild(model + R"(, "settings": {"exportFunctions": true})", Phase::Compiled), "s"),
+            ZVBSYS_INLINED);
 }
 
 } // namespace

@@ -15,12 +15,20 @@ std::string withDefaults(std::string_view groups, std::string_view defaults, std
                      settings, groups, defaults);
 }
 
+/// A package whose memory section "rom" holds constant data, and a function prototype of the step function.
+constexpr std::string_view kConstSection = R"(, "memorySectionPackage": "P")";
+constexpr std::string_view kConstPackage = R"("storagePackages": {"P": {"memorySections": [
+    {"name": "rom", "isConst": true}]}})";
+constexpr std::string_view kStepPrototype = R"(, "stepPrototype": {"class": "ZVB.ModelSpecificCPrototype",
+    "FunctionName": "step", "InitFunctionName": "init", "ArgSpecData": []})";
+
 TEST(DefaultGroupChecks, RefuseTheFirstDefaultGroupThatDoesNotSuitItsCategory) {
   struct Case {
     std::string_view groups;
     std::string_view defaults;
     std::string_view key;
     std::string_view settings = "";
+    std::string_view patch = "";
   };
   const Case cases[] = {
       {"", R"("GroupParameters": "p")", "CoderGroupParametersNotDefined"},
@@ -50,9 +58,35 @@ TEST(DefaultGroupChecks, RefuseTheFirstDefaultGroupThatDoesNotSuitItsCategory) {
        R"(, "multiInstance": true)"},
       {R"({"name": "g", "accessMethod": "calls"})", R"("GroupInternal": "g")", "AccessMethodWithTopModelReusable",
        R"(, "multiInstance": true)"},
+      {"", R"("GroupInstanceSpecificParameters": "p")", "CoderGroupInstanceSpecificParametersNotDefined"},
+      {R"({"name": "p", "dataInit": "Dynamic"})", R"("GroupInstanceSpecificParameters": "p")",
+       "CoderGroupInstanceSpecificParameterDynamicInit"},
+      // A referenced model that allows one instance only cannot hold such parameters unstructured.
+      {R"({"name": "p", "asStructure": "None"})", R"("GroupInstanceSpecificParameters": "p")",
+       "CoderGroupInstanceSpecificParameterUnstructured", R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"},
+      {"", R"("GroupInternal": "g")", "CoderGroupInternalDataNotDefined"},
+      {R"({"name": "g", "memorySection": "rom"})", R"("GroupInternal": "g")", "CoderGroupInternalDataConst",
+       kConstSection, kConstPackage},
+      {"", R"("GroupRootInputs": "g")", "CoderGroupRootInputsNotDefined"},
+      {R"({"name": "g", "memorySection": "rom"})", R"("GroupRootInputs": "g")", "CoderGroupRootInputsConst",
+       kConstSection, kConstPackage},
+      {R"({"name": "g", "dataInit": "Static"})", R"("GroupRootOutputs": "g")", "CoderGroupRootOutputsStaticInit"},
+      {R"({"name": "g", "memorySection": "rom"})", R"("GroupRootOutputs": "g")", "CoderGroupRootOutputsConst",
+       kConstSection, kConstPackage},
+      {"", R"("GroupModelData": "g")", "CoderGroupModelDataNotDefined"},
+      {R"({"name": "g", "dataInstantiation": "Shared"})", R"("GroupModelData": "g")",
+       "CoderGroupModelDataNotInstanceSpecific"},
+      {"", R"("GroupSharedLocalDataStores": "g")", "CoderGroupSharedLocalDataStoresNotDefined"},
+      {R"({"name": "g", "dataInstantiation": "Shared", "asStructure": "Standalone", "dataInit": "Static"})",
+       R"("GroupSharedLocalDataStores": "g")", "CoderGroupSharedLocalDataStoresStaticInit"},
+      {R"({"name": "g", "dataInstantiation": "Shared", "asStructure": "Standalone"})",
+       R"("GroupSharedLocalDataStores": "g", "GroupRootInputs": "g")", "CoderGroupSharedLocalDSMSoleUsage"},
+      // A function prototype passes root ports as its arguments, which no group can then hold.
+      {R"({"name": "i"})", R"("GroupRootInputs": "i")", "CoderGroupRootIOWithFPC", kStepPrototype},
   };
   for (const Case& c : cases) {
-    const Refusal refusal = refusalOf(withDefaults(c.groups, c.defaults, c.settings), Phase::Compiled);
+    const Refusal refusal =
+        refusalOf(patched(withDefaults(c.groups, c.defaults, c.settings), c.patch), Phase::Compiled);
     EXPECT_EQ(refusal.id, "Vequor:Data:" + std::string(c.key)) << c.groups << " " << c.defaults;
     EXPECT_THAT(refusal.arguments, testing::Contains("m")) << c.key;
   }
@@ -95,6 +129,39 @@ TEST(DefaultGroupChecks, RefuseAlignedCodeReplacementWithAMappingOfTheDictionary
                                     Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Data:CrlAlignWithNonFactoryDefaultMapping");
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"m", "aligned"}));
+}
+
+TEST(DefaultGroupChecks, HoldDefaultsOfTheDictionaryToWhatTheirCategoriesAllow) {
+  // A structured class in the model's own structure, a flat one initialised statically, and a legacy one.
+  const std::string model = R"({"name": "m", "settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [
+      {"name": "Signals", "implementations": {"Any": {"type": "Structured", "placement": "InSelf", "dataInit": "Dynamic"}}},
+      {"name": "Flat", "implementations": {"Any": {"type": "Unstructured", "dataInit": "Static"}}},
+      {"name": "Old", "isLegacy": true, "package": "P", "className": "Kept"}]},
+    "storagePackages": {"P": {"storageClasses": {"Kept": {}}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})";
+  const struct {
+    std::string_view defaults;
+    std::string_view settings;
+    std::string_view key;
+  } cases[] = {
+      {R"("GlobalParameters": {"storageClass": "Signals"})", "", "CoderGroupNotSupportedForGlobalParameter"},
+      {R"("GlobalDataStores": {"storageClass": "Signals"})", "", "CoderGroupGlobalDataStoresInSelfOrParent"},
+      {R"("GlobalDataStores": {"storageClass": "Flat"})", "", "CoderGroupGlobalDataStoresStaticInit"},
+      {R"("Parameters": {"storageClass": "Flat"}, "InstanceSpecificParameters": {"storageClass": "Flat"})", "",
+       "CoderGroupInstanceSpecificParametersSoleUsage"},
+      // Internal data of a legacy class cannot have an instance each, in a reusable model or in a referenced one.
+      {R"("Internal": {"storageClass": "Old"})", R"("multiInstance": true)", "LegacyCoderGroupWithTopModelReusable"},
+      {R"("Internal": {"storageClass": "Old"})", R"("modelReferenceTarget": "Code")",
+       "LegacyCoderGroupWithModelRefChild"},
+  };
+  for (const auto& [defaults, settings, key] : cases) {
+    const std::string patch = R"("codeMapping": {"defaults": {)" + std::string(defaults) + R"(}}, "settings": {)" +
+                              std::string(settings) + "}";
+    const Refusal refusal = refusalOf(patched(model, patch), Phase::Compiled);
+    EXPECT_EQ(refusal.id, "Vequor:Data:" + std::string(key)) << defaults << " " << settings;
+    EXPECT_THAT(refusal.arguments, testing::Contains("m")) << key;
+  }
 }
 
 } // namespace
