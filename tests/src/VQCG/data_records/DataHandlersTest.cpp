@@ -2,6 +2,7 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/DataInterfaceRecord.h"
+#include "descriptor/CoderTypes.h"
 #include "descriptor/Interfaces.h"
 #include "descriptor/Regions.h"
 #include "engine/diagram/VQCompBD.h"
@@ -21,6 +22,15 @@ VQCG::DWorkDataHandler dworkHandlerOf(const TestBuild& build, std::string_view p
   return VQCG::DWorkDataHandler(build.model()->getZVBContext(), std::make_unique<VQCG::BlockImpl>(block),
                                 std::make_shared<VQCG::DWorkMapImpl>(&build.compiled()->dworkMap),
                                 block->getCompDWork(dwork).recordIndex, /*noInterface=*/false);
+}
+
+/// The record of the block at `path` in `table`; null when it has none.
+const VQCG::DataInterfaceRecord* recordOf(const TestBuild& build, VQCG::RecordTable table, std::string_view path) {
+  const VQCG::CGModel& model = *build.model()->getCGModel();
+  for (int index = 0; const VQCG::DataInterfaceRecord* record = model.getRecord(table, index); ++index)
+    if (record->getBlock() == build.block(path))
+      return record;
+  return nullptr;
 }
 
 TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheModelDoesNotOwn) {
@@ -132,13 +142,6 @@ TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLives
     {"name": "g", "type": "Gain", "inputs": ["plain"], "outputs": [{"storageClass": "ExportedGlobal", "label": "sigE"}]},
     {"name": "c", "type": "Gain", "inputs": ["g"], "outputs": [{"storageClass": "Custom", "label": "sigC"}]},
     {"name": "y", "type": "Outport", "inputs": ["c"]}])");
-  const VQCG::CGModel& model = *build.model()->getCGModel();
-  const auto recordOf = [&](VQCG::RecordTable table, std::string_view path) -> const VQCG::DataInterfaceRecord* {
-    for (int index = 0; const VQCG::DataInterfaceRecord* record = model.getRecord(table, index); ++index)
-      if (record->getBlock() == build.block(path))
-        return record;
-    return nullptr;
-  };
   const struct {
     VQCG::RecordTable table;
     std::string_view block;
@@ -147,14 +150,14 @@ TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLives
                 {VQCG::RecordTable::ExternalBlockOutput, "g", false, true},
                 {VQCG::RecordTable::ExternalBlockOutput, "c", true, true}};
   for (const auto& [table, block, isCustom, isOutsideVarGroups] : kCases) {
-    const VQCG::DataInterfaceRecord* record = recordOf(table, block);
+    const VQCG::DataInterfaceRecord* record = recordOf(build, table, block);
     ASSERT_NE(record, nullptr) << block;
     EXPECT_EQ(record->isCustom(), isCustom) << block;
     EXPECT_EQ(record->initializeOutsideOfVarGroups(), isOutsideVarGroups) << block;
   }
 
   // A record of an entry made earlier answers with that entry, and with nothing else.
-  const VQCG::DataInterfaceRecord* exported = recordOf(VQCG::RecordTable::ExternalBlockOutput, "g");
+  const VQCG::DataInterfaceRecord* exported = recordOf(build, VQCG::RecordTable::ExternalBlockOutput, "g");
   ASSERT_NE(exported->getDataInterface(), nullptr);
   const VQCG::CachedDataInterfaceRecordVQImpl cached(
       std::static_pointer_cast<ZVB_CORE::DataInterface>(exported->getDataInterface()->shared_from_this()));
@@ -164,6 +167,53 @@ TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLives
   EXPECT_EQ(cached.getBlock(), nullptr);
   EXPECT_EQ(cached.getFlatVar(), nullptr);
   EXPECT_EQ(VQCG::CachedDataInterfaceRecordVQImpl(nullptr).getDataInterface(), nullptr);
+}
+
+TEST(DataInterfaceRecord, ReachesTheDataOfAClassWithAccessMethodsThroughTheGetterOfItsCategory) {
+  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+    "cppMapping": {"internalData": {"method": "Method"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "x", "type": "Integrator", "inputs": ["d"], "continuousStates": 1},
+      {"name": "t", "type": "Abs", "inputs": ["x"], "zeroCrossings": [{"name": "hit"}]},
+      {"name": "y", "type": "Outport", "inputs": ["t"]}])");
+  const struct {
+    VQCG::RecordTable table;
+    std::string_view block;
+    std::string_view getter;
+  } kCases[] = {{VQCG::RecordTable::GlobalBlockOutput, "g", "getBlockSignals"},
+                {VQCG::RecordTable::DWork, "d", "getDWork"},
+                {VQCG::RecordTable::ContinuousState, "x", "getContinuousStates"},
+                {VQCG::RecordTable::ZeroCrossingEvent, "t", "getZCEventData"}};
+  for (const auto& [table, block, getter] : kCases) {
+    SCOPED_TRACE(block);
+    const VQCG::DataInterfaceRecord* record = recordOf(build, table, block);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->getDataInterface(), nullptr);
+    // The member is reached through the structure that the getter of its category gives.
+    auto region =
+        std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record->getDataInterface()->getImplementation());
+    while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
+      region = member->getBaseRegion();
+    const auto* method = dynamic_cast<const ZVB_CORE::ClassMethodExpr*>(region.get());
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->getGetMethod(), getter);
+  }
+}
+
+TEST(BlockOutputDataHandler, DescribesAPortOfSymbolicSizeByItsSizesWhereTheCodeHasNoSymbols) {
+  const TestBuild build(R"("dimensionSymbols": {"A": 2, "B": 3},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 3], "symbolicDims": ["A", "B"],
+       "testPoint": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, "g");
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->getDataInterface(), nullptr);
+  const auto* matrix = dynamic_cast<const coder::types::Matrix*>(record->getDataInterface()->getType().get());
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(matrix->getDims(), (std::vector<double>{2, 3}));
 }
 
 } // namespace

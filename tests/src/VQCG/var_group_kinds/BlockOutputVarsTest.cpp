@@ -39,6 +39,7 @@ int positionInSection(const TestBuild& build, std::string_view block) {
 
 // A local sum, a global delay output (its reader runs in the update), a constant, and outputs of storage classes.
 constexpr std::string_view kOutputs = R"("settings": {"embeddedTarget": true},
+  "storagePackages": {"Pkg": {"storageClasses": {"C": {"mayHaveSideEffect": true, "isAddressable": false}}}},
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
@@ -51,7 +52,10 @@ constexpr std::string_view kOutputs = R"("settings": {"embeddedTarget": true},
      "outputs": [{"type": "double", "dims": [1], "storageClass": "ImportedExternPointer"}]},
     {"name": "tested", "type": "Gain", "inputs": ["importedPtr"], "parameters": {"Gain": {"value": 2}},
      "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
-    {"name": "y", "type": "Outport", "inputs": ["tested"]}])";
+    {"name": "custom", "type": "Gain", "inputs": ["tested"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"type": "double", "dims": [1], "storageClass": "Custom",
+       "signalObject": {"class": "Pkg.Signal", "customStorageClass": "C"}}]},
+    {"name": "y", "type": "Outport", "inputs": ["custom"]}])";
 
 TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
   TestBuild build(kOutputs, Phase::VarGroupsMade);
@@ -64,7 +68,8 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
        {Case{"local", ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR, false}, Case{"c", ZVBCG::ZVB_CG_CONST_BLOCKIO_VAR, false},
         Case{"exported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
         Case{"imported", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, false},
-        Case{"importedPtr", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, true}}) {
+        Case{"importedPtr", ZVBCG::ZVB_CG_EXTERNAL_BLOCKIO_VAR, true},
+        Case{"custom", ZVBCG::ZVB_CG_CUSTOM_BLOCKIO_VAR, false}}) {
     SCOPED_TRACE(c.block);
     CG::Var* var = varOf(build, c.block);
     ASSERT_NE(var, nullptr);
@@ -86,6 +91,14 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
             static_cast<int>(&testedBuffer - build.compiled()->blockIO.buffers.data()));
   EXPECT_FALSE(tested->isReadOnly());
   EXPECT_TRUE(varOf(build, "c")->isReadOnly());
+
+  // A custom storage class says whether reading its data has side effects and whether it has an address.
+  CG::Var* custom = varOf(build, "custom");
+  EXPECT_TRUE(ZVBCG::getCSCSideEffect(custom));
+  EXPECT_FALSE(ZVBCG::getIsAddressable(custom));
+  EXPECT_TRUE(build.model()->getZVBContext()->getNonAddressableVarSet().contains(custom));
+  EXPECT_FALSE(ZVBCG::getCSCSideEffect(varOf(build, "exported")));
+  EXPECT_TRUE(ZVBCG::getIsAddressable(varOf(build, "exported")));
 
   // The interface role: global, invariant and storage-class outputs are part of the model's interface.
   for (std::string_view block : {"tested", "c", "exported"}) {

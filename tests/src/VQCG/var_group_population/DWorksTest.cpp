@@ -1,22 +1,25 @@
 #include "VQCG/var_group_population/KindModules.h"
 #include "build/var_groups/Population.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {
 namespace {
 
-// A delay whose state lives in the model's structure, and a block function with a pointer work vector.
+// A delay whose state lives in the model's structure, and a block function with pointer, real and integer work vectors.
 constexpr std::string_view kWorkVectors = R"(
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "last", "type": "UnitDelay", "inputs": ["u"], "parameters": {"InitialCondition": {"value": 0}},
      "dworks": [{"name": "DSTATE", "state": true}]},
-    {"name": "f", "type": "BFunction", "inputs": ["last"], "dworks": [{"name": "P", "width": 5, "origin": "PWork"}]},
+    {"name": "f", "type": "BFunction", "inputs": ["last"], "dworks": [
+      {"name": "P", "width": 5, "origin": "PWork"}, {"name": "R", "origin": "RWork"}, {"name": "I", "origin": "IWork"}]},
     {"name": "y", "type": "Outport", "inputs": ["f"]}])";
 
 TEST(DWorkElements, AreTheModelsStructureRecordsWithTheirOwnVariables) {
@@ -39,10 +42,25 @@ TEST(DWorkElements, AreTheModelsStructureRecordsWithTheirOwnVariables) {
   EXPECT_EQ(ZVBCG::getVarInfo(state).varType, ZVBCG::ZVB_CG_DWORK_VAR);
   EXPECT_TRUE(VQCG::DWorks::isNeeded(cbd, stateIdx, state, false));
 
-  // A pointer work vector names its block for the check of its group.
+  // A pointer, real or integer work vector names its block for the check of its group.
   const VQBlock* function = build.block("f");
-  const int pworkIdx = function->getCompDWorkRecordIndex(0);
-  EXPECT_EQ(VQCG::DWorks::pworkBlockPath(cbd, pworkIdx), function->getFullPath());
+  for (int dwork = 0; dwork < 3; ++dwork)
+    EXPECT_EQ(VQCG::DWorks::pworkBlockPath(cbd, function->getCompDWorkRecordIndex(dwork)), "m/f") << dwork;
+}
+
+TEST(DWorkElements, AreVolatileWhereTheirTypeQualifierSaysSo) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "plain", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "shaky", "type": "UnitDelay", "inputs": ["plain"],
+     "dworks": [{"name": "DSTATE", "state": true, "typeQualifier": "volatile"}]},
+    {"name": "y", "type": "Outport", "inputs": ["shaky"]}])",
+                        Phase::VarGroupsMade);
+  const auto varOf = [&](std::string_view path) {
+    return build.compiled()->dworkMap.at(build.block(path)->getCompDWorkRecordIndex(0)).cgVar;
+  };
+  ASSERT_NE(varOf("shaky"), nullptr);
+  EXPECT_TRUE(varOf("shaky")->isVolatile());
+  EXPECT_FALSE(varOf("plain")->isVolatile());
 }
 
 TEST(DWorkElements, OfADataStoreTakeTheGroupOfTheMappingMadeForItsVariable) {
@@ -83,6 +101,21 @@ TEST(DWorkElements, OfADeferredDataTransferTakeTheDeferredGroupOnlyWhereTheFeatu
     EXPECT_EQ(data.isDeferredDataTransfer, feature == 2);
     EXPECT_EQ(data.isSpecifiedGroup, feature != 2);
   }
+}
+
+TEST(DWorkElements, OfADeepLearningNetworkJoinTheNetworksGroup) {
+  const TestBuild build(R"("settings": {"targetLang": "Cpp"},
+    "types": [{"name": "_DeepLearning", "kind": "Struct", "elements": [{"name": "weights"}]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "net", "type": "BFunction", "inputs": ["u"], "dworks": [{"name": "network", "type": "_DeepLearning"}]},
+      {"name": "y", "type": "Outport", "inputs": ["net"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* var = build.compiled()->dworkMap.at(build.block("net")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(var, nullptr);
+  const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "_DeepLearning");
 }
 
 } // namespace

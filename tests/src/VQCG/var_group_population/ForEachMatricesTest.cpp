@@ -6,9 +6,12 @@
 namespace test {
 namespace {
 
-/// A For Each subsystem of five iterations with a state and a tunable mask parameter, in a model with `settings`.
-std::string forEachModel(std::string_view settings, std::string_view features = "{}") {
-  return R"("settings": )" + std::string(settings) + R"(, "features": )" + std::string(features) + R"(,
+/// A For Each subsystem of five iterations with a state, a tunable mask parameter and the blocks `inner`, in a model
+/// with `settings`.
+std::string forEachModel(std::string_view settings, std::string_view features = "{}", std::string_view irContext = "{}",
+                         std::string_view inner = "") {
+  return R"("settings": )" + std::string(settings) + R"(, "features": )" + std::string(features) +
+         R"(, "irContext": )" + std::string(irContext) + R"(,
     "workspace": {"K": {"value": 2}},
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [5]}]},
@@ -19,19 +22,26 @@ std::string forEachModel(std::string_view settings, std::string_view features = 
          {"name": "d", "type": "UnitDelay", "inputs": ["s"], "dworks": [{"name": "DSTATE", "state": true}]},
          {"name": "g", "type": "Gain", "inputs": ["d"], "parameters": {"Gain": {"variable": "K"}},
           "outputs": [{"testPoint": true}]},
-         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]})" +
+         std::string(inner) + R"(]},
       {"name": "y", "type": "Outport", "inputs": ["loop"]}])";
+}
+
+/// The loop's var group of the kind; null when there is none.
+const ZVBCG::ZVBCGVarGroup* loopGroup(const TestBuild& build, VQCG::VarGroupEnum kind) {
+  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+    if (group && group->getCategory() == kind && group->getCallGraphNode() &&
+        group->getCallGraphNode()->getSubsystemBlock() == build.block("loop"))
+      return group;
+  return nullptr;
 }
 
 /// The number of iterations of the loop's var group of the kind; -1 when it is no array of structures.
 std::int64_t repetitions(const TestBuild& build, VQCG::VarGroupEnum kind) {
-  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups()) {
-    if (!group || group->getCategory() != kind || !group->getCallGraphNode() ||
-        group->getCallGraphNode()->getSubsystemBlock() != build.block("loop"))
-      continue;
-    return group->isMatrixOfStruct() ? group->getMatrixOfStruct()->dimension.size().value() : -1;
-  }
-  return -2;
+  const ZVBCG::ZVBCGVarGroup* group = loopGroup(build, kind);
+  if (!group)
+    return -2;
+  return group->isMatrixOfStruct() ? group->getMatrixOfStruct()->dimension.size().value() : -1;
 }
 
 TEST(ForEachMatrices, RepeatTheDataOfEachIterationAndOneMoreForTheAccelerator) {
@@ -53,6 +63,36 @@ TEST(ForEachMatrices, RepeatParametersOnlyWithIndexedParametersAndDialogValues) 
 
   const TestBuild allTunable(forEachModel("{}", R"({"ForEachIdxPrm": 1})"), Phase::VarGroupsMade);
   EXPECT_EQ(repetitions(allTunable, VQCG::tParameters), -1);
+}
+
+TEST(ForEachMatrices, AreNoStandardArraysWhateverHoldsTheOtherMatrices) {
+  using Container = CG::MatrixType::ContainerType;
+  for (const auto& [setting, container] :
+       {std::pair{0, Container::None}, std::pair{1, Container::StdVector}, std::pair{2, Container::None}}) {
+    SCOPED_TRACE(setting);
+    const TestBuild build(forEachModel("{}", "{}", R"({"staticMatrixContainerType": )" + std::to_string(setting) + "}"),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* group = loopGroup(build, VQCG::tDWork);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->isMatrixOfStruct());
+    EXPECT_EQ(group->getMatrixOfStruct()->containerType, container);
+  }
+}
+
+TEST(ForEachMatrices, RunTheirIterationsInParallelThreadsUnlessABlockFunctionIsInside) {
+  constexpr std::string_view kBlockFunction =
+      R"(, {"name": "b", "type": "B-Function", "inputs": ["s"], "outputs": []})";
+  for (const auto& [inner, isParallel] : {std::pair{std::string_view(), true}, std::pair{kBlockFunction, false}}) {
+    SCOPED_TRACE(isParallel);
+    const TestBuild build(forEachModel("{}", "{}", R"({"parallelForEach": true})", inner), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const ZVBCG::ZVBCGVarGroup* group = loopGroup(build, VQCG::tDWork);
+    ASSERT_NE(group, nullptr);
+    CG::Var* counter = group->indexingVar();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(context->getLocalScratchForEachLoopVars().contains(counter));
+    EXPECT_EQ(context->getParForThreadVars().contains(counter), isParallel);
+  }
 }
 
 } // namespace

@@ -1,4 +1,11 @@
 // The elements of the model's var groups that join coder data groups, and what such a group must be to hold them.
+#include "cgmodel/coder_groups/CoderDataGroup.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/parameters/vqParam.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 
 namespace test {
@@ -62,12 +69,59 @@ TEST(ModelVarGroupElements, RefuseAGroupWithoutStructureWhereTheirFunctionNeedsO
          {"name": "y", "type": "Outport", "inputs": ["fe"]})"),
        "ZVB:codeGen:AsStructureNoneWithVariantOrForeachSubsystem",
        {"m", "flat", "fe", "m/fe/inner/d"}},
+      // Real, integer and pointer work vectors are reached only as members of a structure.
+      {"real work vector in a group without structure",
+       unstructuredDefault("GroupInternal", "", R"({"name": "u", "type": "Inport"},
+         {"name": "f", "type": "BFunction", "inputs": ["u"], "dworks": [{"name": "R", "origin": "RWork"}]},
+         {"name": "y", "type": "Outport", "inputs": ["f"]})"),
+       "Vequor:Data:AsStructureNoneWithPWork",
+       {"m", "flat", "m/f"}},
   };
   for (const auto& [what, model, id, arguments] : cases) {
     SCOPED_TRACE(what);
     const Refusal refusal = refusalOf(model, Phase::VarGroupsMade);
     EXPECT_EQ(refusal.id, id);
     EXPECT_EQ(refusal.arguments, arguments);
+  }
+}
+
+TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildOpenToThem) {
+  const struct {
+    std::string_view settings;
+    std::vector<std::string> groups; // of the block output, the state and the gain
+  } cases[] = {
+      {R"("embeddedTarget": true)", {"_myBIO", "_myDW", "_myP"}},
+      // A plain build of embedded code keeps its data where it would be without the hook.
+      {R"("embeddedTarget": true, "generateCodeOnly": false, "sampleMain": false)", {"", "", ""}},
+      {R"("embeddedTarget": true, "testingGroupsSuppressed": true)", {"", "", ""}},
+      {R"("embeddedTarget": true, "codeInspection": true)", {"", "", ""}},
+      // Without the default grouping of pure code generation nothing falls back to a testing group.
+      {R"("embeddedTarget": true, "pureCodeGen": false)", {"", "", ""}},
+      // Nor does a build that verifies multi-instance code.
+      {R"("embeddedTarget": true, "multiInstance": true, "createSILPILBlock": true)", {"", "", ""}},
+  };
+  for (const auto& [settings, groups] : cases) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(R"("settings": {)" + std::string(settings) + R"(}, "hooks": {"CoderDataGroupTesting": 128},
+      "workspace": {"K": {"value": 2.0}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}],
+         "parameters": {"Gain": {"variable": "K"}}},
+        {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const auto groupOf = [&](const CG::Var* var) -> std::string {
+      const ZVBCG::ZVBCGVarGroup* group = var ? context->GetVarGroupForCGVar(var) : nullptr;
+      return group && group->getCoderDataGroup() ? group->getCoderDataGroup()->userProvidedName : "";
+    };
+    const VQCompBD* cbd = build.compiled();
+    const vqBlockIOBuffer* output = const_cast<VQCompBD*>(cbd)->blockIO.find(build.block("g")->getOutputPort(0));
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ((std::vector{groupOf(output->cgVar),
+                           groupOf(cbd->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar),
+                           groupOf(gsp_cgVar(build.tableParameter("K")))}),
+              groups);
   }
 }
 

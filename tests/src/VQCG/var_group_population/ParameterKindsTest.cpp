@@ -143,31 +143,63 @@ TEST(ParameterVariables, OfAnUnstructuredParameterAreGlobalsOfTheirOwnWithThePre
 }
 
 TEST(ParameterElements, OfSymbolicDimensionsCannotJoinAnExportedStaticallyInitialisedGroup) {
-  /// A gain whose parameter has the dimension A, mapped as `mapping` says to the exported class "Held".
-  const auto model = [](std::string_view workspace, std::string_view gain, std::string_view mapping) {
-    return R"("settings": {"embeddedTarget": true, "symbolicDimensions": true}, "dimensionSymbols": {"A": 3},
+  /// The block `block` fed by a root input, with `workspace` and `mapping` to the exported class "Held".
+  const auto model = [](std::string_view settings, std::string_view workspace, std::string_view block,
+                        std::string_view mapping) {
+    return R"("settings": {"embeddedTarget": true, "symbolicDimensions": true)" + std::string(settings) +
+           R"(}, "dimensionSymbols": {"A": 3},
       "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
         "implementations": {"Any": {"type": "Structured", "scope": "Exported", "dataInit": "Static"}}}]},
       "codeMapping": )" +
            std::string(mapping) + R"(, "workspace": {)" + std::string(workspace) + R"(},
-      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
-        {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": )" +
-           std::string(gain) + R"(}}, {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]}, )" +
+           std::string(block) + R"(, {"name": "y", "type": "Outport", "inputs": ["g"]}])";
   };
-  // A workspace variable belongs to the model as a whole; a block's own value names its block.
-  const Refusal workspace =
-      refusalOf(model(R"("K": {"value": [1, 2, 3], "symbolicDims": ["A"]})", R"({"variable": "K"})",
-                      R"({"parameters": {"K": {"storageClass": "held"}}})"));
-  EXPECT_EQ(workspace.id, "Vequor:Data:CoderGroupForModelArgWithSymbDim");
-  EXPECT_THAT(workspace.arguments, testing::ElementsAre("m", "Held", "K"));
-  const Refusal block = refusalOf(model("", R"({"value": [1, 2, 3], "symbolicDims": ["A"]})",
-                                        R"({"defaults": {"Parameters": {"storageClass": "held"}}})"));
-  EXPECT_EQ(block.id, "Vequor:Data:CoderGroupForParamWithSymbDim");
-  EXPECT_THAT(block.arguments, testing::ElementsAre("Gain", "m/g", "Held"));
-  // Fixed dimensions fit.
-  EXPECT_NO_THROW(TestBuild(model(R"("K": {"value": [1, 2, 3]})", R"({"variable": "K"})",
-                                  R"({"parameters": {"K": {"storageClass": "held"}}})"),
-                            Phase::VarGroupsMade));
+  const auto gainOf = [](std::string_view gain) {
+    return R"({"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": )" + std::string(gain) + "}}";
+  };
+  constexpr std::string_view kHeldK = R"({"parameters": {"K": {"storageClass": "held"}}})";
+  constexpr std::string_view kHeldByDefault = R"({"defaults": {"Parameters": {"storageClass": "held"}}})";
+  constexpr std::string_view kSymbolic = R"({"value": [1, 2, 3], "symbolicDims": ["A"]})";
+  const struct {
+    std::string what;
+    std::string model;
+    std::string_view id;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      // A workspace variable belongs to the model as a whole; a block's own value names its block.
+      {"workspace variable",
+       model("", R"("K": )" + std::string(kSymbolic), gainOf(R"({"variable": "K"})"), kHeldK),
+       "Vequor:Data:CoderGroupForModelArgWithSymbDim",
+       {"m", "Held", "K"}},
+      {"block parameter",
+       model("", "", gainOf(kSymbolic), kHeldByDefault),
+       "Vequor:Data:CoderGroupForParamWithSymbDim",
+       {"Gain", "m/g", "Held"}},
+      // The argument of a referenced model's instance is named by the block that makes the instance.
+      {"argument of a model block",
+       model("", "",
+             R"({"name": "g", "type": "ModelReference", "inputs": ["u"], "outputs": [{"dims": [3]}],
+         "parameters": {"k": )" +
+                 std::string(kSymbolic) + "}}",
+             kHeldByDefault),
+       "Vequor:Data:CoderGroupForMdlrefBlockParamWithSymbDim",
+       {"m/g", "Held"}},
+      // Fixed dimensions fit, and so does a model argument of a referenced model, which each instance gives.
+      {"fixed dimensions", model("", R"("K": {"value": [1, 2, 3]})", gainOf(R"({"variable": "K"})"), kHeldK), "", {}},
+      {"model argument",
+       model(R"(, "modelReferenceTarget": "Code")",
+             R"("K": {"value": [1, 2, 3], "symbolicDims": ["A"], "modelArgument": true})",
+             gainOf(R"({"variable": "K"})"), kHeldK),
+       "",
+       {}},
+  };
+  for (const auto& [what, text, id, arguments] : cases) {
+    SCOPED_TRACE(what);
+    const Refusal refusal = refusalOf(text, Phase::VarGroupsMade);
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_EQ(refusal.arguments, arguments);
+  }
 }
 
 TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantManager) {
@@ -181,6 +213,41 @@ TEST(ParameterVariables, OfARunTimeVariantControlHoldTheControlForTheVariantMana
   const auto varOf = [&](std::string_view name) { return build.tableParameter(name)->getCGVar(); };
   EXPECT_THAT(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("V")), testing::ElementsAre("V"));
   EXPECT_TRUE(getVariantCodegenMgr(cbd)->getVariantControlSymbols(varOf("K")).empty());
+}
+
+TEST(ParameterElements, WithoutAMappingOfTheirOwnTakeTheDefaultGroupOfTheirKindOfParameter) {
+  // A block's own parameter has no mapping of its own.
+  const TestBuild build(R"("settings": {"embeddedTarget": true, "parameterTuning": "AllTunable"},
+    "dictionary": {"storageClasses": [
+      {"name": "Args", "implementations": {"Any": {"type": "Unstructured", "headerFile": "$R_args.h"}}},
+      {"name": "Public", "implementations": {"Any": {"type": "Unstructured", "headerFile": "$R_public.h"}}}]},
+    "codeMapping": {"defaults": {"InstanceSpecificParameters": {"storageClass": "Args"},
+      "Parameters": {"storageClass": "Public"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2.0}}},
+      {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                        Phase::Populated);
+  const auto population = host::makeVarGroupPopulation(build.model());
+  CG::Var* var = VQCG::Parameters::createVar(*population, vqGetParamTableIdx(build.tableParameter("Gain")),
+                                             population->getZvbCtx()->getVequorGlobalVarScope());
+  ASSERT_NE(var, nullptr);
+  const struct {
+    bool isModelArgument, isGlobalParameter, isDefaultParameterGroup;
+    std::string_view group;
+  } kCases[] = {{true, true, true, "Args"},
+                // A global parameter takes the default of global parameters, which this model leaves empty.
+                {false, true, true, ""},
+                {false, false, true, "Public"},
+                {false, false, false, ""}};
+  for (const auto& expected : kCases) {
+    SCOPED_TRACE(expected.group);
+    VarGroupElementData data;
+    data.var = var;
+    data.isModelArgument = expected.isModelArgument;
+    data.isGlobalParameter = expected.isGlobalParameter;
+    data.isDefaultParameterGroup = expected.isDefaultParameterGroup;
+    EXPECT_EQ(VQCG::Parameters::mappedGroupName(*population, data, build.compiled()), expected.group);
+  }
 }
 
 } // namespace

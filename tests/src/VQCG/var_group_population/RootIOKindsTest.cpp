@@ -79,26 +79,40 @@ TEST(RootPortSizes, ExistOnlyForPortsWhoseDimensionsVary) {
 }
 
 TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfTheirSignalObject) {
-  const TestBuild build(R"("features": {"UseIRModelInitCode": 1}, "blocks": [
-    {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal",
-      "identifier": "vSig", "signalObject": {"class": "Vequor.Signal", "alignment": 16}}]},
-    {"name": "y", "type": "Outport", "inputs": ["v"]}])",
-                        Phase::VarGroupsMade);
-  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  CG::Var* v = context->getFlattenedVarForRootInport(build.block("v"));
-  ASSERT_NE(v, nullptr);
-  const auto* location = v->getTag<ZVBCG::ZVBBlockTag>();
-  ASSERT_NE(location, nullptr);
-  ASSERT_EQ(location->locations.size(), 1u);
-  EXPECT_EQ(location->locations.front().block, build.block("v"));
-  const auto* storage = v->getTag<CG::StorageClassTag>();
-  ASSERT_NE(storage, nullptr);
-  EXPECT_EQ(storage->storageClass, static_cast<int>(VQCG::StorageClassType::ExportedGlobal));
-  EXPECT_EQ(context->getTflZVBCGInterface()->getPresetAlignment(v), 16);
-  // Outputs are initialised by the IR only when it is asked to.
-  CG::Var* y = context->getFlattenedVarForRootOutport(build.block("y"));
-  ASSERT_NE(y, nullptr);
-  EXPECT_FALSE(y->hasTag<CG::StorageClassTag>());
+  const struct {
+    std::string_view storageClass;
+    VQCG::StorageClassType forIR;
+    // Imported data is defined, and so initialised, outside the model.
+    bool isInitialisedOutside;
+  } kCases[] = {{"ExportedGlobal", VQCG::StorageClassType::ExportedGlobal, false},
+                {"ImportedExtern", VQCG::StorageClassType::ImportedExtern, true},
+                {"ImportedExternPointer", VQCG::StorageClassType::ImportedExternPointer, true}};
+  for (const auto& [storageClass, forIR, isInitialisedOutside] : kCases) {
+    SCOPED_TRACE(storageClass);
+    const TestBuild build(R"("features": {"UseIRModelInitCode": 1}, "blocks": [
+      {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": ")" +
+                              std::string(storageClass) + R"(",
+        "identifier": "vSig", "signalObject": {"class": "Vequor.Signal", "alignment": 16}}]},
+      {"name": "y", "type": "Outport", "inputs": ["v"]}])",
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    CG::Var* v = context->getFlattenedVarForRootInport(build.block("v"));
+    ASSERT_NE(v, nullptr);
+    const auto* location = v->getTag<ZVBCG::ZVBBlockTag>();
+    ASSERT_NE(location, nullptr);
+    ASSERT_EQ(location->locations.size(), 1u);
+    EXPECT_EQ(location->locations.front().block, build.block("v"));
+    const auto* storage = v->getTag<CG::StorageClassTag>();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->storageClass, static_cast<int>(forIR));
+    EXPECT_EQ(context->getExternInitializedVariables().contains(v), isInitialisedOutside);
+    if (storageClass == "ExportedGlobal")
+      EXPECT_EQ(context->getTflZVBCGInterface()->getPresetAlignment(v), 16);
+    // Outputs are initialised by the IR only when it is asked to.
+    CG::Var* y = context->getFlattenedVarForRootOutport(build.block("y"));
+    ASSERT_NE(y, nullptr);
+    EXPECT_FALSE(y->hasTag<CG::StorageClassTag>());
+  }
 }
 
 TEST(RootPortVariables, OfAMessageReceivingInportAreNamedForTheMessage) {
@@ -252,6 +266,24 @@ TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
   EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
   EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
   EXPECT_EQ(VQCG::narrowPortWidth(12), 12);
+}
+
+TEST(RootPortElements, InAGroupWithoutStructureAreNamedForTheirPort) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "flat", "asStructure": "None"}],
+                    "defaults": {"GroupRootInputs": "flat", "GroupRootOutputs": "flat"}},
+    "blocks": [{"name": "speed", "type": "Inport"},
+      {"name": "k", "type": "Gain", "inputs": ["speed"], "parameters": {"Gain": {"value": 4}}},
+      {"name": "torque", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* input = context->getRootInputVar(0);
+  const CG::Var* output = context->getRootOutputVar(0);
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  // Each is a global of its own, which the registry's rule for globals names after its port.
+  EXPECT_EQ(input->name(), "m_speed");
+  EXPECT_EQ(output->name(), "m_torque");
 }
 
 } // namespace
