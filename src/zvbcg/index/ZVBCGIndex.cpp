@@ -170,6 +170,7 @@ int ZVBCG_Index::SetRegionOffsets(int rootSystemIdx) {
       folded.dworkOffset += block->getCompNumDWork();
     }
   }
+  blockList.reset();
   return opaqueBlockIdx + 1;
 }
 

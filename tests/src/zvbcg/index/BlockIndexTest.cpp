@@ -185,5 +185,51 @@ TEST(BlockIndex, MarkingASystemFromItsStartCountsItsKeptRecords) {
   ZVBCGIndex::MarkCompInfo(system, false);
 }
 
+// A block that runs in turns of its port groups has an entry for each turn of the whole block; a Model block that
+// shows its periodic event ports has one for every port group. An error that names no block highlights all of them.
+TEST(BlockSets, TakeTheTurnsOfABlockAsAWholeAndHighlightTheBlocksThatAnErrorNames) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "irCapable": true, "inputs": ["u"], "portGroups": [0, -1]},
+    {"name": "ref", "type": "ModelReference", "inputs": ["g"], "portGroups": [0, 1],
+     "referencedModel": {"name": "child", "showsPeriodicEventPorts": true}},
+    {"name": "S", "type": "SubSystem", "code": "function", "inputs": ["ref"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["S"]}])",
+                  Phase::Compiled);
+  const bdCompInfo* root = vqCGSysList(build.compiled()).back();
+  ZVBCGIndex::MarkCompInfo(root, true);
+  const ZVBOpaqueSystemCount systems(root);
+  ZVBCGBlockList blockList(systems.getCount());
+  blockList.generateBlockSet(root);
+  EXPECT_EQ(blockList.sanityCheck(systems.getCount()), systems.getCount());
+
+  std::vector<std::string> turns;
+  for (const BlockAndPortsInSameTask& entry : blockList.sets().back().entries)
+    turns.push_back(fmt::format(
+        "{} {}", entry.block->getName(),
+        entry.portGroup == BlockAndPortsInSameTask::kWholeBlock ? "whole" : std::to_string(entry.portGroup)));
+  EXPECT_THAT(turns, testing::ElementsAre("u whole", "g -1", "ref 0", "ref 1", "S whole", "y whole"));
+
+  vqsvDiagnosticImpl naming;
+  naming.items.push_back({.blocks = {build.block("S/k")}});
+  blockList.hiliteError(&naming);
+  EXPECT_EQ(build.block("S/k")->getGrHighlight(), BlockHighlight::Error);
+  EXPECT_EQ(build.block("S")->getGrHighlight(), BlockHighlight::Error);
+  EXPECT_EQ(build.block("g")->getGrHighlight(), BlockHighlight::None);
+  const vqsvDiagnosticImpl namingNone;
+  blockList.hiliteError(&namingNone);
+  for (const std::string_view path : {"u", "g", "ref", "y", "S/o"})
+    EXPECT_EQ(build.block(path)->getGrHighlight(), BlockHighlight::Error) << path;
+
+  blockList.reset();
+  for (const ZVBCGBlockSet& set : blockList.sets()) {
+    EXPECT_THAT(set.blocks, testing::IsEmpty());
+    EXPECT_THAT(set.entries, testing::IsEmpty());
+  }
+  ZVBCGIndex::MarkCompInfo(root, false);
+}
+
 } // namespace
 } // namespace test

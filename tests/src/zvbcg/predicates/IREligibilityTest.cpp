@@ -82,6 +82,51 @@ TEST(IREligibility, AMultiwordWorkspaceParameterOfACustomStorageClassIsRefusedWi
   EXPECT_EQ(refusalFor(model(40, "ExportedGlobal")).id, "");
 }
 
+// A block's multiword output or state in custom storage, or such a signal at a root outport, refuses the model
+// with its kind of item; a single word, or another storage class, is fine.
+TEST(IREligibility, AMultiwordItemOfABlockInCustomStorageIsRefusedByItsKind) {
+  const auto model = [](int wordLength, std::string_view customItem, std::string_view storageClass = "Custom") {
+    const auto storageOf = [&](std::string_view item) { return item == customItem ? storageClass : "Auto"; };
+    return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
+                                      "fractionLength": 0}}],
+      "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "out", "type": "Gain", "inputs": ["u"], "outputs": [{{"type": "F", "storageClass": "{}"}}]}},
+        {{"name": "state", "type": "UnitDelay", "inputs": ["u"],
+         "dworks": [{{"name": "DSTATE", "type": "F", "storageClass": "{}", "state": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "out", "storageClass": "{}"}}]}},
+        {{"name": "z", "type": "Outport", "inputs": ["state"]}}])",
+                       wordLength, storageOf("out"), storageOf("state"), storageOf("y"));
+  };
+  const struct {
+    int wordLength;
+    std::string_view item;
+    std::string_view id;
+    std::vector<std::string> arguments;
+  } kCases[] = {
+      {40,
+       "out",
+       "Vequor:Engine:ZVBCGInvalidCSCDataTypeForOutput",
+       {"1", "m/out", "40", "32", "m", "zvb_suggestion,zvb_fixit"}},
+      {96, "out", "Vequor:Engine:ZVBCGInvalidCSCDataTypeForOutput", {"1", "m/out", "96", "32", "m", "zvb_suggestion"}},
+      {96, "state", "Vequor:Engine:ZVBCGInvalidCSCDataTypeForState", {"m/state", "96", "64", "m", "zvb_suggestion"}},
+      {40,
+       "y",
+       "Vequor:Engine:ZVBCGInvalidCSCDataTypeForRootOutport",
+       {"m/y", "40", "32", "m", "zvb_suggestion,zvb_fixit"}},
+      {16, "out", "", {}},
+      {16, "state", "", {}},
+  };
+  for (const auto& [wordLength, item, id, arguments] : kCases) {
+    SCOPED_TRACE(fmt::format("{} {}", item, wordLength));
+    const Refusal refusal = refusalOf(model(wordLength, item), Phase::Compiled);
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_THAT(refusal.arguments, testing::ElementsAreArray(arguments));
+  }
+  for (const std::string_view item : {"out", "state", "y"})
+    EXPECT_EQ(refusalOf(model(96, item, "ExportedGlobal"), Phase::Compiled).id, "") << item;
+}
+
 TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
   const Refusal narrow = refusalOf(gainModel(R"("bitsPerLong": 16, "productionIsTarget": false)"), Phase::Compiled);
   EXPECT_EQ(narrow.id, "Vequor:Engine:ZVBCGInvalidTargetLongSize");
@@ -119,6 +164,20 @@ TEST(IREligibility, ATranslationRefusesRatesWithAnOffsetAndVerificationUnstatabl
       {"PLC", R"("rate": 0)", ""},
       {"PLC", R"("rate": "constant")", ""},
       {"DesignVerification", R"("rate": 1)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      // Continuous, fixed in minor steps, asynchronous, several and triggered rates are the tools' own; events only
+      // verification runs, and a rate without a period neither.
+      {"PLC", R"("rate": 2)", ""},
+      {"PLC", R"("rate": 3)", ""},
+      {"PLC", R"("rate": 4)", ""},
+      {"PLC", R"("rate": [0, 2])", ""},
+      {"PLC", R"("rate": {"triggeredBy": 0})", ""},
+      {"PLC", R"("rate": 5)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      {"PLC", R"("rate": 6)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      {"PLC", R"("rate": 7)", "Vequor:blocks:CGIRUnSupNnZOffset"},
+      {"DesignVerification", R"("rate": 2)", ""},
+      {"DesignVerification", R"("rate": 5)", ""},
+      {"DesignVerification", R"("rate": 6)", ""},
+      {"DesignVerification", R"("rate": 7)", "Vequor:blocks:CGIRUnSupNnZOffset"},
       {"DesignVerification", R"("parameters": {"Gain": {"value": "Inf"}})", "Vequor:Parameters:InfParamUnSup"},
       {"DesignVerification", R"("parameters": {"Gain": {"value": "gain", "type": "string"}})",
        "Vequor:Parameters:StringParamUnSup"},
@@ -127,7 +186,8 @@ TEST(IREligibility, ATranslationRefusesRatesWithAnOffsetAndVerificationUnstatabl
   for (const auto& [translation, gain, reason] : kCases) {
     SCOPED_TRACE(std::string(translation) + " " + std::string(gain));
     const Refusal refusal = refusalOf(fmt::format(R"("settings": {{"translation": "{}", "parameterTuning": "Inlined"}},
-        "rates": [{{"period": 0.1}}, {{"period": 0.1, "offset": 0.05}}],
+        "rates": [{{"period": 0.1}}, {{"period": 0.1, "offset": 0.05}}, {{"period": 0}}, {{"kind": "FixedInMinorStep"}},
+                  {{"kind": "Async"}}, {{"kind": "PowerUpEvent"}}, {{"kind": "ResetEvent"}}, {{"kind": "Aperiodic"}}],
         "blocks": [{{"name": "u", "type": "Inport", "irCapable": true}},
                    {{"name": "g", "type": "Gain", "inputs": ["u"], "irCapable": true, {}}},
                    {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",

@@ -75,11 +75,13 @@ TEST(DataGroupInstances, LinkTheInstancesOfAReusedModulesGroupAndGiveOtherModule
   EXPECT_EQ(function->getDataGroupVarGroup(g, 0), root->getDataGroupVarGroup(g, 0));
 }
 
-/// A Model block whose referenced model keeps its data in the parent's group "shared", packaged as `asStructure`.
-std::string childInParentGroup(std::string_view asStructure) {
+/// A Model block whose referenced model keeps its data in the parent's group "shared", packaged as `asStructure`;
+/// `child` adds members to the referenced model's description of the group.
+std::string childInParentGroup(std::string_view asStructure, std::string_view child = "") {
   return R"("coderGroups": {"groups": [{"name": "shared", "asStructure": ")" + std::string(asStructure) + R"("}],
       "defaults": {"GroupInternal": "shared"},
-      "referencedModels": {"child": [{"name": "shared", "typeName": "child_shared_T"}]}},
+      "referencedModels": {"child": [{"name": "shared", "typeName": "child_shared_T")" +
+         std::string(child) + R"(}]}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
@@ -97,6 +99,36 @@ TEST(ChildDataGroups, PutTheInstanceOfAReferencedModelsGroupInTheParentsGroupOfT
   ASSERT_NE(holder, nullptr);
   ASSERT_NE(holder->getCoderDataGroup(), nullptr);
   EXPECT_EQ(holder->getCoderDataGroup()->getName(), "shared");
+}
+
+// The parent's group takes on what the child's holds, and the child's instance is named as a variable of its own
+// when the group is no structure.
+TEST(ChildDataGroups, MergeWhatTheChildsGroupHoldsIntoTheParentsAndNameAnUnstructuredInstance) {
+  using enum VQCG::GroupContains;
+  const struct {
+    std::string_view asStructure;
+    std::string_view child;
+    VQCG::GroupContains contains;
+    bool hasInstanceSpecificParameter;
+  } kCases[] = {
+      {"InSelf", R"(, "groupContains": "Parameters", "containsInstanceSpecificParameter": true)", Parameters, true},
+      {"InSelf", R"(, "groupContains": "Nothing")", Nothing, false},
+      {"None", R"(, "groupContains": "Signals")", Signals, false},
+  };
+  for (const auto& [asStructure, child, contains, hasInstanceSpecificParameter] : kCases) {
+    SCOPED_TRACE(child);
+    TestBuild build(childInParentGroup(asStructure, child), Phase::VarGroupsMade);
+    const std::vector<CG::Var*>& vars = VQCG::getCastedCGModel(build.model())->getModelBlockVars(build.block("mb"));
+    ASSERT_EQ(vars.size(), 1u);
+    const ZVBCG::ZVBCGVarGroup* holder = build.model()->getZVBContext()->GetVarGroupForCGVar(vars.front());
+    ASSERT_NE(holder, nullptr);
+    const VQCG::CoderDataGroup* group = holder->getCoderDataGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->groupContains, contains);
+    EXPECT_EQ(group->containsInstanceSpecificParameter, hasInstanceSpecificParameter);
+    if (asStructure == "None")
+      EXPECT_EQ(vars.front()->name(), "mb");
+  }
 }
 
 TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsWorkVectors) {

@@ -58,6 +58,27 @@ TEST(SelfStructure, HoldsTheWorkVectorsOfAMultiInstanceModelAsAMemberOfItsType) 
   EXPECT_NE(dwork->structType()->fieldIndex("d_DSTATE"), -1);
 }
 
+// A member that stands for one of the model's own groups is named by the group's kind.
+TEST(SelfStructure, NamesTheMembersOfTheModelsGroupsByTheirKind) {
+  const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
+  ZVBCG::modelSelfBuilder builder(build.compiled());
+  const struct {
+    VQCG::VarGroupEnum kind;
+    std::string_view name;
+  } kCases[] = {{VQCG::tInput, "inputs"},
+                {VQCG::tOutput, "outputs"},
+                {VQCG::tBlockIO, "blockIO"},
+                {VQCG::tConstBlockIOStruct, "constBlockIO"},
+                {VQCG::tParameters, "defaultParam"},
+                {VQCG::tContState, "contStates"},
+                {VQCG::tPrevZCState, "prevZCSigState"}};
+  for (const auto& [kind, name] : kCases) {
+    const ZVBCG::ZVBCGVarGroup* group = rootGroup(build, kind);
+    ASSERT_NE(group, nullptr) << name;
+    EXPECT_EQ(builder.createMemberName(group), name);
+  }
+}
+
 TEST(SelfStructure, ASecondRunOfTheBuilderLeavesTheMembersOfTheFirst) {
   const TestBuild build(multiInstance(kDelay), Phase::VarGroupsMade);
   ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
@@ -239,6 +260,20 @@ TEST(ModelBlockInstance, IsAMemberOfTheSelfStructureUnlessTheModelKeepsItOutside
       EXPECT_EQ(context->GetVarGroupForCGVar(instance), context->getSelfVarGroup());
     }
   }
+}
+
+// A model block whose template function the IR does without leaves no instance in the self structure.
+TEST(ModelBlockInstance, LeavesTheSelfStructureWhenItsFunctionIsRemovedInTheIR) {
+  std::string model = multiInstance(kModelBlock);
+  model.replace(model.find(R"("type": "ModelReference",)"), 25,
+                R"("type": "ModelReference", "templateFunctionRemoved": true,)");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* instance = context->getModelBlockInstanceVar(build.block("ref"));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(context->GetVarGroupForCGVar(instance), nullptr);
+  for (const CG::VarGroupBase* member : context->getSelfVarGroup()->children())
+    EXPECT_NE(member->name(), instance->name());
 }
 
 TEST(ModelBlockInstance, ASingleInstanceModelThatIsNoClassHasNone) {

@@ -58,5 +58,12 @@ TEST(ChildGroups, AModelBlockFindsTheModelsSelfWhereOnlyTheModelHasOne) {
   EXPECT_EQ(self->getCallGraphNode(), function);
 }
 
+TEST(ChildGroups, AModelBlockFindsNoSelfWhereNeitherTheModelNorAFunctionHasOne) {
+  const TestBuild build(withModelBlock(R"("settings": {"embeddedTarget": true},)"), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ASSERT_EQ(context->getSelfVarGroup(), nullptr);
+  EXPECT_EQ(ZVBCG::GetSelfVarGroupForModelBlock(context, build.block("R/I/ref"), nullptr), nullptr);
+}
+
 } // namespace
 } // namespace test

@@ -2,6 +2,7 @@
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 namespace test {
 namespace {
@@ -42,6 +43,11 @@ TEST(ConstantParameterIdentifiers, PoolSharedConstantsUnderOneIdentifierOnlyWhen
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_THAT(elements[0]->sharedConstantIdentifier(), testing::MatchesRegex("pooled_.{12}"));
     EXPECT_TRUE(elements[1]->sharedConstantIdentifier().empty());
+    // Each of them is reached under the pooled name.
+    const vqAggParamTableEl* first = build.compiled()->getParamRefTable()->table.data();
+    for (const vqAggParamTableEl* element : elements)
+      EXPECT_EQ(ZVBCG::ZVBCGTypeVQ::getSharedParamCheckSumName(build.compiled(), static_cast<int>(element - first)),
+                elements[0]->sharedConstantIdentifier());
   }
 }
 

@@ -1,0 +1,142 @@
+#include "zvbcg/var_groups/Elements.h"
+
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/BlockIO.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "ir_context/ZVBContext.h"
+#include "support/TestBuild.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace test {
+namespace {
+
+/// The members of the model's var groups that stand for the records of the block at `path`, of one class.
+template <class Element>
+std::vector<const Element*> elementsOf(const TestBuild& build, std::string_view path) {
+  const VQCompBD* cbd = build.compiled();
+  const VQBlock* block = build.block(path);
+  const auto ownerOf = [&](const auto* element) -> const VQBlock* {
+    if constexpr (std::is_same_v<Element, ZVBCG::DWorkVarGroupElement>)
+      return cbd->dworkMap.at(element->getDWorkIdx()).block;
+    else if constexpr (std::is_same_v<Element, ZVBCG::ModelParameterVarGroupElement>)
+      return element->getEntry()->firstBlock();
+    else
+      return cbd->blockIO.buffers.at(element->getBufferIndex()).getBlock();
+  };
+  std::vector<const Element*> found;
+  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+    for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
+      if (const auto* element = dynamic_cast<const Element*>(member); element && ownerOf(element) == block)
+        found.push_back(element);
+  return found;
+}
+
+/// The one element of a block's records; a failure when there is not exactly one.
+template <class Element>
+const Element* elementOf(const TestBuild& build, std::string_view path) {
+  const std::vector<const Element*> found = elementsOf<Element>(build, path);
+  EXPECT_EQ(found.size(), 1u) << path;
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::string multiRate(std::string_view rates) {
+  return fmt::format(R"("rates": {}, "tasking": {{"multiTasking": true}},
+    "workspace": {{"K": {{"value": 2}}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "fast", "type": "UnitDelay", "inputs": ["u"], "rate": 1, "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "slow", "type": "UnitDelay", "inputs": ["u"], "rate": 2, "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "across", "type": "UnitDelay", "inputs": ["u"], "rates": {{"inputs": [0], "outputs": [1]}},
+       "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "both", "type": "UnitDelay", "inputs": ["u"], "rates": {{"inputs": [1], "outputs": [2]}},
+       "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "ref", "type": "ModelReference", "inputs": ["u"], "dworks": [{{"name": "DW", "width": 2}}]}},
+      {{"name": "custom", "type": "B-Function", "inputs": ["u"], "blockFunction": {{"isInlined": false}},
+       "parameters": {{"P": {{"variable": "K"}}}}}},
+      {{"name": "gain", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
+      {{"name": "held", "type": "Gain", "inputs": ["slow"], "rate": 2,
+       "outputs": [{{"type": "double", "dims": [1], "testPoint": true, "storageClass": "ModelDefault"}}]}},
+      {{"name": "plain", "type": "Gain", "inputs": ["slow"], "rate": 2,
+       "outputs": [{{"type": "double", "dims": [1], "testPoint": true}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["fast"]}}, {{"name": "z", "type": "Outport", "inputs": ["held"]}},
+      {{"name": "a", "type": "Outport", "inputs": ["across"]}}, {{"name": "b", "type": "Outport", "inputs": ["both"]}},
+      {{"name": "c", "type": "Outport", "inputs": ["custom"]}}, {{"name": "d", "type": "Outport", "inputs": ["gain"]}},
+      {{"name": "e", "type": "Outport", "inputs": ["ref"]}}, {{"name": "f", "type": "Outport", "inputs": ["plain"]}}])",
+                     rates);
+}
+
+// The task that first writes a work vector is that of its block's one rate; of two, the first when task 0 and task 1
+// are one, and otherwise none of them in particular.
+TEST(VarGroupElements, NameTheTaskThatFirstWritesAWorkVector) {
+  constexpr int kSeveralTasks = -5;
+  const struct {
+    const char* rates;
+    const char* block;
+    int task;
+  } cases[] = {
+      {R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])", "fast", 1},
+      {R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])", "slow", 2},
+      {R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])", "across", kSeveralTasks},
+      {R"([{"period": 0}, {"period": 0.1}, {"period": 1}])", "across", 0},
+      {R"([{"period": 0}, {"period": 0.1}, {"period": 1}])", "both", kSeveralTasks},
+  };
+  for (const auto& [rates, block, task] : cases) {
+    const TestBuild build(multiRate(rates), Phase::VarGroupsMade);
+    const auto* element = elementOf<ZVBCG::DWorkVarGroupElement>(build, block);
+    ASSERT_NE(element, nullptr) << rates << block;
+    EXPECT_EQ(element->getFirstInstanceTaskID(), task) << rates << block;
+    EXPECT_EQ(ZVBCG::getFirstInstanceTaskID(build.block(block)), task) << rates << block;
+    EXPECT_EQ(element->getCBD(), build.compiled());
+  }
+}
+
+// A block output is written in the task of its block; one that follows the model's default mapping says so.
+TEST(VarGroupElements, NameTheTaskThatFirstWritesABlockOutput) {
+  const TestBuild build(multiRate(R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])"), Phase::VarGroupsMade);
+  const auto* held = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "held");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getFirstInstanceTaskID(), 2);
+  EXPECT_TRUE(held->isMarkedAsModelDefault());
+  const auto* plain = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->isMarkedAsModelDefault());
+}
+
+TEST(VarGroupElements, TellTheWorkVectorsOfModelBlocksAndTheParametersOfBlockFunctionsThatAreNotInlined) {
+  const TestBuild build(multiRate(R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])"), Phase::VarGroupsMade);
+  const auto* ofModel = elementOf<ZVBCG::DWorkVarGroupElement>(build, "ref");
+  ASSERT_NE(ofModel, nullptr);
+  EXPECT_TRUE(ofModel->isModelReferenceDWork());
+  EXPECT_FALSE(elementOf<ZVBCG::DWorkVarGroupElement>(build, "fast")->isModelReferenceDWork());
+
+  const auto* custom = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "custom");
+  const auto* ofGain = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "gain");
+  ASSERT_NE(custom, nullptr);
+  ASSERT_NE(ofGain, nullptr);
+  EXPECT_TRUE(custom->isNonInlinedBFcnParam());
+  EXPECT_FALSE(ofGain->isNonInlinedBFcnParam());
+}
+
+// A member that leaves its group takes its variable from the record that it stands for.
+TEST(VarGroupElements, TakeTheirVariablesFromTheirRecordsWhenRemoved) {
+  const TestBuild build(multiRate(R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])"), Phase::VarGroupsMade);
+  auto* state = const_cast<ZVBCG::DWorkVarGroupElement*>(elementOf<ZVBCG::DWorkVarGroupElement>(build, "fast"));
+  auto* output = const_cast<ZVBCG::BlockIOVarGroupElement*>(elementOf<ZVBCG::BlockIOVarGroupElement>(build, "held"));
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(output, nullptr);
+  vqDWorkMap& stateRecord = build.compiled()->dworkMap.at(state->getDWorkIdx());
+  vqBlockIOBuffer& outputRecord = build.compiled()->blockIO.buffers.at(output->getBufferIndex());
+  ASSERT_EQ(stateRecord.cgVar, state->var());
+  ASSERT_EQ(outputRecord.cgVar, output->var());
+
+  state->removeReferences();
+  output->removeReferences();
+  EXPECT_EQ(stateRecord.cgVar, nullptr);
+  EXPECT_EQ(outputRecord.cgVar, nullptr);
+}
+
+} // namespace
+} // namespace test
