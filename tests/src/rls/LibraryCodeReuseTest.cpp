@@ -742,6 +742,25 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
            "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Outport", "inputs": ["a"]}]},
           {"name": "g", "type": "Gain", "inputs": ["in"]})",
        "g", "", Vequor::reuseBlockers::NestedSSDisconnectedPort(), "m/lib/inner"},
+      {R"({"name": "t", "type": "Gain", "inputs": ["in"], "needsAbsoluteTime": true})", "t", "",
+       Vequor::reuseBlockers::NeedsAbsTime(), "m/lib/t"},
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"storageClass": "ExportedGlobal"}]})", "g", "",
+       Vequor::reuseBlockers::NonAutoStoragePort(), "m/lib/g"},
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"message": true}]})", "g", "",
+       Vequor::reuseBlockers::MessageBlocker(), "m/lib/g"},
+      // The block function of a chart that reads the model's own information is bound to the model.
+      {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
+           {"name": "x", "type": "Inport"},
+           {"name": "sf", "type": "B-Function", "inputs": ["x"], "blockFunction": {"accessesModelInfo": true}},
+           {"name": "y", "type": "Outport", "inputs": ["sf"]}]})",
+       "c", "", Vequor::reuseBlockers::LumetraAccessesMdlInfo(), "m/lib/c/sf"},
+      // A bus that a constant grounds with zeros is no shared value.
+      {R"({"name": "z", "type": "Constant", "outputs": [{"type": "B"}],
+           "parameters": {"Value": {"value": {"a": 0}, "type": "B"}}},
+          {"name": "t", "type": "Terminator", "inputs": ["z"]}, {"name": "g", "type": "Gain", "inputs": ["in"]})",
+       "g", R"("settings": {"controlsImplementation": true},
+               "types": [{"name": "B", "kind": "Bus", "hasObject": true, "headerFile": "b.h", "elements": [{"name": "a", "type": "double"}]}])",
+       Vequor::reuseBlockers::GroundedBus(), "m/lib/z"},
   };
   for (const auto& [contents, result, model, reason, path] : cases) {
     nlohmann::json json = nlohmann::json::parse(libraryModel(contents, result, model));
@@ -760,22 +779,46 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
   }
 }
 
+TEST(ReusableLibrarySubsystems, IncludeTheZeroCrossingDefinitionsOfTheirBlocksAndOfTheLibrarySubsystemsInside) {
+  const auto holding = [](std::string_view needs) {
+    return libraryModel(fmt::format(R"({{"name": "inner", "type": "SubSystem", "code": "reusable",
+        "reusableLibrary": true, "referenceBlock": "filters/scale", "inputs": ["in"], "blocks": [
+          {{"name": "a", "type": "Inport"}},
+          {{"name": "z", "type": "Gain", "inputs": ["a"], "needsZeroCrossingDefinitions": {}}},
+          {{"name": "b", "type": "Outport", "inputs": ["z"]}}]}})",
+                                    needs),
+                        "inner");
+  };
+  {
+    const TestBuild build(holding("true"), Phase::ParametersCollected);
+    EXPECT_TRUE(recordOf(build.subsystem("lib/inner")).DumpZCInclude);
+    EXPECT_TRUE(recordOf(build.subsystem("lib")).DumpZCInclude);
+  }
+  {
+    const TestBuild build(holding("false"), Phase::ParametersCollected);
+    EXPECT_FALSE(recordOf(build.subsystem("lib/inner")).DumpZCInclude);
+    EXPECT_FALSE(recordOf(build.subsystem("lib")).DumpZCInclude);
+  }
+}
+
 TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedWithoutOne) {
   // A gain reads K, whose storage class decides whether library code can reach it and through which header.
-  const auto withGainOf = [](std::string_view object) {
+  const auto withGainOf = [](std::string_view object, std::string_view settings) {
     return libraryModel(R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})",
                         "g",
-                        fmt::format(R"("storagePackages": {{"Cal": {{"storageClasses": {{
+                        fmt::format(R"("settings": {{"embeddedTarget": true, "sharedFunctions": true{}}},
+                             "storagePackages": {{"Cal": {{"storageClasses": {{
                                "FromFile": {{"dataScope": "Imported"}},
                                "Grouped": {{"dataScope": "Imported", "headerFile": "cal.h", "isGrouped": true}},
                                "Macro": {{"dataScope": "Imported", "isMacro": true}}}}}}}},
                              "workspace": {{"K": {{"value": 2, "object": {}}}}})",
-                                    object));
+                                    settings, object));
   };
   const struct {
     std::string object;
     bool isBlocked;
     std::set<std::string> includes;
+    std::string settings = "";
   } cases[] = {
       {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "cal"}})",
        false,
@@ -785,12 +828,21 @@ TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedW
        false,
        {"<sys/cal.hpp>"}},
       // The compiler's command line defines such a macro.
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "\"q.h\""}})",
+       false,
+       {"\"q.h\""}},
+      // Without a header of its own the data is declared where the model declares its global data, if anywhere.
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile"})",
+       false,
+       {"\"refs.h\""},
+       R"(, "separateDataReferenceFile": true, "dataReferenceFile": "refs.h")"},
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile"})", true, {}},
       {R"({"class": "Cal.Parameter", "customStorageClass": "Macro"})", false, {}},
       {R"({"class": "Cal.Parameter", "customStorageClass": "Grouped"})", true, {}},
       {R"({"class": "Vequor.Parameter", "storageClass": "ExportedGlobal"})", true, {}},
   };
-  for (const auto& [object, isBlocked, includes] : cases) {
-    const TestBuild build(withGainOf(object), Phase::ParametersCollected);
+  for (const auto& [object, isBlocked, includes, settings] : cases) {
+    const TestBuild build(withGainOf(object, settings), Phase::ParametersCollected);
     const zvbCompInfo& record = recordOf(build.subsystem("lib"));
     EXPECT_EQ(record.isReuseBlocked, isBlocked) << object;
     EXPECT_EQ(record.SystemSharedDataIncludes, includes) << object;

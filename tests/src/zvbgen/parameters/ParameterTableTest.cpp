@@ -36,7 +36,7 @@ const vqAggParamTableEl& elementNamed(const TestBuild& build, std::string_view n
 TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerTypesRealNumbersAndNames) {
   const TestBuild build(R"("workspace": {"b": {"value": 1}, "a": {"value": 2}, "c": {"value": 1, "imag": 2},
       "z": {"value": 3, "type": "int8"}, "e": {"value": 4, "storageClass": "ExportedGlobal"},
-      "i": {"value": 5, "storageClass": "ImportedExtern"}},
+      "i": {"value": 5, "storageClass": "ImportedExtern"}, "ip": {"value": 6, "storageClass": "ImportedExternPointer"}},
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "g1", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "z"}}},
       {"name": "g2", "type": "Gain", "inputs": ["g1"], "parameters": {"Gain": {"variable": "i"}}},
@@ -45,12 +45,15 @@ TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerType
       {"name": "g5", "type": "Gain", "inputs": ["g4"], "parameters": {"Gain": {"variable": "e"}}},
       {"name": "g6", "type": "Gain", "inputs": ["g5"], "parameters": {"Gain": {"variable": "b"}}},
       {"name": "g7", "type": "Gain", "inputs": ["g6"], "parameters": {"Gain": {"variable": "a"}}},
-      {"name": "y", "type": "Outport", "inputs": ["g7"]}])",
+      {"name": "g8", "type": "Gain", "inputs": ["g7"], "parameters": {"Gain": {"variable": "ip"}}},
+      {"name": "g9", "type": "Gain", "inputs": ["g8"], "parameters": {"Gain": {"value": 8, "constant": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["g9"]}])",
                         Phase::ParametersCollected);
-  EXPECT_THAT(layoutOf(build), testing::ElementsAre("a@0", "b@0", "c@0", "z@0", "Gain@0", "e@3", "i@4"));
+  EXPECT_THAT(layoutOf(build),
+              testing::ElementsAre("a@0", "b@0", "c@0", "z@0", "Gain@0", "Gain@2", "e@3", "i@4", "ip@5"));
   const vqAggParamTable& table = tableOf(build);
   EXPECT_EQ(table.sectionNumEls[AGG_TBL_SEC_TUNABLE], 5);
-  EXPECT_EQ(table.sectionStart(AGG_TBL_SEC_IMPORTED_EXTERN), 6);
+  EXPECT_EQ(table.sectionStart(AGG_TBL_SEC_IMPORTED_EXTERN), 7);
   for (int index = 0; index < table.numTblEls(); ++index) {
     EXPECT_EQ(table.table[index].index, index);
     EXPECT_EQ(table.table[index].paramLink->getAggPrmTblEl(), &table.table[index]);
@@ -208,6 +211,36 @@ TEST(ParameterTable, PoolsEqualBlockValuesThatNoVariableTunes) {
   EXPECT_THAT(usesOf("Inlined", R"(, "public": true)"), UnorderedElementsAre("g1", "g2", "g3"));
 }
 
+TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
+  // K is untyped, so it takes the type of its uses, and gk uses it as a single: gk's value is built into the code.
+  // E has a storage of its own, and ge's value is built in on request, so E stops being tunable there. c1 and c2
+  // hold one value through aliases of one type, and share it as the type that both stand for.
+  TestBuild build(R"("types": [{"name": "A1", "kind": "Alias", "base": "double"},
+                               {"name": "A2", "kind": "Alias", "base": "A1"}],
+    "workspace": {"K": {"value": 2}, "E": {"value": 3, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "gk", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K", "type": "single"}}},
+      {"name": "ge", "type": "Gain", "inputs": ["gk"], "parameters": {"Gain": {"variable": "E", "collapse": true}}},
+      {"name": "c1", "type": "Gain", "inputs": ["ge"], "parameters": {"Gain": {"value": 5, "type": "A2", "constant": true}}},
+      {"name": "c2", "type": "Gain", "inputs": ["c1"], "parameters": {"Gain": {"value": 5, "type": "A1", "constant": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["c2"]}])",
+                  Phase::ParametersCollected);
+  std::vector<std::string> uses;
+  for (const vqAggParamTableEl& element : tableOf(build).table) {
+    std::vector<std::string> blocks;
+    for (const vqParamRefNode& reference : element.bRefList)
+      blocks.push_back(reference.block->getName());
+    uses.push_back(fmt::format("{}:{}", gsp_name(element.paramLink), fmt::join(blocks, " ")));
+  }
+  EXPECT_THAT(uses, testing::UnorderedElementsAre("Gain:gk", "Gain:ge", "Gain:c1 c2"));
+  EXPECT_FALSE(build.block("gk")->getCompRTP(0)->getMapsToInterfacedVars());
+  EXPECT_THAT(build.warnings(), testing::Contains("Vequor:Parameters:LossOfTunability"));
+
+  const vqParam* shared = build.block("c1")->getCompRTP(0);
+  const DataTypeTable* types = build.compiled()->getRootBD()->getDataTypeTable();
+  EXPECT_EQ(gsp_dataTypeId(shared), types->find("A1"));
+}
+
 TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
   const TestBuild build(R"("workspace": {"M": {"value": [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]]}},
     "blocks": [{"name": "u", "type": "Inport"},
@@ -275,6 +308,28 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   EXPECT_THAT(layoutOf(off), testing::ElementsAre("K@0"));
 }
 
+TEST(PointerParameters, OfAStructureHeldAsAnArrayFollowTheFieldsThatItsFirstBlockReads) {
+  // K is no raw data, so the fields that its users read stand for its pointers: t1 reads x, t2 reads y, and the
+  // element of K belongs to t1.
+  const TestBuild build(R"("features": {"VariableSizeLookupTables": 1},
+    "types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}},
+              {"name": "S", "kind": "Struct", "elements": [{"name": "n", "type": "double"},
+                 {"name": "x", "type": "PD"}, {"name": "y", "type": "PD"}]}],
+    "workspace": {"K": {"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S", "asArray": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "t1", "type": "B-Function", "inputs": ["u"], "parameters": {"P": {"expression": "K.x"}}},
+      {"name": "t2", "type": "B-Function", "inputs": ["t1"], "parameters": {"P": {"expression": "K.y"}}},
+      {"name": "y", "type": "Outport", "inputs": ["t2"]}])",
+                        Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(build), testing::Contains("K_data1@0"));
+  EXPECT_THAT(layoutOf(build), testing::Not(testing::Contains("K_data2@0")));
+  const vqAggParamTableEl& data = elementNamed(build, "K_data1");
+  EXPECT_TRUE(data.isSynthesized);
+  EXPECT_EQ(gsp_width(data.paramLink), 3);
+  ASSERT_EQ(data.bRefList.size(), 1u);
+  EXPECT_EQ(data.bRefList.front().block->getName(), "t1");
+}
+
 TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFunction) {
   const Refusal refusal = refusalOf(R"("workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}},
     "blocks": [{"name": "u", "type": "Inport"},
@@ -336,6 +391,21 @@ TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
   // The model has this one parameter, so it is the table's first element.
   EXPECT_EQ(krGetScalar(entry->getField(0, "elIdx").get()), 0);
   EXPECT_EQ(krArrayToStdString(entry->getField(0, "name").get()), "Gain");
+
+  // A value that follows an argument of the referenced model has no element of its own: its cell names the element
+  // of the argument.
+  const TestBuild tuned(R"("settings": {"modelReferenceTarget": "Code"},
+    "workspace": {"K": {"value": 2, "modelArgument": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::ParametersCollected);
+  const std::shared_ptr<krArray> variables = get_runTimeParamAggTblEls(tuned.block("g"));
+  ASSERT_NE(variables, nullptr);
+  const krArray* names = variables->getCell(0).get();
+  ASSERT_EQ(names->getNumberOfElements(), 1U);
+  EXPECT_EQ(krArrayToStdString(names->getField(0, "name").get()), "K");
+  EXPECT_EQ(krGetScalar(names->getField(0, "elIdx").get()), elementNamed(tuned, "K").index);
 }
 
 } // namespace

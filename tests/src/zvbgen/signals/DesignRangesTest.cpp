@@ -76,6 +76,14 @@ TEST(DesignRanges, OfABusComeFromTheBoundsOfItsElements) {
   ASSERT_EQ(element.size(), 1U);
   EXPECT_EQ(element.front()->getBusSelElIdx(), 1);
   EXPECT_EQ(boundsOf(element), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 3}}));
+  // Counted within a structure of the bus, the element is that structure's, with the bounds it has there.
+  const DTypeId structure = bounded.compiled()->getRootBD()->getDataTypeTable()->find("Bounded");
+  const ZVBCG::RangeList member = vqcomp::getOutputRange(bounded.block("g"), 0, 1, structure);
+  EXPECT_EQ(boundsOf(member), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 3}}));
+  // The structure as a whole is a bus with bounded elements.
+  const ZVBCG::RangeList whole = vqcomp::getOutputRange(bounded.block("g"), 0, -1, structure);
+  ASSERT_EQ(whole.size(), 1U);
+  EXPECT_NE(dynamic_cast<const ZVBCG::BusObjectRange*>(whole.front().get()), nullptr);
 }
 
 TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
@@ -181,6 +189,17 @@ TEST(DesignRanges, OfAWorkspaceParameterComeFromItsObject) {
   EXPECT_THAT(rangesOf(R"(, "min": 0, "max": 4)"), testing::ElementsAre(std::tuple(RangeType::Design, 0.0, 4.0)));
   EXPECT_THAT(rangesOf(R"(, "max": 4)"), testing::ElementsAre(std::tuple(RangeType::Design, -kInf, 4.0)));
   EXPECT_THAT(rangesOf(""), testing::IsEmpty());
+
+  // A structure's ranges are those of its elements.
+  const TestBuild bus(R"("settings": {"derivedRanges": true},
+    "types": [{"name": "Bounded", "kind": "Bus", "elements": [{"name": "a", "type": "double", "max": 3}]}],
+    "workspace": {"P": {"value": {"a": 1}, "type": "Bounded", "object": {"class": "Vequor.Parameter"}}},
+    "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Bounded"}], "parameters": {"Value": {"variable": "P"}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                      Phase::ParametersCollected);
+  const ZVBCG::RangeList ranges = vqcomp::getParamObjectRanges(bus.tableParameter("P"));
+  ASSERT_EQ(ranges.size(), 1U);
+  EXPECT_NE(dynamic_cast<const ZVBCG::BusObjectRange*>(ranges.front().get()), nullptr);
 }
 
 } // namespace

@@ -73,6 +73,25 @@ constexpr std::string_view kParts = R"("settings": {"localBlockOutputs": false},
   {"name": "y", "type": "Outport", "inputs": ["k"]},
   {"name": "w", "type": "Outport", "inputs": ["s"]}])";
 
+TEST(Signal, NamesAContinuousStateAndAnOutputScopedToItsFunction) {
+  // The integrator's state output is its continuous state; the Gain's output is a variable of its function.
+  const TestBuild build(R"("rates": [{"period": 0}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1,
+     "outputs": [{}, {"kind": "State"}]},
+    {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"functionScoped": true}]},
+    {"name": "k", "type": "Gain", "inputs": [{"block": "x", "port": 1}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}, {"name": "w", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Compiled);
+  const VQCG::SourceSignal state(build.block("k"), 0);
+  EXPECT_EQ(state.getSignalList().front()->getSignalType(), CGModelMF0::SignalTypeEnum::CONTINUOUS_STATE_SIGNAL);
+  EXPECT_EQ(state.toSignalStr(), fmt::format("[x{}]", build.block("x")->getCompContStateIdx()));
+
+  const VQCG::SourceSignal scoped(build.block("y"), 0);
+  EXPECT_EQ(scoped.getSignalList().front()->getSignalType(), CGModelMF0::SignalTypeEnum::FUNCTION_SCOPED_SIGNAL);
+  EXPECT_EQ(scoped.toSignalStr().substr(0, 2), "[C");
+}
+
 TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
   const TestBuild build(kParts, Phase::Compiled);
   const VQCG::SourceSignal half(build.block("h"), 0);

@@ -31,6 +31,20 @@ TEST(SystemMemorySections, NameTheirPackageWhenTheModelListsItByName) {
   EXPECT_FALSE(system.has("MemSecFuncInitTerm"));
   EXPECT_EQ(system["MemSecFuncExecute"], "MemA");
   EXPECT_EQ(system["SubsystemMemSecPkg"], "Pkg");
+  EXPECT_FALSE(system.has("MemSecDataConstants"));
+
+  // A standalone subsystem also places its data.
+  TestBuild standalone(patched(sectionsModel("Inherit from model", R"("Pkg", "Other")"),
+                               R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "standalone": true,
+       "memSecFuncExecute": "MemA", "memSecDataConstants": "MemA", "memSecDataInternal": "MemA",
+       "memSecDataParameters": "MemA", "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])"));
+  const Record& data = standalone.records().find("System", "Name", "<Root>/s");
+  for (const std::string_view field : {"MemSecDataConstants", "MemSecDataInternal", "MemSecDataParameters"})
+    EXPECT_EQ(data[field], "MemA") << field;
 }
 
 TEST(SystemMemorySections, AreRefusedFromAPackageThatTheModelDoesNotListOrFromTwoPackages) {

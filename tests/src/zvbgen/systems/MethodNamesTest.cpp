@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <sstream>
 
 namespace test {
@@ -75,13 +76,18 @@ TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsI
 namespace test {
 namespace {
 
-/// The names of the model's rate functions that the code mapping was told, by label and rate.
-std::map<std::pair<std::string, std::string>, std::string> registeredRateNames(bool isMultiTasking) {
-  const TestBuild build(
+/// The names of the model's rate functions that the code mapping was told, by label and rate. `entries` adds to the
+/// mapping's entry points, and `adjust` changes the model.
+std::map<std::pair<std::string, std::string>, std::string>
+registeredRateNames(bool isMultiTasking, std::string_view entries = "",
+                    const std::function<void(nlohmann::json&)>& adjust = {}) {
+  nlohmann::json model = nlohmann::json::parse(
       example("multirate", fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code"}},
-        "tasking": {{"multiTasking": {}}}, "codeMapping": {{"entryPoints": [{{"kind": "Initialize"}}]}})",
-                                       isMultiTasking)),
-      Phase::Named);
+        "tasking": {{"multiTasking": {}}}, "codeMapping": {{"entryPoints": [{{"kind": "Initialize"}}{}]}})",
+                                       isMultiTasking, entries)));
+  if (adjust)
+    adjust(model);
+  const TestBuild build(model.dump(), Phase::Named);
   return mapping::modelMappings().c->registeredNames;
 }
 
@@ -90,6 +96,17 @@ TEST(SystemMethodFcnNames, OfAReferencedModelWithMappedEntryPointsNameOneStepPer
   EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/true),
             (Names{{{"Step", "0"}, "multirateTID0"}, {{"Step", "1"}, "multirateTID1"}}));
   EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/false), (Names{{{"Step", ""}, "multirate"}}));
+  // A rate whose entry point has a naming rule of its own takes its name from the rule.
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/true, R"(, {"kind": "Step", "id": "1", "namingRule": "tick"})"),
+            (Names{{{"Step", "0"}, "multirateTID0"}, {{"Step", "1"}, "tick"}}));
+  // Apart, the outputs are named as the steps are, and the updates of a model with states by the rule of updates.
+  const auto withState = [](nlohmann::json& model) {
+    model["settings"]["combineOutputUpdate"] = false;
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "d", "type": "UnitDelay", "inputs": ["sensor"],
+        "dworks": [{"name": "DSTATE", "state": true}]})"));
+  };
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/false, "", withState),
+            (Names{{{"Output", ""}, "multirate"}, {{"Update", ""}, "multirate_Update"}}));
 }
 
 } // namespace

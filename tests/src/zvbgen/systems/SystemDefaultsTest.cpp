@@ -57,5 +57,25 @@ TEST(SystemDefaults, AMultiTaskingModelRepeatsTheCacheFieldsOfOutputsAndUpdatesP
   EXPECT_FALSE(cache.has(fmt::format("{}Header0", method(18))));
 }
 
+TEST(SystemDefaults, APartitionedModelRepeatsThePerRateFieldsForEachPartitionOfTheRate) {
+  // The fast rate runs in partition 0, the slow one in partitions 1 and 2.
+  TestBuild build(example("multirate", R"("tasking": {"multiTasking": true},
+    "settings": {"concurrentTasks": true, "deploymentDiagram": true},
+    "deployment": {"partitions": [{"functionName": "p0", "task": 0}, {"functionName": "p1", "task": 1},
+                                  {"functionName": "p2", "task": 1}]})"));
+  const Record& cache = build.records().child("InstanceCacheDefaults");
+  const std::string output = method(6);
+  for (const std::string_view field : {"Output00Fcn", "Update11Fcn", "OutputUpdate12Fcn"})
+    EXPECT_EQ(written(cache, field), R"("")") << field;
+  for (const std::string_view field : {"Output0Fcn", "Output10Fcn", "Output01Fcn"})
+    EXPECT_FALSE(cache.has(field)) << field;
+  // The field of the rate comes before each of its partitions.
+  EXPECT_EQ(written(cache, fmt::format("Cached{}1Fcn", output)), R"("")");
+  EXPECT_EQ(written(cache, fmt::format("Cached{}11Fcn", output)), R"("")");
+  EXPECT_EQ(written(cache, fmt::format("Cached{}12Fcn", output)), R"("")");
+  EXPECT_FALSE(cache.has(fmt::format("Cached{}10Fcn", output)));
+  EXPECT_EQ(written(build.records().child("SystemDefaults"), "CurrentPID"), "-1");
+}
+
 } // namespace
 } // namespace test

@@ -37,6 +37,44 @@ TEST(SystemInterface, ListsTheCanonicalParametersOfAFunctionInTheOrderOfItsArgum
   EXPECT_FALSE(build.records().find("System", "Type", "root").child("Interface").has("NumCanonicalPrmArgDefs"));
 }
 
+TEST(SystemInterface, DescribesAnArgumentThatNoBlockReadsByItsValueAndPassesAStructureByPointer) {
+  // The standalone function r names its arguments globally. Z's only user builds Z's value into its code, so the
+  // argument is not kept and its record says what the value is; S is a structure.
+  TestBuild build(R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"],
+       "parameters": {"Z": {"value": [1, 2], "imag": [3, 4]}, "P": {"value": {"a": 1}, "type": "S"}},
+       "blocks": [{"name": "x", "type": "Inport"},
+                  {"name": "z", "type": "Gain", "inputs": ["x"],
+                   "parameters": {"Gain": {"variable": "Z", "collapse": true}}},
+                  {"name": "p", "type": "Constant", "outputs": [{"type": "S"}],
+                   "parameters": {"Value": {"variable": "P"}}},
+                  {"name": "y", "type": "Outport", "inputs": ["z"]},
+                  {"name": "w", "type": "Outport", "inputs": ["p"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["r"]},
+      {"name": "w", "type": "Outport", "inputs": [{"block": "r", "port": 1}]}])");
+  const Record& interface = build.records().find("System", "Name", "<Root>/r").child("Interface");
+  EXPECT_TRUE(interface.has("tsysRTM"));
+  ASSERT_EQ(interface.integer("NumCanonicalPrmArgDefs"), 2);
+
+  const Record& unkept = interface.child("CanonicalPrmArgDef", 0);
+  EXPECT_EQ(unkept["Identifier"], "rtp_Z");
+  EXPECT_TRUE(unkept.has("GlobalIdentifier"));
+  EXPECT_EQ(unkept["OriginalDataTypeIdx"], "-1");
+  EXPECT_EQ(unkept["DataTypeIdx"], "-1");
+  EXPECT_EQ(unkept["Dimensions"], "[2]");
+  EXPECT_EQ(unkept["ComplexSignal"], "yes");
+  EXPECT_EQ(unkept["IsUsed"], "no");
+  EXPECT_FALSE(unkept.has("CGTypeIdx"));
+
+  const Record& structure = interface.child("CanonicalPrmArgDef", 1);
+  EXPECT_EQ(structure["Identifier"], "rtp_P");
+  EXPECT_EQ(structure["DeclareAsPointer"], "yes");
+  EXPECT_TRUE(structure.has("CGTypeIdx"));
+  EXPECT_FALSE(structure.has("Dimensions"));
+  EXPECT_FALSE(structure.has("IsUsed"));
+}
+
 TEST(SystemInterface, RefusesAParameterOfAMultiInstanceFunctionThatBelongsToNoGroup) {
   const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true},
     "callableFunctions": {"f": {"multiInstance": true}},

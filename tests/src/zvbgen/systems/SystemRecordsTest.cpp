@@ -212,6 +212,35 @@ TEST(SystemRecords, AReusedSystemIsGuardedByTheConditionsOfItsCopies) {
   }
 }
 
+// Facts that a subsystem gives of itself, each with the field of its record that says it.
+TEST(SystemRecords, WriteWhatASubsystemSaysOfItself) {
+  struct Case {
+    std::string_view facts;
+    std::string_view field;
+    std::string_view value;
+  };
+  for (const auto& [facts, field, value] : {
+           Case{R"("topAsynchronous": true)", "IsTopAsyncSS", "yes"},
+           // The counter of elapsed time is an unsigned 32-bit integer unless the subsystem names another type.
+           Case{R"("needsElapsedTime": true)", "ElapseTimeDataTypeId", "7"},
+           Case{R"("needsElapsedTime": true, "elapsedTimeType": "int16", "maintainsElapsedTime": true)",
+                "ElapseTimeDataTypeId", "4"},
+           Case{R"("needsElapsedTime": true, "maintainsElapsedTime": true)", "SysMaintainElapseTime", "yes"},
+           Case{R"("registersTask": true)", "RegistersTask", "1"},
+           Case{R"("standalone": true)", "StandaloneSubsystem", "1"},
+       }) {
+    TestBuild build(fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], {},
+       "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                                facts));
+    EXPECT_EQ(build.records().find("System", "Name", "<Root>/f")[field], value) << facts;
+    EXPECT_FALSE(build.records().find("System", "Type", "root").has(field)) << facts;
+  }
+}
+
 TEST(SystemRecords, NameTheMethodsThatCarryUserDataOrCustomCode) {
   TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},

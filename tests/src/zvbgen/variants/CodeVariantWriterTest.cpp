@@ -225,6 +225,38 @@ TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayA
   EXPECT_TRUE(otherFile.child("CodeVariants").children("ErrorCheckVariantGroup").empty());
 }
 
+// The choices of the example's variant subsystem under other conditions: a check is written unless exactly one choice
+// is always active.
+TEST(CodeVariantWriter, AVariantSubsystemWhoseChoicesMayOverlapOrAlwaysHoldIsChecked) {
+  const struct {
+    std::string_view gentle, sharp, checked;
+  } cases[] = {
+      // The default choice is active when no other is.
+      {"MODE == 1", "(default)", ""},
+      {"MODE >= 1", "MODE <= 1", R"(["MODE <= 1", "MODE >= 1"])"},
+      {"true", "MODE == 2", R"(["true", "MODE == 2"])"},
+  };
+  for (const auto& [gentle, sharp, checked] : cases) {
+    nlohmann::json model = nlohmann::json::parse(example("variants"));
+    model["blocks"][1]["blocks"][1]["variant"]["condition"] = gentle;
+    model["blocks"][1]["blocks"][2]["variant"]["condition"] = sharp;
+    TestBuild build(model.dump(), Phase::Named);
+    const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
+    ASSERT_EQ(written.refusal.id, "") << sharp;
+    const Record file = Record::parse(written.text);
+    const Record& variants = file.child("CodeVariants");
+    EXPECT_EQ(variants.child("CodeVariantGroup").children("ExpandedBlock").size(), 2) << sharp;
+    const std::vector<const Record*> checks = variants.children("ErrorCheckVariantGroup");
+    if (checked.empty()) {
+      EXPECT_TRUE(checks.empty()) << sharp;
+      continue;
+    }
+    ASSERT_EQ(checks.size(), 1) << sharp;
+    EXPECT_EQ((*checks[0])["VariantControlList"], checked);
+    EXPECT_EQ((*checks[0])["BlockNameList"], R"(["variants/filter"])");
+  }
+}
+
 // The task of a function-call root input exists under the input's condition.
 TEST(CodeVariantWriter, ATaskOfAConditionalFunctionCallInputHasItsCondition) {
   TestBuild build(R"("settings": {"exportFunctions": true, "variantControls": {"MODE": {}}},
