@@ -110,6 +110,18 @@ TEST(SubsystemBuffers, HandAnInputPutTogetherFromPiecesOnInOnePiece) {
   }
 }
 
+/// Makes the sum behind r's output also feed a virtual conversion whose signal object has `initialValue`.
+std::function<void(nlohmann::json&)> readByVirtualBlock(std::string_view initialValue) {
+  return [initialValue = std::string(initialValue)](nlohmann::json& model) {
+    blockOf(model["blocks"], "r")["blocks"] = nlohmann::json::parse(R"([{"name": "a", "type": "Inport"},
+      {"name": "b", "type": "Inport"}, {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+      {"name": "v", "type": "DataTypeConversion", "virtual": true, "inputs": ["s"],
+       "outputs": [{"type": "single", "signalObject": {"class": "Vequor.Signal")" +
+                                                                    initialValue + R"(}}]},
+      {"name": "t", "type": "Terminator", "inputs": ["v"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  };
+}
+
 TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
   const auto behindR = [](const std::function<void(nlohmann::json&)>& change) {
     nlohmann::json model = buffered();
@@ -134,6 +146,11 @@ TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
            {"name": "y", "type": "Outport", "inputs": ["gnd"]}])");
        },
        std::nullopt},
+      // A copy would come between the signal and the memory that a signal object gives its initial value.
+      {"read by a virtual block whose signal starts from its object", readByVirtualBlock(R"(, "initialValue": 4)"),
+       std::nullopt},
+      {"read by a virtual block whose signal has no initial value", readByVirtualBlock(""),
+       BufferRemoval::WhenUnneeded},
       {"read at two rates",
        [](nlohmann::json& model) {
          model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
@@ -185,6 +202,13 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
     {"name": "z", "type": "Outport", "inputs": ["join"]}])");
   const TestBuild build(model.dump(), Phase::Compiled);
   EXPECT_EQ(vqeGetActSrcs(build.subsystem("f"), 0).front().getBlock(), build.block("w"));
+
+  // A reusable function goes without the buffer that its input needs where the input could not take one.
+  nlohmann::json reused = buffered();
+  reused["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+  blockOf(blockOf(reused["blocks"], "r")["blocks"], "a")["rate"] = {0, 1};
+  const TestBuild multiRate(reused.dump(), Phase::Compiled);
+  EXPECT_EQ(sourceOf(multiRate.subsystem("r"), 0), multiRate.block("u"));
 }
 
 /// Puts f into a subsystem of its own, with the given facts and blocks, between the signal and the outport.
@@ -247,6 +271,15 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
        variant([](nlohmann::json& model) { blockOf(model["blocks"], "split")["outputs"][1]["virtualBus"] = true; }),
        "Vequor:nonreusesubsystemfpc:VirtualBusSignalNotSupported",
        {"m/f", "m/f/x"}},
+      {"input read by nothing in a system of two rates",
+       variant([&](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         blockOf(model["blocks"], "rest")["rate"] = 1;
+         insideF(R"([{"name": "x", "type": "Inport"}, {"name": "c", "type": "Constant"},
+           {"name": "z", "type": "Outport", "inputs": ["c"]}])")(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:DisconnectedSignalNotSupported",
+       {"m/f", "m/f/x"}},
       {"input read by nothing",
        variant(insideF(R"([{"name": "x", "type": "Inport"}, {"name": "c", "type": "Constant"},
          {"name": "z", "type": "Outport", "inputs": ["c"]}])")),
@@ -304,6 +337,19 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
          {"name": "gen", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]},
          {"name": "t", "type": "Terminator", "inputs": ["gen"]}, {"name": "z", "type": "Outport", "inputs": ["gen"]}])")),
        "Vequor:nonreusesubsystemfpc:PortHasFunctionCall",
+       {"m/f", "m/f/z"}},
+      // An output that is also read inside needs a buffer, which a virtual bus or messages cannot pass through.
+      {"virtual bus at an output that needs a buffer",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"virtualBus": true}]},
+         {"name": "t", "type": "Terminator", "inputs": ["g"]}, {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:VirtualBusDuringBufferInsertion",
+       {"m/f", "m/f/z"}},
+      {"messages at an output that needs a buffer",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"message": true}]},
+         {"name": "t", "type": "Terminator", "inputs": ["g"]}, {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:MessageModeOnPort",
        {"m/f", "m/f/z"}},
       {"conditional output without consistent initialization",
        variant([&](nlohmann::json& model) {
@@ -425,6 +471,18 @@ TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
            "inputs": ["g"]}])");
        }),
        "Vequor:nonreusesubsystemfpc:MultiRateOutput",
+       {"m/f", "m/f/z"}},
+      {"virtual bus output",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"virtualBus": true}]},
+         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:VirtualBusSignalNotSupported",
+       {"m/f", "m/f/z"}},
+      {"message output",
+       variant(insideF(R"([{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"message": true}]},
+         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       "Vequor:nonreusesubsystemfpc:MessageModeOnPort",
        {"m/f", "m/f/z"}},
       {"variable-size output",
        variant(insideF(R"([{"name": "x", "type": "Inport"},

@@ -147,5 +147,22 @@ TEST(VarGroupBase, EveryInstanceOfAReusedSystemGoesByTheNamesOfTheFirst) {
   }
 }
 
+TEST(CoderGroupVarGroups, OfAnExportedPointerGroupNameTheStructureThatThePointerPointsAt) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Cal", "dataAccess": "Pointer", "implementations": {"Any": {
+      "type": "Structured", "scope": "Exported", "headerFile": "$R_cal.h", "definitionFile": "$R_cal.c",
+      "typeNamingRule": "cal_T$M", "instanceNamingRule": "cal$M"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Cal"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "last", "type": "UnitDelay", "inputs": ["u"],
+      "parameters": {"InitialCondition": {"value": 0}}, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["last"]}])");
+  const Record& group = build.records().find("VarGroup", "StructureInstanceName", "cal");
+  EXPECT_EQ(group["StructureExportedPointerImplName"], "cal_impl");
+  // The structures of the other kinds of data are reached directly.
+  for (const Record* other : build.records().descendants("VarGroup"))
+    if ((*other)["Category"] != "HierarchicalCoderDataGroup")
+      EXPECT_FALSE(other->has("StructureExportedPointerImplName")) << (*other)["Name"];
+}
+
 } // namespace
 } // namespace test
