@@ -241,6 +241,74 @@ TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
   EXPECT_EQ(gsp_dataTypeId(shared), types->find("A1"));
 }
 
+TEST(ParameterTable, PoolsTheEqualMaskValuesOfFunctionsUnderTheFirstName) {
+  // Each reusable function takes its mask value as an argument; with the values built in, the equal ones share the
+  // storage of L, the first of their names, and the other value has its own.
+  const auto function = [](std::string_view name, std::string_view mask, int value) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+        "parameters": {{"{}": {{"value": {}}}}}, "blocks": [{{"name": "in", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"variable": "{}"}}}}}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}}, {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
+                       name, mask, value, mask, name, name);
+  };
+  for (const bool sharesConstants : {false, true}) {
+    TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined", "sharedConstants": {}}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {}, {}])",
+                                sharesConstants, function("a", "M", 3), function("b", "N", 3), function("c", "L", 3),
+                                function("d", "K", 4)),
+                    Phase::ParametersCollected);
+    std::vector<std::string> uses;
+    for (const vqAggParamTableEl& element : tableOf(build).table) {
+      std::vector<std::string> blocks;
+      for (const vqParamRefNode& reference : element.bRefList)
+        blocks.push_back(reference.block->getName());
+      uses.push_back(fmt::format("{}:{}", gsp_name(element.paramLink), fmt::join(blocks, " ")));
+    }
+    EXPECT_THAT(uses, testing::UnorderedElementsAre("L:c a b", "K:d")) << sharesConstants;
+    for (const auto& variable : build.compiled()->getRootBD()->parameters.wsParams) {
+      const std::string name = gsp_name(variable.get());
+      const vqParam* pooled = variable->getWSPPooledDstPrm();
+      EXPECT_EQ(pooled ? gsp_name(pooled) : "", name == "M" || name == "N" ? "L" : "") << name;
+      // Shared constants keep the checksum of each head by which other models find the value.
+      EXPECT_EQ(variable->getWSPPoolingChecksum().has_value(), sharesConstants && (name == "L" || name == "K")) << name;
+    }
+  }
+}
+
+TEST(ParameterTable, GivesAVariableTheStorageThatTheModelConfiguresForItsName) {
+  // The model configures K itself; the base workspace's Gain is configured through the block parameter of its name,
+  // which counts only from the second level of block parameter configuration on.
+  const struct {
+    std::string_view features, variable, workspace, identity;
+    AggTableSection section;
+  } cases[] = {
+      {"", "K", "Model", "", AGG_TBL_SEC_EXPORTED_GLOBAL},
+      {R"("BlockParameterConfiguration": 2)", "Gain", "Base", R"(, "identity": {"isConfigured": true,
+         "storageClass": "ExportedGlobal"})",
+       AGG_TBL_SEC_EXPORTED_GLOBAL},
+      {R"("BlockParameterConfiguration": 1)", "Gain", "Base", R"(, "identity": {"isConfigured": true,
+         "storageClass": "ExportedGlobal"})",
+       AGG_TBL_SEC_TUNABLE},
+  };
+  for (const auto& [features, variable, workspace, identity, section] : cases) {
+    const TestBuild build(fmt::format(R"("features": {{{0}}},
+      "workspace": {{"{1}": {{"value": 2, "workspace": "{2}", "object": {{"class": "Vequor.Parameter"}},
+                             "identity": {{"storageClass": "ExportedGlobal"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "{1}"{3}}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      features, variable, workspace, identity),
+                          Phase::ParametersCollected);
+    const vqAggParamTableEl& element = elementNamed(build, variable);
+    EXPECT_EQ(element.section, section) << variable << features;
+    const bool isSynthesized = section == AGG_TBL_SEC_EXPORTED_GLOBAL;
+    EXPECT_EQ(element.paramLink->getIsLegacyIMSC(), isSynthesized) << variable << features;
+    EXPECT_EQ(element.paramLink->getStorageClass(),
+              isSynthesized ? ssZVBStorageType::ExportedGlobal : ssZVBStorageType::Auto)
+        << variable << features;
+  }
+}
+
 TEST(ParameterTable, PutsTheSizesOfABlockFunctionsParameterInFrontOfIt) {
   const TestBuild build(R"("workspace": {"M": {"value": [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]]}},
     "blocks": [{"name": "u", "type": "Inport"},
