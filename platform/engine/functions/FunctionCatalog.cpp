@@ -113,8 +113,7 @@ std::string CompVequorFunctionCatalog::EncodeFullPathToFunction(const CompVequor
 std::vector<CompVequorFunction*> getPublishedVequorFunctions(const CompVequorFunctionCatalog& catalog) {
   std::vector<CompVequorFunction*> functions = catalog.functions();
   std::erase_if(functions, [](const CompVequorFunction* function) {
-    return !function->isDefinedInThisModel() || function->isHidden() ||
-           function->getFunctionCompiledVisibility() == FunctionVisibility::Private;
+    return function->isHidden() || function->getFunctionCompiledVisibility() == FunctionVisibility::Private;
   });
   return functions;
 }

@@ -87,7 +87,7 @@ private:
   std::map<std::string, std::unique_ptr<CompVequorFunction>, std::less<>> functions_;
 };
 
-/// Those that the model defines and others can call.
+/// Those that others can call, whether this model defines them or calls them where another model defines them.
 std::vector<CompVequorFunction*> getPublishedVequorFunctions(const CompVequorFunctionCatalog& catalog);
 
 /// The model's catalog.
