@@ -121,6 +121,43 @@ TEST(ClassicAutosarGroups, WithoutAnAddressMethodOrComponentHaveNoMemoryMappingS
   EXPECT_EQ(VQCG::getMemorySectionSettingForSwAddrMethods("ctl", "").post, "");
 }
 
+// Only per-instance and static memory can be watched, and a referenced model that is no subcomponent ignores the
+// mapping; a parameter's group is named by its mapping alone, and a variable of the base workspace has none.
+TEST(ClassicAutosarMappingInfo, OnlyMemoriesOfTheComponentAreObservable) {
+  const TestBuild build(classicComponent(), Phase::Compiled);
+  const VQCG::CoderGroupMappingInfo& mappings = *build.compiled()->getCoderGroupMappingInfo();
+  EXPECT_TRUE(mappings.getIsBlockIOMappedToObservableGroup(build.block("error"), 0));
+  EXPECT_TRUE(mappings.getIsBlockIOMappedToObservableGroup(build.block("accumulate"), 0));
+  EXPECT_FALSE(mappings.getIsBlockIOMappedToObservableGroup(build.block("ki"), 0));
+  EXPECT_TRUE(mappings.getIsStateMappedToObservableGroup(build.block("integral"), 0));
+  EXPECT_EQ(mappings.getParameterCoderGroupName("Ki"), "_ARCPTFM1");
+  EXPECT_EQ(mappings.getParameterCoderGroupName("Kx"), "");
+  EXPECT_EQ(mappings.getIndividualParameterPropertyFromMappingForBaseWSVariable("Ki").groupName, "");
+
+  const TestBuild referenced(classicComponent(R"("settings": {"modelReferenceTarget": "Code"})"), Phase::Compiled);
+  const VQCG::CoderGroupMappingInfo& ignored = *referenced.compiled()->getCoderGroupMappingInfo();
+  EXPECT_FALSE(ignored.getIsBlockIOMappedToObservableGroup(referenced.block("error"), 0));
+  EXPECT_FALSE(ignored.getIsStateMappedToObservableGroup(referenced.block("integral"), 0));
+}
+
+// With a legacy storage class as the default of internal data, an element that no AUTOSAR memory holds goes to it.
+TEST(ClassicAutosarMappingInfo, InternalDataOfNoMemoryTakesALegacyDefault) {
+  const TestBuild build(classicComponent(R"(
+    "storagePackages": {"Mine": {"storageClasses": {"Kept": {}}}},
+    "dictionary": {"storageClasses": [{"name": "Kept", "uuid": "u-legacy", "isLegacy": true, "package": "Mine"}]},
+    "autosarMapping": {"defaults": {"Internal": {"mappedTo": "StorageClass", "storageClass": "u-legacy"}},
+                       "signals": [{"block": "error", "mappedTo": "ArTypedPerInstanceMemory"},
+                                   {"block": "accumulate", "mappedTo": "Other"}]})"),
+                        Phase::Compiled);
+  const VQCG::CoderGroupMappingInfo& mappings = *build.compiled()->getCoderGroupMappingInfo();
+  EXPECT_EQ(mappings.getBlockIOCoderGroupName(build.block("accumulate"), 0), "LegacyCSC_Internal");
+  EXPECT_EQ(mappings.getBlockIOCoderGroupName(build.block("error"), 0), "_PIM");
+  const auto internal = CodeSpecifications::ModelElementType::Internal;
+  EXPECT_EQ(mappings.getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(internal).mappedTo,
+            "StorageClass");
+  EXPECT_EQ(mappings.getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(internal).groupUuid, "u-legacy");
+}
+
 TEST(AdaptiveAutosarGroups, PutPersistentDataStoresIntoThePersistencyGroup) {
   const TestBuild build(R"(
     "settings": {"adaptiveAutosar": true, "embeddedTarget": true, "cppClass": true},

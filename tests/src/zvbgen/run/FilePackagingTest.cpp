@@ -1,6 +1,7 @@
 #include "cgmodel/packaging/FilePackagingManager.h"
 #include "support/TestBuild.h"
 
+#include <boost/algorithm/string/replace.hpp>
 #include <fmt/format.h>
 
 namespace test {
@@ -55,6 +56,98 @@ TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuil
     const TestBuild build(settings.empty() ? patched(model, R"("features": {"UseFilePackagingParser": 0})") : model);
     EXPECT_FALSE(VQCG::getFilePackagingManager(build.model()).fileNodes.getFunctionTable().contains("m_f")) << settings;
   }
+}
+
+// A function with an instance in each caller is declared where its scope says: a model-scoped one in the model's
+// header, one with a private header in the model's private one unless the files are compact; a class declares its
+// functions but the global ones in its header.
+TEST(FilePackaging, AFunctionThatIsNotPackagedOnItsOwnIsDeclaredWhereItsScopeSays) {
+  const struct {
+    std::string_view settings;
+    std::string_view facts;
+    std::string_view isGlobal;
+    std::string_view header;
+  } cases[] = {
+      {"", R"("multiInstance": true)", "true", ""},
+      {"", R"("multiInstance": true, "privateHeader": true)", "true", "m_private.h"},
+      {R"(, "filePackaging": "Compact")", R"("multiInstance": true, "privateHeader": true)", "true", ""},
+      {"", R"("multiInstance": true, "privateHeader": true, "visibility": "ModelScoped")", "false", "m.h"},
+      {"", R"("multiInstance": true, "visibility": "ModelScoped")", "false", "m.h"},
+      {R"(, "cppClass": true)", R"("multiInstance": true)", "false", "m.h"},
+      {R"(, "cppClass": true)", "", "false", "m.h"},
+  };
+  for (const auto& [settings, facts, isGlobal, header] : cases) {
+    std::string blocks(kCallingFBlocks);
+    boost::replace_first(blocks, R"("callableFunctionIsGlobal": true)",
+                         fmt::format(R"("callableFunctionIsGlobal": {})", isGlobal));
+    // The code of a class has no functions of the kind that only one caller calls.
+    if (settings.find("cppClass") != settings.npos)
+      boost::replace_first(blocks, R"("code": "function")", R"("code": "reusable")");
+    const TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true{}}},
+      "hooks": {{"IgnoreICMConstraints": 1}},
+      "callableFunctions": {{"f": {{{}}}}}, {}}})",
+                                      settings, facts, blocks));
+    const auto& functions = VQCG::getFilePackagingManager(build.model()).fileNodes.getFunctionTable();
+    std::vector<std::string> headers;
+    for (const auto& [name, files] : functions)
+      headers.push_back(files.header);
+    EXPECT_EQ(headers, header.empty() ? std::vector<std::string>() : std::vector<std::string>{std::string(header)})
+        << settings << facts;
+  }
+}
+
+/// A model that calls the function ext, which `facts` describe, and a model block `ref`.
+std::string callingExt(std::string_view facts, std::string_view settings = "") {
+  return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true{}}},
+    "callableFunctions": {{"ext": {{{}}}}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {{"name": "child", "isCppClass": true, "constructorName": "Child"}}}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "ext", "inputs": ["ref"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["call"]}}]}})",
+                     settings, facts);
+}
+
+// A function that another model defines is declared by its own header, or by its owner's when it has instances; a
+// class model's function goes by its class. Without a header nothing is recorded.
+TEST(FilePackaging, AFunctionOfAnotherModelIsDeclaredInItsOwnHeaderOrItsOwners) {
+  const struct {
+    std::string_view facts;
+    std::string_view name;
+    std::string_view header;
+  } cases[] = {
+      {R"("definition": "OtherModel", "owner": "lib")", "ext", "ext.h"},
+      {R"("definition": "OtherModel", "owner": "lib", "multiInstance": true, "visibility": "Port")", "ext", "ext.h"},
+      {R"("definition": "OtherModel", "owner": "lib", "multiInstance": true)", "ext", "lib.h"},
+      {R"("definition": "ReferencedModel", "block": "ref", "owner": "child")", "Child::ext", "child.h"},
+      {R"("definition": "OtherModel", "multiInstance": true)", "ext", ""},
+      {R"("definition": "Unresolved")", "ext", ""},
+  };
+  for (const auto& [facts, name, header] : cases) {
+    const TestBuild build(callingExt(facts));
+    const VQCG::FileNodeManager& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes;
+    const auto function = nodes.getFunctionTable().find(std::string(name));
+    if (header.empty()) {
+      EXPECT_TRUE(nodes.getFunctionTable().empty()) << facts;
+      continue;
+    }
+    ASSERT_NE(function, nodes.getFunctionTable().end()) << facts;
+    EXPECT_EQ(function->second.header, header) << facts;
+    EXPECT_EQ(nodes.getGlobalSymbolTable().at(std::string(name)), header) << facts;
+  }
+}
+
+// An AUTOSAR component declares a function of another model that it calls in the function's own header, unless
+// the function has an instance of its own in each caller.
+TEST(FilePackaging, AnAutosarComponentDeclaresTheFunctionsOfOtherModelsThatItCalls) {
+  const auto headerOf = [](std::string_view facts) {
+    const TestBuild build(callingExt(facts, R"(, "autosar": true)"));
+    const auto& functions = VQCG::getFilePackagingManager(build.model()).fileNodes.getFunctionTable();
+    return functions.contains("ext") ? functions.at("ext").header : "";
+  };
+  EXPECT_EQ(headerOf(R"("definition": "OtherModel", "visibility": "Global")"), "ext.h");
+  EXPECT_EQ(headerOf(R"("definition": "OtherModel", "visibility": "Global", "multiInstance": true)"), "");
 }
 
 TEST(FilePackaging, TheModelHeaderIncludesTheHeaderOfAnExportedFunctionWithAFileOfItsOwn) {
