@@ -1,3 +1,4 @@
+#include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/ReusableIOSMap.h"
 #include "ir_context/ZVBContext.h"
@@ -71,6 +72,8 @@ TEST(ExternalInputs, NameTheBufferThatAnInputSharesAndWhetherItWasEliminated) {
   ASSERT_TRUE(shared && removed);
   context->setRootIOReuseBuffer(shared, "rtb_shared");
   shared->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
+  // Once the IR has access functions, every record says whether it uses them.
+  shared->getOrCreateTag<CG::AccessFunctionFcnTag>();
   context->getReusableIOSMapRef().addReplacer(removed, shared);
 
   const Record inputs = writtenRecords(build, [](ZVBInfo& info) {
@@ -87,6 +90,7 @@ TEST(ExternalInputs, NameTheBufferThatAnInputSharesAndWhetherItWasEliminated) {
   EXPECT_FALSE(v.has("AutosarPRPortVarIdx"));
   EXPECT_EQ(u["ExportedId"], "7");
   EXPECT_EQ(v["ExportedId"], "0");
+  EXPECT_EQ(inputs.child("ExternalInputDefaults")["UseAccessFunctions"], "0");
 }
 
 TEST(ExternalInputs, OfAFunctionCallNameTheirTasksAndLoadFromADataFile) {
@@ -214,6 +218,20 @@ TEST(ExternalOutputs, OfAReferencedModelDescribeTheirSourcesToTheParent) {
   EXPECT_EQ(outputs.integer("NumOriginalPortBusTypesOutports"), 1);
 }
 
+TEST(ExternalOutputs, OfAReferencedModelKeepTheirSizesInCanonicalWorkVectors) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"], "okToMerge": 0}])");
+  // The sizes of the inputs come first among the canonical work vectors of the model's function.
+  EXPECT_EQ(input(build, 0).integer("CanonicalDimSizeDWorkIdx"), 0);
+  const Record& y = build.records().child("ExternalOutputs").child("ExternalOutput", 0);
+  EXPECT_EQ(y.integer("CanonicalDimSizeDWorkIdx"), 1);
+  EXPECT_FALSE(y.has("HasVarDims"));
+  // The engine answers 0 only when it cannot tell whether the output may merge, which it always can.
+  EXPECT_FALSE(y.has("OkToMerge"));
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Should not get here.")));
+}
+
 TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
   const TestBuild build(R"("settings": {"autosar": true, "saveOutput": true, "outputSaveNames": ["first", "second"],
       "rootOutportExpansions": [{"originalPortIndex": 0},
@@ -229,6 +247,11 @@ TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
   context->setRootIOReuseBuffer(shared, "rtb_y");
   shared->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
   shared->getOrCreateTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>()->fcnName = "log_y";
+  shared->getOrCreateTag<CG::AccessFunctionFcnTag>();
+  // An output read through AUTOSAR access functions without a buffer of its own names nothing again.
+  CG::Var* unshared = context->getFlattenedVarForRootOutport(build.block("z"));
+  ASSERT_TRUE(unshared);
+  unshared->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
 
   const Record outputs =
       writtenRecords(build, [](ZVBInfo& info) { WriteExternalOutputs(&info); }).child("ExternalOutputs");
@@ -244,6 +267,8 @@ TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
   EXPECT_EQ(z["OutputSaveNameOnPort"], "second");
   EXPECT_EQ(z.integer("OriginalPortIndex"), 0);
   EXPECT_FALSE(z.has("ReuseBufferName"));
+  EXPECT_EQ(std::ranges::count_if(z.fields, [](const auto& field) { return field.first == "BlockName"; }), 1);
+  EXPECT_EQ(outputs.child("ExternalOutputDefaults")["UseAccessFunctions"], "0");
 }
 
 TEST(ExternalOutputs, LabelAnOutputWithItsSignalsIdentifierBeforeItsGraphicalName) {
@@ -325,14 +350,41 @@ TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterT
   EXPECT_FALSE(input(build, 0).has("SizeVarGroupIdx"));
 }
 
+TEST(ExternalPorts, OfAnAcceleratedModelTakeThePaddingOfTheCompileAndMarkInactiveVariants) {
+  TestBuild build(R"("settings": {"acceleration": true, "padStructures": true},
+    "irContext": {"ignoreDynamicMatrixBounds": true},
+    "types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "off", "type": "Inport", "variant": {"active": false}},
+      {"name": "y", "type": "Outport", "inputs": ["u"]},
+      {"name": "z", "type": "Outport", "inputs": ["off"], "outputPadding": 4, "variant": {"active": false}}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& y = outputs.child("ExternalOutput", 0);
+  const Record& z = outputs.child("ExternalOutput", 1);
+  EXPECT_EQ(z.integer("Padding"), 4);
+  EXPECT_FALSE(y.has("Padding"));
+  // A generic target leaves out what no value of the variant controls makes exist.
+  for (const Record* port : {&z, &input(build, 1)}) {
+    EXPECT_EQ((*port)["Inactive"], "1");
+    EXPECT_EQ(port->integer("isActiveDuringCodegen"), 0);
+  }
+  EXPECT_FALSE(y.has("Inactive"));
+  EXPECT_FALSE(input(build, 0).has("isActiveDuringCodegen"));
+  // An unbounded dynamic matrix whose bounds the code ignores takes the type of its variable.
+  const Record& types = build.records().child("CGTypes");
+  EXPECT_EQ(types.find("CGType", "Index", y["CGTypeIdx"])["Name"], "real_T[:?]");
+}
+
 TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   TestBuild build(R"("blocks": [
       {"name": "p", "type": "Inport", "transportsMessages": true,
        "queue": {"type": "Priority", "order": "Descending", "capacity": "Inf", "id": 4, "externalInportId": 2}},
       {"name": "l", "type": "Inport", "transportsMessages": true, "queue": {"type": "LIFO", "capacity": 3}},
       {"name": "u", "type": "Inport"},
+      {"name": "r", "type": "Inport", "transportsMessages": true, "queue": {"type": "Priority", "order": "Ascending"}},
       {"name": "a", "type": "Outport", "inputs": ["p"]}, {"name": "b", "type": "Outport", "inputs": ["l"]},
-      {"name": "c", "type": "Outport", "inputs": ["u"]}])");
+      {"name": "c", "type": "Outport", "inputs": ["u"]}, {"name": "d", "type": "Outport", "inputs": ["r"]}])");
   const Record& priority = input(build, 0);
   EXPECT_EQ(priority["IsMessage"], "1");
   EXPECT_EQ(priority["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_DESCENDING");
@@ -347,6 +399,7 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   const Record& plain = input(build, 2);
   EXPECT_EQ(plain["IsMessage"], "0");
   EXPECT_FALSE(plain.has("MessageQueueType"));
+  EXPECT_EQ(input(build, 3)["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_ASCENDING");
 }
 
 } // namespace
