@@ -4,6 +4,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarTags.h"
+#include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/ExternalIO.h"
@@ -230,6 +231,58 @@ TEST(ExternalOutputs, OfAReferencedModelKeepTheirSizesInCanonicalWorkVectors) {
   // The engine answers 0 only when it cannot tell whether the output may merge, which it always can.
   EXPECT_FALSE(y.has("OkToMerge"));
   EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Should not get here.")));
+}
+
+/// The control example's ports share buffers: "setpoint" one of its own name, "measured" another, "command" one of
+/// its own name. A buffer that is the port's argument in the step function is not named again, and FPCPortIdx places
+/// a buffer that is not the port's own variable among the arguments.
+TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
+  const std::string stepPrototype = fmt::format(
+      R"("codeMapping": null, "settings": {{"embeddedTarget": true, "stepPrototype": {{
+        "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "control", "InitFunctionName": "control_init",
+        "ArgSpecData": [{}, {}, {}]}}}})",
+      argument("Pointer", "Outport", 0, "command"), argument("Value", "Inport", 0, "setpoint"),
+      argument("Value", "Inport", 1, "measured"));
+  const struct {
+    std::string_view name;
+    std::string patch;
+    // For setpoint, measured and command: ReuseBufferName, FPCPortIdx; "-" for none.
+    std::array<std::pair<std::string_view, std::string_view>, 3> fields;
+  } kCases[] = {
+      {"prototype control", stepPrototype, {{{"-", "-"}, {"rtb_measured", "1"}, {"-", "0"}}}},
+      {"C mapping", R"("settings": {"embeddedTarget": false})", {{{"-", "-"}, {"rtb_measured", "-"}, {"-", "0"}}}},
+      // Without arguments an output names no buffer.
+      {"no arguments", R"("codeMapping": null)", {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
+      // The parent of a referenced model passes the buffers.
+      {"referenced model", R"("codeMapping": null, "settings": {"modelReferenceTarget": "Code"})",
+       {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
+  };
+  for (const auto& [caseName, patch, fields] : kCases) {
+    const std::string_view name = caseName;
+    const TestBuild build(example("prototype", patch), Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const auto share = [&](CG::Var* var, std::string_view buffer) {
+      ASSERT_TRUE(var) << name;
+      context->setRootIOReuseBuffer(var, std::string(buffer));
+    };
+    share(context->getFlattenedVarForRootInport(build.block("setpoint")), "setpoint");
+    share(context->getFlattenedVarForRootInport(build.block("measured")), "rtb_measured");
+    share(context->getFlattenedVarForRootOutport(build.block("command")), "command");
+    const Record written = writtenRecords(build, [](ZVBInfo& info) {
+      WriteExternalInputs(&info);
+      WriteExternalOutputs(&info);
+    });
+    const Record* ports[] = {&written.child("ExternalInputs").child("ExternalInput", 0),
+                             &written.child("ExternalInputs").child("ExternalInput", 1),
+                             &written.child("ExternalOutputs").child("ExternalOutput", 0)};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto& [buffer, position] = fields[i];
+      EXPECT_EQ(ports[i]->has("ReuseBufferName") ? (*ports[i])["ReuseBufferName"] : "-", buffer) << name << i;
+      EXPECT_EQ(ports[i]->has("FPCPortIdx") ? (*ports[i])["FPCPortIdx"] : "-", position) << name << i;
+    }
+    // An input whose buffer is named reaches the outputs within the step.
+    EXPECT_EQ((*ports[1])["DirectFeedThrough"], "yes") << name;
+  }
 }
 
 TEST(ExternalOutputs, NameTheirSaveNamesBuffersAndAccessFunctions) {
