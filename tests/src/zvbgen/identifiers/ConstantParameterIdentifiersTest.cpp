@@ -1,8 +1,12 @@
+#include "cgmodel/CGModel.h"
+#include "cgmodel/RLSData.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -49,6 +53,62 @@ TEST(ConstantParameterIdentifiers, PoolSharedConstantsUnderOneIdentifierOnlyWhen
       EXPECT_EQ(ZVBCG::ZVBCGTypeVQ::getSharedParamCheckSumName(build.compiled(), static_cast<int>(element - first)),
                 elements[0]->sharedConstantIdentifier());
   }
+}
+
+/// The constant of block `name`, in the two constant sections; a failure when there is none.
+const vqAggParamTableEl& constantOf(const TestBuild& build, std::string_view name) {
+  for (const vqAggParamTableEl* element : constants(build))
+    if (gsp_vqBlockOwner(element->paramLink)->getName() == name)
+      return *element;
+  ADD_FAILURE() << name;
+  return *constants(build).front();
+}
+
+/// A pooled constant, one of an alias type that no object defines and one of an alias type whose object says where
+/// the type is defined.
+std::string sharingModel(std::string_view namesOnDisk = "{}") {
+  return fmt::format(R"("settings": {{"parameterTuning": "Inlined", "sharedConstants": true,
+        "controlsImplementation": true, "sharedConstantInfo": {{"namesOnDisk": {}}}}},
+    "types": [{{"name": "Plain", "kind": "Alias", "base": "double"}},
+      {{"name": "Owned", "kind": "Alias", "base": "double", "hasObject": true, "headerFile": "owned.h"}}],
+    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+      {{"name": "pooled", "type": "Gain", "inputs": ["u"], "outputs": [{{"dims": [3]}}],
+       "parameters": {{"Gain": {{"value": [1, 2, 3]}}}}}},
+      {{"name": "plain", "type": "Gain", "inputs": ["pooled"], "outputs": [{{"dims": [3]}}],
+       "parameters": {{"Gain": {{"value": [4, 5, 6], "type": "Plain"}}}}}},
+      {{"name": "owned", "type": "Gain", "inputs": ["plain"], "outputs": [{{"dims": [3]}}],
+       "parameters": {{"Gain": {{"value": [7, 8, 9], "type": "Owned"}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["owned"]}}])",
+                     namesOnDisk);
+}
+
+TEST(ConstantParameterIdentifiers, ShareOnlyConstantsOfTypesThatEveryModelDefinesAlike) {
+  const TestBuild build(sharingModel(), Phase::Named);
+  EXPECT_TRUE(constantOf(build, "pooled").isSharedConstant);
+  EXPECT_FALSE(constantOf(build, "plain").isSharedConstant);
+  EXPECT_TRUE(constantOf(build, "owned").isSharedConstant);
+  EXPECT_FALSE(constantOf(build, "pooled").isSharedConstantOnDisk);
+
+  // Code generated earlier defines the first under a name of its own, which no pooled name replaces.
+  const std::string checksum = gsp_sharedParameterChecksum(constantOf(build, "pooled").paramLink)->toHex();
+  const TestBuild again(sharingModel(fmt::format(R"({{"{}": "rtCP_earlier"}})", checksum)), Phase::Named);
+  const vqAggParamTableEl& earlier = constantOf(again, "pooled");
+  EXPECT_TRUE(earlier.isSharedConstantOnDisk);
+  EXPECT_EQ(earlier.sharedConstantIdentifier(), "rtCP_earlier");
+  EXPECT_FALSE(constantOf(again, "owned").isSharedConstantOnDisk);
+}
+
+TEST(ConstantParameterIdentifiers, ALibrarySubsystemWithConstantsIsNoLongerOneWhenTheyAreNamed) {
+  // Without shared constants a constant blocks the reuse of the library subsystem, so none is a library's own.
+  const TestBuild build(example("library", R"("hooks": {"RemoveConstParamC": 1},
+    "settings": {"parameterTuning": "Inlined"})"),
+                        Phase::Named);
+  EXPECT_FALSE(build.subsystem("left filter")->getCompiledReusableLibrarySS());
+  const std::vector<const vqAggParamTableEl*> elements = constants(build);
+  ASSERT_FALSE(elements.empty());
+  for (const vqAggParamTableEl* element : elements)
+    EXPECT_FALSE(element->isRLSConstant) << element->identifier;
+  EXPECT_TRUE(build.model()->getCGModel()->getRLSData()->paramToRLSConstMap.empty());
 }
 
 } // namespace

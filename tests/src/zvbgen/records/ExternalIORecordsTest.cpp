@@ -254,7 +254,8 @@ TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
       // Without arguments an output names no buffer.
       {"no arguments", R"("codeMapping": null)", {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
       // The parent of a referenced model passes the buffers.
-      {"referenced model", R"("codeMapping": null, "settings": {"modelReferenceTarget": "Code"})",
+      {"referenced model",
+       R"("codeMapping": null, "settings": {"modelReferenceTarget": "Code"})",
        {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
   };
   for (const auto& [caseName, patch, fields] : kCases) {
