@@ -157,6 +157,36 @@ TEST(DataStores, AReferencedModelListsTheGlobalStoresOfItsHierarchyAfterItsOwn) 
   EXPECT_EQ(stores[0]["readers"], json::parse(R"([{"ref": "Timing Inherited"}, {"ref": "Timing 1"}])"));
 }
 
+// A shared store whose mapping puts it into a coder data group is a member of the group's structure, or a variable
+// of the group that takes the group's qualifiers and, being defined nowhere else, the files of its naming rules.
+TEST(DataStores, ASharedStoreInACoderGroupIsDescribedThroughTheGroup) {
+  TestBuild build(example("dictionary", R"(
+    "settings": {"embeddedTarget": true},
+    "codeMapping": {"signals": null, "dataStores": [{"block": "cal", "storageClass": "9a4f0c1e-calibration"},
+                                                    {"block": "meas", "storageClass": "9a4f0c1e-measurement"}]},
+    "blocks": [
+      {"name": "target", "type": "Inport"},
+      {"name": "cal", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
+      {"name": "meas", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
+      {"name": "w1", "type": "DataStoreWrite", "inputs": ["target"], "outputs": [], "dataStore": {"memory": "cal"}},
+      {"name": "w2", "type": "DataStoreWrite", "inputs": ["target"], "outputs": [], "dataStore": {"memory": "meas"}},
+      {"name": "throttle", "type": "Outport", "inputs": ["target"]}])"));
+  const json stores = build.descriptor()["dataStores"];
+  const json structured = entryNamed(stores, "cal")["implementation"];
+  EXPECT_EQ(structured["kind"], "StructExpression");
+  EXPECT_EQ(structured["elementIdentifier"], "cal");
+  EXPECT_EQ(structured["baseRegion"]["identifier"], "cal_dictionary");
+
+  const json unstructured = entryNamed(stores, "meas")["implementation"];
+  EXPECT_EQ(unstructured["kind"], "Variable");
+  EXPECT_EQ(unstructured["identifier"], "meas");
+  EXPECT_EQ(unstructured["type"]["ref"], "Double volatile real_T");
+  EXPECT_EQ(unstructured["declarationFile"], "dictionary_measurement.h");
+  EXPECT_EQ(unstructured["definitionFile"], "dictionary_measurement.c");
+  EXPECT_EQ(unstructured["owner"], "dictionary_measurement.c");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(2,2)[[0, 0]; [1, 1]; ]");
+}
+
 TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
   TestBuild build(kThreeKindsOfParameters);
   const json parameters = build.descriptor()["parameters"];

@@ -87,6 +87,40 @@ TEST(ModelClass, AMappingWithoutPortAccessGivesNoSettersOrGettersAndThePortsNoMe
   }
 }
 
+// Structure-based access gives the class one method for all its inputs and one for all its outputs; a shared store
+// is reached through the methods of the shared stores, or as a member of the class with the visibility it asks for.
+TEST(ModelClass, StructureBasedAccessGivesOneMethodPerStructure) {
+  const auto withMapping = [](std::string_view mapping) {
+    return TestBuild(cppClass(fmt::format(R"("cppMapping": {{"className": "Ctl", {}}},
+      "blocks": [
+        {{"name": "setpoint", "type": "Inport"}}, {{"name": "measured", "type": "Inport"}},
+        {{"name": "store", "type": "DataStoreMemory",
+         "dworks": [{{"name": "DSM", "width": 1, "sharedLocalDataStore": true}}]}},
+        {{"name": "w", "type": "DataStoreWrite", "inputs": ["setpoint"], "outputs": [], "dataStore": {{"memory": "store"}}}},
+        {{"name": "error", "type": "Sum", "inputs": ["setpoint", "measured"]}},
+        {{"name": "command", "type": "Outport", "inputs": ["error"]}}])",
+                                          mapping)))
+        .descriptor();
+  };
+  const json descriptor = withMapping(R"(
+      "inports": {"method": "Inlined structure-based method", "visibility": "public"},
+      "outports": {"method": "Inlined structure-based method", "visibility": "public"},
+      "dataStores": {"method": "Inlined structure-based method", "visibility": "public"})");
+  EXPECT_THAT(
+      memberNamesOf(classTypeOf(descriptor)["methods"]),
+      testing::ElementsAre("step", "setExternalInputs", "getExternalOutputs", "initialize", "terminate", "Ctl"));
+  EXPECT_EQ(descriptor["inports"][0]["implementation"]["baseRegion"]["setMethod"], "setExternalInputs");
+  EXPECT_EQ(descriptor["outports"][0]["implementation"]["baseRegion"]["getMethod"], "getExternalOutputs");
+  const json& store = descriptor["dataStores"][0]["implementation"]["baseRegion"];
+  EXPECT_EQ(store["kind"], "ClassMethodExpression");
+  EXPECT_EQ(store["setMethod"], "set_SharedDSM");
+  EXPECT_EQ(store["getMethod"], "get_SharedDSM");
+
+  const json member = withMapping(R"("dataStores": {"method": "None", "visibility": "private"})");
+  EXPECT_EQ(member["dataStores"][0]["implementation"]["baseRegion"]["kind"], "ClassMemberExpression");
+  EXPECT_EQ(member["dataStores"][0]["implementation"]["baseRegion"]["visibility"], 3);
+}
+
 TEST(ModelClass, EntryPointsDependOnTheKindOfBuild) {
   const struct {
     std::string_view settings;
