@@ -41,14 +41,26 @@ TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheMod
       {"name": "i", "origin": "IWork"}, {"name": "p", "origin": "PWork"}]},
     {"name": "own", "type": "DataStoreMemory", "dworks": [{"name": "own"}]},
     {"name": "shared", "type": "DataStoreMemory", "dworks": [{"name": "shared", "globalDataStore": true}]},
+    {"name": "signal", "type": "DataStoreMemory", "dworks": [{"name": "signal",
+      "signalObject": {"class": "Vequor.Signal"}}]},
+    {"name": "pim", "type": "DataStoreMemory", "dworks": [{"name": "pim", "storageClass": "Custom",
+      "signalObject": {"class": "AUTOSAR.Signal", "customStorageClass": "PerInstanceMemory"}}]},
     {"name": "y", "type": "Outport", "inputs": ["d"]}]})";
   const struct {
     std::string_view block;
     int dwork;
     bool hasInterface;
     std::string_view name;
-  } kCases[] = {{"d", 0, true, "state"}, {"d", 1, true, ""},      {"d", 2, false, "r"},          {"d", 3, false, "i"},
-                {"d", 4, true, "p"},     {"own", 0, true, "own"}, {"shared", 0, false, "shared"}};
+  } kCases[] = {{"d", 0, true, "state"},
+                {"d", 1, true, ""},
+                {"d", 2, false, "r"},
+                {"d", 3, false, "i"},
+                {"d", 4, true, "p"},
+                {"own", 0, true, "own"},
+                {"shared", 0, false, "shared"},
+                // The descriptor knows a store of AUTOSAR per-instance memory from the component's description.
+                {"signal", 0, true, "signal"},
+                {"pim", 0, false, "pim"}};
 
   const TestBuild build(kModel, Phase::VarGroupsMade);
   for (const auto& expected : kCases) {
@@ -141,14 +153,19 @@ TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLives
     {"name": "plain", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
     {"name": "g", "type": "Gain", "inputs": ["plain"], "outputs": [{"storageClass": "ExportedGlobal", "label": "sigE"}]},
     {"name": "c", "type": "Gain", "inputs": ["g"], "outputs": [{"storageClass": "Custom", "label": "sigC"}]},
-    {"name": "y", "type": "Outport", "inputs": ["c"]}])");
+    {"name": "d", "type": "UnitDelay", "inputs": ["c"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "e", "type": "UnitDelay", "inputs": ["d"],
+     "dworks": [{"name": "DSTATE", "state": true, "storageClass": "ExportedGlobal", "identifier": "stateE"}]},
+    {"name": "y", "type": "Outport", "inputs": ["e"]}])");
   const struct {
     VQCG::RecordTable table;
     std::string_view block;
     bool isCustom, isOutsideVarGroups;
   } kCases[] = {{VQCG::RecordTable::GlobalBlockOutput, "plain", false, false},
                 {VQCG::RecordTable::ExternalBlockOutput, "g", false, true},
-                {VQCG::RecordTable::ExternalBlockOutput, "c", true, true}};
+                {VQCG::RecordTable::ExternalBlockOutput, "c", true, true},
+                {VQCG::RecordTable::DWork, "d", false, false},
+                {VQCG::RecordTable::DWork, "e", false, true}};
   for (const auto& [table, block, isCustom, isOutsideVarGroups] : kCases) {
     const VQCG::DataInterfaceRecord* record = recordOf(build, table, block);
     ASSERT_NE(record, nullptr) << block;
