@@ -321,5 +321,33 @@ TEST(BlockIOElements, OfFixedDimensionsMayJoinAStaticallyInitialisedExportedGrou
   EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "Held");
 }
 
+TEST(BlockOutputVars, OfAnOpaqueTypeThatCodeConstructsCarryTheVariantConditionOfTheirBlock) {
+  TestBuild build(R"("settings": {"codeVariants": true}, "workspace": {"MODE": {"value": 1, "type": "int32"}},
+    "types": [{"name": "Handle", "kind": "Opaque", "size": 8, "functions": {"construct": "handle_new"}},
+              {"name": "Blob", "kind": "Opaque", "size": 8}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "filter", "type": "SubSystem", "code": "auto", "variantSubsystem": true, "codeVariants": true,
+       "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "gentle", "type": "SubSystem", "code": "auto", "variant": {"condition": "MODE == 1"},
+          "inputs": ["in"], "blocks": [{"name": "x", "type": "Inport"},
+            {"name": "h", "type": "Source", "outputs": [{"type": "Handle", "testPoint": true}]},
+            {"name": "b", "type": "Source", "outputs": [{"type": "Blob", "testPoint": true}]},
+            {"name": "th", "type": "Terminator", "inputs": ["h"]}, {"name": "tb", "type": "Terminator", "inputs": ["b"]},
+            {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+         {"name": "out", "type": "Outport", "inputs": ["gentle"]}]},
+      {"name": "always", "type": "Source", "outputs": [{"type": "Handle", "testPoint": true}]},
+      {"name": "ta", "type": "Terminator", "inputs": ["always"]},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]}])",
+                  Phase::VarGroupsMade);
+  // Only what code constructs needs the condition under which it exists, and only where that is not always.
+  const std::pair<std::string_view, bool> kCases[] = {
+      {"filter/gentle/h", true}, {"filter/gentle/b", false}, {"always", false}};
+  for (const auto& [block, isConditional] : kCases) {
+    CG::Var* var = varOf(build, block);
+    ASSERT_NE(var, nullptr) << block;
+    EXPECT_EQ(var->hasTag<CG::NetVariantConditionTag>(), isConditional) << block;
+  }
+}
+
 } // namespace
 } // namespace test
