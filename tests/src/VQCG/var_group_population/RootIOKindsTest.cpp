@@ -81,18 +81,28 @@ TEST(RootPortSizes, ExistOnlyForPortsWhoseDimensionsVary) {
 TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfTheirSignalObject) {
   const struct {
     std::string_view storageClass;
+    // Of the package of the signal object's class, for custom storage.
+    std::string_view customClass;
     VQCG::StorageClassType forIR;
     // Imported data is defined, and so initialised, outside the model.
     bool isInitialisedOutside;
-  } kCases[] = {{"ExportedGlobal", VQCG::StorageClassType::ExportedGlobal, false},
-                {"ImportedExtern", VQCG::StorageClassType::ImportedExtern, true},
-                {"ImportedExternPointer", VQCG::StorageClassType::ImportedExternPointer, true}};
-  for (const auto& [storageClass, forIR, isInitialisedOutside] : kCases) {
-    SCOPED_TRACE(storageClass);
+    bool isAddressable = true;
+  } kCases[] = {{"ExportedGlobal", "", VQCG::StorageClassType::ExportedGlobal, false},
+                {"ImportedExtern", "", VQCG::StorageClassType::ImportedExtern, true},
+                {"ImportedExternPointer", "", VQCG::StorageClassType::ImportedExternPointer, true},
+                {"Custom", "Default", VQCG::StorageClassType::Custom, false},
+                {"Custom", "ImportFromFile", VQCG::StorageClassType::Custom, true},
+                // A macro has no address.
+                {"Custom", "Define", VQCG::StorageClassType::Custom, false, false}};
+  for (const auto& [storageClass, customClass, forIR, isInitialisedOutside, isAddressable] : kCases) {
+    SCOPED_TRACE(std::string(storageClass) + " " + std::string(customClass));
+    const std::string object =
+        customClass.empty() ? R"("alignment": 16)" : R"("customStorageClass": ")" + std::string(customClass) + "\"";
     const TestBuild build(R"("features": {"UseIRModelInitCode": 1}, "blocks": [
       {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": ")" +
                               std::string(storageClass) + R"(",
-        "identifier": "vSig", "signalObject": {"class": "Vequor.Signal", "alignment": 16}}]},
+        "identifier": "vSig", "signalObject": {"class": "Vequor.Signal", )" +
+                              object + R"(}}]},
       {"name": "y", "type": "Outport", "inputs": ["v"]}])",
                           Phase::VarGroupsMade);
     ZVBCG::ZVBContext* context = build.model()->getZVBContext();
@@ -106,6 +116,8 @@ TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfThei
     ASSERT_NE(storage, nullptr);
     EXPECT_EQ(storage->storageClass, static_cast<int>(forIR));
     EXPECT_EQ(context->getExternInitializedVariables().contains(v), isInitialisedOutside);
+    EXPECT_EQ(ZVBCG::getIsAddressable(v), isAddressable);
+    EXPECT_EQ(context->getNonAddressableVarSet().contains(v), !isAddressable);
     if (storageClass == "ExportedGlobal")
       EXPECT_EQ(context->getTflZVBCGInterface()->getPresetAlignment(v), 16);
     // Outputs are initialised by the IR only when it is asked to.
