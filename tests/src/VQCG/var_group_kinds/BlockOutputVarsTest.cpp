@@ -9,6 +9,7 @@
 #include "ir/Printer.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
+#include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
@@ -346,6 +347,31 @@ TEST(BlockOutputVars, OfAnOpaqueTypeThatCodeConstructsCarryTheVariantConditionOf
     CG::Var* var = varOf(build, block);
     ASSERT_NE(var, nullptr) << block;
     EXPECT_EQ(var->hasTag<CG::NetVariantConditionTag>(), isConditional) << block;
+  }
+}
+
+TEST(BlockOutputVars, OfRunTimeSizeAreSetUpByTheirFunctionWhenLocalAndByTheModelOtherwise) {
+  TestBuild build(R"("irContext": {"ignoreDynamicMatrixBounds": true},
+    "types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "local", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "kept", "type": "Gain", "inputs": ["local"],
+       "outputs": [{"type": "dmat", "dims": [2147483645], "testPoint": true}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["kept"], "outputs": [{"type": "dmat", "dims": [2147483645]}],
+       "dworks": [{"name": "DSTATE", "type": "dmat", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+                  Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const ZVBCG::DynamicMatrixUtility* dynamic = context->getDynamicMatrixUtility();
+  ASSERT_EQ(bufferOf(build, "local").section, BufferSection::Local);
+  EXPECT_TRUE(dynamic->getLocalVars().contains(varOf(build, "local")));
+  EXPECT_FALSE(dynamic->getInitTermVars().contains(varOf(build, "local")));
+  const CG::Var* state = build.compiled()->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar;
+  for (const CG::Var* var :
+       std::initializer_list<const CG::Var*>{varOf(build, "kept"), state, context->getRootInputVar(0)}) {
+    ASSERT_NE(var, nullptr);
+    EXPECT_TRUE(dynamic->getInitTermVars().contains(var)) << var->name();
+    EXPECT_FALSE(dynamic->getLocalVars().contains(var)) << var->name();
   }
 }
 
