@@ -1,6 +1,7 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
+#include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
@@ -126,6 +127,19 @@ TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressAndConcurrent
     EXPECT_EQ(ZVBCG::getIsAddressable(var), isAddressable);
     EXPECT_EQ(ZVBCG::getCSCHasConcurrentAccess(var), hasConcurrentAccess);
   }
+}
+
+TEST(WorkVectorVars, KeepTheAlignmentThatTheirSignalObjectAsksFor) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true,
+        "storageClass": "ExportedGlobal", "identifier": "held",
+        "signalObject": {"class": "Vequor.Signal", "alignment": 16}}]},
+      {"name": "e", "type": "UnitDelay", "inputs": ["d"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["e"]}])",
+                  Phase::VarGroupsMade);
+  const ZVBCG::TflCGInterface* tfl = build.model()->getZVBContext()->getTflZVBCGInterface();
+  EXPECT_EQ(tfl->getPresetAlignment(dworkVar(build, "d")), 16);
+  EXPECT_EQ(tfl->getPresetAlignment(dworkVar(build, "e")), std::nullopt);
 }
 
 } // namespace

@@ -250,5 +250,30 @@ TEST(ParameterElements, WithoutAMappingOfTheirOwnTakeTheDefaultGroupOfTheirKindO
   }
 }
 
+TEST(ParameterVariables, OfAConstantThatModelsShareAreReachedUnderTheNameOfTheSharedConstant) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared);
+    const TestBuild build(std::string(R"("settings": {"parameterTuning": "Inlined", "sharedConstants": )") +
+                              (shared ? "true" : "false") + R"(}, "blocks": [
+        {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+        {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}],
+         "parameters": {"Gain": {"value": [1, 2, 3], "dims": [3]}}},
+        {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                          Phase::VarGroupsMade);
+    int constants = 0;
+    for (const vqAggParamTableEl& element : build.compiled()->getParamRefTable()->table) {
+      if (element.section != AGG_TBL_SEC_CONST)
+        continue;
+      ++constants;
+      const CG::Var* var = element.paramLink->getCGVar();
+      ASSERT_NE(var, nullptr);
+      EXPECT_TRUE(var->isConstInC());
+      EXPECT_EQ(ZVBCG::getIsSharedConst(var), shared);
+      EXPECT_EQ(var->name().starts_with("rtCP_"), shared) << var->name();
+    }
+    EXPECT_GT(constants, 0);
+  }
+}
+
 } // namespace
 } // namespace test
