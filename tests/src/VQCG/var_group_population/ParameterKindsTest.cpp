@@ -6,6 +6,7 @@
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "symbolic/VariantCodegenMgr.h"
@@ -273,6 +274,27 @@ TEST(ParameterVariables, OfAConstantThatModelsShareAreReachedUnderTheNameOfTheSh
     }
     EXPECT_GT(constants, 0);
   }
+}
+
+TEST(ParameterVariables, OfANonFiniteConstantJoinTheConstantsThatTheCodeInitialises) {
+  const TestBuild build(R"("settings": {"parameterTuning": "Inlined"}, "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": "Inf"}}},
+      {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                        Phase::VarGroupsMade);
+  const vqAggParamTableEl* withInit = nullptr;
+  for (const vqAggParamTableEl& element : build.compiled()->getParamRefTable()->table)
+    if (element.section == AGG_TBL_SEC_CONST_WITH_INIT)
+      withInit = &element;
+  ASSERT_NE(withInit, nullptr);
+  const CG::Var* var = withInit->paramLink->getCGVar();
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_CONST_PARAM_WITH_INIT_VAR);
+  const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getCategory(), VQCG::tConstParamWithInitStruct);
+  EXPECT_TRUE(std::ranges::any_of(group->getElements(),
+                                  [&](const ZVBCG::VarGroupElement* element) { return element->var() == var; }));
 }
 
 } // namespace
