@@ -10,8 +10,8 @@ namespace {
 using nlohmann::json;
 
 TEST(DataStores, OnlyStoresSeenOutsideTheirBlockHaveEntriesWithTheirKindsAndAccesses) {
-  // A local automatic store, a shared one written at the fast rate and read at the slow one, a global one, and an
-  // exported one.
+  // A local automatic store, a shared one written at the fast rate and read at the slow one, a global one, an
+  // exported one, a global one that the engine renamed, and two shared ones of storage classes of their own.
   TestBuild build(R"(
     "rates": [{"period": 0.01}, {"period": 0.1}],
     "blocks": [
@@ -26,10 +26,16 @@ TEST(DataStores, OnlyStoresSeenOutsideTheirBlockHaveEntriesWithTheirKindsAndAcce
       {"name": "w2", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "exported"}},
       {"name": "w3", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "global"}},
       {"name": "w4", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "local"}},
+      {"name": "renamed", "type": "DataStoreMemory",
+       "dworks": [{"name": "DSM", "width": 1, "globalDataStore": true, "identifier": "gNew", "originalIdentifier": "gOld"}]},
+      {"name": "sharedExported", "type": "DataStoreMemory",
+       "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true, "storageClass": "ExportedGlobal"}]},
+      {"name": "sharedCustom", "type": "DataStoreMemory",
+       "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true, "storageClass": "Custom"}]},
       {"name": "y", "type": "Outport", "inputs": ["r1"], "rate": 1}
     ])");
   const json stores = build.descriptor()["dataStores"];
-  ASSERT_EQ(stores.size(), 3u);
+  ASSERT_EQ(stores.size(), 6u);
   EXPECT_EQ(entryNamed(stores, "local"), nullptr);
 
   const json shared = entryNamed(stores, "shared");
@@ -53,7 +59,17 @@ TEST(DataStores, OnlyStoresSeenOutsideTheirBlockHaveEntriesWithTheirKindsAndAcce
   EXPECT_EQ(exported["specifier"], "extern");
   EXPECT_EQ(exported["declarationFile"], "m.h");
   EXPECT_EQ(exported["definitionFile"], "m.c");
-  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(2,2)[[1, 0]; [2, 1]; ]");
+  // A store is named as the engine first named it.
+  EXPECT_EQ(stores[3]["graphicalName"], "gOld");
+  // A shared exported store belongs to the model; a shared one of a custom class that no group holds has no
+  // implementation, and the template side looks at it.
+  const json sharedExported = stores[4]["implementation"];
+  EXPECT_EQ(sharedExported["kind"], "Variable");
+  EXPECT_EQ(sharedExported["owner"], "m");
+  EXPECT_EQ(sharedExported["declarationFile"], "m.h");
+  EXPECT_EQ(sharedExported["definitionFile"], "m.c");
+  EXPECT_FALSE(stores[5].contains("implementation"));
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(4,2)[[1, 0]; [2, 1]; [4, 3]; [6, 5]; ]");
 }
 
 TEST(DataStores, AModelWithoutStoresListsNone) {
@@ -155,6 +171,22 @@ TEST(DataStores, AReferencedModelListsTheGlobalStoresOfItsHierarchyAfterItsOwn) 
   EXPECT_EQ(stores[3]["sharingInfo"], "top.top");
   EXPECT_EQ(stores[0]["writers"], json::parse(R"([{"ref": "Timing Inherited"}])"));
   EXPECT_EQ(stores[0]["readers"], json::parse(R"([{"ref": "Timing Inherited"}, {"ref": "Timing 1"}])"));
+}
+
+// A model without rates of its own lists the timing of the store's block for all accesses but those at events.
+TEST(DataStores, ARateIndependentModelListsTheTimingOfTheStoreAndItsEventAccesses) {
+  TestBuild build(R"("settings": {"sampleTimeIndependent": true},
+    "rates": [{"period": 0.01}, {"period": 0.1}, {"kind": "PowerUpEvent", "event": "init"}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "globalDataStore": true}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+      {"name": "atInit", "type": "DataStoreRead", "dataStore": {"memory": "store"}, "rate": 2},
+      {"name": "r", "type": "DataStoreRead", "dataStore": {"memory": "store"}, "rate": 1},
+      {"name": "y", "type": "Outport", "inputs": ["r"], "rate": 1}])");
+  const json store = build.descriptor()["dataStores"][0];
+  EXPECT_EQ(store["readers"], json::parse(R"([{"ref": "Timing 0"}, {"ref": "Timing 2"}])"));
+  EXPECT_EQ(store["writers"], json::parse(R"([{"ref": "Timing 0"}])"));
 }
 
 // A shared store whose mapping puts it into a coder data group is a member of the group's structure, or a variable
