@@ -254,7 +254,9 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
           {{"name": "y", "type": "Outport", "inputs": ["g"]}}, {}]}},
         {{"name": "y", "type": "Outport", "inputs": ["s"]}},
         {{"name": "w", "type": "Inport"}}, {{"name": "copy", "type": "SignalConversion", "inputs": ["w"], "conversion": "BusCopy"}},
-        {{"name": "v", "type": "Outport", "inputs": ["copy"]}}])",
+        {{"name": "v", "type": "Outport", "inputs": ["copy"]}},
+        {{"name": "two", "type": "Inport"}}, {{"name": "a", "type": "Gain", "inputs": ["two"]}},
+        {{"name": "b", "type": "Gain", "inputs": ["two"]}}, {{"name": "idle", "type": "Inport"}}])",
                        enableBlocks);
   };
   // Each buffer by the system it lies in.
@@ -271,10 +273,12 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
   const TestBuild shown(model(R"({"name": "enable", "type": "EnablePort", "outputs": [{"type": "boolean"}]},
       {"name": "e", "type": "Outport", "inputs": ["enable"]})"),
                         Phase::Compiled);
-  EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_u", "s"),
-                                                    testing::Pair("Access_y", "s")));
+  // An inport read twice keeps its buffer beside it at the root, and one that nothing reads has none.
+  EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_two", ""),
+                                                    testing::Pair("Access_u", "s"), testing::Pair("Access_y", "s")));
   const TestBuild hidden(model(R"({"name": "enable", "type": "EnablePort", "outputs": []})"), Phase::Compiled);
-  EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_u", "s"), testing::Pair("Access_y", "s")));
+  EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_two", ""), testing::Pair("Access_u", "s"),
+                                                     testing::Pair("Access_y", "s")));
   EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
