@@ -125,5 +125,29 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
   }
 }
 
+TEST(ModelVarGroupElements, OfAModelBlockOrOfPointersStayOutOfALegacyClassThatHoldsTheInternalData) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Grouped"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"], "dworks": [{"name": "instance"}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["ref"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "f", "type": "BFunction", "inputs": ["d"], "dworks": [{"name": "P", "origin": "PWork"}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto coderGroupOf = [&](std::string_view block) -> const VQCG::CoderDataGroup* {
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+    const ZVBCG::ZVBCGVarGroup* group = var ? context->GetVarGroupForCGVar(var) : nullptr;
+    return group ? group->getCoderDataGroup() : nullptr;
+  };
+  ASSERT_NE(coderGroupOf("d"), nullptr);
+  EXPECT_TRUE(coderGroupOf("d")->getIsLegacyStorageClass());
+  for (const std::string_view block : {"ref", "f"}) {
+    ASSERT_NE(build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar, nullptr) << block;
+    EXPECT_EQ(coderGroupOf(block), nullptr) << block;
+  }
+}
+
 } // namespace
 } // namespace test
