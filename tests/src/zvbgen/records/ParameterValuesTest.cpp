@@ -1,5 +1,7 @@
 #include "vqcg_impl/records/ParameterValues.h"
 
+#include "engine/blocks/VQBlock.h"
+#include "engine/diagram/VQRootBD.h"
 #include "records/DataRefTable.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
@@ -109,7 +111,9 @@ TEST(ParameterValues, APositiveZeroScalarIsLeftOutUnlessTheCallerAsksForEveryVal
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
       {"name": "plus", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 0}}},
       {"name": "minus", "type": "Gain", "inputs": ["plus"], "parameters": {"Gain": {"value": -0.0}}},
-      {"name": "y", "type": "Outport", "inputs": ["minus"]}])",
+      {"name": "pair", "type": "Gain", "inputs": ["minus"], "outputs": [{"dims": [2]}],
+       "parameters": {"Gain": {"value": [0, 0]}}},
+      {"name": "y", "type": "Outport", "inputs": ["pair"]}])",
                         Phase::VarGroupsMade);
   const vqParam* plus = build.block("plus")->getCompRTP(0);
   const vqParam* minus = build.block("minus")->getCompRTP(0);
@@ -122,6 +126,11 @@ TEST(ParameterValues, APositiveZeroScalarIsLeftOutUnlessTheCallerAsksForEveryVal
     WriteZVBParameterValue(&info, plus, /*alwaysWrite=*/true);
   });
   EXPECT_EQ(widthAfterSkip, 0u);
+  // Only a real double scalar is left out.
+  const vqParam* pair = build.block("pair")->getCompRTP(0);
+  EXPECT_EQ(
+      writtenRecords(build, [&](ZVBInfo& info) { WriteZVBParameterValue(&info, pair, /*alwaysWrite=*/false); }).fields,
+      (std::vector<std::pair<std::string, std::string>>{{"Value", "[0.0, 0.0]"}}));
   std::vector<std::string> values;
   for (const auto& [name, value] : written.fields)
     if (name == "Value")
@@ -140,6 +149,43 @@ TEST(ParameterValues, OfAParameterGivenByDimensionSymbolsAreThoseSymbolsWhereThe
     EXPECT_EQ(parameter["Value"], keepsSymbols ? R"(["N", "N+1"])" : "[3.0]") << keepsSymbols;
     EXPECT_EQ(parameter.has("IsSymbolicValue"), keepsSymbols);
   }
+}
+
+TEST(ParameterValues, AStructureGoesByReferenceABusWithTextAsZerosAndTextEscaped) {
+  TestBuild build(R"("types": [
+      {"name": "Pair", "kind": "Struct", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "int8"}]},
+      {"name": "str", "kind": "String", "maxLength": 10},
+      {"name": "Named", "kind": "Bus", "elements": [{"name": "label", "type": "str"}]}],
+    "blocks": [
+      {"name": "pair", "type": "Constant", "outputs": [{"type": "Pair"}],
+       "parameters": {"Value": {"value": {"a": 1.5, "b": 2}, "type": "Pair", "asArray": true}}},
+      {"name": "named", "type": "Constant", "outputs": [{"type": "Named"}],
+       "parameters": {"Value": {"value": {"label": "abc"}, "type": "Named", "asArray": true}}},
+      {"name": "text", "type": "StringConstant", "outputs": [{"type": "str"}],
+       "parameters": {"Value": {"value": "a\\b\n\t\r", "type": "str"}}},
+      {"name": "y1", "type": "Outport", "inputs": ["pair"]}, {"name": "y2", "type": "Outport", "inputs": ["named"]},
+      {"name": "y3", "type": "Outport", "inputs": ["text"]}])");
+  const auto valueOf = [&](std::string_view block) {
+    return build.records().find("Block", "Name", block).child("Parameter")["Value"];
+  };
+  EXPECT_THAT(valueOf("<Root>/pair"), testing::MatchesRegex(R"(VQData\([0-9]+\))"));
+  // One zero stands for the whole of a value that holds text.
+  EXPECT_EQ(valueOf("<Root>/named"), "[0.0]");
+  EXPECT_EQ(valueOf("<Root>/text"), R"(a\\b\n\t\r)");
+}
+
+TEST(ParameterValues, AWorkspaceEnumerationGivesTheOrdinalsOfItsOwnValue) {
+  const TestBuild build(R"("types": [{"name": "Mode", "kind": "Enum",
+      "literals": [{"name": "Low", "value": 5}, {"name": "High", "value": 7}]}],
+    "workspace": {"M": {"value": [7, 7, 5], "type": "Mode", "dims": [3], "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "w", "type": "Constant", "outputs": [{"type": "Mode", "dims": [3]}],
+       "parameters": {"Value": {"variable": "M"}}},
+      {"name": "y", "type": "Outport", "inputs": ["w"]}])",
+                        Phase::VarGroupsMade);
+  const vqParam* variable = build.model()->parameters.wsParams.front().get();
+  const Record written =
+      writtenRecords(build, [&](ZVBInfo& info) { WriteZVBParameterValue(&info, variable, /*alwaysWrite=*/false); });
+  EXPECT_EQ(written["OrdinalValue"], "[1, 1, 0]");
 }
 
 } // namespace
