@@ -2,6 +2,8 @@
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
 #include "records/DataRefTable.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
@@ -186,6 +188,19 @@ TEST(ParameterValues, AWorkspaceEnumerationGivesTheOrdinalsOfItsOwnValue) {
   const Record written =
       writtenRecords(build, [&](ZVBInfo& info) { WriteZVBParameterValue(&info, variable, /*alwaysWrite=*/false); });
   EXPECT_EQ(written["OrdinalValue"], "[1, 1, 0]");
+}
+
+TEST(ParameterValues, OnlyTheInitialValueOfAStoreThatNeedsNoInitializationIsLeftOut) {
+  for (const bool initRequired : {false, true}) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "store", "type": "DataStoreMemory", "outputs": [],
+        "dataStore": {{"initRequired": {}}}, "dworks": [{{"name": "store", "width": 2}}],
+        "parameters": {{"InitialValue": {{"value": [1, 2]}}}}}}])",
+                                      initRequired),
+                          Phase::ParametersCollected);
+    const vqAggParamTableEl* element = build.block("store")->getCompRTP(0)->getAggPrmTblEl();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(suppressInZVB(element), !initRequired);
+  }
 }
 
 } // namespace
