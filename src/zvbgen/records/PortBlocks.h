@@ -16,10 +16,11 @@ inline bool isControlPortBlock(const VQBlock* block) {
   }
 }
 
-/// The buffer that hands one slice of a partitioned input to each iteration of a For Each subsystem.
+/// The buffer that hands one slice of a partitioned input to each iteration of a For Each subsystem. It lies in the
+/// graph that holds the subsystem, and stands for the subsystem that it feeds.
 inline bool isImplicitSelector(const VQBlock* block) {
-  const SubsystemBlock* forEach = VQImplicitIterSSUtil::GetClosestForEachSS(block);
-  if (!forEach)
+  const VQBlock* forEach = block->getGrOriginalBlock();
+  if (!forEach || !VQImplicitIterSSUtil::IsForEachSS(forEach))
     return false;
   for (const int input : VQImplicitIterSSUtil::getForEachInfo(forEach).partitionedInputs)
     if (VQImplicitIterSSUtil::GetForEachHiddenBufferBlk(forEach, input) == block)

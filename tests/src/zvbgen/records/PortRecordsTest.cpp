@@ -10,27 +10,30 @@
 namespace test {
 namespace {
 
-TEST(ControlInputPorts, GroupTheTasksOfTheirElementsIntoRuns) {
+TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
   const struct {
     std::string portBlock;
     std::string text;
   } cases[] = {
-      {R"("elementTids": [1, 1, 1, -2])", "SignalSrcTID [1@3, constant]"},
-      {R"("elementTids": [0, 1, 1, 0])", "SignalSrcTID [0, 1@2, 0]"},
-      {R"("elementTids": [])", "SignalSrcTID [1@4]"},
+      {R"("type": "EnablePort", "elementTids": [1, 1, 1, -2])", "Type \"enable\"\nSignalSrcTID [1@3, constant]"},
+      {R"("type": "EnablePort", "elementTids": [0, 1, 1, 0])", "SignalSrcTID [0, 1@2, 0]"},
+      {R"("type": "EnablePort", "elementTids": [])", "SignalSrcTID [1@4]"},
+      {R"("type": "TriggerPort")", "Type \"trigger\"\n"},
+      {R"("type": "TriggerPort", "functionCall": true)", "Type \"function-call\"\n"},
+      {R"("type": "ActionPort")", "Type \"ifaction\"\n"},
   };
   for (const auto& [portBlock, text] : cases) {
     const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
         {"name": "u", "type": "Inport"}, {"name": "on", "type": "Inport", "outputs": [{"dims": [4]}], "rate": 1},
         {"name": "sub", "type": "SubSystem", "code": "function", "rate": 1, "inputs": ["u", "on"], "blocks": [
-          {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": [], )" +
+          {"name": "x", "type": "Inport"}, {"name": "enable", "outputs": [], )" +
                               portBlock + R"(},
           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
         {"name": "out", "type": "Outport", "inputs": ["sub"]}])",
                           Phase::Compiled);
     const std::string written =
         writtenText(build, [&](ZVBInfo& info) { WriteControlInputPortInfo(&info, build.block("sub"), 1); });
-    EXPECT_THAT(written, testing::HasSubstr(text + "\n")) << portBlock;
+    EXPECT_THAT(written, testing::HasSubstr(text)) << portBlock;
   }
 }
 
@@ -50,6 +53,51 @@ TEST(DataPorts, NameTheSystemTheyCallTheirBufferAndTheirMixedFrames) {
   const Record composite =
       writtenRecords(build, [&](ZVBInfo& info) { WriteOutputPortInfo(&info, build.block("u"), 0); });
   EXPECT_EQ(composite.child("DataOutputPort")["FrameData"], "mixed");
+}
+
+TEST(DataInputPorts, NameTheirGroundsTheirExpressionSourceAndTheOutputThatSharesTheirBuffer) {
+  const TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "gnd", "type": "Ground"},
+      {"name": "both", "type": "Mux", "virtual": true, "inputs": ["u", "gnd"], "outputs": [{"dims": [2]}]},
+      {"name": "s", "type": "Sum", "inputs": [
+        {"block": "u", "port": 0, "acceptsExpression": true, "directFeedThrough": false, "bufferDestination": 0},
+        "gnd", "both"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Compiled);
+  const auto inputOf = [&](int port) {
+    return writtenRecords(build, [&](ZVBInfo& info) {
+      info.recordFeedThrough = true;
+      WriteDataInputPortInfo(&info, build.block("s"), port);
+    });
+  };
+  const Record first = inputOf(0);
+  EXPECT_EQ(first["SrcIdx"], "[0, 0, 0]");
+  EXPECT_EQ(first["DirectFeedThrough"], "no");
+  EXPECT_EQ(first.integer("BufferDstPort"), 0);
+  EXPECT_FALSE(first.has("HaveGround"));
+  const Record second = inputOf(1);
+  EXPECT_EQ(second["HaveGround"], "all");
+  EXPECT_FALSE(second.has("SrcIdx"));
+  EXPECT_FALSE(second.has("DirectFeedThrough"));
+  EXPECT_FALSE(second.has("BufferDstPort"));
+  EXPECT_EQ(inputOf(2)["HaveGround"], "yes");
+}
+
+TEST(DataInputPorts, OfAForEachSubsystemThatGathersItsSlicesSayTheyComeFromItsSelector) {
+  const TestBuild build(R"("blocks": [{"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "b", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "both", "type": "Mux", "virtual": true, "inputs": ["a", "b"], "outputs": [{"dims": [4]}]},
+      {"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["both"],
+       "forEach": {"iterations": 4, "partitionedInputs": [0]}, "outputs": [{"dims": [4]}], "blocks": [
+         {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+         {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["each"]}])",
+                        Phase::Compiled);
+  const auto inputOf = [&](std::string_view block) {
+    return writtenRecords(build, [&](ZVBInfo& info) { WriteDataInputPortInfo(&info, build.block(block), 0); });
+  };
+  EXPECT_EQ(inputOf("each").integer("HasImplicitSelectSrc"), 1);
+  EXPECT_FALSE(inputOf("out").has("HasImplicitSelectSrc"));
 }
 
 /// A variable is placed by its var group and member; the system is written only when the block's system differs from
