@@ -1,6 +1,7 @@
 #include "vqcg_impl/parameters/ParameterTable.h"
 
 #include "engine/diagram/VQCompBD.h"
+#include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/parameters/AggParamTable.h"
 #include "numeric/Array.h"
 #include "support/TestBuild.h"
@@ -62,23 +63,31 @@ TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerType
 
 TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
   // The variable z ends the model's part of the structure after one byte; the subsystem's part starts aligned, and
-  // its first parameter holds nothing.
-  const TestBuild build(R"("settings": {"padStructures": true}, "workspace": {"z": {"value": 3, "type": "int8"}},
-    "blocks": [{"name": "u", "type": "Inport"},
-      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "z"}}},
-      {"name": "s", "type": "SubSystem", "code": "function", "standalone": true, "inputs": ["g"], "blocks": [
-        {"name": "in", "type": "Inport"},
-        {"name": "empty", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [], "dims": [0]}}},
-        {"name": "full", "type": "Gain", "inputs": ["empty"], "parameters": {"Gain": {"value": 2}}},
-        {"name": "out", "type": "Outport", "inputs": ["full"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
-                        Phase::ParametersCollected);
-  const std::span<vqAggParamTableEl> section = tableOf(build).section(AGG_TBL_SEC_TUNABLE);
-  ASSERT_EQ(section.size(), 3u);
-  EXPECT_EQ(gsp_name(section[0].paramLink), "z");
-  EXPECT_EQ(section[0].padAfter, 7);
-  EXPECT_EQ(section[1].padAfter, 0);
-  EXPECT_EQ(section[2].padAfter, 0);
+  // its first parameter holds nothing. A replacement library that aligns whole structures has the table padded again
+  // once the variables are known; none of these asks for an alignment, so the padding stays.
+  for (const std::string_view replacement :
+       {"", R"(, "codeReplacement": {"name": "lib", "supportsStructAlignment": true})"}) {
+    TestBuild build(fmt::format(R"("settings": {{"padStructures": true{}}},
+      "workspace": {{"z": {{"value": 3, "type": "int8"}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "z"}}}}}},
+        {{"name": "s", "type": "SubSystem", "code": "function", "standalone": true, "inputs": ["g"], "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "empty", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": [], "dims": [0]}}}}}},
+          {{"name": "full", "type": "Gain", "inputs": ["empty"], "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "out", "type": "Outport", "inputs": ["full"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                replacement),
+                    replacement.empty() ? Phase::ParametersCollected : Phase::VarGroupsMade);
+    const std::span<vqAggParamTableEl> section = tableOf(build).section(AGG_TBL_SEC_TUNABLE);
+    ASSERT_EQ(section.size(), 3u);
+    EXPECT_EQ(gsp_name(section[0].paramLink), "z");
+    EXPECT_EQ(section[0].padAfter, 7) << replacement;
+    EXPECT_EQ(section[1].padAfter, 0) << replacement;
+    EXPECT_EQ(section[2].padAfter, 0) << replacement;
+    EXPECT_EQ(vqUpdateAggParamTable(build.compiled()), 0) << replacement;
+    EXPECT_EQ(build.compiled()->getSharedCompLinkBDData()->structAlignment, 0) << replacement;
+  }
 }
 
 // a and b form one run of doubles around an empty one, c is complex, e lives outside the structure.

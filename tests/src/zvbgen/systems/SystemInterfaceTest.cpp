@@ -1,5 +1,7 @@
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -73,6 +75,47 @@ TEST(SystemInterface, DescribesAnArgumentThatNoBlockReadsByItsValueAndPassesAStr
   EXPECT_TRUE(structure.has("CGTypeIdx"));
   EXPECT_FALSE(structure.has("Dimensions"));
   EXPECT_FALSE(structure.has("IsUsed"));
+}
+
+TEST(SystemInterface, PassesTheArgumentOfASingleInstanceFunctionByPointerAndCachesItInAReferencedModel) {
+  for (const bool isReferenced : {false, true}) {
+    TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true{}}}, "blocks": [
+      {{"name": "in0", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "parameters": {{"K": {{"value": 3}}}}, "blocks": [
+         {{"name": "a", "type": "ArgIn"}},
+         {{"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+         {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
+      {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
+                                isReferenced ? R"(, "modelReferenceTarget": "Code")" : ""));
+    const Record& interface = build.records().find("System", "Name", "<Root>/f").child("Interface");
+    EXPECT_EQ(interface.child("CanonicalPrmArgDef")["DeclareAsPointer"], "yes") << isReferenced;
+    EXPECT_EQ(interface.has("CacheCanonicalPrmInStart"), isReferenced);
+    if (isReferenced)
+      EXPECT_EQ(interface["CacheCanonicalPrmInStart"], "1");
+  }
+}
+
+TEST(SystemInterface, GivesAnArgumentOfSymbolicSizeTheTypeOfItsSymbols) {
+  // The same mask values, of fixed and of symbolic size: the types differ.
+  const auto typeOf = [](bool isSymbolic) {
+    TestBuild build(fmt::format(R"("settings": {{"symbolicDimensions": {0}}}, "dimensionSymbols": {{"A": 3}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{"dims": [3]}}],
+         "parameters": {{"M": {{"value": [1, 2, 3]{1}}}}},
+         "blocks": [{{"name": "x", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+                    {{"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [3]}}],
+                     "parameters": {{"Gain": {{"variable": "M"}}}}}},
+                    {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["r"]}}])",
+                                isSymbolic, isSymbolic ? R"(, "symbolicDims": ["A"])" : ""));
+    return build.records()
+        .find("System", "Name", "<Root>/r")
+        .child("Interface")
+        .child("CanonicalPrmArgDef")["CGTypeIdx"];
+  };
+  EXPECT_NE(typeOf(true), typeOf(false));
 }
 
 TEST(SystemInterface, RefusesAParameterOfAMultiInstanceFunctionThatBelongsToNoGroup) {
