@@ -233,5 +233,23 @@ TEST(BlockOutputDataHandler, DescribesAPortOfSymbolicSizeByItsSizesWhereTheCodeH
   EXPECT_EQ(matrix->getDims(), (std::vector<double>{2, 3}));
 }
 
+TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
+  const TestBuild build(R"("rates": [{"period": 1}, {"kind": "Unspecified"}, {"kind": "Async"}, {"kind": "Async"}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "plain", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+      {"name": "loose", "type": "Gain", "inputs": ["plain"], "rate": 1, "outputs": [{"testPoint": true}]},
+      {"name": "events", "type": "Gain", "inputs": ["loose"], "rate": [2, 3], "outputs": [{"testPoint": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["events"]}])");
+  const auto timingOf = [&](std::string_view block) {
+    const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, block);
+    EXPECT_TRUE(record && record->getDataInterface()) << block;
+    return record && record->getDataInterface() ? record->getDataInterface()->getTiming() : nullptr;
+  };
+  EXPECT_NE(timingOf("plain"), nullptr);
+  EXPECT_EQ(timingOf("loose"), nullptr);
+  // Data written at several events is described at one of them.
+  EXPECT_NE(timingOf("events"), nullptr);
+}
+
 } // namespace
 } // namespace test
