@@ -298,5 +298,24 @@ TEST(RootPortElements, InAGroupWithoutStructureAreNamedForTheirPort) {
   EXPECT_EQ(output->name(), "m_torque");
 }
 
+TEST(RootPortVariables, OfAnOutputAreTypedByTheStorageOfTheSignalThatTheyTake) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "plain", "type": "Outport", "inputs": ["u"]},
+    {"name": "exported", "type": "Outport", "inputs": [{"block": "u", "storageClass": "ExportedGlobal",
+      "identifier": "yE"}]},
+    {"name": "custom", "type": "Outport", "inputs": [{"block": "u", "storageClass": "Custom", "identifier": "yC",
+      "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Default"}}]}])",
+                        Phase::VarGroupsMade);
+  const std::pair<std::string_view, ZVBCG::ZvbCgVarTypeEnum> kCases[] = {
+      {"plain", ZVBCG::ZVB_CG_ROOT_OUTPUT_VAR},
+      {"exported", ZVBCG::ZVB_CG_EXTERNAL_ROOT_OUTPUT_VAR},
+      {"custom", ZVBCG::ZVB_CG_CUSTOM_ROOT_OUTPUT_VAR}};
+  for (const auto& [block, varType] : kCases) {
+    CG::Var* var = build.model()->getZVBContext()->getFlattenedVarForRootOutport(build.block(block));
+    ASSERT_NE(var, nullptr) << block;
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, varType) << block;
+  }
+}
+
 } // namespace
 } // namespace test
