@@ -164,5 +164,41 @@ TEST(CoderGroupVarGroups, OfAnExportedPointerGroupNameTheStructureThatThePointer
       EXPECT_FALSE(other->has("StructureExportedPointerImplName")) << (*other)["Name"];
 }
 
+TEST(PredefinedVarGroups, ReachTheSolverDataOfTheModelThroughAPointerWhereTheBuildAsks) {
+  const struct {
+    std::string_view irContext;
+    std::string_view settings;
+    // Of the continuous states, the disabled states and the non-sampled crossing values.
+    std::vector<bool> byPointer;
+  } kCases[] = {
+      {"{}", "{}", {false, false, false}},
+      {R"({"contStatesByPointer": true})", "{}", {true, true, true}},
+      // Disabled states are kept apart only where the solver says so.
+      {R"({"disabledStates": true, "disabledStatesExtra": true})",
+       R"({"disabledStatesSetting": 1})",
+       {false, true, true}},
+      {R"({"disabledStates": true, "rootInParentGroups": true})",
+       R"({"disabledStatesSetting": 1})",
+       {false, true, true}},
+      {R"({"disabledStates": true, "disabledStatesExtra": true})", "{}", {false, false, false}},
+      // Per-instance data that the caller allocates.
+      {R"({"autoDataOutsideModelFile": true})", "{}", {true, true, true}},
+  };
+  for (const auto& [irContext, settings, byPointer] : kCases) {
+    SCOPED_TRACE(std::string(irContext) + " " + std::string(settings));
+    const TestBuild build(fmt::format(R"("irContext": {}, "settings": {}, "blocks": [
+        {{"name": "u", "type": "Inport"}}, {{"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1}},
+        {{"name": "y", "type": "Outport", "inputs": ["x"]}}])",
+                                      irContext, settings),
+                          Phase::VarGroupsMade);
+    std::vector<bool> found;
+    for (const VQCG::VarGroupEnum kind : {VQCG::tContState, VQCG::tXdis, VQCG::tZCSignalValue}) {
+      const ZVBCG::ZVBCGVarGroup* group = groupOf(build, kind);
+      found.push_back(group && group->isAccessedThroughPointer());
+    }
+    EXPECT_EQ(found, byPointer);
+  }
+}
+
 } // namespace
 } // namespace test
