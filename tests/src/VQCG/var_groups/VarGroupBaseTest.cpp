@@ -200,5 +200,28 @@ TEST(PredefinedVarGroups, ReachTheSolverDataOfTheModelThroughAPointerWhereTheBui
   }
 }
 
+TEST(PredefinedVarGroups, OfParametersAreSharedByAllInstancesAsTheTuningModeSays) {
+  const struct {
+    std::string_view tuning;
+    bool root, subsystem;
+  } kCases[] = {{"Inlined", true, true}, {"AllTunable", true, false}, {"DialogOnly", false, false}};
+  for (const auto& [tuning, root, subsystem] : kCases) {
+    SCOPED_TRACE(tuning);
+    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "{}"}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+          {{"name": "z", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                                      tuning),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* ofRoot = groupOf(build, VQCG::tParameters);
+    const ZVBCG::ZVBCGVarGroup* ofSubsystem = groupOf(build, VQCG::tParameters, build.block("f"));
+    ASSERT_TRUE(ofRoot && ofSubsystem);
+    EXPECT_EQ(ofRoot->isSharedByAllInstances(), root);
+    EXPECT_EQ(ofSubsystem->isSharedByAllInstances(), subsystem);
+  }
+}
+
 } // namespace
 } // namespace test
