@@ -175,6 +175,19 @@ TEST(CanonicalArgumentPassing, OfAReferencedModelsRootPortsFollowItsStepArgument
       {R"("settings": {"modelReferenceTarget": "Code", "passRootInputsByReference": true}, "codeMapping": null)", true,
        false},
       {R"("settings": {"modelReferenceTarget": "Code"}, "codeMapping": null)", false, false},
+      // Nothing is returned by a model whose root ports outlive its steps.
+      {R"("settings": {"modelReferenceTarget": "Code", "persistentRootIO": true}, "codeMapping": null)", false, false},
+      // A root system that takes its scalar inputs by reference does so for an input written in place.
+      {R"("settings": {"modelReferenceTarget": "Code"}, "system": {"scalarInputsByReference": true},
+        "codeMapping": null, "blocks": [{"name": "setpoint", "type": "Inport", "memoryLayout": true},
+        {"name": "measured", "type": "Inport"}, {"name": "error", "type": "Sum", "inputs": ["setpoint", "measured"]},
+        {"name": "command", "type": "Outport", "inputs": ["error"]}])",
+       true, false},
+      {R"("system": {"scalarInputsByReference": true}, "codeMapping": null, "blocks": [
+        {"name": "setpoint", "type": "Inport", "memoryLayout": true}, {"name": "measured", "type": "Inport"},
+        {"name": "error", "type": "Sum", "inputs": ["setpoint", "measured"]},
+        {"name": "command", "type": "Outport", "inputs": ["error"]}])",
+       true, false},
       // Only a referenced model's root ports are passed as its arguments say.
       {R"("settings": {"passRootInputsByReference": true}, "codeMapping": {"stepArguments": [
         {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "setpoint"},
@@ -189,6 +202,49 @@ TEST(CanonicalArgumentPassing, OfAReferencedModelsRootPortsFollowItsStepArgument
     EXPECT_EQ(VQCG::CanInpScalarPassByRef(cbd, build.block("setpoint"), 0, VQ_DOUBLE, root), inputByReference) << patch;
     EXPECT_EQ(VQCG::isMdlRefRootOutportPassByReturn(cbd, 0), outputReturned) << patch;
   }
+}
+
+TEST(CanonicalArgumentPassing, AnInputIsSlicedWhenItReachesTheIterationsOfAForEachSubsystemThroughAPartitionedPort) {
+  // u feeds the partitioned input only, v two inputs that are not partitioned, w one of each.
+  const auto model = [](bool reusesLoopBound) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+        {{"name": "v", "type": "Inport"}}, {{"name": "w", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+        {{"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u", "v", "v", "w", "w"],
+         "forEach": {{"iterations": 4, "partitionedInputs": [0, 3], "reusesLoopBound": {}}}, "blocks": [
+           {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}}, {{"name": "c", "type": "Inport"}},
+           {{"name": "d", "type": "Inport"}}, {{"name": "e", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+           {{"name": "sum", "type": "Sum", "inputs": ["a", "b", "c", "d"]}},
+           {{"name": "last", "type": "Gain", "inputs": ["e"], "outputs": [{{"dims": [4]}}]}},
+           {{"name": "y", "type": "Outport", "inputs": ["sum"]}}, {{"name": "z", "type": "Outport", "inputs": ["last"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": [{{"block": "each", "port": 0}}]}},
+        {{"name": "rest", "type": "Outport", "inputs": [{{"block": "each", "port": 1}}]}}])",
+                       reusesLoopBound);
+  };
+  const TestBuild build(model(true), Phase::Compiled);
+  const bdCompInfo* system = build.subsystem("each")->GetSubsystemCompInfo();
+  const auto sliced = [&](std::string_view source, bool all) {
+    return VQCG::CanonicalSrcFeedImplictIterSSIterPort(system, build.block(source), 0, all);
+  };
+  EXPECT_TRUE(sliced("u", /*all=*/false));
+  EXPECT_TRUE(sliced("u", /*all=*/true));
+  EXPECT_FALSE(sliced("v", /*all=*/false));
+  EXPECT_FALSE(sliced("v", /*all=*/true));
+  EXPECT_TRUE(sliced("w", /*all=*/false));
+  EXPECT_FALSE(sliced("w", /*all=*/true));
+  // Without a loop bound that the iterations can reuse, no input counts as sliced.
+  const TestBuild unbounded(model(false), Phase::Compiled);
+  EXPECT_FALSE(VQCG::CanonicalSrcFeedImplictIterSSIterPort(unbounded.subsystem("each")->GetSubsystemCompInfo(),
+                                                           unbounded.block("u"), 0, /*all=*/false));
+}
+
+TEST(CanonicalArgumentPassing, AnOutputIsUsedInAFunctionThatComputesOrReadsIt) {
+  const TestBuild build(withBlocks(kCallingFBlocks, R"({"name": "merged", "type": "Merge", "inputs": ["call", "in0"]},
+      {"name": "both", "type": "Outport", "inputs": ["merged"]})"),
+                        Phase::Compiled);
+  EXPECT_TRUE(VQCG::BlockOutputIsUsedInVequorFunction(build.block("f/g"), 0));
+  // A merge counts through its sources, none of which is inside the function.
+  EXPECT_FALSE(VQCG::BlockOutputIsUsedInVequorFunction(build.block("merged"), 0));
+  EXPECT_FALSE(VQCG::IsModelRefInportConnectedToVequorFunction(build.block("merged")));
 }
 
 TEST(CanonicalArgumentPassing, OfAReferencedClassFollowTheArgumentsOfItsStepMethod) {
