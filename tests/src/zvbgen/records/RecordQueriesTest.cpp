@@ -6,6 +6,7 @@
 #include "vqcg_impl/records/CanonicalArguments.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/records/SignalSources.h"
+#include "vqcg_impl/records/WorkVectors.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
 
 #include <sstream>
@@ -36,13 +37,15 @@ TEST(ExtOutRequiresGlobalAccess, OnlyArgumentsOfAClassOrPrototypeStayLocal) {
   constexpr std::string_view kModel = R"("rates": [{"period": 0.1}, {"period": 0.2}], "settings": {%s}, "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "fast", "type": "Outport", "inputs": ["u"]},
-    {"name": "slow", "type": "Outport", "inputs": ["u"], "rate": 1}])";
+    {"name": "slow", "type": "Outport", "inputs": ["u"], "rate": 1},
+    {"name": "fixed", "type": "Outport", "inputs": ["u"], "rate": "constant"}])";
   const struct {
     std::string settings;
     bool fast;
     bool slow;
   } cases[] = {
       {"", true, true},
+      // A constant output is set up once, outside every step.
       {R"("cppClass": true)", false, true},
       {R"("cppClass": true, "modelReferenceTarget": "Code")", false, false},
       {R"("cppClass": true, "saveOutput": true, "dataFileLogging": true)", true, true},
@@ -53,6 +56,7 @@ TEST(ExtOutRequiresGlobalAccess, OnlyArgumentsOfAClassOrPrototypeStayLocal) {
     const TestBuild build(model, Phase::Loaded);
     EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("fast")), fast) << settings;
     EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("slow")), slow) << settings;
+    EXPECT_EQ(ExtOutRequiresGlobalAccess(build.model(), build.block("fixed")), slow) << settings;
   }
 }
 
@@ -269,6 +273,30 @@ TEST(CanonicalArgumentPassing, OfAReferencedClassFollowTheArgumentsOfItsStepMeth
 
 namespace test {
 namespace {
+
+TEST(WorkVectorQueries, TheStorageBelongsToTheFirstInstanceAndRunsAtTheTasksOfItsBlock) {
+  const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "k", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "S"}]},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "k", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "S"}]},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "slow", "type": "RateTransition", "inputs": ["u"], "rate": 1,
+       "rates": {"inputs": [0], "outputs": [1], "promotedTo": 1}},
+      {"name": "held", "type": "UnitDelay", "inputs": ["slow"], "rate": 1, "rates": {"promotedTo": 0},
+       "dworks": [{"name": "S"}]},
+      {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yb", "type": "Outport", "inputs": ["b"]},
+      {"name": "ys", "type": "Outport", "inputs": ["held"]}])",
+                        Phase::Compiled);
+  EXPECT_EQ(VQCG::getDWorkFirstInstanceBlock(build.block("b")), build.block("a"));
+  EXPECT_EQ(VQCG::getDWorkFirstInstanceBlock(build.block("b/k")), build.block("a/k"));
+  EXPECT_EQ(VQCG::getDWorkFirstInstanceBlock(build.block("u")), build.block("u"));
+  // Only a rate transition runs at the task it is promoted to.
+  EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("slow")), testing::ElementsAre(1));
+  EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("held")), testing::ElementsAre(1));
+}
 
 TEST(FcnSetOptimizedAwayInPGT, KeepsTheWorkVectorsThatAReferencedModelStillReads) {
   const struct {
