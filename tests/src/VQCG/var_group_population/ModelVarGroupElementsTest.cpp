@@ -6,6 +6,7 @@
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
 namespace test {
@@ -146,6 +147,27 @@ TEST(ModelVarGroupElements, OfAModelBlockOrOfPointersStayOutOfALegacyClassThatHo
   for (const std::string_view block : {"ref", "f"}) {
     ASSERT_NE(build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar, nullptr) << block;
     EXPECT_EQ(coderGroupOf(block), nullptr) << block;
+  }
+}
+
+TEST(ModelVarGroupElements, OfAPointerGroupWithoutStructureArePointersThemselves) {
+  for (const auto& [type, isPointer] : {std::pair{"Unstructured", true}, std::pair{"Structured", false}}) {
+    SCOPED_TRACE(type);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true},
+      "dictionary": {"storageClasses": [{"name": "Ref", "dataAccess": "Pointer",
+        "implementations": {"Any": {"type": ")") +
+                              type + R"(", "headerFile": "$R_ref.h"}}}]},
+      "codeMapping": {"defaults": {"Internal": {"storageClass": "Ref"}}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+                          Phase::VarGroupsMade);
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar;
+    ASSERT_NE(var, nullptr);
+    const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+    ASSERT_TRUE(group && group->getCoderDataGroup());
+    EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "Ref");
+    EXPECT_EQ(ZVBCG::getIsPointer(var), isPointer);
   }
 }
 

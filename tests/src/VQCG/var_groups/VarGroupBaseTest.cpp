@@ -223,5 +223,27 @@ TEST(PredefinedVarGroups, OfParametersAreSharedByAllInstancesAsTheTuningModeSays
   }
 }
 
+TEST(PredefinedVarGroups, OfTheModelAreMultiInstanceWhereTheCodeServesSeveralInstances) {
+  const std::pair<std::string_view, bool> kCases[] = {
+      {"{}", false},
+      {R"({"multiInstance": true})", true},
+      {R"({"modelReferenceTarget": "Code", "instancesAllowed": 1})", false},
+      {R"({"modelReferenceTarget": "Code", "instancesAllowed": 2})", true}};
+  for (const auto& [settings, isMultiInstance] : kCases) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(fmt::format(R"("settings": {}, "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
+                                      settings),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* group = nullptr;
+    for (const ZVBCG::ZVBCGVarGroup* candidate : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+      if (candidate && candidate->getCategory() == VQCG::tDWork && !candidate->getElements().empty())
+        group = candidate;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->isMultiInstance(), isMultiInstance);
+  }
+}
+
 } // namespace
 } // namespace test
