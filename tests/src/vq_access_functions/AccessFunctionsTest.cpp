@@ -282,6 +282,15 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
   EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
+TEST(HiddenBuffers, OfAnExportFunctionModelServeItsInportsButNotItsOutports) {
+  const TestBuild build(example("exportfcn", R"(
+    "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
+                    "defaults": {"GroupRootInputs": "g", "GroupRootOutputs": "g"},
+                    "accessMethods": {"calls": {"namingRule": "get_$N", "latching": "MinLatency"}}})"),
+                        Phase::Compiled);
+  EXPECT_THAT(hiddenBuffers(build), testing::ElementsAre(testing::Pair("Access_level", "level")));
+}
+
 /// A library that every Linux system has, and two of its functions.
 constexpr const char* kLibrary = "libm.so.6";
 
@@ -305,6 +314,9 @@ TEST(SimulationAccessFunctions, AreFoundByNameInTheLibrariesThatTheModelNames) {
   // Without the feature the settings are not even read.
   TestBuild without(model, Phase::Compiled);
   EXPECT_EQ(gbd_OutputAccessFcns(without.model()), "");
+  EXPECT_THAT(gcoderDI_AccessMethods(without.model(), without.compiled()->getCompRoot(), /*inputs=*/false,
+                                     vqvm::util::libraryManager()),
+              testing::IsEmpty());
 }
 
 // Without the setting each root port names its own function; one port without any leaves the whole list empty.

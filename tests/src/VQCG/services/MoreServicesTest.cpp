@@ -51,6 +51,13 @@ TEST(ExternFcnUtils, DeclaresFunctionsAndMethodsWithoutBodies) {
   EXPECT_EQ(function->numInputs(), 0);
   EXPECT_EQ(function->numOutputs(), 0);
   EXPECT_TRUE(function->flags().isExternalPrototype);
+  CG::Type* const inputs[] = {real, types.sint32Type()};
+  CG::Type* const results[] = {real};
+  CG::Fcn* withArguments = VQCG::ExternFcnUtils::createExternFcn(ctx, "io", inputs, results);
+  ASSERT_EQ(withArguments->numInputs(), 2);
+  EXPECT_EQ(withArguments->inputVar(1)->type(), inputs[1]);
+  ASSERT_EQ(withArguments->numOutputs(), 1);
+  EXPECT_EQ(withArguments->outputVar(0)->type(), real);
 
   CG::ClassType* owner = types.classType("Plant");
   CG::Type* const byClass[] = {owner, real};
