@@ -92,12 +92,19 @@ private:
   bool canBeNamed(const VqCallGraphNode* copy) const { return !isRemoved(copy) && copyRulesApply(copy); }
 
   Outcome take(VqCallGraphNode* node) {
-    if (copyRulesApply(node)) {
-      const Outcome outcome = applyCopyRules(node);
-      if (outcome.diagnostic || outcome.isWaiting)
-        return outcome;
-    }
-    return applyCallerRules(node);
+    Outcome outcome = copyRulesApply(node) ? applyCopyRules(node) : Outcome();
+    if (!outcome.diagnostic && !outcome.isWaiting)
+      outcome = applyCallerRules(node);
+    if (!outcome.diagnostic && hasBothNames(*node->getCompInfo()))
+      wakeSystemsWaitingFor(node);
+    return outcome;
+  }
+
+  /// A system called from several places need not be a child of its callers, so the callers take it up again.
+  void wakeSystemsWaitingFor(const VqCallGraphNode* caller) {
+    if (auto waiting = waitingFor_.extract(caller))
+      for (VqCallGraphNode* system : waiting.mapped())
+        queue(system);
   }
 
   /// Of the copies of one reused function: how many can still be named, and whether their file has been settled.
@@ -168,8 +175,10 @@ private:
 
   Outcome applyCallerRules(VqCallGraphNode* node) {
     const std::vector<VqCallGraphNode*>& callers = node->getCallers();
-    if (callers.size() > 1 && !callersAreNamed(node))
+    if (callers.size() > 1 && !callersAreNamed(node)) {
+      waitingFor_[callers[firstUnnamedCaller_[node]]].push_back(node);
       return {.isWaiting = true};
+    }
     for (VqCallGraphNode* child : node->getChildren())
       queue(child);
 
@@ -217,6 +226,8 @@ private:
   std::unordered_set<const VqCallGraphNode*> named_;
   std::unordered_map<const VqCallGraphNode*, CopyGroup> copyGroups_;
   std::unordered_map<const VqCallGraphNode*, std::size_t> firstUnnamedCaller_;
+  /// By the first caller without a file, the systems that wait for it.
+  std::unordered_map<const VqCallGraphNode*, std::vector<VqCallGraphNode*>> waitingFor_;
 };
 
 /// A list of systems of a file-name node, to which a system is added once by the name that it goes by.

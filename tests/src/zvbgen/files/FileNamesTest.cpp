@@ -418,31 +418,35 @@ TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected);
 }
 
-// The function-call subsystem f is called by a generator in s1, in the file A, and by one in s2.
+// The function-call subsystem f is called by a generator in s1, in the file A, and by one in s2. When f comes first,
+// it waits for s2, which takes the model's file only after it.
 TEST(FileGroups, ASystemCalledFromTwoFilesGetsAFileOfItsOwnAndFromOneFileLivesThere) {
+  constexpr std::string_view kF = R"({"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u", "calls"],
+     "blocks": [{"name": "a", "type": "Inport"}, {"name": "t", "type": "TriggerPort", "outputs": []},
+                {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},)";
   constexpr std::string_view kModel = R"("blocks": [
+    {{"name": "u", "type": "Inport"}}, {}
     {{"name": "s1", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "A",
      "blocks": [{{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
                 {{"name": "out", "type": "Outport", "inputs": ["gen"]}}], "outputs": [{{"type": "fcn_call"}}]}},
-    {{"name": "s2", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "{}",
+    {{"name": "s2", "type": "SubSystem", "code": "function"{},
      "blocks": [{{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
                 {{"name": "out", "type": "Outport", "inputs": ["gen"]}}], "outputs": [{{"type": "fcn_call"}}]}},
     {{"name": "calls", "type": "Mux", "virtual": true, "inputs": ["s1", "s2"],
-     "outputs": [{{"type": "fcn_call", "dims": [2]}}]}},
-    {{"name": "u", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u", "calls"], "blocks": [
-       {{"name": "a", "type": "Inport"}}, {{"name": "t", "type": "TriggerPort", "outputs": []}},
-       {{"name": "g", "type": "Gain", "inputs": ["a"]}}, {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+     "outputs": [{{"type": "fcn_call", "dims": [2]}}]}}, {}
     {{"name": "y", "type": "Outport", "inputs": ["f"]}}])";
-  const TestBuild shared(fmt::format(kModel, "A"), Phase::Named);
-  ASSERT_EQ(gcg_SubsystemNode(shared.subsystem("f"))->getCallers().size(), 2u);
-  EXPECT_EQ(shared.subsystem("f")->GetSubsystemCompInfo()->headerFileName, "A");
-  EXPECT_EQ(shared.subsystem("f")->GetSubsystemCompInfo()->sourceFileName, "A");
-
-  const TestBuild apart(fmt::format(kModel, "C"), Phase::Named);
-  const std::string expected = "rt_sys_m_" + std::to_string(gcg_SubsystemNode(apart.subsystem("f"))->getSystemIdx());
-  EXPECT_EQ(apart.subsystem("f")->GetSubsystemCompInfo()->headerFileName, expected);
-  EXPECT_EQ(apart.subsystem("f")->GetSubsystemCompInfo()->sourceFileName, expected);
+  const auto filesOfF = [&](std::string_view s2Files, bool isFirst) {
+    const TestBuild build(fmt::format(kModel, isFirst ? kF : "", s2Files, isFirst ? "" : kF), Phase::Named);
+    EXPECT_EQ(gcg_SubsystemNode(build.subsystem("f"))->getCallers().size(), 2u);
+    const bdCompInfo& f = *build.subsystem("f")->GetSubsystemCompInfo();
+    EXPECT_EQ(f.headerFileName, f.sourceFileName);
+    return std::pair(f.headerFileName, gcg_SubsystemNode(build.subsystem("f"))->getSystemIdx());
+  };
+  EXPECT_EQ(filesOfF(R"(, "fileNameOption": "UserSpecified", "fileName": "A")", false).first, "A");
+  const auto [apart, index] = filesOfF(R"(, "fileNameOption": "UserSpecified", "fileName": "C")", false);
+  EXPECT_EQ(apart, "rt_sys_m_" + std::to_string(index));
+  const auto [waited, waitingIndex] = filesOfF("", true);
+  EXPECT_EQ(waited, "rt_sys_m_" + std::to_string(waitingIndex));
 }
 
 TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
