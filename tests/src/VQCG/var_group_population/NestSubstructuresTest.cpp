@@ -2,7 +2,9 @@
 
 #include "build/var_groups/Population.h"
 #include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "ir_context/ZVBContext.h"
@@ -95,6 +97,29 @@ TEST(PolymorphicGroupTypeNames, WithoutACodeGenerationModelFindNoSingleInstanceV
   build.model()->setCGModel(model);
   EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("singleGroup")));
   EXPECT_FALSE(population->getPolymorphicTypeNameUpdatedVarGroups().contains(*found));
+}
+
+TEST(PolymorphicGroups, NestTheStructureOfAReusableFunctionInTheSingleInstanceVariantOfTheModel) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Signals", "implementations": {"Any": {"type": "Structured"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Signals"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "z", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* state = build.compiled()->dworkMap.at(build.block("r/d")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(state, nullptr);
+  const ZVBCG::ZVBCGVarGroup* inFunction = build.model()->getZVBContext()->GetVarGroupForCGVar(state);
+  ASSERT_TRUE(inFunction && inFunction->getCoderDataGroup());
+  EXPECT_EQ(inFunction->getCoderDataGroup()->getImplementationType(), VQCG::CoderGroupImplementation::MultiInstance);
+  const ZVBCG::ZVBCGVarGroup* parent = inFunction->getParentVarGroup();
+  ASSERT_TRUE(parent && parent->getCoderDataGroup());
+  EXPECT_EQ(parent->getCoderDataGroup()->userProvidedName, "Signals");
+  EXPECT_EQ(parent->getCoderDataGroup()->getImplementationType(), VQCG::CoderGroupImplementation::SingleInstance);
+  EXPECT_EQ(parent->getCallGraphNode(), build.compiled()->getCallGraph()->getRootNode());
 }
 
 } // namespace
