@@ -282,6 +282,25 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
   EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
+// A model block whose port has a storage class of its own reaches the data by itself, so such ports have no place for
+// a buffer.
+TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
+                    "defaults": {"GroupRootInputs": "g", "GroupRootOutputs": "g"},
+                    "accessMethods": {"calls": {"namingRule": "get_$N", "latching": "MinLatency"}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"name": "child", "inputs": [{"storageClass": "ExportedGlobal"}],
+                           "outputs": [{"storageClass": "ExportedGlobal"}]}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])",
+                        Phase::Compiled);
+  EXPECT_THAT(hiddenBuffers(build), testing::IsEmpty());
+  EXPECT_EQ(GetCoderDIForSignal(build.block("u"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
+  EXPECT_EQ(GetCoderDIForSignal(build.block("y"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
+}
+
 TEST(HiddenBuffers, OfAnExportFunctionModelServeItsInportsButNotItsOutports) {
   const TestBuild build(example("exportfcn", R"(
     "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
