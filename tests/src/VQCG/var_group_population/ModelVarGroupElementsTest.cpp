@@ -5,6 +5,7 @@
 #include "engine/parameters/vqParam.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
@@ -91,15 +92,16 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
     std::string_view settings;
     std::vector<std::string> groups; // of the block output, the state and the gain
   } cases[] = {
-      {R"("embeddedTarget": true)", {"_myBIO", "_myDW", "_myP"}},
+      {R"("embeddedTarget": true)", {"_myBIO", "_myDW", "_myP", "_myZCE"}},
       // A plain build of embedded code keeps its data where it would be without the hook.
-      {R"("embeddedTarget": true, "generateCodeOnly": false, "sampleMain": false)", {"", "", ""}},
-      {R"("embeddedTarget": true, "testingGroupsSuppressed": true)", {"", "", ""}},
-      {R"("embeddedTarget": true, "codeInspection": true)", {"", "", ""}},
+      {R"("embeddedTarget": true, "generateCodeOnly": false, "sampleMain": false)", {"", "", "", ""}},
+      {R"("embeddedTarget": true, "testingGroupsSuppressed": true)", {"", "", "", ""}},
+      {R"("embeddedTarget": true, "codeInspection": true)", {"", "", "", ""}},
       // Without the default grouping of pure code generation nothing falls back to a testing group.
-      {R"("embeddedTarget": true, "pureCodeGen": false)", {"", "", ""}},
+      {R"("embeddedTarget": true, "pureCodeGen": false)", {"", "", "", ""}},
       // Nor does a build that verifies multi-instance code.
-      {R"("embeddedTarget": true, "multiInstance": true, "createSILPILBlock": true)", {"", "", ""}},
+      {R"("embeddedTarget": true, "multiInstance": true, "createSILPILBlock": true)", {"", "", "", ""}},
+      {R"("embeddedTarget": true, "multiInstance": true, "simulationMode": "SIL")", {"", "", "", ""}},
   };
   for (const auto& [settings, groups] : cases) {
     SCOPED_TRACE(settings);
@@ -109,7 +111,8 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
         {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}],
          "parameters": {"Gain": {"variable": "K"}}},
         {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
-        {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+        {"name": "t", "type": "Abs", "inputs": ["d"], "zeroCrossings": [{"name": "hit"}]},
+        {"name": "y", "type": "Outport", "inputs": ["t"]}])",
                           Phase::VarGroupsMade);
     const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     const auto groupOf = [&](const CG::Var* var) -> std::string {
@@ -121,7 +124,8 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
     ASSERT_NE(output, nullptr);
     EXPECT_EQ((std::vector{groupOf(output->cgVar),
                            groupOf(cbd->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar),
-                           groupOf(gsp_cgVar(build.tableParameter("K")))}),
+                           groupOf(gsp_cgVar(build.tableParameter("K"))),
+                           groupOf(context->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR)->getCGVar(0))}),
               groups);
   }
 }
