@@ -356,5 +356,49 @@ TEST(GlobalScope, ShortenedNamesOfVariablesTakeThePrefixUnlessTheModelsRulesAppl
   EXPECT_THAT(ruled.records().child("GlobalScope")["tDWork"], testing::Not(testing::HasSubstr("rtDW")));
 }
 
+TEST(GlobalVariableNames, NameTheRealTimeModelAfterTheTarget) {
+  const struct {
+    std::string patch;
+    std::string_view object, type;
+  } kCases[] = {
+      {R"("irContext": {"usesRealTimeModel": true}, "settings": {"mallocTarget": true})", "rtM", "rtModel"},
+      {R"("irContext": {"usesRealTimeModel": true}, "settings": {"systemTargetFile": "nbr.pgt"})", "rtM", "rtModel"},
+      {R"("irContext": {"usesRealTimeModel": true})", "M", "RT_MODEL"},
+  };
+  for (const auto& [patch, object, type] : kCases) {
+    const TestBuild build(example("gain", patch), Phase::Named);
+    const GlobalVariableNames& names = namesOf(build);
+    EXPECT_THAT(*names.lookupIdentifier("tBlkStruct"), testing::EndsWith(object)) << patch;
+    EXPECT_THAT(*names.lookupIdentifier("tBlkStructType"), testing::StartsWith(type)) << patch;
+  }
+}
+
+TEST(GlobalVariableNames, OnlyAReferencedModelOfItsOwnRatesMapsItsTasksPerInstance) {
+  const struct {
+    std::string patch;
+    bool isInstanceBased;
+  } kCases[] = {
+      {R"("settings": {"modelReferenceTarget": "Code"})", true},
+      {R"("settings": {"modelReferenceTarget": "Code", "aperiodicRootFunctionCall": true})", false},
+      {R"("settings": {"modelReferenceTarget": "Code", "sharedTaskIdMap": true})", false},
+      // A multitasking model without rates of variable period takes its tasks from its parent.
+      {R"("settings": {"modelReferenceTarget": "Code"}, "tasking": {"multiTasking": true},
+          "rates": [{"period": 0.1}, {"period": 0.2}])",
+       false},
+      {"", false},
+  };
+  for (const auto& [patch, isInstanceBased] : kCases) {
+    const TestBuild build(example("gain", patch), Phase::Compiled);
+    EXPECT_EQ(getMdlRefGlobalTIDMapIsInstanceBased(build.compiled()), isInstanceBased) << patch;
+  }
+}
+
+TEST(GlobalVariableNames, OfARapidSimulationAreTakenAsTheyStand) {
+  const TestBuild build(example("gain", R"("settings": {"rapidSimulation": true, "customSymbols": false})"),
+                        Phase::Named);
+  EXPECT_EQ(namesOf(build).lookupIdentifier("tBlkStruct"), "rtS");
+  EXPECT_EQ(namesOf(build).lookupIdentifier("tDWork"), "rtDWork");
+}
+
 } // namespace
 } // namespace test
