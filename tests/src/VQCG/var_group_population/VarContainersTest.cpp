@@ -68,11 +68,13 @@ TEST(VarContainers, HoldOneRecordPerStatefulBlockAndOnePerCrossingSignal) {
 TEST(VarContainers, NameTheRecordsOfEveryInstanceOfAReusedSystemAsThoseOfTheFirst) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
-    {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+    {"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "zeroCrossings": [{"name": "en"}],
+     "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["in"], "continuousStates": 1,
        "zeroCrossings": [{"name": "hit"}]},
       {"name": "out", "type": "Outport", "inputs": ["x"]}]},
-    {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+    {"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "zeroCrossings": [{"name": "en"}],
+     "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["in"], "continuousStates": 1,
        "zeroCrossings": [{"name": "hit"}]},
       {"name": "out", "type": "Outport", "inputs": ["x"]}]},
@@ -80,12 +82,16 @@ TEST(VarContainers, NameTheRecordsOfEveryInstanceOfAReusedSystemAsThoseOfTheFirs
                         Phase::Populated);
   const auto population = host::makeVarGroupPopulation(build.model());
   VQCG::createVarContainers(*population);
-  for (const ZVBCG::ZvbCgVarTypeEnum type : {ZVBCG::ZVB_CG_CSTATE_CGVAR, ZVBCG::ZVB_CG_ZCE_VAR}) {
+  for (const auto& [type, size] : {std::pair{ZVBCG::ZVB_CG_CSTATE_CGVAR, 2u}, std::pair{ZVBCG::ZVB_CG_ZCE_VAR, 4u}}) {
     const ZVBCG::ZVBCGVarContainer* container = population->getVarContainer(type);
     ASSERT_NE(container, nullptr);
-    ASSERT_EQ(container->getSize(), 2u);
+    ASSERT_EQ(container->getSize(), size);
     EXPECT_EQ(container->getIdentifier(build.block("a/x")), container->getIdentifier(build.block("b/x")));
   }
+  // So are those of the subsystem blocks themselves.
+  const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+  EXPECT_EQ(events->getIdentifier(build.block("a")), "a_en_ZCE");
+  EXPECT_EQ(events->getIdentifier(build.block("b")), "a_en_ZCE");
   EXPECT_EQ(population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR)->getIdentifier(0u), "x_hit_ZCE");
 }
 
