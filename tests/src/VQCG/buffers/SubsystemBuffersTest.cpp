@@ -380,6 +380,13 @@ TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
   const auto insideF = [](std::string_view blocks) {
     return [blocks](nlohmann::json& model) { blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(blocks); };
   };
+  // f's output is a gain's whose output has `facts`.
+  const auto gainOutput = [](std::string_view facts) {
+    return
+        [blocks = R"([{"name": "x", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [)" +
+                  std::string(facts) + R"(]}, {"name": "z", "type": "Outport", "inputs": ["g"]}])"](
+            nlohmann::json& model) { blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(blocks); };
+  };
   // f reads the whole of a signal of its own.
   const auto fedBy = [](std::string_view port) {
     return [port](nlohmann::json& model) {
@@ -473,21 +480,15 @@ TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
        "Vequor:nonreusesubsystemfpc:MultiRateOutput",
        {"m/f", "m/f/z"}},
       {"virtual bus output",
-       variant(insideF(R"([{"name": "x", "type": "Inport"},
-         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"virtualBus": true}]},
-         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       variant(gainOutput(R"({"virtualBus": true})")),
        "Vequor:nonreusesubsystemfpc:VirtualBusSignalNotSupported",
        {"m/f", "m/f/z"}},
       {"message output",
-       variant(insideF(R"([{"name": "x", "type": "Inport"},
-         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"message": true}]},
-         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       variant(gainOutput(R"({"message": true})")),
        "Vequor:nonreusesubsystemfpc:MessageModeOnPort",
        {"m/f", "m/f/z"}},
       {"variable-size output",
-       variant(insideF(R"([{"name": "x", "type": "Inport"},
-         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"variableSize": true}]},
-         {"name": "z", "type": "Outport", "inputs": ["g"]}])")),
+       variant(gainOutput(R"({"variableSize": true})")),
        "Vequor:nonreusesubsystemfpc:VariableSizeSignalNotSupported",
        {"m/f", "m/f/z"}},
       {"reused in multi-instance code",
