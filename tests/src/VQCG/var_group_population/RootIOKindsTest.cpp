@@ -166,9 +166,13 @@ TEST(RootPortElements, OfAFunctionCallInputAreNeededOnlyWhereATaskSpecificationF
 }
 
 TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnType) {
-  const TestBuild build(R"("irContext": {"rowMajor": true}, "blocks": [
+  const TestBuild build(R"("irContext": {"rowMajor": true},
+    "types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
+    "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
-    {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+    {"name": "y", "type": "Outport", "inputs": ["u"]},
+    {"name": "m", "type": "Inport", "outputs": [{"type": "Mode", "dims": [2, 3]}]},
+    {"name": "z", "type": "Outport", "inputs": ["m"]}])",
                         Phase::VarGroupsMade);
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   CG::Var* y = context->getFlattenedVarForRootOutport(build.block("y"));
@@ -177,6 +181,10 @@ TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnT
   ASSERT_NE(logging, nullptr);
   EXPECT_EQ(logging->highType, context->getRootOutputVar(0)->type());
   EXPECT_NE(logging->highType, y->type());
+  // A matrix of enumerations is logged as it is.
+  CG::Var* z = context->getFlattenedVarForRootOutport(build.block("z"));
+  ASSERT_NE(z, nullptr);
+  EXPECT_FALSE(z->hasTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>());
 }
 
 /// A model whose root port `port` is mapped to the structured dictionary class "Held"; `extra` adds members.
