@@ -143,6 +143,10 @@ TEST(CodeMappingInformation, NamesAnElementsGroupOrElseItsCategorysDefault) {
   EXPECT_TRUE(mappings.getIsPolymorphicGroup("Signals"));
   EXPECT_FALSE(mappings.getIsPolymorphicGroup("Other"));
   EXPECT_FALSE(mappings.getIsDefaultMappedToLegacyCSC(Category::Internal));
+  // What coder data interfaces take as the default of a category is the mapped storage class, asked once.
+  for (int call = 0; call < 2; ++call)
+    EXPECT_EQ(mappings.getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(Category::Internal).groupName,
+              "Signals");
 }
 
 TEST(CodeMappingInformation, WithoutAMappingAnswersFromTheConfigurationSet) {
