@@ -190,6 +190,20 @@ TEST(SubsystemBuffers, StandInFrontOfAnOutportThatTakesAnElementOfABus) {
             1);
 }
 
+TEST(SubsystemBuffers, StandInFrontOfAnOutputThatSeveralSignalsMakeUp) {
+  nlohmann::json model = buffered();
+  nlohmann::json& function = blockOf(model["blocks"], "f");
+  function["outputs"] = nlohmann::json::parse(R"([{"dims": [2]}])");
+  function["blocks"] = nlohmann::json::parse(R"([{"name": "x", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "h", "type": "Gain", "inputs": ["x"]},
+    {"name": "both", "type": "Mux", "virtual": true, "inputs": ["g", "h"], "outputs": [{"dims": [2]}]},
+    {"name": "z", "type": "Outport", "inputs": ["both"]}])");
+  const TestBuild build(model.dump(), Phase::Compiled);
+  const VQBlock* buffer = sourceOf(build.block("f/z"), 0);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+}
+
 TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently) {
   nlohmann::json model = buffered();
   nlohmann::json& function = blockOf(model["blocks"], "f");
