@@ -223,6 +223,12 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
   blockOf(blockOf(reused["blocks"], "r")["blocks"], "a")["rate"] = {0, 1};
   const TestBuild multiRate(reused.dump(), Phase::Compiled);
   EXPECT_EQ(sourceOf(multiRate.subsystem("r"), 0), multiRate.block("u"));
+
+  // The functions at the top of a model that exports them take their inputs as they are.
+  nlohmann::json exporting = buffered();
+  exporting["settings"]["exportFunctions"] = true;
+  const TestBuild exported(exporting.dump(), Phase::Compiled);
+  EXPECT_EQ(sourceOf(exported.subsystem("r"), 0), exported.block("u"));
 }
 
 /// Puts f into a subsystem of its own, with the given facts and blocks, between the signal and the outport.
