@@ -81,6 +81,12 @@ TEST(DataInputPorts, NameTheirGroundsTheirExpressionSourceAndTheOutputThatShares
   EXPECT_FALSE(second.has("DirectFeedThrough"));
   EXPECT_FALSE(second.has("BufferDstPort"));
   EXPECT_EQ(inputOf(2)["HaveGround"], "yes");
+  // A run that records feed-through gives the default for the inputs that leave it out.
+  const Record defaults = writtenRecords(build, [&](ZVBInfo& info) {
+    info.recordFeedThrough = true;
+    WriteInputPortDefaults(&info);
+  });
+  EXPECT_EQ(defaults.child("DataInputPortDefaults")["DirectFeedThrough"], "yes");
 }
 
 TEST(DataInputPorts, OfAForEachSubsystemThatGathersItsSlicesSayTheyComeFromItsSelector) {

@@ -93,7 +93,9 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
     {"name": "scalar", "type": "Gain", "inputs": ["s"]},
     {"name": "s", "type": "Constant"},
     {"name": "spread", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [6]}]},
-    {"name": "mixed", "type": "Sum", "inputs": ["mux", "u3"], "outputs": [{"dims": [4]}]}])",
+    {"name": "mixed", "type": "Sum", "inputs": ["mux", "u3"], "outputs": [{"dims": [4]}]},
+    {"name": "split", "type": "Demux", "inputs": ["joined"], "outputs": [{"dims": [1]}, {"dims": [3]}]},
+    {"name": "pairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [1]}, {"dims": [3]}]}])",
                         Phase::Compiled);
   RecordText records(build);
   const std::pair<const char*, const char*> cases[] = {
@@ -102,6 +104,9 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
       {"scalar", "RollRegions [0]\n"},
       {"spread", "RollRegions [0:5]\n"},
       {"mixed", ""},
+      // Outputs of different widths roll over the one input, never over several.
+      {"split", "RollRegions [0:3]\n"},
+      {"pairs", ""},
   };
   for (const auto& [block, text] : cases) {
     WriteBlockRollRegions(&records.info, build.block(block));
