@@ -190,6 +190,15 @@ TEST(SubsystemBuffers, StandInFrontOfAnOutportThatTakesAnElementOfABus) {
             1);
 }
 
+TEST(SubsystemBuffers, StandAtTheInputOfAFunctionCallSubsystemThatNoCallFeeds) {
+  nlohmann::json model = buffered();
+  blockOf(model["blocks"], "r")["subsystemType"] = "FunctionCall";
+  const TestBuild build(model.dump(), Phase::Compiled);
+  const VQBlock* buffer = sourceOf(build.subsystem("r"), 0);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+}
+
 TEST(SubsystemBuffers, StandInFrontOfAnOutputThatSeveralSignalsMakeUp) {
   nlohmann::json model = buffered();
   nlohmann::json& function = blockOf(model["blocks"], "f");
