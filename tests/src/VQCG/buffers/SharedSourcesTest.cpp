@@ -26,6 +26,9 @@ TEST(SharedRuns, AreThoseThatOverlapARunOfAnotherInput) {
   // Once input 1 reads something else, input 0 has its run to itself.
   runs.forget(1);
   EXPECT_EQ(sharedInputs(runs, 6), (std::vector<bool>{false, false, false, false, true, true}));
+  // An input that reads none of the runs changes nothing.
+  runs.forget(9);
+  EXPECT_EQ(sharedInputs(runs, 6), (std::vector<bool>{false, false, false, false, true, true}));
 }
 
 } // namespace
