@@ -42,12 +42,19 @@ TEST(FilePackaging, GivesACallableFunctionTheFilesThatTheMappingNamesOrItsDefaul
 
 TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFunctionCode) {
   const auto needsBlockStructure = [](std::string_view settings) {
-    const TestBuild build(definingF(settings, ""));
+    std::string model = definingF(settings, "");
+    // Code of many instances has no functions of the kind that only one caller calls.
+    if (settings.find("instancesAllowed") != settings.npos)
+      boost::replace_first(model, R"("code": "function")", R"("code": "reusable")");
+    const TestBuild build(model);
     const auto& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes.getFileNodes();
     return nodes.contains("m_f.h") && nodes.at("m_f.h").getHeadersNeeded().contains("blkstruc.h");
   };
   EXPECT_TRUE(needsBlockStructure(R"(, "codeFormat": "B-Function")"));
   EXPECT_FALSE(needsBlockStructure(""));
+  // So does the code of a model that may be referenced many times.
+  EXPECT_TRUE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 2)"));
+  EXPECT_FALSE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"));
 }
 
 TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuild) {
