@@ -136,6 +136,56 @@ TEST(ModelBackedValues, ADirectValueReadsABuiltInTypeInPlaceAndNoOtherType) {
   EXPECT_EQ(values.build.expectAssertions().size(), 1u);
 }
 
+TEST(ModelBackedValues, EachStorageTypeGetsItsOwnClassOfValue) {
+  Values values;
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
+  const double pair[2] = {1, 2};
+  // What the IR cannot hold a value of has none.
+  EXPECT_EQ(
+      factory.createDirectValuePtrWithStorageType(VQ_DOUBLE, pair, values.types.pointerType(values.types.doubleType())),
+      nullptr);
+
+  // An enumeration is the element whose value the data holds, alone or in a matrix.
+  CG::EnumType* mode =
+      values.types.enumType("Mode", {.elements = {{"Off", 0}, {"On", 5}}, .storageType = values.types.sint32Type()});
+  const std::int32_t modes[2] = {5, 0};
+  EXPECT_EQ(CG::toString(factory.createDirectValuePtrWithStorageType(VQ_INT32, modes, mode)), "On");
+  EXPECT_EQ(CG::toString(factory.staticMatrixValueVQPtr(values.matrix(mode, {2}), VQ_INT32, modes)), "[On, Off]");
+
+  // The elements of a complex matrix take both parts.
+  EXPECT_EQ(CG::toString(factory.staticMatrixValueVQPtr(
+                values.matrix(values.types.complexType(values.types.doubleType()), {1}), VQ_DOUBLE, pair)),
+            "[(1, 2)]");
+
+  // A matrix of structures reads each element as a structure of the model's type.
+  const DTypeId id = values.table->find("P");
+  const std::int64_t size = DtGetDataTypeSize(values.table, id);
+  std::vector<std::byte> data(2 * size);
+  const std::int16_t second = 9;
+  std::memcpy(data.data() + size, &second, sizeof second);
+  CG::StructType* structure = values.types.structType(
+      {{"a", values.types.integerType(16, true)}, {"b", values.types.doubleType()}}, "P_matrix");
+  auto* elements =
+      CG::StaticMatrixValueVQ::cast(factory.staticMatrixValueVQPtr(values.matrix(structure, {2}), id, data.data()));
+  const CG::ValueRef element = elements->elementReference(CG::Size64(1));
+  ASSERT_TRUE(CG::StructValueVQ::isa(element.get()));
+  EXPECT_EQ(CG::toString(CG::StructValueVQ::cast(element.get())->fieldReference(0).get()), "9");
+
+  // Structures over the same memory are equal by data; by value, those of equal fields are.
+  const CG::ValueFactoryVQ byValue(values.table, values.ctx, true);
+  std::vector<std::byte> copy = data;
+  EXPECT_TRUE(CG::Value::equalsValue(factory.structValueVQPtr(structure, id, data.data()),
+                                     factory.structValueVQPtr(structure, id, data.data())));
+  EXPECT_FALSE(CG::Value::equalsValue(factory.structValueVQPtr(structure, id, data.data()),
+                                      factory.structValueVQPtr(structure, id, copy.data())));
+  EXPECT_TRUE(CG::Value::equalsValue(byValue.structValueVQPtr(structure, id, data.data()),
+                                     byValue.structValueVQPtr(structure, id, copy.data())));
+  EXPECT_FALSE(CG::Value::equalsValue(byValue.structValueVQPtr(structure, id, data.data()),
+                                      byValue.structValueVQPtr(structure, id, data.data() + size)));
+  EXPECT_FALSE(CG::Value::equalsValue(factory.structValueVQPtr(structure, id, data.data()),
+                                      factory.staticMatrixValueVQPtr(values.matrix(structure, {2}), id, data.data())));
+}
+
 TEST(ModelBackedValues, AStringAlwaysEndsWithItsTerminator) {
   Values values;
   const DTypeId id = values.table->find("Text");

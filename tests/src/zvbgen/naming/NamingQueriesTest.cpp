@@ -64,6 +64,27 @@ TEST(ProtectedModels, AskTheRunForTheIdentifierOfAParameterThatTheyHide) {
   }
 }
 
+TEST(NamingQueries, AUserNamedCallableFunctionGoesByTheNameInItsPrototype) {
+  constexpr std::string_view kModel = R"({{"name": "m", "settings": {{"embeddedTarget": true}}{}, "blocks": [
+    {{"name": "in0", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "functionNameOption": "UserSpecified", "functionName": "ff", "blocks": [
+       {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}},
+       {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
+    {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
+    {{"name": "out", "type": "Outport", "inputs": ["call"]}}]}})";
+  for (const auto& [mapping, name] :
+       {std::pair<std::string_view, std::string_view>{"", "ff"},
+        {R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {"name": "add", "arguments": [{"name": "a"}],
+             "returns": {"name": "1:y"}}}]})",
+         "add"}}) {
+    const TestBuild build(fmt::format(kModel, mapping), Phase::Named);
+    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), name) << mapping;
+    // Only a Data Store Memory block has a data store's identifier.
+    EXPECT_EQ(getDataStoreMemoryIdentifier(build.model(), build.block("call"), "f"), "");
+  }
+}
+
 TEST(NamingQueries, OnlyTheSettingTwoForbidsThePrefixRt) {
   for (const auto& [setting, allowed] : {std::pair(0, true), std::pair(1, true), std::pair(2, false)}) {
     const TestBuild build(fmt::format(R"("settings": {{"rtPrefix": {}}}, {})", setting, kPassThroughBlocks),

@@ -269,6 +269,19 @@ TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
   ASSERT_EQ(method->types.size(), 3u);
   EXPECT_EQ(method->types[0], nullptr);
 
+  // A function that names its callable function by identity is found by that, whatever its own name.
+  CG::FcnBuilder named(module->getModuleScope(), "f_impl", CG::FcnKind::External);
+  named.createInput(types.doubleType(), "a");
+  named.createInput(types.doubleType(), "b");
+  named.createOutput(types.doubleType(), "y");
+  CG::Fcn* byIdentity = named.create();
+  auto* identity = byIdentity->getOrCreateTag<CG::TagVqFcnFpcCompatible>();
+  identity->hasIdentity = true;
+  identity->id = "f";
+  const std::optional<ZVBCG::FcnFpcInfo> found = facadeOf(build).getNonSystemFcnFpcInfo(*byIdentity, module);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->ioMap, plain->ioMap);
+
   // The body of f, which its subsystem defines here, gets its prototype as a system.
   EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*declare(false, CG::FcnKind::Defined), module).has_value());
 }
@@ -367,6 +380,23 @@ TEST(CallablePrototype, OfTheSystemOfACallableFunctionIsThatFunctionsPrototype) 
   EXPECT_EQ(info->passByType.size(), 3u);
   // A system that is no function and has no prototype of its own has none.
   EXPECT_FALSE(facadeOf(build).getFpcInfo(ofRoot, 2).has_value());
+  EXPECT_EQ(facadeOf(build).getVqFcnOrNull(ofRoot), nullptr);
+  EXPECT_EQ(facadeOf(build).getVqFcnOrNull(ofF), vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
+}
+
+TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsCaller) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "referencedModel": {}},
+      {"name": "t", "type": "Terminator", "inputs": ["ref"]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"]},
+      {"name": "y", "type": "Outport", "inputs": ["call"]}],
+      "callableFunctions": {"f": {"block": "ref", "definition": "ReferencedModel", "visibility": "Global",
+                                 "inputs": [{"name": "u"}], "outputs": [{"name": "y"}]}}})",
+                        Phase::Compiled);
+  const vq::fcncall::CompVequorFunction* function = facadeOf(build).getVqFcnOrNull("f", "");
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*function), build.block("call"));
 }
 
 TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
