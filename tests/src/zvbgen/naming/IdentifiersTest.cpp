@@ -42,7 +42,8 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
       {"name": "Gain1", "type": "Split", "inputs": ["u"], "outputs": [{}, {}]},
       {"name": "Delay", "type": "UnitDelay", "inputs": [{"block": "Gain1", "port": 1}],
-       "dworks": [{}, {"name": "DSTATE"}, {"identifier": "kept"}]},
+       "dworks": [{}, {"name": "DSTATE"}, {"identifier": "kept"}, {"name": ""},
+                  {"identifier": "shared", "storageClass": "ExportedGlobal"}]},
       {"name": "Chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["Delay"], "blocks": [
         {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
       {"name": "s", "type": "Sum", "inputs": ["Chart", "Gain1"]},
@@ -55,6 +56,9 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
   EXPECT_EQ(delay->getCompDWork(0).identifier, "Delay_DWORK1");
   EXPECT_EQ(delay->getCompDWork(1).identifier, "Delay_DSTATE");
   EXPECT_EQ(delay->getCompDWork(2).identifier, "kept");
+  // Without a name, by its position; one of a storage class of its own keeps its identifier outside the system.
+  EXPECT_EQ(delay->getCompDWork(3).identifier, "Delay_DWORK4");
+  EXPECT_EQ(delay->getCompDWork(4).identifier, "shared");
   EXPECT_EQ(build.block("Chart")->getCompZVBIdentifier(), "lm_Chart");
   EXPECT_EQ(build.block("u")->getCompZVBIdentifier(), "u");
 }

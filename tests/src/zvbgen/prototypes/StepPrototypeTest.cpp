@@ -145,6 +145,16 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
          "Category": "Value", "VQObjectType": "Inport", "PortNum": "first", "Position": 0})"}),
        "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
        {}},
+      // A name that is no text, and arguments that are no objects.
+      {example("prototype", R"("codeMapping": null, "settings": {"stepPrototype": {
+         "class": "ZVB.ModelSpecificCPrototype", "FunctionName": 7, "InitFunctionName": "control_init"}})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
+       {}},
+      {example("prototype", R"("codeMapping": null, "settings": {"stepPrototype": {
+         "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "control", "InitFunctionName": "control_init",
+         "ArgSpecData": "none"}})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
+       {}},
       {withMessageInput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
       {referencedWithSeparateUpdate(), "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefOutUpdCombined", {"modelref"}},
       // A model built from a subsystem names the subsystem.
