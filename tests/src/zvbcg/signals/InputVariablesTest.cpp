@@ -112,12 +112,14 @@ TEST(InputVariables, AStateIsReadFromTheStatesVariableAndAGroundArgumentFromTheG
     {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1, "outputs": [{}, {"kind": "State"}]},
     {"name": "j", "type": "Gain", "inputs": [{"block": "x", "port": 1}]},
     {"name": "zero", "type": "Ground"},
+    {"name": "wide", "type": "Ground", "outputs": [{"dims": [3]}]},
+    {"name": "w", "type": "Gain", "inputs": ["wide"], "outputs": [{"dims": [3]}]},
     {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["zero"], "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "twice", "type": "Gain", "inputs": ["in"]},
       {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
     {"name": "yd", "type": "Outport", "inputs": ["d"]}, {"name": "yk", "type": "Outport", "inputs": ["k"]},
     {"name": "yx", "type": "Outport", "inputs": ["x"]}, {"name": "yj", "type": "Outport", "inputs": ["j"]},
-    {"name": "yf", "type": "Outport", "inputs": ["f"]}])",
+    {"name": "yf", "type": "Outport", "inputs": ["f"]}, {"name": "yw", "type": "Outport", "inputs": ["w"]}])",
                         Phase::VarGroupsMade);
   // The state port of a discrete block is its state's work vector; that of a continuous one its continuous state.
   EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("k"), 0), ZVBUtil::GetBlockDWorkCGVar(build.block("d"), 0));
@@ -129,6 +131,8 @@ TEST(InputVariables, AStateIsReadFromTheStatesVariableAndAGroundArgumentFromTheG
   const std::vector<CG::Var*> arguments = ZVBCG::getSubsystemCanonicalInputVars(build.block("f"), false);
   ASSERT_EQ(arguments.size(), 1u);
   EXPECT_EQ(nameOf(arguments[0]), "ground");
+  // A wide ground of the input's type is read through the variable that its connector spreads the ground over.
+  EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(build.block("w"), 0)), "grndBlkOutput");
 }
 
 TEST(InputVariables, ASelectedBusElementIsReadThroughAVariableConnectedToItsPathInTheBus) {
@@ -167,6 +171,8 @@ TEST(InputVariables, ACodeConstantThatFeedsAnInputIsFoldedIntoItsVariableOnlyWhe
   const TestBuild folding(
       patched(fmt::format(R"({{"name": "m", {}}})", kConstant), R"("irContext": {"foldConstantInputs": true})"),
       Phase::VarGroupsMade);
+  EXPECT_EQ(constantOf(folding), "[3, 5]");
+  // Asked again, the variable keeps the value that it holds.
   EXPECT_EQ(constantOf(folding), "[3, 5]");
 }
 
