@@ -150,6 +150,11 @@ TEST(CRLReplacement, ComparesEachDialogEntryByWhatItsKindShows) {
       // An entry that the dialog does not show is not visible.
       {R"("dialog": [{"name": "Gain", "value": "2", "attributes": []}])",
        R"("parameters": {"Gain": 2}, "visibleParameters": ["Gain"])", false},
+      // An evaluated value held as an array is compared in place of the text.
+      {R"("dialog": [{"name": "Gain", "value": "K"}], "parameters": {"Gain": {"value": 7, "asArray": true}})",
+       R"("parameters": {"Gain": 7})", true},
+      {R"("dialog": [{"name": "Gain", "value": "K"}], "parameters": {"Gain": {"value": 7}})",
+       R"("parameters": {"Gain": 7})", false},
       // A mask parameter of its own name is compared too.
       {R"("masked": true, "dialog": [], "maskDialog": [{"name": "Extra", "value": "3", "category": "Mask"}])",
        R"("parameters": {"Extra": 3})", true},

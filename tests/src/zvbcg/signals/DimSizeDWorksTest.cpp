@@ -3,7 +3,9 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 #include <fmt/format.h>
@@ -64,8 +66,13 @@ TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWo
          "outputs": [{"dims": [4], "variableSize": true, "sizesFromInput": 0}]},
         {"name": "o", "type": "Outport", "inputs": ["k"]}]},
       {"name": "y", "type": "Outport", "inputs": ["R"]}])",
-                  Phase::Compiled);
+                  Phase::VarGroupsMade);
   EXPECT_TRUE(isBlockInputDimSizeCanInput(build.block("R/k"), 0));
+  // The call passes the variable of the sizes that v keeps.
+  const CG::Var* sizes =
+      ZVBUtil::GetBlockDWorkCGVar(build.block("v"), GetVarDimsDWorkIdxOfBlockOutput(build.block("v"), 0));
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(ZVBCG::getSubsystemCanonicalDWorkVar(build.block("R"), 0, /*useGlobalScope=*/false), sizes);
   EXPECT_EQ(getCanDWorkIdxForBlockInput(build.block("R/k"), 0), 0);
   EXPECT_EQ(getCanDWorkIdxForBlockInput(build.block("y"), 0), -1);
   EXPECT_FALSE(isBlockOutputDimSizeCanInput(build.block("v"), 0));

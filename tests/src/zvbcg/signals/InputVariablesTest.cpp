@@ -231,6 +231,15 @@ public:
   void writeIntField(std::string_view, int) override {}
 };
 
+TEST(InputVariables, AFunctionScopedSignalIsReadAsTheExpressionOfItsOutput) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal", "functionScoped": true}]},
+    {"name": "b", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                        Phase::VarGroupsMade);
+  // a is no block of the IR's net list, so its output is the variable named after its system, block and port.
+  EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(build.block("b"), 0)), "expr_0_1_0");
+}
+
 TEST(InputVariables, AFoldedOutputHasTheVariableThatTheContextKeepsOrElseANewOneAtEachRequest) {
   TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"outputExpression": true}]},

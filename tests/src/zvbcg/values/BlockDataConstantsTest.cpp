@@ -8,6 +8,7 @@
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/variables/DataConnector.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -38,6 +39,18 @@ TEST(BlockDataConstants, AWideGroundIsAnOutputConnectedToTheScalarGround) {
   ASSERT_NE(connector, nullptr);
   EXPECT_EQ(connector->getSrcVar()->name(), "ground");
   EXPECT_NE(connector->getSrcVar(), scalar);
+
+  // Only code that a virtual machine runs gives the ground its value, both parts of it for a complex one.
+  EXPECT_EQ(ZVBCG::getCGVarCGValue(scalar), nullptr);
+  const TestBuild vm(
+      patched(fmt::format(R"({{"name": "m", {}}})", kPassThroughBlocks), R"("irContext": {"vmBasedExecution": true})"),
+      Phase::Prepared);
+  const DataTypeTable* vmTable = vm.model()->getDataTypeTable();
+  const CG::Value* real = ZVBCG::getCGVarCGValue(ZVBCGTypeVQ::getGroundVar(vmTable, 1, false, nullptr, VQ_INT16));
+  const CG::Value* complex = ZVBCG::getCGVarCGValue(ZVBCGTypeVQ::getGroundVar(vmTable, 1, true, nullptr, VQ_DOUBLE));
+  ASSERT_TRUE(real && complex);
+  EXPECT_EQ(CG::toString(real), "0");
+  EXPECT_EQ(CG::toString(complex), "(0, 0)");
 }
 
 /// A constant outside a reused function may differ between its instances, so only one inside is known there.
@@ -90,6 +103,10 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
   // A source of no constant rate, an enumeration, a port the block does not have.
   EXPECT_EQ(text("fed", 0), "none");
   EXPECT_EQ(text("mode", 0), "none");
+  // The enumerated parameter of the constant is its literal, from the evaluated dialog value behind it.
+  const CG::Value* literal = ZVBCGTypeVQ::getBlockParamValue(build.block("m"), 0);
+  ASSERT_NE(literal, nullptr);
+  EXPECT_EQ(CG::toString(literal), "High");
   EXPECT_EQ(text("fed", 1), "none");
   // Inside a reused function the chain that feeds the input lies in the function, but only a Constant has a value.
   EXPECT_EQ(text("A/add", 1), "none");
