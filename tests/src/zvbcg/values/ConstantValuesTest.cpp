@@ -37,11 +37,17 @@ TEST(ConstantValues, OfAnInputFedByAConstantAndOfAParameterThatIsNotTunable) {
   EXPECT_EQ(CG::toString(gain), "2");
 }
 
-TEST(ConstantValues, NoneForAParameterThatStaysTunable) {
+TEST(ConstantValues, NoneForABlockParameterThatStaysTunableOrIsHeldAsAnArray) {
   std::string model(kConstants);
   model.replace(model.find("Inlined"), std::string_view("Inlined").size(), "AllTunable");
   const TestBuild build(model, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0), nullptr);
+
+  std::string held(kConstants);
+  const std::string_view gain = R"("Gain": {"value": 2, "type": "int16")";
+  held.replace(held.find(gain), gain.size(), std::string(gain) + R"(, "asArray": true)");
+  const TestBuild asArray(held, Phase::Prepared);
+  EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(asArray.block("k"), 0), nullptr);
 }
 
 TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
