@@ -370,7 +370,8 @@ TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
 
 /// Each root port feeds the outport of the same position, so that the two sides describe one signal each.
 TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterThem) {
-  TestBuild build(R"("settings": {"padStructures": true}, "blocks": [
+  TestBuild build(R"("settings": {"padStructures": true, "codeReplacement": {"supportsStructAlignment": true}},
+    "blocks": [
       {"name": "small", "type": "Inport", "outputs": [{"type": "int8", "complex": true}]},
       {"name": "sized", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
       {"name": "last", "type": "Inport", "outputs": [{"type": "int16"}]},
@@ -389,6 +390,9 @@ TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterT
     EXPECT_EQ(in["CGTypeIdx"], out["CGTypeIdx"]) << i;
     EXPECT_EQ(in.has("ContainerCGTypeIdx"), out.has("ContainerCGTypeIdx")) << i;
   }
+  // No root variable asks for an alignment of its own, so neither structure has one.
+  EXPECT_EQ(build.records().child("ExternalInputs").integer("StructAlignment"), -1);
+  EXPECT_EQ(outputs.integer("StructAlignment"), -1);
   // Two int8 parts, then a double at the next multiple of 8; nothing after the last port.
   EXPECT_EQ(input(build, 0).integer("Padding"), 6);
   EXPECT_EQ(outputs.child("ExternalOutput", 0).integer("Padding"), 6);
