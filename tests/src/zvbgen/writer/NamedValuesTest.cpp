@@ -1,6 +1,7 @@
 #include "build/records/RecordRun.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/parameters/vqParam.h"
+#include "numeric/Array.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/writer/BlockWriters.h"
 #include "vqcg_impl/writer/TypedValues.h"
@@ -182,6 +183,21 @@ TEST(TypedValues, ExpansionRepeatsTheFirstElementAndAnEmptyMatrixIsAnEmptyVector
   EXPECT_EQ(written["Expanded"], "[7.0, 7.0, 7.0]");
   EXPECT_EQ(written["Pairs"], "[[1.0+2.0i, 1.0+2.0i], [1.0+2.0i, 1.0+2.0i]]");
   EXPECT_EQ(written["Empty"], "[]");
+}
+
+TEST(TypedValues, AnArrayThatIsNoNumberOrNoVectorIsRefused) {
+  TestBuild build(kModel, Phase::Loaded);
+  const krArrayPtr cells = krCreateCellArray({krCreateDoubleScalar(1)});
+  const krArrayPtr square = krCreateNumericArray(krDOUBLE_CLASS, {2, 2});
+  const auto refusal = [&](const std::function<void(BdWriteInfo&)>& write) {
+    return refusalOf([&] { writtenByBlock(build, write); }).id;
+  };
+  EXPECT_EQ(refusal([&](BdWriteInfo& context) { zvb::writer::vector(&context, "Cells", cells.get()); }),
+            "Vequor:Platform:UnsupportedArrayClass");
+  EXPECT_EQ(refusal([&](BdWriteInfo& context) { zvb::writer::matrix(&context, "Cells", cells.get()); }),
+            "Vequor:Platform:UnsupportedArrayClass");
+  EXPECT_EQ(refusal([&](BdWriteInfo& context) { zvb::writer::vector(&context, "Square", square.get()); }),
+            "Vequor:Platform:ArrayIsNoVector");
 }
 
 TEST(TypedValues, QuotedPartsGiveOneQuotedComplexText) {
