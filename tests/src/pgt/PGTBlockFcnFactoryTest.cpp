@@ -149,5 +149,21 @@ TEST(PGTBlockFcns, AreFoundByTheirFunctionAndTask) {
   EXPECT_FALSE(VQCG::hasPGTBlockFcn(block, object.objIdx, VQCG::UPDATE_FCN, 2));
 }
 
+TEST(PGTBlockFcns, EachSystemFunctionAndTaskSelectsOneKind) {
+  constexpr int kNoKind = 2147483647;
+  const struct {
+    int fcn;
+    int tid;
+    int kind;
+  } cases[] = {
+      {0, -1, 0},   {2, -1, 1},   {3, -1, 2},       {4, -1, 3},        {5, -1, 4},   {6, 0, 8},
+      {6, -1, 7},   {7, 3, 6},    {7, -1, 5},       {8, -1, 9},        {9, -1, 12},  {10, -1, 10},
+      {11, -1, 11}, {12, -1, 13}, {13, -1, 14},     {14, -1, 15},      {15, -1, 19}, {16, -1, 18},
+      {17, -1, 16}, {18, -1, 17}, {1, -1, kNoKind}, {19, -1, kNoKind},
+  };
+  for (const auto& [fcn, tid, kind] : cases)
+    EXPECT_EQ(VQCG::getPGTBlockFcnKind(static_cast<VQCG::SystemFcnEnum>(fcn), tid), kind) << fcn << " " << tid;
+}
+
 } // namespace
 } // namespace test

@@ -230,5 +230,41 @@ TEST(BlockHierarchyMap, ShowsWhatASubsystemThatTheEngineInsertedComputesForItsOu
   EXPECT_EQ(std::ranges::count(build.blockNames(0), "k"), 1);
 }
 
+TEST(BlockHierarchyMap, ListsWhatTheEngineInsertedWhereItIsSeenAndSubstitutesAtTheirBlocksPlace) {
+  const MappedBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "w", "type": "SubSystem", "code": "auto", "synthesizedReason": 5, "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"], "synthesizedReason": 4},
+      {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "tap", "type": "Gain", "inputs": ["u"], "synthesizedReason": 3},
+    {"name": "probe", "type": "Gain", "inputs": ["tap"], "instrumentation": true},
+    {"name": "fluvane", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46},
+    {"name": "startup", "type": "Gain", "inputs": ["u"], "synthesizedReason": 78},
+    {"name": "unseen", "type": "Gain", "inputs": ["u"], "synthesizedReason": 3},
+    {"name": "lut", "type": "InterpolationND", "inputs": ["u"], "substitute": {"block": "expanded/lut"}},
+    {"name": "v", "type": "VariantSource", "inputs": ["u"]},
+    {"name": "conv", "type": "SignalConversion", "inputs": ["v"], "synthesizedReason": 7},
+    {"name": "y", "type": "Outport", "inputs": ["w"]},
+    {"name": "expanded", "type": "SubSystem", "blocks": [
+      {"name": "lut", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
+        {"name": "inner", "type": "InterpolationND"}, {"name": "g", "type": "Gain", "inputs": ["inner"]}]}]}])");
+  const std::vector<std::string> root = build.blockNames(0);
+  // The block that computes an inserted subsystem's output, a block that feeds instrumentation, and blocks of the
+  // two synthesis reasons that are always shown; not an inserted block that feeds nothing of the sort.
+  EXPECT_THAT(root, testing::IsSupersetOf({"k", "tap", "fluvane", "startup"}));
+  EXPECT_THAT(root, testing::Not(testing::Contains("unseen")));
+  // A variant source is shown as the conversion inserted at its output.
+  EXPECT_THAT(root, testing::Contains("conv"));
+  EXPECT_THAT(root, testing::Not(testing::Contains("v")));
+
+  // The substitute and its direct contents share the index of the block they stand for.
+  const std::pair<int, int> lut = build.indexOf("lut");
+  EXPECT_EQ(build.indexOf("expanded/lut"), lut);
+  EXPECT_EQ(build.indexOf("expanded/lut/g"), lut);
+  // The lookup table is described by the block that the bus expansion put in the substitute.
+  const auto& blocks = build.system(0).getBlocks();
+  EXPECT_EQ(blocks.at(static_cast<std::size_t>(lut.second))->getImpl()->getVQName(), "inner");
+}
+
 } // namespace
 } // namespace test

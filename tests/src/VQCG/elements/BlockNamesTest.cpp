@@ -25,5 +25,31 @@ TEST(BlockNames, AreMangledSoThatCommentsHoldThem) {
   EXPECT_EQ(VQCG::getMangledBlockName(build.block("two\nlines"), model), "<Root>/two lines");
 }
 
+TEST(BlockNames, GiveEachKindOfSystemItsKindInTheMap) {
+  using Type = VQCG::GraphicalSubsystemType;
+  const struct {
+    std::string_view type;
+    Type expected;
+  } cases[] = {{"Atomic", Type::Atomic},       {"Enabled", Type::Enabled},
+               {"Triggered", Type::Triggered}, {"EnabledAndTriggered", Type::EnabledAndTriggered},
+               {"Action", Type::Action},       {"FunctionCall", Type::FunctionCall},
+               {"Iterator", Type::Iterator}};
+  for (const auto& [type, expected] : cases) {
+    const TestBuild build(R"("blocks": [{"name": "s", "type": "SubSystem", "code": "auto", "subsystemType": ")" +
+                              std::string(type) + R"(", "blocks": []}])",
+                          Phase::Compiled);
+    EXPECT_EQ(VQCG::computeSubsystemType(build.subsystem("s")), expected) << type;
+  }
+  EXPECT_EQ(VQCG::computeSubsystemType(nullptr), Type::Root);
+}
+
+TEST(BlockNames, AServiceIsNamedAfterTheDrawnPortThatABlockOfTheRootStandsFor) {
+  const TestBuild build(R"("blocks": [{"name": "drawn", "type": "Inport", "qid": 4},
+    {"name": "stand", "type": "Inport", "qid": 9, "synthesizedReason": 11, "originalBlock": "drawn"}])",
+                        Phase::Compiled);
+  EXPECT_EQ(VQCG::getServiceBlockQIDString(build.block("stand")), "m:4");
+  EXPECT_EQ(VQCG::getServiceBlockQIDString(build.block("drawn")), "m:4");
+}
+
 } // namespace
 } // namespace test

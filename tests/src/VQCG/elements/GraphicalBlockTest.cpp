@@ -54,5 +54,40 @@ TEST(GraphicalBlock, AnswersWithTheNamesAndTheShapeThatTheCompileGaveItsBlock) {
   ASSERT_EQ(caller.getDataOutputPorts().size(), 1u);
 }
 
+TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObjects) {
+  const TestBuild build(
+      R"("types": [{"name": "Wheel", "kind": "Bus", "elements": [{"name": "speed", "type": "double"}]}],
+    "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "Wheel"}]},
+    {"name": "held", "type": "UnitDelay", "inputs": ["u"], "stateInput": 0, "outputs": [{"type": "Wheel"}],
+     "dworks": [{"name": "DSTATE", "type": "Wheel", "usage": "DState",
+                 "signalObject": {"class": "Vequor.Signal", "description": "last wheel"}}]},
+    {"name": "lut", "type": "Gain", "inputs": ["u"], "substitute": {"block": "expanded/s"}},
+    {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["held"]},
+    {"name": "fluv\nane", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46},
+    {"name": "y", "type": "Outport", "inputs": ["mux"]},
+    {"name": "expanded", "type": "SubSystem", "blocks": [
+      {"name": "s", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
+        {"name": "d1", "type": "UnitDelay", "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+        {"name": "d2", "type": "UnitDelay", "inputs": ["d1"], "dworks": [{"name": "DSTATE", "usage": "DState"}]},
+        {"name": "bus", "type": "Gain", "inputs": ["d2"], "synthesizedReason": 1,
+         "dworks": [{"name": "DSTATE", "usage": "DState"}]}]}]}])",
+      Phase::Described);
+  // A bus state that holds an input's signal describes that bus, and its object gives it a description.
+  const VQCG::BlockRecords& held = wrapperOf(build, "held").getRecords();
+  ASSERT_EQ(held.discreteStates.size(), 1U);
+  ASSERT_EQ(held.stateMetadata.size(), 1U);
+  EXPECT_EQ(held.stateMetadata[0].description, "last wheel");
+  EXPECT_EQ(held.stateBusSignalInfos.size(), 1U);
+  // The states of a substitute's blocks are the drawn block's, except those of what the bus expansion added.
+  EXPECT_EQ(wrapperOf(build, "lut").getRecords().discreteStates.size(), 2U);
+
+  // A virtual block has no place in the map.
+  EXPECT_EQ(VQCG::GraphicalBlock_Impl::find(build.block("mux")), nullptr);
+  // An inserted block keeps its names, but comments see no line break.
+  const auto& inserted = dynamic_cast<const VQCG::InsertedBlock&>(wrapperOf(build, "fluv\nane"));
+  EXPECT_EQ(inserted.getSanitizedVQName(), "fluv ane");
+}
+
 } // namespace
 } // namespace test
