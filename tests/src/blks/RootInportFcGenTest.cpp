@@ -49,5 +49,18 @@ TEST(RootInportFunctionCalls, SimulatedThroughCodeAreNamedAfterTheirPlace) {
   EXPECT_EQ(outputTaskName(build), "on_tick_1_1_inp_fcncall");
 }
 
+TEST(RootInportFunctionCalls, TakeTheNameThatTheMappingGivesTheFunctionOfTheirInport) {
+  for (const std::string_view settings :
+       {R"("embeddedTarget": true)", R"("embeddedTarget": true, "exportFunctions": true)"}) {
+    std::string model = R"({"name": "m", )" + exportedFunction(settings, "tick") + "}";
+    const std::string inport = R"("name": "tick", "type": "Inport")";
+    model.replace(model.find(inport), inport.size(), std::string(inport) + R"(, "qid": 5)");
+    const TestBuild build(
+        patched(model, R"("codeMapping": {"entryPoints": [{"kind": "Exported", "id": ":5", "namingRule": "run_$N"}]})"),
+        Phase::Named);
+    EXPECT_EQ(outputTaskName(build), "run_tick") << settings;
+  }
+}
+
 } // namespace
 } // namespace test

@@ -5,6 +5,8 @@
 #include "support/CompileStats.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -210,6 +212,35 @@ TEST_F(Registrations, AListenerWhoseTrackedObjectIsGoneIsNotCalledAgain) {
   EXPECT_THAT(calls_, testing::ElementsAre("tracked", "plain", "plain"));
   // The refused call ends the connection.
   EXPECT_FALSE(registration.isConnected());
+}
+
+TEST(ReferencedModelOutputs, ReturnedByValueMustBeComputedInEveryStepOrHaveAnInitialValue) {
+  // The step function returns y, which a block function writes only when its buffer outlasts the step.
+  const auto model = [](std::string_view settings, std::string_view outport) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code"{}}},
+      "codeMapping": {{"stepArguments": [
+        {{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "u"}},
+        {{"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "B-Function", "inputs": ["u"], "outputs": [{{"notReusable": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["f"]{}}}])",
+                       settings, outport);
+  };
+  const struct {
+    std::string model;
+    std::string id;
+  } cases[] = {
+      {model("", ""), "Vequor:modelReference:InvalidModelrefOutput_ReturnByValueSimplified"},
+      {model(R"(, "consistentOutportInitialization": false)", ""),
+       "Vequor:modelReference:InvalidModelrefOutput_ReturnByValueClassic"},
+      {model("", R"(, "hasInitialOutput": true)"), ""},
+  };
+  for (const auto& [text, id] : cases) {
+    const Refusal refusal = refusalOf(text, Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << text;
+    if (!id.empty())
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "1")) << text;
+  }
 }
 
 } // namespace

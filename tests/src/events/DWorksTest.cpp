@@ -218,5 +218,46 @@ TEST(DWorkValidation, AGlobalStateOfMultiInstanceCodeIsReportedAtTheModelsLevelU
   }
 }
 
+TEST(DWorkValidation, AGlobalStateCannotServeSeveralInstancesUnlessFunctionsReachIt) {
+  const auto model = [](std::string_view settings, std::string_view hooks, std::string_view object) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code"{}}}, "hooks": {{{}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true,
+          "identifier": "kept", "storageClass": "ExportedGlobal"{}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
+                       settings, hooks, object);
+  };
+  constexpr std::string_view kThroughFunctions =
+      R"(, "signalObject": {"class": "Vequor.Signal", "accessMethod": true})";
+  const struct {
+    std::string model;
+    std::string id;
+  } cases[] = {
+      {model("", "", ""), "Vequor:modelReference:GlobalDWorkInMultiInstanceModel"},
+      {model(R"(, "instancesAllowed": 1)", "", ""), ""},
+      {model("", R"("GenerateImportedAccessFunctionFiles": 1)", kThroughFunctions), ""},
+      {model("", "", kThroughFunctions), "Vequor:modelReference:GlobalDWorkInMultiInstanceModel"},
+  };
+  for (const auto& [text, id] : cases) {
+    const Refusal refusal = refusalOf(text, Phase::Compiled);
+    EXPECT_EQ(refusal.id, id) << text;
+    if (!id.empty())
+      EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/d")) << text;
+  }
+
+  // Nor the iterations of a For Each subsystem.
+  const Refusal iterated =
+      refusalOf(R"("settings": {"embeddedTarget": true}, "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "fe", "type": "SubSystem", "code": "reusable", "forEach": {"iterations": 2}, "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{"name": "DSTATE", "state": true,
+        "identifier": "kept", "storageClass": "ExportedGlobal"}]},
+      {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["fe"]}])",
+                Phase::Compiled);
+  EXPECT_EQ(iterated.id, "Vequor:Engine:ForEachGlobalDWork");
+  EXPECT_THAT(iterated.arguments, testing::ElementsAre("m/fe/d", "m/fe"));
+}
+
 } // namespace
 } // namespace test

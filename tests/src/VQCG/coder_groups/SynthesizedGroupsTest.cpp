@@ -272,7 +272,16 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
              std::nullopt},
         Case{R"("settings": {"embeddedTarget": true}, "features": {"PluggableInterface": 3},
              "hooks": {"PluggableInterfaceTesting": 1})",
-             SelfCategory::ForcedForTesting}}) {
+             SelfCategory::ForcedForTesting},
+        // A referenced model has an instance each unless its groups stand alone.
+        Case{R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code", "stepPrototype": {
+               "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
+               "ArgSpecData": []}}, "features": {"PluggableInterface": 3})",
+             SelfCategory::MultiInstancePrototypeControl},
+        Case{R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code", "stepPrototype": {
+               "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
+               "ArgSpecData": []}}, "irContext": {"standaloneGroups": true}, "features": {"PluggableInterface": 3})",
+             std::nullopt}}) {
     const TestBuild build(passThrough(c.members), Phase::Compiled);
     const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
     ASSERT_EQ(self != nullptr, c.category.has_value()) << c.members;
@@ -333,7 +342,8 @@ TEST(SelfGroup, OfAReferencedModelDecidesTheParentsCategory) {
         Case{SelfCategory::MultiInstancePrototypeControl, true, SelfCategory::ChildWithPrototypeControl},
         Case{SelfCategory::MultiInstanceFunction, true, SelfCategory::ChildWithMultiInstanceFunction},
         Case{SelfCategory::MultiInstanceFunction, false, std::nullopt},
-        Case{SelfCategory::PluggableInterface, true, std::nullopt}}) {
+        Case{SelfCategory::PluggableInterface, true, std::nullopt},
+        Case{SelfCategory::ForcedForTesting, true, SelfCategory::ForcedForTesting}}) {
     const TestBuild build(passThrough(R"("settings": {})"), Phase::Compiled);
     const VQCG::ChildCoderDataGroup child{
         .name = "_self", .selfCategory = c.child, .isModelSelfInstantiated = c.isInstantiated};
@@ -359,6 +369,21 @@ TEST(SelfGroup, OfAReferencedModelIsAVarGroupOfTheModelBlockWhenTheModelInstanti
   EXPECT_TRUE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4})"));
   EXPECT_FALSE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4, "isModelSelfInstantiated": false})"));
   EXPECT_FALSE(hasSelfVarGroup(R"({"name": "shared"})"));
+}
+
+TEST(SelfGroup, OfAModelWithAFunctionOfAnInstanceEachIsMadeAboveThePrototypeLevel) {
+  for (const auto& [level, multiInstance, hasSelf] : {std::tuple{4, true, true}, std::tuple{4, false, false}}) {
+    SCOPED_TRACE(multiInstance);
+    const TestBuild build(
+        fmt::format(R"("settings": {{"embeddedTarget": true}}, "features": {{"PluggableInterface": {}}},
+      "callableFunctions": {{"f": {{"multiInstance": {}}}}}, {})",
+                    level, multiInstance, kCallingFBlocks),
+        Phase::Compiled);
+    const auto* self = dynamic_cast<const VQCG::SelfCoderDataGroup_Impl*>(VQCG::getSynthesizedSelfGroup(build.model()));
+    ASSERT_EQ(self != nullptr, hasSelf) << level << multiInstance;
+    if (self)
+      EXPECT_EQ(self->getModelSelfCategory(), SelfCategory::MultiInstanceFunction);
+  }
 }
 
 } // namespace
