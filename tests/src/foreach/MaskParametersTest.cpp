@@ -134,5 +134,34 @@ TEST(ForEachMaskParameters, TheIterationsMustCoverThePartitionedDimension) {
               testing::HasSubstr("\"K\" has 6 elements along dimension 1, not 3 iterations of 1"));
 }
 
+TEST(ForEachMaskParameters, ASliceFollowsTheLayoutAndTheCountThatTheModelAsksFor) {
+  const struct {
+    std::string features;
+    std::string forEach;
+    std::string value;
+    std::string slice;
+  } cases[] = {
+      // Row by row, the columns of one iteration lie a row's length apart.
+      {R"("ForEachRowMajorIndexing": 1)",
+       R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
+          "parameters": {"K": {"dimension": 1, "step": 1}})",
+       "[[1, 2, 3], [4, 5, 6]]", R"(group_K\[ForEach_itr \+ \(.+ \* \(0 \.\. 1\)\)\])"},
+      // One iteration takes all of it, unless the count is given and the model asks for that count.
+      {"", R"("iterations": 1, "parameters": {"K": {"dimension": 1, "step": 2}})", "[[1, 2]]",
+       R"(reshape<real_T\[2\]>\(group_K\))"},
+      {R"("ForEachSubsystemSpecifyNumIters": 1)",
+       R"("iterations": 1, "isCountSpecified": true, "parameters": {"K": {"dimension": 1, "step": 2}})", "[[1, 2]]",
+       R"(group_K\[\(0 \.\. 1\) \+ \(ForEach_itr \* 2\)\])"},
+  };
+  for (const auto& [features, forEach, value, slice] : cases) {
+    const TestBuild build(R"("features": {)" + features + "}, " + forEachOf(forEach, value), Phase::VarGroupsMade);
+    const ForEachInfo::Partition& partition =
+        VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
+    const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+    ASSERT_TRUE(functions.contains(partition.sliceVar)) << forEach;
+    EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)), testing::ContainsRegex(slice)) << forEach;
+  }
+}
+
 } // namespace
 } // namespace test

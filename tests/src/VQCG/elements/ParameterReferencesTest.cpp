@@ -1,3 +1,4 @@
+#include "engine/parameters/CanonicalPrm.h"
 #include "engine/parameters/vqParam.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/elements/Parameters.h"
@@ -15,6 +16,7 @@ public:
   void forEachRefWSVar(const vqParam* parameter, int index) override {
     seen.push_back(fmt::format("{}@{}", gsp_name(parameter), index));
   }
+  void forEachCanPrm(const CanPrmArgDef* argument) override { seen.push_back("argument " + argument->name); }
 
   std::vector<std::string> seen;
 };
@@ -42,6 +44,27 @@ TEST(WorkspaceReferences, AreTheVariablesOfTunableExpressionsInTheOrderTheyAreWr
   // A value that names no variable, and any value whose dialog is all that counts, is the parameter itself.
   EXPECT_THAT(referencesOf("AllTunable", "fixed"), ElementsAre("Gain@0"));
   EXPECT_THAT(referencesOf("DialogOnly", "sum"), ElementsAre("Gain@0"));
+}
+
+TEST(WorkspaceReferences, OfAReusableFunctionAreItsArgumentsAndInsideItTheArgumentsThemselves) {
+  // `r` passes its mask parameter K to the gain inside as an argument.
+  const TestBuild build(R"("settings": {"parameterTuning": "AllTunable"}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [3]}],
+     "parameters": {"K": {"value": 3}}, "blocks": [
+       {"name": "x", "type": "Inport"},
+       {"name": "k", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "K"}}},
+       {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Compiled);
+  const auto referencesOfBlock = [&](std::string_view path) {
+    ReferenceList references(build.block(path));
+    references.scanEachRTParameter();
+    return references.seen;
+  };
+  using testing::ElementsAre;
+  EXPECT_THAT(referencesOfBlock("r"), ElementsAre("K@-1"));
+  EXPECT_THAT(referencesOfBlock("r/k"), ElementsAre("argument K"));
 }
 
 } // namespace
