@@ -139,6 +139,15 @@ TEST(BlockParameters, EachCallShapesTheNextParameterAndAFailedOneIsStillCounted)
   EXPECT_EQ(answers[1], 1);
   EXPECT_TRUE(gsp_outputAsMatrix(block->getCompRTP(1)));
   EXPECT_EQ(answers[2], 0);
+  // A vector shape gives the matrix one dimension of all its elements.
+  writtenByBlock(build, [&](BdWriteInfo& context) {
+    context.mRunTimeParamIndex = 1;
+    answers[3] = ExportedBdWriteBlockParam(&context, BD_WRITE_DTYPE_VECT, "flat", "", nullptr, VQ_DOUBLE, 4, 1);
+  });
+  EXPECT_EQ(answers[3], 1);
+  EXPECT_FALSE(gsp_outputAsMatrix(block->getCompRTP(1)));
+  EXPECT_EQ(gsp_dims(block->getCompRTP(1)).numDims(), 1);
+  EXPECT_EQ(gsp_width(block->getCompRTP(1)), 4);
 
   const struct {
     int kind;
