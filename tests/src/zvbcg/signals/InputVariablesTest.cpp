@@ -4,6 +4,7 @@
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
+#include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
@@ -311,6 +312,24 @@ TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
   CG::Var* argument = function->getCanonicalIO()->outputs[0].var;
   ASSERT_NE(argument, nullptr);
   EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(twice, 0, VQCG::ExprOutputVarOpt::Allow), argument);
+}
+
+TEST(RegionVariables, AFunctionOutputOfRunTimeSizeIsPassedAsItStandsWhenTheCodeIgnoresBounds) {
+  const TestBuild build(R"("irContext": {"ignoreDynamicMatrixBounds": true},
+    "types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "outputs": [{"type": "dmat", "dims": [2147483645]}], "blocks": [
+        {"name": "in", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* argument = ZVBCG::getSubsystemCanonicalOutputVar(build.block("f"), 0, false);
+  ASSERT_NE(argument, nullptr);
+  EXPECT_EQ(argument->type()->kind(), CG::TypeKind::DynamicMatrix);
+  // Its whole, whatever its size at run time: no variable of its own is connected to it.
+  EXPECT_EQ(build.model()->getZVBContext()->getDataConnector(argument), nullptr);
 }
 
 TEST(InputVariables, AnInputIsSeenFromTheSystemThatTheCallerNames) {
