@@ -259,5 +259,16 @@ TEST(DWorkValidation, AGlobalStateCannotServeSeveralInstancesUnlessFunctionsReac
   EXPECT_THAT(iterated.arguments, testing::ElementsAre("m/fe/d", "m/fe"));
 }
 
+TEST(DWorkLayout, OnlyGeneratedCodeKeepsItsBitFields) {
+  for (const auto& [settings, width] :
+       {std::pair(R"("codeGenCompile": true)", 1), std::pair(R"("codeGenCompile": false)", 0),
+        std::pair(R"("rapidAccelerator": true)", 0)}) {
+    const TestBuild build(std::string(R"("settings": {)") + settings + R"(}, "blocks": [
+      {"name": "a", "type": "Memory", "dworks": [{"name": "bit", "type": "boolean", "bitFieldWidth": 1}]}])",
+                          Phase::Compiled);
+    EXPECT_EQ(build.block("a")->getCompDWork(0).bitFieldWidth, width) << settings;
+  }
+}
+
 } // namespace
 } // namespace test

@@ -18,8 +18,8 @@ TEST(GraphicalBlock, AnswersWithTheNamesAndTheShapeThatTheCompileGaveItsBlock) {
       {"name": "in", "type": "Inport"},
       {"name": "scale\nby two", "type": "Gain", "inputs": ["in"], "qid": 7, "description": "scales", "rate": [0, 1]},
       {"name": "out", "type": "Outport", "inputs": ["scale\nby two"]}]},
-    {"name": "gone", "type": "Gain", "inputs": ["u"], "removed": true, "transformed": true,
-     "transformedInto": ["into"]},
+    {"name": "gone", "type": "Sum", "inputs": ["u", {"block": "u", "transformedInto": "into"}], "removed": true,
+     "transformed": true, "transformedInto": ["into"]},
     {"name": "into", "type": "Gain", "inputs": ["u"]},
     {"name": "caller", "type": "B-Function", "inputs": ["u"], "outputs": [{"type": "fcn_call"}, {}]},
     {"name": "y", "type": "Outport", "inputs": ["sub"]},
@@ -46,6 +46,8 @@ TEST(GraphicalBlock, AnswersWithTheNamesAndTheShapeThatTheCompileGaveItsBlock) {
   EXPECT_TRUE(gone.getTransformed());
   EXPECT_TRUE(gone.isReduced());
   EXPECT_EQ(gone.getNumDataOutputPorts(), 1);
+  // Of its inputs, only the one that another block took over stays.
+  EXPECT_EQ(gone.getDataInputPorts().size(), 1U);
 
   // The function-call output of a B-Function block is no data output.
   const VQCG::GraphicalBlock_Impl& caller = wrapperOf(build, "caller");
