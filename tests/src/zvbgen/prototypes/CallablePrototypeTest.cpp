@@ -236,6 +236,14 @@ VqFcnFpcFacadeImpl& facadeOf(const TestBuild& build) {
   return dynamic_cast<VqFcnFpcFacadeImpl&>(*build.model()->getZVBContext()->getVqFcnFpcFacade());
 }
 
+/// The module whose root system belongs to the subsystem at `path`; null when there is none.
+ZVBCG::ZVBCGModule* moduleOf(const TestBuild& build, std::string_view path) {
+  for (ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
+    if (module->getRootFcnConst()->ownerBlock == build.block(path))
+      return module;
+  return nullptr;
+}
+
 TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
   const TestBuild build(definingF(kSum), Phase::Compiled);
   ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
@@ -296,11 +304,9 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
         {"name": "c", "type": "Outport", "inputs": ["s"]}]},
       {"name": "y", "type": "Outport", "inputs": ["f"]}]})",
                         Phase::VarGroupsMade);
-  const VQCG::SystemFcns* system = nullptr;
-  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
-    if (module->getRootFcnConst()->ownerBlock == build.block("f"))
-      system = module->getRootFcnConst();
-  ASSERT_NE(system, nullptr);
+  ZVBCG::ZVBCGModule* module = moduleOf(build, "f");
+  ASSERT_NE(module, nullptr);
+  const VQCG::SystemFcns* system = module->getRootFcnConst();
   ASSERT_EQ(system->getInputArgVars().size(), 2u);
 
   // Canonically a, b, c; the prototype is c, b, a, and a system with inputs returns nothing.
@@ -314,11 +320,6 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
 
   // Of the IR functions of its module, only the periodic output function has the system's prototype, and only when
   // the module is asked.
-  ZVBCG::ZVBCGModule* module = nullptr;
-  for (ZVBCG::ZVBCGModule* each : build.model()->getZVBContext()->getModules())
-    if (each->getRootFcnConst() == system)
-      module = each;
-  ASSERT_NE(module, nullptr);
   CG::FcnBuilder helper(module->getModuleScope(), "helper", CG::FcnKind::External);
   CG::Fcn* other = helper.create();
   EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*other, module).has_value());
@@ -339,11 +340,9 @@ TEST(SubsystemPrototype, OfAReusableSubsystemInItsLibraryIsThatOfTheMappedStepFu
                   {"name": "smooth", "type": "Outport", "inputs": ["take"]}]},
       {"name": "y", "type": "Outport", "inputs": ["lowpass"]}]})",
                         Phase::VarGroupsMade);
-  const VQCG::SystemFcns* system = nullptr;
-  for (const ZVBCG::ZVBCGModule* module : build.model()->getZVBContext()->getModules())
-    if (module->getRootFcnConst()->ownerBlock == build.block("lowpass"))
-      system = module->getRootFcnConst();
-  ASSERT_NE(system, nullptr);
+  const ZVBCG::ZVBCGModule* module = moduleOf(build, "lowpass");
+  ASSERT_NE(module, nullptr);
+  const VQCG::SystemFcns* system = module->getRootFcnConst();
 
   // The instance leads, then the step function's arguments in their order; the output passed by value is returned.
   const ZVBCG::VqFcnFpcSpec* spec =
