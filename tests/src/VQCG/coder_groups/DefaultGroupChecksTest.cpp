@@ -137,6 +137,7 @@ TEST(DefaultGroupChecks, HoldDefaultsOfTheDictionaryToWhatTheirCategoriesAllow) 
     "dictionary": {"storageClasses": [
       {"name": "Signals", "implementations": {"Any": {"type": "Structured", "placement": "InSelf", "dataInit": "Dynamic"}}},
       {"name": "Flat", "implementations": {"Any": {"type": "Unstructured", "dataInit": "Static"}}},
+      {"name": "Loose", "implementations": {"Any": {"type": "Unstructured", "dataInit": "Dynamic"}}},
       {"name": "Old", "isLegacy": true, "package": "P", "className": "Kept"}]},
     "storagePackages": {"P": {"storageClasses": {"Kept": {}}}},
     "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})";
@@ -162,6 +163,11 @@ TEST(DefaultGroupChecks, HoldDefaultsOfTheDictionaryToWhatTheirCategoriesAllow) 
     EXPECT_EQ(refusal.id, "Vequor:Data:" + std::string(key)) << defaults << " " << settings;
     EXPECT_THAT(refusal.arguments, testing::Contains("m")) << key;
   }
+  // A shared class outside any structure, initialised dynamically, suits global data stores.
+  EXPECT_EQ(refusalOf(patched(model, R"("codeMapping": {"defaults": {"GlobalDataStores": {"storageClass": "Loose"}}})"),
+                      Phase::Compiled)
+                .id,
+            "");
 }
 
 } // namespace
