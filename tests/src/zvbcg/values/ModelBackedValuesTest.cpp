@@ -1,5 +1,6 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/types/DataTypeTable.h"
+#include "engine/types/DataValues.h"
 #include "ir/Printer.h"
 #include "ir/TypeFactory.h"
 #include "ir_context/ZVBContext.h"
@@ -16,7 +17,8 @@ namespace {
 
 constexpr std::string_view kTypes = R"(
   "types": [{"name": "P", "kind": "Struct", "elements": [{"name": "a", "type": "int16"}, {"name": "b", "type": "double"}]},
-            {"name": "Text", "kind": "String", "maxLength": 3}],
+            {"name": "Text", "kind": "String", "maxLength": 3},
+            {"name": "Tagged", "kind": "Bus", "elements": [{"name": "label", "type": "Text"}, {"name": "x", "type": "double"}]}],
   "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
 
 struct Values {
@@ -184,6 +186,21 @@ TEST(ModelBackedValues, EachStorageTypeGetsItsOwnClassOfValue) {
                                       byValue.structValueVQPtr(structure, id, data.data() + size)));
   EXPECT_FALSE(CG::Value::equalsValue(factory.structValueVQPtr(structure, id, data.data()),
                                       factory.staticMatrixValueVQPtr(values.matrix(structure, {2}), id, data.data())));
+
+  // A bus that holds text is the IR's own zero structure, whose data must be the bus's ground.
+  const DTypeId tagged = values.table->find("Tagged");
+  CG::StructType* taggedType = values.types.structType(
+      {{"label", values.matrix(values.types.charType(), {4})}, {"x", values.types.doubleType()}}, "Tagged");
+  std::vector<std::byte> ground(DtGetDataTypeSize(values.table, tagged));
+  std::memcpy(ground.data(), DtGetDataTypeGround(values.table, tagged), ground.size());
+  const CG::Value* zero = factory.createDirectValuePtrWithStorageType(tagged, ground.data(), taggedType);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_FALSE(CG::StructValueVQ::isa(zero));
+  EXPECT_NE(zero->data(), static_cast<const void*>(ground.data()));
+  EXPECT_TRUE(values.build.expectAssertions().empty());
+  ground.back() = std::byte{1};
+  EXPECT_FALSE(CG::StructValueVQ::isa(factory.createDirectValuePtrWithStorageType(tagged, ground.data(), taggedType)));
+  EXPECT_THAT(values.build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("IsVQStructDataGround")));
 }
 
 TEST(ModelBackedValues, AStringAlwaysEndsWithItsTerminator) {
