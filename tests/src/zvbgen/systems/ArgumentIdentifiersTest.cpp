@@ -7,7 +7,7 @@ namespace {
 
 /// A model that defines and calls f(a, b) -> y, reached through a function port when `visibility` says so, whose
 /// code mapping gives f a prototype and `names` for the arguments of the derived code.
-std::string definingF(std::string_view visibility, std::string_view names) {
+std::string definingF(std::string_view visibility, std::string_view names, std::string_view output = "") {
   return fmt::format(R"("settings": {{"embeddedTarget": true}},
     "callableFunctions": {{"f": {{"visibility": "{}"}}}},
     "codeMapping": {{"functions": [{{"block": "f", {} "prototype": {{"name": "add",
@@ -17,10 +17,10 @@ std::string definingF(std::string_view visibility, std::string_view names) {
       {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
        "callableFunctionIsGlobal": true, "blocks": [
          {{"name": "a", "type": "ArgIn"}}, {{"name": "b", "type": "ArgIn"}},
-         {{"name": "s", "type": "Sum", "inputs": ["a", "b"]}}, {{"name": "y", "type": "ArgOut", "inputs": ["s"]}}]}},
+         {{"name": "s", "type": "Sum", "inputs": ["a", "b"]}}, {{"name": "y", "type": "ArgOut", "inputs": ["s"]{}}}]}},
       {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0", "in1"]}},
       {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
-                     visibility, names);
+                     visibility, names, output);
 }
 
 std::vector<std::string> identifiersOfF(const TestBuild& build) {
@@ -42,6 +42,14 @@ TEST(ArgumentIdentifiers, FollowTheMappingsNamesOfAPortFunctionAndAreRegisteredO
   {
     const TestBuild build(definingF("Global", kNames), Phase::Compiled);
     EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"rtu_a", "rtu_b", "rty_y"}));
+  }
+  {
+    // An output that has the name of an input is that input, passed in and out.
+    nlohmann::json model = nlohmann::json::parse("{" + definingF("Global", "", R"(, "argumentName": "a")") + "}");
+    model.erase("codeMapping");
+    model["name"] = "m";
+    const TestBuild build(model.dump(), Phase::Compiled);
+    EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"rtuy_a", "rtu_b"}));
   }
 }
 

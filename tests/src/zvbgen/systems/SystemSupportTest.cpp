@@ -15,7 +15,8 @@ namespace test {
 namespace {
 
 /// Two function-call subsystems at the root, fed by a root input each; the second reads its input latched and
-/// calls a third, which reads the first root input too.
+/// calls a third, which reads the first root input too, a fourth fed by a block, and a fifth that reads the second
+/// root input through a conversion that the engine inserted at an AUTOSAR port.
 constexpr std::string_view kExportedModel = R"("blocks": [
   {"name": "a", "type": "Inport"},
   {"name": "b", "type": "Inport"},
@@ -30,6 +31,14 @@ constexpr std::string_view kExportedModel = R"("blocks": [
     {"name": "t", "type": "TriggerPort", "outputs": []},
     {"name": "z", "type": "Inport"},
     {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["z"], "blocks": [
+      {"name": "w", "type": "Inport"},
+      {"name": "v", "type": "Outport", "inputs": ["w"]}]},
+    {"name": "k", "type": "Gain", "inputs": ["z"]},
+    {"name": "fed", "type": "SubSystem", "code": "function", "inputs": ["k"], "blocks": [
+      {"name": "w", "type": "Inport"},
+      {"name": "v", "type": "Outport", "inputs": ["w"]}]},
+    {"name": "conv", "type": "SignalConversion", "inputs": ["x"], "synthesizedReason": 1, "autosarCategory": 2},
+    {"name": "through", "type": "SubSystem", "code": "function", "inputs": ["conv"], "blocks": [
       {"name": "w", "type": "Inport"},
       {"name": "v", "type": "Outport", "inputs": ["w"]}]},
     {"name": "y", "type": "Outport", "inputs": ["x"]}]},
@@ -68,8 +77,9 @@ TEST(ExportedFcnCallSubsystem, MarksTheRootInputsItReadsAndWhichOnlyLatched) {
   } cases[] = {
       // Root inputs a, b and call: the first reads a plainly.
       {"first", {1, 0, 0}, {0, 1, 1}},
-      // The second reads b latched, and a through its system "inner", whose input is not latched.
-      {"second", {1, 1, 0}, {0, 1, 1}},
+      // The second reads b latched, and a through its system "inner", whose input is not latched; "fed" reads no
+      // root input, and "through" reads b once more, not latched.
+      {"second", {1, 1, 0}, {0, 0, 1}},
   };
   for (const auto& [path, used, latched] : cases) {
     std::vector<std::uint8_t> isUsed(3, 0);
