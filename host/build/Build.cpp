@@ -47,6 +47,7 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::VarGroupsMade, "Build variant parameter initialisation", buildVariantParameterInit},
     {Phase::VarGroupsMade, "Name module functions", nameModuleFunctions},
     {Phase::VarGroupsMade, "Build message calls", buildMessageCalls},
+    {Phase::VarGroupsMade, "Clean up code", cleanUpCode},
 
     {Phase::Described, "Fill opaque records", fillOpaqueRecords},
     {Phase::Described, "Make data interface records", makeDataInterfaceRecords},

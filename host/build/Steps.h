@@ -66,6 +66,8 @@ void buildVariantParameterInit(Build& build);
 void nameModuleFunctions(Build& build);
 /// The arguments, names and calls of the message services.
 void buildMessageCalls(Build& build);
+/// What the engine's clean-up of the generated code finds: the variables that no code reads are marked unused.
+void cleanUpCode(Build& build);
 
 /// The places of each Opaque block's solver data in the model's records, and its rates.
 void fillOpaqueRecords(Build& build);

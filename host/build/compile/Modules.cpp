@@ -1,14 +1,18 @@
 // What the sibling libraries do with the modules once their data has been laid out.
 #include "build/Steps.h"
+#include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/vqParam.h"
 #include "ir/Fcn.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
+#include "ir_context/variables/VarInfo.h"
 #include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
 #include "vqcg_impl/modules/Tasks.h"
 #include "vqcg_impl/modules/VPrmInitConstructor.h"
 #include "vqcg_impl/zvbcg/SystemFcnCodeConstructorHelperImpl.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 #include <fmt/ostream.h>
 
@@ -35,6 +39,21 @@ void buildVariantParameterInit(Build& build) {
     return;
   const VQCG::SystemFcnCodeConstructorHelperImpl helper(&context);
   VQCG::VPrmInitConstructor(&context, &helper, build.compiled()).construct();
+}
+
+void cleanUpCode(Build& build) {
+  const auto markUnused = [](CG::Var* var) {
+    if (var)
+      ZVBCG::setCGVarIsUsed(var, false);
+  };
+  for (const VQBlock* block : build.compiled()->allBlocks()) {
+    for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
+      if (block->getOutputPort(port)->isUnusedInCode())
+        markUnused(ZVBCG::getBlockOutputPortModelVar(block, port, VQCG::ExprOutputVarOpt::Allow));
+    for (int index = 0; index < block->getCompNumRTPs(); ++index)
+      if (const vqParam* parameter = block->getCompRTP(index); parameter && parameter->getIsUnusedInCode())
+        markUnused(gsp_cgVar(parameter));
+  }
 }
 
 void dumpModules(const Build& build, std::ostream& out) {
