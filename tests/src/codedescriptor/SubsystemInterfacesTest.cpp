@@ -373,6 +373,59 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
 }
 
+// A constant whose value the code has folded into its readers is described by its value where a literal can state it,
+// and by its parameter where the code still reads that; a port fed by such a literal cannot be tested alone. Another
+// block's constant output that no code reads is its own variable.
+TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
+  const TestBuild build(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "folded", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
+       "parameters": {"Value": {"value": 5, "unusedInCode": true}}},
+      {"name": "kept", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
+       "parameters": {"Value": {"value": 6}}},
+      {"name": "read", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 7}}},
+      {"name": "scaled", "type": "Gain", "rate": "constant", "inputs": ["read"], "outputs": [{"unusedInCode": true}],
+       "parameters": {"Gain": {"value": 2}}},
+      {"name": "pair", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
+       "parameters": {"Value": {"value": [1, 2], "unusedInCode": true}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u", "folded", "kept", "read", "scaled", "pair"],
+       "blocks": [
+         {"name": "x", "type": "Inport"}, {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+         {"name": "c", "type": "Inport"}, {"name": "d", "type": "Inport"},
+         {"name": "e", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d"]},
+         {"name": "y", "type": "Outport", "inputs": ["s"]},
+         {"name": "z", "type": "Outport", "inputs": ["e"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& inports = ctl.at("inports");
+  ASSERT_EQ(inports.size(), 6u);
+
+  const json& folded = inports[1].at("implementation");
+  EXPECT_EQ(folded.at("kind"), "Literal");
+  EXPECT_EQ(folded.at("storedValue"), json::parse(R"({"class": "double", "dims": [1, 1], "values": [5.0]})"));
+  EXPECT_EQ(inports[2].at("implementation"), json::parse(R"({"ref": "StructExpression kept_Value"})"));
+  EXPECT_EQ(inports[3].at("implementation").at("elementIdentifier"), "read");
+  EXPECT_EQ(inports[3].at("implementation").at("baseRegion").at("identifier"), "m_ConstB");
+  const json& scaled = inports[4].at("implementation");
+  EXPECT_EQ(scaled.at("kind"), "Variable");
+  EXPECT_EQ(scaled.at("identifier"), "scaled");
+  // A literal states a single element only.
+  const json& pair = inports[5].at("implementation");
+  EXPECT_EQ(pair.at("kind"), "Variable");
+  EXPECT_EQ(pair.at("identifier"), "pair_Value");
+
+  const std::vector<std::string> unsupported = ctl.at("silUnsupportedPorts");
+  EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:9", "m:13"}));
+  for (const std::string_view qid : {"m:10", "m:11", "m:12"})
+    EXPECT_THAT(unsupported, testing::Not(testing::Contains(qid)));
+}
+
 // An exported signal is its own variable, an imported pointer a pointer to its target and a signal of a class with
 // access functions a call of its get function, so none is copied. An output that nothing reads cannot be checked
 // against the code that runs the subsystem alone.
@@ -461,6 +514,37 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   }
   // An output of block I/O that the mapping leaves alone stays a member of its structure.
   EXPECT_EQ(ctl.at("outports").at(0).at("implementation").at("kind"), "StructExpression");
+}
+
+// A subsystem's interface says what kind of subsystem it is, and each function goes to the list of its kind.
+TEST(SubsystemInterfaces, SayWhatKindOfSubsystemTheyDescribeAndListEachFunctionByItsKind) {
+  const struct {
+    std::string_view type;
+    int described;
+  } kinds[] = {{"Enabled", 2}, {"FunctionCall", 1}, {"Triggered", 3}, {"EnabledAndTriggered", 4},
+               {"Action", 5},  {"Iterator", 7},     {"Atomic", 0}};
+  std::string blocks = R"({"name": "u", "type": "Inport"})";
+  for (const auto& [type, described] : kinds)
+    blocks += fmt::format(R"(, {{"name": "{0}", "type": "SubSystem", "code": "function", "subsystemType": "{0}",
+      "inputs": ["u"], "blocks": [{{"name": "x", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 2}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "out {0}", "type": "Outport", "inputs": ["{0}"]}})",
+                          type);
+  blocks.insert(blocks.find(R"("subsystemType": "Atomic",)"),
+                R"("system": {"methods": {"setupRuntimeResources": true, "systemReset": true, "enable": true,
+                   "disable": true, "cleanupRuntimeResources": true, "terminate": true}}, )");
+  const json descriptor = TestBuild(withInterfaces(fmt::format(R"("blocks": [{}])", blocks))).descriptor();
+  for (const auto& [type, described] : kinds)
+    EXPECT_EQ(findSubsystem(descriptor, fmt::format("m/{}", type)).at("subsystemType"), described) << type;
+
+  const json& atomic = findSubsystem(descriptor, "m/Atomic");
+  std::set<std::string> functions{atomic.at("outputFunctions").at(0).at("prototype").at("name")};
+  for (const std::string_view list : {"setupRuntimeResourcesFunctions", "resetFunctions", "enableFunctions",
+                                      "disableFunctions", "cleanupRuntimeResourcesFunctions", "terminateFunctions"}) {
+    ASSERT_EQ(atomic.at(list).size(), 1u) << list;
+    EXPECT_TRUE(functions.insert(atomic.at(list).at(0).at("prototype").at("name")).second) << list;
+  }
 }
 
 // Each subsystem without an interface is listed with the first reason that holds; the model's own reasons come first.
