@@ -10,6 +10,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "zvbcg/self/SelfBuilder.h"
@@ -205,19 +206,50 @@ TEST(SelfStructure, TakesNothingInForAnAutosarComponentOrTheRapidAccelerator) {
   }
 }
 
+// The structure of an opaque group, here that of the rate transitions' states, hides its definition behind a tag of
+// its own name.
+TEST(ConvertVarGroups, TagTheStructureOfAnOpaqueGroup) {
+  const TestBuild build(example("multirate", R"("settings": {"embeddedTarget": true, "rateTransitionCode": "Function"},
+      "features": {"DeferredDataTransfers": 1}, "blocks": [{"name": "sensor", "type": "Inport"},
+        {"name": "to slow", "type": "RateTransition", "inputs": ["sensor"], "rate": 1,
+         "dworks": [{"name": "Buffer", "type": "double"}]},
+        {"name": "slow", "type": "Outport", "inputs": ["to slow"], "rate": 1}])"),
+                        Phase::VarGroupsMade);
+  const VQCG::CoderDataGroup* transfers =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("_RTB");
+  ASSERT_NE(transfers, nullptr);
+  ASSERT_TRUE(transfers->isOpaque);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const ZVBCG::ZVBCGVarGroup* group =
+      context->getVarGroup(context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), transfers));
+  ASSERT_NE(group, nullptr);
+  ASSERT_FALSE(group->isEmpty());
+  const CG::StructType* structure = group->structType();
+  ASSERT_NE(structure, nullptr);
+  EXPECT_EQ(structure->cTag(), structure->name() + "_tag");
+  EXPECT_NE(structure->getTag<ZVBCG::OpaqueStructTypeTag>(), nullptr);
+}
+
 // A self structure with nothing to hold gets one member, so that its type can be declared.
 TEST(SelfStructure, AnEmptySelfGetsAPlaceholderUnlessItIsAClass) {
   constexpr std::string_view kGain = R"(
     {"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
     {"name": "y", "type": "Outport", "inputs": ["g"]})";
+  // The model's own coder group for its data, which makes its self structure the user's.
+  constexpr std::string_view kOwnSelf =
+      R"("coderGroups": {"groups": [{"name": "mine", "asStructure": "Standalone"}], "defaults": {"GroupModelData": "mine"}}, )";
   const struct {
+    std::string_view groups;
     std::string_view settings;
     std::string_view placeholder; // empty for none
-  } kCases[] = {{R"("multiInstance": true)", "rt_dummy"}, {R"("cppClass": true)", ""}};
-  for (const auto& [settings, placeholder] : kCases) {
-    SCOPED_TRACE(settings);
-    const TestBuild build(multiInstance(kGain, settings), Phase::VarGroupsMade);
+    std::string_view id;
+  } kCases[] = {{"", R"("multiInstance": true)", "rt_dummy", "DUM"},
+                {kOwnSelf, R"("multiInstance": true)", "rt_unused", "RTM"},
+                {"", R"("cppClass": true)", "", ""}};
+  for (const auto& [groups, settings, placeholder, id] : kCases) {
+    SCOPED_TRACE(std::string(groups) + std::string(settings));
+    const TestBuild build(std::string(groups) + multiInstance(kGain, settings), Phase::VarGroupsMade);
     const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
     ASSERT_NE(self, nullptr);
     if (placeholder.empty()) {
@@ -228,8 +260,8 @@ TEST(SelfStructure, AnEmptySelfGetsAPlaceholderUnlessItIsAClass) {
     const CG::VarGroupBase* member = self->children().front();
     EXPECT_EQ(member->name(), placeholder);
     EXPECT_EQ(member->getVarGroupType(), CG::VarGroupType::SelfPlaceholder);
-    // The synthesized self's placeholder is the dummy.
-    EXPECT_STREQ(member->getID(), "DUM");
+    // The placeholder of a synthesized self is the dummy, that of the user's own the unused one.
+    EXPECT_EQ(member->getID(), id);
   }
 }
 
