@@ -1,5 +1,6 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/zvbcg/ClassInterface.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -63,6 +64,34 @@ TEST(ClassPackaging, OnlyReusableSubsystemsAreMarkedAndOnlyWithTheFeature) {
                                    "irContext": {"classSelf": true},)";
     TestBuild build(classModel(options, R"("fileNameOption": "FunctionName",)"), Phase::Compiled);
     EXPECT_TRUE(build.subsystem("A")->isEmittedAsClass());
+  }
+}
+
+// Without a C++ mapping or a class specification, the model's class and step method are named by the build: a
+// placeholder in a compile for simulation, the adaptive AUTOSAR mapping's names where it customizes them, and a step
+// or an output method by whether the two are combined.
+TEST(ClassInterface, NamesTheModelsClassAndStepMethodByTheBuild) {
+  const struct {
+    std::string_view patch;
+    std::string_view className;
+    std::string_view classNamespace;
+    std::string_view stepName;
+  } kCases[] = {
+      {R"("settings": {"codeGenCompile": false})", "placeholderClassName", "", "step"},
+      {R"("settings": {"adaptiveAutosar": true}, "autosarMapping": {"className": "Gain", "classNamespace": "app"})",
+       "Gain", "app", ""},
+      {R"("settings": {"combineOutputUpdate": false})", "", "", "output"},
+      {R"("settings": {"combineOutputUpdate": true})", "", "", "step"},
+  };
+  for (const auto& [patch, className, classNamespace, stepName] : kCases) {
+    SCOPED_TRACE(patch);
+    TestBuild build(example("gain", patch), Phase::Compiled);
+    const VQCompBD* cbd = build.compiled();
+    if (!className.empty())
+      EXPECT_EQ(ZVBCG::getModelClassName(cbd), className);
+    EXPECT_EQ(ZVBCG::getModelClassNamespace(cbd), classNamespace);
+    if (!stepName.empty())
+      EXPECT_EQ(ZVBCG::getBaseStepFcnName(cbd), stepName);
   }
 }
 
