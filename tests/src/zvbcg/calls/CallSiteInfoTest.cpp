@@ -174,5 +174,24 @@ TEST(CallSiteInfo, AFlagPutsTheWorkVectorsThatCrossTheBoundaryBeforeTheParameter
   }
 }
 
+// A virtual call from a block function that does not guard its calls itself is guarded by the IR; any other virtual
+// call is plainly virtual, and a call that is not virtual is direct.
+TEST(CallSiteInfo, AVirtualCallIsGuardedWhereTheCallingBlockFunctionDoesNotGuardIt) {
+  const TestBuild build(withBlocks(kModel, R"({"name": "unguarded", "type": "B-Function", "inputs": ["w"]},
+      {"name": "guarded", "type": "B-Function", "inputs": ["w"], "blockFunction": {"guardsItsCalls": true}},
+      {"name": "gain", "type": "Gain", "inputs": ["w"]})"),
+                        Phase::VarGroupsMade);
+  const VqCallGraphNode* f1 = gcg_SubsystemNode(build.block("f1"));
+  const auto modeOf = [&](std::string_view caller, bool isVirtual) {
+    return entriesOf(ZVBCG::getCallSiteInfo(build.block(caller), f1, VQCG::OUTPUT_FCN, isVirtual, true)).at(9);
+  };
+  EXPECT_EQ(modeOf("gain", false), "0");
+  EXPECT_EQ(modeOf("guarded", true), "1");
+  EXPECT_EQ(modeOf("gain", true), "1");
+  EXPECT_FALSE(build.model()->getZVBContext()->getGuardVirtualFcnCalls());
+  EXPECT_EQ(modeOf("unguarded", true), "2");
+  EXPECT_TRUE(build.model()->getZVBContext()->getGuardVirtualFcnCalls());
+}
+
 } // namespace
 } // namespace test

@@ -220,8 +220,8 @@ TEST(ConvertVarGroups, TagTheStructureOfAnOpaqueGroup) {
   ASSERT_NE(transfers, nullptr);
   ASSERT_TRUE(transfers->isOpaque);
   const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  const ZVBCG::ZVBCGVarGroup* group =
-      context->getVarGroup(context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), transfers));
+  const ZVBCG::ZVBCGVarGroup* group = context->getVarGroup(
+      context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), transfers));
   ASSERT_NE(group, nullptr);
   ASSERT_FALSE(group->isEmpty());
   const CG::StructType* structure = group->structType();

@@ -129,6 +129,19 @@ TEST(ModelDataTypes, ADynamicVectorAlwaysGrowsAndAnUnsettledSizeIsMinusTwo) {
   EXPECT_EQ(fixed->shape().dims[1].size().value(), 3);
 
   EXPECT_EQ(builder.getCGTypeForVQDynamicMatrix(VQ_DOUBLE, false), nullptr);
+  EXPECT_EQ(builder.getCGTypeForVQDynamicMatrix(VQ_DOUBLE, false, ZVBCGMatrixDimsVQ(&vector, false)), nullptr);
+  EXPECT_EQ(grows->shape().majority, CG::MatrixType::Majority::Column);
+
+  // A target that lays out matrices by rows lays out dynamic ones so too.
+  TestBuild byRows(fmt::format(R"("irContext": {{"rowMajor": true}},
+        "types": [{{"name": "D", "kind": "DynamicMatrix", "contained": {{"type": "double"}}}}], {})",
+                               kPassThroughBlocks),
+                   Phase::Prepared);
+  ZVBCG::ZVBCGTypeBuilderVQ rowBuilder(byRows.model(), {});
+  auto* rows = CG::MatrixType::cast(rowBuilder.getCGTypeForVQDynamicMatrix(
+      byRows.model()->getDataTypeTable()->find("D"), false, ZVBCGMatrixDimsVQ(&matrix, false)));
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->shape().majority, CG::MatrixType::Majority::Row);
 }
 
 TEST(ModelDataTypes, ADynamicMatrixHasAnUnknownVariableDimensionForEachOfItsOwnAndAtLeastOne) {
@@ -213,6 +226,10 @@ TEST(ModelDataTypes, AnOpaqueTypeCarriesItsFunctionsWhenItNamesAny) {
   EXPECT_EQ(tag->containedDataDimsFcn, "handle_dims");
   // Without contained data there is no contained type to name.
   EXPECT_EQ(tag->containedDataType, "");
+  EXPECT_EQ(builder.getContainedDataType(table->find("Handle")), "");
+  // Only a type with all three of its handling functions is opaque to the IR.
+  EXPECT_TRUE(builder.isOpaqueType(table->find("Handle")));
+  EXPECT_FALSE(builder.isOpaqueType(table->find("Blob")));
   EXPECT_EQ(tag->containedDataNumDims, 0);
   EXPECT_FALSE(tag->isPointer);
   EXPECT_TRUE(tag->hasCoderProperties);
