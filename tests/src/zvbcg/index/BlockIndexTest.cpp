@@ -33,6 +33,17 @@ constexpr std::string_view kFoldingModel = R"("blocks": [
     {"name": "h", "type": "Gain", "irCapable": true, "inputs": ["S"], "parameters": {"Gain": {"value": 4}}},
     {"name": "y", "type": "Outport", "inputs": ["h"]}])";
 
+TEST(BlockIndex, BeforeTheBlocksAreNumberedTheyHaveNoIndexAndAReplacedBlockAnswersWithItsReplacement) {
+  TestBuild build(kFoldingModel, Phase::Prepared);
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(build.block("g")), ZVBCG_BlockIndex());
+  ASSERT_FALSE(vqCGSysList(build.compiled()).empty());
+  EXPECT_EQ(ZVBCGIndex::GetNumZVBBlocks(vqCGSysList(build.compiled()).back()), ZVBCG_INVALID_INDEX);
+
+  TestBuild numbered(kFoldingModel, Phase::Compiled);
+  numbered.block("h")->setIndexDonor(numbered.block("u"));
+  EXPECT_EQ(ZVBCGIndex::GetZVBBlockIndex(numbered.block("h")), ZVBCGIndex::GetZVBBlockIndex(numbered.block("u")));
+}
+
 TEST(BlockIndex, KeptBlocksAreNumberedPerSystemAndFoldedOnesShareTheOpaqueBlockWithGrowingOffsets) {
   TestBuild build(kFoldingModel, Phase::Compiled);
   const int root = vqCGSysList(build.compiled()).back()->getChildCallGraph()->getSystemIdx();
@@ -101,6 +112,13 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   // The count going takes every system's opaque index with it, the root's too.
   for (const bdCompInfo* system : vqCGSysList(build.compiled()))
     EXPECT_EQ(system->getChildCallGraph()->getOpaqueSystemIdx(), std::nullopt);
+  // An instance that reads an input from outside where the first does not cannot share its code either.
+  ZVBCGTest::setOutPortExtern(build.block("A/k"), 0, ExtOutPortType::Internal);
+  ZVBCGTest::setInPortExtern(build.block("C/k"), 0, ExtInPortType::External);
+  const Refusal inputMismatch = refusalOf(ZVBCGIndex::CompZVBCGIndices(build.compiled()));
+  EXPECT_EQ(inputMismatch.id, "Vequor:Engine:CompZVBCGDiffInputType");
+  EXPECT_THAT(inputMismatch.arguments, testing::ElementsAre("m/C/k", "1", "0", "m/A/k"));
+  ZVBCGTest::setInPortExtern(build.block("C/k"), 0, ExtInPortType::Internal);
   // An instance that exposes a port the first does not cannot share its code.
   ZVBCGTest::setOutPortExtern(build.block("A/k"), 0, ExtOutPortType::Internal);
   ZVBCGTest::setOutPortExtern(build.block("C/k"), 0, ExtOutPortType::External);

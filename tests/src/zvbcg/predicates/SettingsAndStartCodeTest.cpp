@@ -58,9 +58,15 @@ TEST(StartCodePredicates, AConstantBlockRunsInStartByTheTranslationAndItsMarks) 
      "outputs": [{"constOutputExpression": true}]},
     {"name": "logged", "type": "Terminator", "rate": "constant", "fixedPointLogging": true, "inputs": ["u"],
      "outputs": []},
+    {"name": "stored", "type": "Gain", "rate": "constant", "inputs": ["c"],
+     "outputs": [{"storageClass": "ExportedGlobal"}]},
+    {"name": "trig", "type": "SubSystem", "code": "function", "subsystemType": "Triggered", "rate": "constant",
+     "inputs": ["c"], "blocks": [{"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
     {"name": "y", "type": "Outport", "inputs": ["varying"]},
     {"name": "yk", "type": "Outport", "inputs": ["k"]},
-    {"name": "ym", "type": "Outport", "inputs": ["marked"]})";
+    {"name": "ym", "type": "Outport", "inputs": ["marked"]},
+    {"name": "ys", "type": "Outport", "inputs": ["stored"]},
+    {"name": "yt", "type": "Outport", "inputs": ["trig"]})";
   const struct {
     std::string_view top;
     std::string_view block;
@@ -71,6 +77,9 @@ TEST(StartCodePredicates, AConstantBlockRunsInStartByTheTranslationAndItsMarks) 
       {"", "sink", {true, true, true}},
       {"", "k", {true, true, true}},
       {"", "marked", {true, true, false}},
+      // An output with storage of its own is computed too; a triggered subsystem waits for its trigger.
+      {"", "stored", {true, true, true}},
+      {"", "trig", {true, false, false}},
       // A constant output expression needs no code; a block that always runs, or one that varies, is left alone.
       {"", "c", {true, false, false}},
       {"", "kept", {false, false, false}},
