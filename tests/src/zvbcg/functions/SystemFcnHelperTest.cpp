@@ -156,5 +156,17 @@ TEST(SystemFcnHelper, CustomDataOfAnEmbeddedModelWithDataOwnershipIsInitialisedB
   }
 }
 
+// A root Outport's initial value is that of the signal object of the signal that enters it.
+TEST(SystemFcnHelper, AnOutportTakesTheInitialValueOfTheSignalThatEntersIt) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "y", "type": "Outport",
+     "inputs": [{"block": "g", "signalObject": {"class": "Vequor.Signal", "initialValue": 4}}]}])",
+                  Phase::Compiled);
+  const SystemFcnCodeConstructorHelperImpl helper(build.model()->getZVBContext());
+  const CG::Value* value = helper.createCGValueForSignalObjectInitialValue(build.block("y"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(CG::toString(value), "4");
+}
+
 } // namespace
 } // namespace test
