@@ -53,7 +53,9 @@ TEST(ConstantValues, NoneForABlockParameterThatStaysTunableOrIsHeldAsAnArray) {
 TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
   // Variables of a storage class of their own stay tunable; a translation takes only blocks that the IR can write.
   constexpr std::string_view kModel = R"("settings": {{"translation": "{}"}},
-    "workspace": {{"A": {{"value": [1, 2], "dims": [2], "asArray": true, "storageClass": "ExportedGlobal"}},
+    "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}],
+    "workspace": {{"S": {{"value": {{"a": 1}}, "type": "P", "asArray": true, "storageClass": "ExportedGlobal"}},
+                  "A": {{"value": [1, 2], "dims": [2], "asArray": true, "storageClass": "ExportedGlobal"}},
                   "L": {{"value": 1, "type": "boolean", "asArray": true, "storageClass": "ExportedGlobal"}},
                   "C": {{"value": 1, "imag": 2, "asArray": true, "storageClass": "ExportedGlobal"}}}},
     "blocks": [{{"name": "zero", "type": "Ground", "irCapable": true}},
@@ -64,7 +66,10 @@ TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
        "outputs": [{{"complex": true}}]}},
       {{"name": "ya", "type": "Outport", "irCapable": true, "inputs": ["a"]}},
       {{"name": "yl", "type": "Outport", "irCapable": true, "inputs": ["l"]}},
-      {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}}])";
+      {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}},
+      {{"name": "s", "type": "Constant", "irCapable": true, "parameters": {{"Value": {{"variable": "S"}}}},
+       "outputs": [{{"type": "P"}}]}},
+      {{"name": "ys", "type": "Outport", "irCapable": true, "inputs": ["s"]}}])";
   const struct {
     std::string_view translation, variable;
     bool skipTunable;
@@ -76,6 +81,9 @@ TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
       {"None", "L", false, "true"},
       {"PLC", "L", false, "true"},
       {"None", "C", false, "(1, 2)"},
+      // A structure held as an array is a constant only to a translation, and then only when it is not tunable.
+      {"None", "S", false, std::nullopt},
+      {"PLC", "S", false, std::nullopt},
   };
   for (const auto& [translation, variable, skipTunable, value] : cases) {
     const TestBuild build(fmt::format(kModel, translation), Phase::ParametersCollected);
