@@ -204,6 +204,9 @@ TEST_F(CanonicalIOPass, AnOptimizedInterfacePassesNeitherATestPointNorAGround) {
                 {"name": "out", "type": "Outport", "inputs": ["s"]}]},
     {"name": "y", "type": "Outport", "inputs": ["o"]}])");
   EXPECT_THAT(inputsOf("o"), testing::ElementsAre("m/u"));
+  // The port blocks are virtual, so the reader's inputs carry the mark of an outside source, passed or not.
+  for (int port = 0; port < 3; ++port)
+    EXPECT_TRUE(build_->block("o/s")->getInputPort(port)->isCanonicalInput()) << port;
 }
 
 } // namespace
