@@ -91,6 +91,22 @@ void loadVariableObject(Reader& reader, const Node& description, VqVariable& var
     parameter.setParamObject(variable.object);
 }
 
+/// The storage that a variable asks for is the storage setting of its identity, unless the identity names another.
+vqid::StorageSetting storageSettingOf(const VqVariable& variable) {
+  vqid::StorageSetting setting;
+  switch (const ssZVBStorageType storageClass = variable.parameter->getStorageClass()) {
+  case ssZVBStorageType::Auto: break;
+  case ssZVBStorageType::ModelDefault: setting.name = "Model default"; break;
+  case ssZVBStorageType::Custom:
+    if (const VqDataObject* object = vqGetDataObjectFromKrArray(variable.object.get()))
+      if (std::string name = object->getZVBInfo().getCustomStorageClass(); !name.empty())
+        setting.name = std::move(name);
+    break;
+  default: setting.name = SigZVBStorageIdToStorageName(storageClass);
+  }
+  return setting;
+}
+
 void loadVariantChoices(Reader& reader, const Node& description, vqParam& parameter) {
   auto variant = std::make_unique<VqVariantVariable>();
   readIfPresent(reader, description, "activation", variant->activationTime);
@@ -127,12 +143,15 @@ void loadVariable(Reader& reader, const Node& description) {
   loadVariableObject(reader, description, variable);
   loadVariantChoices(reader, description, parameter);
 
-  if (!parameter.getIsGlobal())
-    addIdentity(reader, description, model.parameters.identity, name,
-                {.qualifiedIdentifier = model.getName() + "#var:" + name,
-                 .hasSystem = true,
-                 .isPlainVariable = !variable.object,
-                 .isArgument = variable.isModelArg()});
+  if (!parameter.getIsGlobal()) {
+    vqid::AbstractParameter identity{.qualifiedIdentifier = model.getName() + "#var:" + name,
+                                     .hasSystem = true,
+                                     .isPlainVariable = !variable.object,
+                                     .isArgument = variable.isModelArg()};
+    if (vqid::StorageSetting setting = storageSettingOf(variable); setting.name != vqid::StorageSetting().name)
+      identity.setStorageSetting(std::move(setting));
+    addIdentity(reader, description, model.parameters.identity, name, std::move(identity));
+  }
   if (variable.isModelArg() && model.isModelReferenceTarget() && gbd_PrmTuningMode(&model) != PrmTuningMode::DialogOnly)
     addModelArgument(model, variable);
 }

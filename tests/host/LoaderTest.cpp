@@ -127,10 +127,15 @@ TEST(Loader, KeepsTextsOfAnySizeWhole) {
 }
 
 // A parameter's identity keeps what the model gives it; what it leaves out reads as the default, and the mappings'
-// key is the qualified identifier unless another is given.
+// key is the qualified identifier unless another is given. A variable's storage class is its storage setting.
 TEST(Loader, KeepsWhatTheModelSaysOfEachParameterByName) {
   const TestBuild build(R"("workspace": {"K": {"value": 1, "identity": {"uuid": "u-K", "coderGroup": "G"}},
-                                        "L": {"value": 2}},
+                                        "L": {"value": 2}, "M": {"value": 3, "storageClass": "ExportedGlobal"},
+                                        "N": {"value": 4, "storageClass": "ModelDefault"},
+                                        "C": {"value": 6, "storageClass": "Custom",
+                                              "object": {"class": "Vequor.Parameter", "customStorageClass": "Cal"}},
+                                        "P": {"value": 5, "storageClass": "ExportedGlobal",
+                                              "identity": {"storageSetting": {"name": "Fast"}}}},
     "blocks": [{"name": "u", "type": "Inport"},
                {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K",
                 "identity": {"explicitIdentifier": "gainK", "storageSetting": {"name": "Model default"}}}}},
@@ -148,6 +153,9 @@ TEST(Loader, KeepsWhatTheModelSaysOfEachParameterByName) {
   EXPECT_EQ(l->getCoderGroup(), std::nullopt);
   EXPECT_EQ(l->getStorageSetting().name, "Auto");
   EXPECT_EQ(l->getExplicitIdentifier(), "");
+  for (const auto& [name, setting] :
+       {std::pair{"M", "ExportedGlobal"}, {"N", "Model default"}, {"C", "Cal"}, {"P", "Fast"}})
+    EXPECT_EQ(model.findParameter(name)->getStorageSetting().name, setting) << name;
 
   EXPECT_EQ(gain->getUuid(), "m/g#Gain");
   EXPECT_EQ(gain->kind, vqid::ParameterKind::Dialog);

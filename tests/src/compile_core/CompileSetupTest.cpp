@@ -81,6 +81,27 @@ TEST(ArchitectureObject, TheSharedLocationIsNotedForLaterPhases) {
   }
 }
 
+TEST(ArchitectureObject, ATestPointedModelParameterWithAGroupOfItsOwnIsNoted) {
+  const struct {
+    std::string_view variable;
+    std::string_view testPoints;
+    bool isNoted;
+  } cases[] = {
+      {R"({"value": 2, "storageClass": "ExportedGlobal"})", R"(["K"])", true},
+      {R"({"value": 2, "identity": {"storageSetting": {"name": "ImportedExtern"}}})", R"(["K"])", true},
+      {R"({"value": 2})", R"(["K"])", false},
+      {R"({"value": 2, "storageClass": "ExportedGlobal"})", R"([])", false},
+      {R"({"value": 2, "storageClass": "ExportedGlobal", "workspace": "Base"})", R"(["K"])", false},
+  };
+  for (const auto& [variable, testPoints, isNoted] : cases) {
+    const std::string patch = fmt::format(R"("settings": {{"modelReferenceInfo": {{"modelTestPoints": {}}}}},
+                                             "workspace": {{"K": {}}})",
+                                          testPoints, variable);
+    const TestBuild build(example("gain", patch), Phase::Compiled);
+    EXPECT_EQ(build.compiled()->hasGroupedTestPointParameter(), isNoted) << variable << " " << testPoints;
+  }
+}
+
 TEST(SetUpForCodeGeneration, ASimulationCompileGetsItsIdentifiersButNoModules) {
   TestBuild simulation(example("gain", R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
   const ZVBCG::ZVBContext& context = *simulation.model()->getZVBContext();
