@@ -145,5 +145,35 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
   }
 }
 
+// A subsystem of a diagram whose code follows a library's mapping names its arguments as the mapping does, and returns
+// the output that the mapping passes by value, though rule A (no embedded target here) would not return it.
+TEST(CanonicalOutputReturn, FollowsTheLibraryMappingOfTheDiagram) {
+  constexpr std::string_view kMapping = R"(, "codeMapping": {"stepArguments": [
+      {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "lib_in"},
+      {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "lib_out"}]})";
+  const struct {
+    std::string_view features;
+    std::string_view outputName;
+    bool isReturned;
+  } cases[] = {
+      // Library code generation names the input; its prototype control also names and returns the output, which
+      // otherwise keeps its own identifier.
+      {R"({"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1})", "lib_out", true},
+      {R"({"ZVBCGSubsysReturnByValue": 2})", "rty_out", false},
+  };
+  for (const auto& [features, outputName, isReturned] : cases) {
+    SCOPED_TRACE(features);
+    const TestBuild build(reusedGain(R"({"libraryMapping": true})", features) + std::string(kMapping),
+                          Phase::VarGroupsMade);
+    const compCanonicalIO* arguments = build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO();
+    ASSERT_NE(arguments, nullptr);
+    ASSERT_NE(arguments->inputs.at(0).var, nullptr);
+    ASSERT_NE(arguments->outputs.at(0).var, nullptr);
+    EXPECT_EQ(arguments->inputs.at(0).var->name(), "lib_in");
+    EXPECT_EQ(arguments->outputs.at(0).var->name(), outputName);
+    EXPECT_EQ(returnsItsOutput(build), isReturned);
+  }
+}
+
 } // namespace
 } // namespace test
