@@ -375,5 +375,35 @@ TEST(BlockOutputVars, OfRunTimeSizeAreSetUpByTheirFunctionWhenLocalAndByTheModel
   }
 }
 
+// A referenced model simulated in the virtual machine keeps only the slot of a variable-size output inside a callable
+// function: it gets no variable, while a variable-size output outside the function keeps its own, marked as a slot
+// that the code running in the virtual machine does not use.
+TEST(BlockOutputVars, OfVariableSizeInAFunctionOfAModelSimulatedInTheVirtualMachineKeepOnlyTheirSlot) {
+  const TestBuild build(R"("irContext": {"vmBasedExecution": true},
+    "settings": {"modelReferenceTarget": "Code", "modelReferenceVmSimulation": true,
+                 "dropVarSizeFunctionOutputs": true},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "blocks": [
+         {"name": "a", "type": "ArgIn", "outputs": [{"dims": [4], "variableSize": true, "unusedBlockIOOffset": true}]},
+         {"name": "g", "type": "Gain", "inputs": ["a"],
+          "outputs": [{"dims": [4], "variableSize": true, "unusedBlockIOOffset": true}]},
+         {"name": "y", "type": "ArgOut", "inputs": ["g"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"],
+       "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "outside", "type": "Gain", "inputs": ["call"],
+       "outputs": [{"dims": [4], "variableSize": true, "unusedBlockIOOffset": true}]},
+      {"name": "used", "type": "Gain", "inputs": ["outside"], "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "out", "type": "Outport", "inputs": ["used"]}])",
+                        Phase::VarGroupsMade);
+  EXPECT_EQ(varOf(build, "f/g"), nullptr);
+  for (const auto& [block, isUnusedSlot] : {std::pair{"outside", true}, std::pair{"used", false}}) {
+    const CG::Var* var = varOf(build, block);
+    ASSERT_NE(var, nullptr) << block;
+    EXPECT_EQ(var->getTag<VQCG::UnusedModelRefBlockIOTag>() != nullptr, isUnusedSlot) << block;
+  }
+}
+
 } // namespace
 } // namespace test
