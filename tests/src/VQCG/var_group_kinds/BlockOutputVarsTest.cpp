@@ -7,6 +7,7 @@
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Printer.h"
+#include "ir/Tags.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/DynamicMatrixUtility.h"
@@ -402,6 +403,29 @@ TEST(BlockOutputVars, OfVariableSizeInAFunctionOfAModelSimulatedInTheVirtualMach
     const CG::Var* var = varOf(build, block);
     ASSERT_NE(var, nullptr) << block;
     EXPECT_EQ(var->getTag<VQCG::UnusedModelRefBlockIOTag>() != nullptr, isUnusedSlot) << block;
+  }
+}
+
+// Where N-D indexing keeps a matrix whole, the variables of the block's output and of its work vector say so, and a
+// vector's output stays flat.
+TEST(BlockOutputVars, AndWorkVectorsThatKeepTheirDimensionsAreTaggedSo) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
+    "features": {"NdIndexingRootIoSupport": 1, "NdIndexingStatesAndSignalsSupport": 2},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "double", "dims": [2, 3]}],
+       "dworks": [{"name": "held", "type": "double", "width": 6, "dims": [2, 3]}]},
+      {"name": "v", "type": "Gain", "inputs": ["g"], "outputs": [{"type": "double", "dims": [6]}]},
+      {"name": "y", "type": "Outport", "inputs": ["v"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* dwork = build.compiled()->dworkMap.at(build.block("g")->getCompDWorkRecordIndex(0)).cgVar;
+  const struct {
+    const CG::Var* var;
+    bool keepsDimensions;
+  } cases[] = {{varOf(build, "g"), true}, {dwork, true}, {varOf(build, "v"), false}};
+  for (const auto& [var, keepsDimensions] : cases) {
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->getTag<CG::PreserveDimensionsTag>() != nullptr, keepsDimensions) << var->name();
   }
 }
 
