@@ -70,6 +70,8 @@ private:
     vqsvDiagnosticImpl* diagnostic = nullptr;
     /// Nothing changed: the system waits for others.
     bool isWaiting = false;
+    /// The copy rules have queued the system again; what it calls waits until its copies have settled their file.
+    bool isRequeued = false;
   };
 
   void queue(VqCallGraphNode* node) {
@@ -93,7 +95,7 @@ private:
 
   Outcome take(VqCallGraphNode* node) {
     Outcome outcome = copyRulesApply(node) ? applyCopyRules(node) : Outcome();
-    if (!outcome.diagnostic && !outcome.isWaiting)
+    if (!outcome.diagnostic && !outcome.isWaiting && !outcome.isRequeued)
       outcome = applyCallerRules(node);
     if (!outcome.diagnostic && hasBothNames(*node->getCompInfo()))
       wakeSystemsWaitingFor(node);
@@ -138,7 +140,7 @@ private:
 
     if (group.numUnnamed > 0) {
       queue(node);
-      return {.isWaiting = !changed};
+      return {.isWaiting = !changed, .isRequeued = true};
     }
     // Once the copies share a file, they keep it.
     if (std::exchange(group.isSettled, true))

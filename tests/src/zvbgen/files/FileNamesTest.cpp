@@ -418,6 +418,37 @@ TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
   EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected);
 }
 
+// The copy of g in B lies a level deeper than that in A, so the copy in A is named before the one in B. What g
+// calls follows g into the file of its own, which g gets only once both copies are named.
+TEST(FileGroups, TheSystemsThatAReusedFunctionCallsFollowItIntoItsOwnFile) {
+  constexpr std::string_view kG = R"({"name": "g", "type": "SubSystem", "code": "reusable", "inputs": ["in"],
+     "blocks": [{"name": "a", "type": "Inport"},
+       {"name": "h", "type": "SubSystem", "code": "reusable", "inputs": ["a"], "blocks": [
+         {"name": "c", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["c"]},
+         {"name": "d", "type": "Outport", "inputs": ["k"]}]},
+       {"name": "b", "type": "Outport", "inputs": ["h"]}]})";
+  const std::string model = fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f1", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "A",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}}, {0},
+      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "f2", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "B",
+     "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+      {{"name": "m", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {0}, {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["m"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["f1"]}}, {{"name": "z", "type": "Outport", "inputs": ["f2"]}}])",
+                                        kG);
+  const TestBuild build(model, Phase::Named);
+  const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
+  ASSERT_EQ(first->getNumCopies(), 2);
+  const std::string expected = "rt_sys_A_" + std::to_string(first->getSystemIdx());
+  for (const std::string_view path : {"f1/g", "f2/m/g", "f1/g/h", "f2/m/g/h"}) {
+    EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->headerFileName, expected) << path;
+    EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->sourceFileName, expected) << path;
+  }
+}
+
 // The function-call subsystem f is called by a generator in s1, in the file A, and by one in s2. When f comes first,
 // it waits for s2, which takes the model's file only after it.
 TEST(FileGroups, ASystemCalledFromTwoFilesGetsAFileOfItsOwnAndFromOneFileLivesThere) {
