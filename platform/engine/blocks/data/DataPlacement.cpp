@@ -47,7 +47,10 @@ bool isServicePortBlock(const VQBlock* block) {
 }
 
 bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport) {
-  return inport->getOutputPort(0)->isVariableSize() && !inport->isRemoved();
+  // A dynamic matrix carries its own sizes: the inport keeps no separate record of them.
+  const vqPort* output = inport->getOutputPort(0);
+  return output->isVariableSize() && !inport->isRemoved() &&
+         !DtIsDynamicMatrixType(inport->getGrBlockDiagram()->getDataTypeTable(), output->getDataType());
 }
 
 bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port) {

@@ -1,3 +1,4 @@
+#include "engine/blocks/VQBlock.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/ReusableIOSMap.h"
@@ -406,6 +407,20 @@ TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterT
   EXPECT_EQ(sizeGroupOf(sizedIn), VQCG::tInputSize);
   EXPECT_EQ(sizeGroupOf(sizedOut), VQCG::tOutputSize);
   EXPECT_FALSE(input(build, 0).has("SizeVarGroupIdx"));
+}
+
+TEST(ExternalPorts, OfAVariableSizeDynamicMatrixHoldNoSizesOfTheirOwn) {
+  // The matrix carries its sizes: the inport keeps no work vector for them and neither record points to any.
+  TestBuild build(R"("irContext": {"ignoreDynamicMatrixBounds": true},
+    "types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645], "variableSize": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  EXPECT_EQ(build.block("u")->getCompNumDWork(), 0);
+  const Record& out = build.records().child("ExternalOutputs").child("ExternalOutput", 0);
+  for (const std::string_view field : {"HasVarDims", "SizeVarGroupIdx", "DimSizeDWork", "CanonicalDimSizeDWorkIdx"}) {
+    EXPECT_FALSE(input(build, 0).has(field)) << field;
+    EXPECT_FALSE(out.has(field)) << field;
+  }
 }
 
 TEST(ExternalPorts, OfAnAcceleratedModelTakeThePaddingOfTheCompileAndMarkInactiveVariants) {
