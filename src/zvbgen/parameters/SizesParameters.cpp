@@ -55,6 +55,8 @@ std::optional<vqAggParamTableEl> makeSizesElement(const VQCompBD* cbd, vqAggPara
   element.refsShareGraphicalParent = sized.refsShareGraphicalParent;
   element.commonParentCGNode = sized.commonParentCGNode;
   element.isSynthesized = true;
+  // Its only readers are the B-functions that read the sized value, through the same structure.
+  element.refByNonInlinedBFcn = true;
   for (const vqParamRefNode* use : uses) {
     element.bRefList.push_back(
         {.block = use->block, .param = element.paramLink, .paramIdx = use->paramIdx - 1, .refCGNode = use->refCGNode});

@@ -98,6 +98,21 @@ TEST(ConstantParameterIdentifiers, ShareOnlyConstantsOfTypesThatEveryModelDefine
   EXPECT_FALSE(constantOf(again, "owned").isSharedConstantOnDisk);
 }
 
+TEST(ConstantParameterIdentifiers, NeverShareTheValuesOrSizesThatANonInlinedBlockFunctionReads) {
+  // The block function finds its value and the sizes in front of it in the model's own structure.
+  const TestBuild build(R"("settings": {"parameterTuning": "Inlined", "sharedConstants": true},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
+       "parameters": {"P": {"value": [1, 2, 3], "constant": true}}},
+      {"name": "g", "type": "Gain", "inputs": ["f"], "parameters": {"Gain": {"value": [4, 5, 6], "constant": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Named);
+  std::vector<std::string> shared;
+  for (const vqAggParamTableEl* element : constants(build))
+    shared.push_back(fmt::format("{}:{}", gsp_name(element->paramLink), element->isSharedConstant));
+  EXPECT_THAT(shared, testing::UnorderedElementsAre("P_Size:false", "P:false", "Gain:true"));
+}
+
 TEST(ConstantParameterIdentifiers, ALibrarySubsystemWithConstantsIsNoLongerOneWhenTheyAreNamed) {
   // Without shared constants a constant blocks the reuse of the library subsystem, so none is a library's own.
   const TestBuild build(example("library", R"("hooks": {"RemoveConstParamC": 1},
