@@ -185,6 +185,22 @@ TEST(ExternalParameterMap, LaysOutTheHostsSectionsAndRefusesOneThatDoesNotFitThe
   EXPECT_EQ(table.extModeEndOffset, 40);
 }
 
+/// The blocks that refer to an element, as "g1 g2".
+std::string readersOf(const vqAggParamTableEl& element) {
+  std::vector<std::string> blocks;
+  for (const vqParamRefNode& reference : element.bRefList)
+    blocks.push_back(reference.block->getName());
+  return fmt::format("{}", fmt::join(blocks, " "));
+}
+
+/// Each element of the table as "name:g1 g2".
+std::vector<std::string> namedUsesOf(const TestBuild& build) {
+  std::vector<std::string> uses;
+  for (const vqAggParamTableEl& element : tableOf(build).table)
+    uses.push_back(fmt::format("{}:{}", gsp_name(element.paramLink), readersOf(element)));
+  return uses;
+}
+
 /// The blocks that refer to each element, as "g1 g2". `second` is what g2's value has in place of `value`.
 std::vector<std::string> usesOf(std::string_view tuning, std::string_view value,
                                 std::optional<std::string_view> second = {}) {
@@ -197,12 +213,8 @@ std::vector<std::string> usesOf(std::string_view tuning, std::string_view value,
                                     tuning, value, second.value_or(value), value),
                         Phase::ParametersCollected);
   std::vector<std::string> uses;
-  for (const vqAggParamTableEl& element : tableOf(build).table) {
-    std::vector<std::string> blocks;
-    for (const vqParamRefNode& reference : element.bRefList)
-      blocks.push_back(reference.block->getName());
-    uses.push_back(fmt::format("{}", fmt::join(blocks, " ")));
-  }
+  for (const vqAggParamTableEl& element : tableOf(build).table)
+    uses.push_back(readersOf(element));
   return uses;
 }
 
@@ -234,14 +246,7 @@ TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
       {"name": "c2", "type": "Gain", "inputs": ["c1"], "parameters": {"Gain": {"value": 5, "type": "A1", "constant": true}}},
       {"name": "y", "type": "Outport", "inputs": ["c2"]}])",
                   Phase::ParametersCollected);
-  std::vector<std::string> uses;
-  for (const vqAggParamTableEl& element : tableOf(build).table) {
-    std::vector<std::string> blocks;
-    for (const vqParamRefNode& reference : element.bRefList)
-      blocks.push_back(reference.block->getName());
-    uses.push_back(fmt::format("{}:{}", gsp_name(element.paramLink), fmt::join(blocks, " ")));
-  }
-  EXPECT_THAT(uses, testing::UnorderedElementsAre("Gain:gk", "Gain:ge", "Gain:c1 c2"));
+  EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("Gain:gk", "Gain:ge", "Gain:c1 c2"));
   EXPECT_FALSE(build.block("gk")->getCompRTP(0)->getMapsToInterfacedVars());
   EXPECT_THAT(build.warnings(), testing::Contains("Vequor:Parameters:LossOfTunability"));
 
@@ -266,14 +271,7 @@ TEST(ParameterTable, PoolsTheEqualMaskValuesOfFunctionsUnderTheFirstName) {
                                 sharesConstants, function("a", "M", 3), function("b", "N", 3), function("c", "L", 3),
                                 function("d", "K", 4)),
                     Phase::ParametersCollected);
-    std::vector<std::string> uses;
-    for (const vqAggParamTableEl& element : tableOf(build).table) {
-      std::vector<std::string> blocks;
-      for (const vqParamRefNode& reference : element.bRefList)
-        blocks.push_back(reference.block->getName());
-      uses.push_back(fmt::format("{}:{}", gsp_name(element.paramLink), fmt::join(blocks, " ")));
-    }
-    EXPECT_THAT(uses, testing::UnorderedElementsAre("L:c a b", "K:d")) << sharesConstants;
+    EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("L:c a b", "K:d")) << sharesConstants;
     for (const auto& variable : build.compiled()->getRootBD()->parameters.wsParams) {
       const std::string name = gsp_name(variable.get());
       const vqParam* pooled = variable->getWSPPooledDstPrm();
