@@ -44,6 +44,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "s", "type": "SubSystem", "inputs": ["s"], "blocks": [{"name": "u", "type": "Inport"},
                      {"name": "y", "type": "Outport", "inputs": ["u"]}]}])",
        "the signal is fed by nothing but itself"},
+      {R"("codeMapping": {"functions": [{"block": "call", "prototype": {"name": "g",
+                     "arguments": [{"name": "u1"}, {"name": "y"}]}}]},
+          "blocks": [{"name": "u", "type": "Inport"}, {"name": "call", "type": "FunctionCaller", "calls": "g",
+                     "inputs": ["u"]}])",
+       "$.codeMapping.functions[0].prototype.arguments[1].name: the function g has no argument \"y\""},
+      {R"("cppMapping": {"functions": [{"block": "call", "prototype": {"name": "g",
+                     "arguments": [{"name": "y1"}, {"name": "y1"}]}}]},
+          "blocks": [{"name": "call", "type": "FunctionCaller", "calls": "g"}])",
+       "$.cppMapping.functions[0].prototype.arguments[1].name: the prototype names the argument \"y1\" twice"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

@@ -5,6 +5,7 @@
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/functions/FunctionCatalog.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "engine/rates/CompileService.h"
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 namespace host {
 namespace {
@@ -214,6 +216,36 @@ void checkStepArguments(Reader& reader, const Node& section, mapping::FunctionMa
     section.at("stepArguments").fail("expected one argument for each root port");
 }
 
+template <class Range, class Value>
+bool contains(const Range& range, const Value& value) {
+  return std::ranges::find(range, value) != std::ranges::end(range);
+}
+
+/// A prototype orders the arguments of the functions that its block defines or calls, so it can name only theirs.
+void checkFunctionPrototypes(Reader& reader, const Node& section, const mapping::FunctionMappings& functions) {
+  const std::vector<Node> nodes = section.elementsOf("functions");
+  const auto catalog = vq::fcncall::getFunctionCatalog(reader.model().getCompBd()).functions();
+  for (std::size_t position = 0; position < functions.functions.size(); ++position) {
+    const mapping::BlockFunction& mapped = functions.functions[position];
+    if (!mapped.prototype)
+      continue;
+    const std::vector<Node> arguments = nodes[position].at("prototype").elementsOf("arguments");
+    for (const vq::fcncall::CompVequorFunction* function : catalog) {
+      if (function->getDefiningBlock() != mapped.block && !contains(function->callers, mapped.block))
+        continue;
+      std::set<std::string_view> named;
+      for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& name = mapped.prototype->arguments[index].name;
+        if (!contains(function->getVQArginNames(), name) && !contains(function->getVQArgoutNames(), name))
+          arguments[index].at("name").fail(
+              fmt::format("the function {} has no argument {}", function->getName(), quote(name)));
+        if (!named.insert(name).second)
+          arguments[index].at("name").fail(fmt::format("the prototype names the argument {} twice", quote(name)));
+      }
+    }
+  }
+}
+
 /// Once the model is spread over partitions, each rate runs as the partitions of its task, so none can be without one.
 /// Where the first two rates share a task, the first one runs in the second one's partitions.
 void checkEveryRateHasAPartition(Reader& reader, const Node& section) {
@@ -248,11 +280,13 @@ void loadCodeMapping(Reader& reader, const Node& section) {
   auto& mapping = *(mapping::modelMappings().c = std::make_unique<mapping::CMapping>());
   DataMappingReader(reader, mapping, /*isAutosar=*/false).readAll(section, mapping);
   checkStepArguments(reader, section, mapping);
+  checkFunctionPrototypes(reader, section, mapping);
 }
 
 void loadCppMapping(Reader& reader, const Node& section) {
   read(reader, section, mapping::modelMappings().cpp);
   checkStepArguments(reader, section, *mapping::modelMappings().cpp);
+  checkFunctionPrototypes(reader, section, *mapping::modelMappings().cpp);
 }
 
 void loadAutosarMapping(Reader& reader, const Node& section) {
