@@ -117,9 +117,11 @@ std::string formatIncludeFileName(std::string_view header) {
 }
 
 void recordSharedDataIncludes(const SubsystemBlock* subsystem, const std::vector<std::string>& includes) {
-  if (!includes.empty())
-    RLSUtilities::getReusableLibrarySubsystemCompInfo(subsystem)->getZvbCompInfo()->SystemSharedDataIncludes.insert(
-        includes.begin(), includes.end());
+  // A header named only by its brackets, such as "<>", leaves nothing to include.
+  for (const std::string& include : includes)
+    if (!include.empty())
+      RLSUtilities::getReusableLibrarySubsystemCompInfo(subsystem)->getZvbCompInfo()->SystemSharedDataIncludes.insert(
+          include);
 }
 
 } // namespace VQCG::rls

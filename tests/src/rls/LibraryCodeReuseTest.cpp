@@ -827,6 +827,10 @@ TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedW
            "customAttributes": {"HeaderFile": "<sys/cal.hpp>"}})",
        false,
        {"<sys/cal.hpp>"}},
+      // Brackets round no name leave nothing to include.
+      {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "<>"}})",
+       false,
+       {}},
       // The compiler's command line defines such a macro.
       {R"({"class": "Cal.Parameter", "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "\"q.h\""}})",
        false,
