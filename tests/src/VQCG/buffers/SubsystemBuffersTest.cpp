@@ -190,13 +190,16 @@ TEST(SubsystemBuffers, StandInFrontOfAnOutportThatTakesAnElementOfABus) {
             1);
 }
 
+/// Whether a block is a buffer that the compile inserted.
+bool isBuffer(const VQBlock* block) {
+  return block && block->getBlockType() == VQ_SIGNAL_CONVERSION_BLOCK;
+}
+
 TEST(SubsystemBuffers, StandAtTheInputOfAFunctionCallSubsystemThatNoCallFeeds) {
   nlohmann::json model = buffered();
   blockOf(model["blocks"], "r")["subsystemType"] = "FunctionCall";
   const TestBuild build(model.dump(), Phase::Compiled);
-  const VQBlock* buffer = sourceOf(build.subsystem("r"), 0);
-  ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+  EXPECT_TRUE(isBuffer(sourceOf(build.subsystem("r"), 0)));
 }
 
 TEST(SubsystemBuffers, StandInFrontOfAnOutputThatSeveralSignalsMakeUp) {
@@ -208,9 +211,7 @@ TEST(SubsystemBuffers, StandInFrontOfAnOutputThatSeveralSignalsMakeUp) {
     {"name": "both", "type": "Mux", "virtual": true, "inputs": ["g", "h"], "outputs": [{"dims": [2]}]},
     {"name": "z", "type": "Outport", "inputs": ["both"]}])");
   const TestBuild build(model.dump(), Phase::Compiled);
-  const VQBlock* buffer = sourceOf(build.block("f/z"), 0);
-  ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(buffer->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK);
+  EXPECT_TRUE(isBuffer(sourceOf(build.block("f/z"), 0)));
 }
 
 TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently) {
