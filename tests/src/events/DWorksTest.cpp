@@ -1,6 +1,7 @@
 #include "engine/blocks/data/DWork.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/records/WorkVectors.h"
 
 namespace test {
 namespace {
@@ -92,6 +93,31 @@ TEST(DWorkLayout, ScratchVectorsOfOneClassShareTheStorageOfTheWidest) {
   // A vector of width 1 is of another class; a state never shares.
   EXPECT_NE(build.block("c")->getCompDWork(0).vectorOffset, wide->getCompDWork(0).vectorOffset);
   EXPECT_EQ(build.compiled()->dworkMap.size(), 3u);
+}
+
+TEST(DWorkLayout, AScratchVectorIsLocalUnlessItsBlockRunsInStartOrIsABlockFunctionThatIsNotInlined) {
+  constexpr std::string_view kModel = R"({"name": "m", "blocks": [
+    {"name": "plain", "type": "Memory", "dworks": [{"name": "s", "usage": "Scratch"}]},
+    {"name": "constant", "type": "Memory", "rate": "constant", "dworks": [{"name": "s", "usage": "Scratch"}]},
+    {"name": "inStart", "type": "Memory", "rate": "constant", "outputInStart": true,
+     "dworks": [{"name": "s", "usage": "Scratch"}]},
+    {"name": "inlined", "type": "B-Function", "dworks": [{"name": "s", "usage": "Scratch"}]},
+    {"name": "called", "type": "B-Function", "blockFunction": {"isInlined": false},
+     "dworks": [{"name": "s", "usage": "Scratch"}]},
+    {"name": "skipped", "type": "B-Function", "blockFunction": {"isInlined": false, "isSkipped": true},
+     "dworks": [{"name": "s", "usage": "Scratch"}]}]})";
+  struct Case {
+    std::string_view block;
+    bool isLocal;
+    bool isLocalInSimulation;
+  };
+  const TestBuild build(kModel, Phase::Compiled);
+  const TestBuild simulation(patched(kModel, R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
+  for (const Case& c : {Case{"plain", true, true}, Case{"constant", true, false}, Case{"inStart", false, false},
+                        Case{"inlined", true, true}, Case{"called", false, false}, Case{"skipped", true, true}}) {
+    EXPECT_EQ(VQCG::isDWorkLocalScratch(build.block(c.block), 0), c.isLocal) << c.block;
+    EXPECT_EQ(VQCG::isDWorkLocalScratch(simulation.block(c.block), 0), c.isLocalInSimulation) << c.block;
+  }
 }
 
 TEST(DWorkLayout, WorkVectorsThatCannotBeLaidOutAreRefused) {

@@ -85,6 +85,92 @@ TEST(ParameterGroups, OfAModelArgumentDefaultToTheInstanceParameterGroup) {
   EXPECT_NE(groupOf(build, VQCG::getInstPGroupName()), nullptr);
 }
 
+TEST(ParameterGroups, OfAModelParameterInSimulationAreOnlyTheInstanceParameterGroup) {
+  const TestBuild build(patched(kParameters, R"(
+    "settings": {"compiledForSimulation": true},
+    "coderGroups": {"groups": [{"name": "g", "dataInit": "Static"}]},
+    "workspace": {
+      "stored": {"value": 1, "modelArgument": true, "identity": {"storageSetting": {"name": "g"}}},
+      "grouped": {"value": 1, "modelArgument": true, "identity": {"coderGroup": "g"}},
+      "mapped": {"value": 1, "modelArgument": true,
+                 "identity": {"storageSetting": {"name": "g", "isMapped": true, "isMappedToGroup": false}}},
+      "mappedToGroup": {"value": 1, "modelArgument": true,
+                        "identity": {"storageSetting": {"name": "g", "isMapped": true, "isMappedToGroup": true}}},
+      "public": {"value": 1, "identity": {"storageSetting": {"name": "g"}}}})"),
+                        Phase::Compiled);
+  const std::string instP = VQCG::getInstPGroupName();
+  struct Case {
+    std::string_view parameter;
+    std::string_view group;
+    bool isAuto;
+  };
+  // An argument is an instance parameter once it asks for storage: by a setting, a group of its own or a mapping.
+  for (const Case& c : {Case{"arg", "", true}, Case{"stored", instP, false}, Case{"grouped", instP, true},
+                        Case{"mapped", "", false}, Case{"mappedToGroup", instP, false}, Case{"public", "", true}}) {
+    const VQCG::ParameterCoderGroup group = VQCG::getModelParameterCoderGroup(build.model(), std::string(c.parameter));
+    EXPECT_EQ(group.name, c.group) << c.parameter;
+    EXPECT_EQ(group.isAuto, c.isAuto) << c.parameter;
+    EXPECT_FALSE(group.isDefault) << c.parameter;
+  }
+}
+
+TEST(ParameterGroups, OfAModelArgumentOfAClassWithPrivateArgumentsAreTheInstanceParameterGroup) {
+  const std::string model = patched(kParameters, R"(
+    "settings": {"cppClass": true},
+    "workspace": {"object": {"value": 1, "modelArgument": true, "object": {"class": "Vequor.Parameter"}}},
+    "cppMapping": {"modelArguments": {"visibility": "private"}})");
+  const TestBuild build(model, Phase::Compiled);
+  const VQCG::ParameterCoderGroup object = VQCG::getModelParameterCoderGroup(build.model(), "object");
+  EXPECT_EQ(object.name, VQCG::getInstPGroupName());
+  EXPECT_FALSE(object.isAuto);
+  // A plain variable keeps the group that its storage gives it.
+  EXPECT_EQ(VQCG::getModelParameterCoderGroup(build.model(), "arg").name, "");
+
+  const TestBuild publicArguments(patched(model, R"("cppMapping": {"modelArguments": {"visibility": "public"}})"),
+                                  Phase::Compiled);
+  EXPECT_FALSE(VQCG::ModelArgsAreInstPforCPP(publicArguments.model()));
+  EXPECT_EQ(VQCG::getModelParameterCoderGroup(publicArguments.model(), "object").name, "");
+}
+
+TEST(ParameterGroups, OfABlockDialogParameterComeFromItsIdentityOrTheReferencedModel) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "fine", "dataInit": "Static"}, {"name": "cal", "dataInit": "Static"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {
+        "Gain": {"value": 2, "identity": {"kind": "Dialog", "isArgument": true, "coderGroup": "<default>"}}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {
+        "Gain": {"value": 2, "identity": {"kind": "Dialog", "coderGroup": "cal"}}}},
+      {"name": "ref", "type": "ModelReference", "inputs": ["h"],
+       "referencedModel": {"parameters": [{"name": "k", "group": "fine"}]}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}]})",
+                        Phase::Compiled);
+  struct Case {
+    std::string_view block;
+    std::string_view parameter;
+    bool resolve;
+    VQCG::ParameterCoderGroup expected;
+  };
+  for (const Case& c :
+       {// "<default>" names no group; an instance parameter then takes the default group of its kind.
+        Case{"g", "Gain", false, {.name = "", .isAuto = false, .isDefault = true, .isInstanceParameter = true}},
+        Case{"g",
+             "Gain",
+             true,
+             {.name = VQCG::getInstPGroupName(), .isAuto = false, .isDefault = true, .isInstanceParameter = true}},
+        Case{"h", "Gain", true, {.name = "cal", .isAuto = false, .isDefault = false, .isInstanceParameter = false}},
+        Case{"ref", "k", true, {.name = "fine", .isAuto = false, .isDefault = false, .isInstanceParameter = true}},
+        Case{"ref", "other", true, {}}}) {
+    const VQCG::ParameterCoderGroup group =
+        VQCG::vqGetDlgPrmCoderGroup(build.block(c.block), std::string(c.parameter), c.resolve);
+    SCOPED_TRACE(std::string(c.block) + " " + std::string(c.parameter));
+    EXPECT_EQ(group.name, c.expected.name);
+    EXPECT_EQ(group.isAuto, c.expected.isAuto);
+    EXPECT_EQ(group.isDefault, c.expected.isDefault);
+    EXPECT_EQ(group.isInstanceParameter, c.expected.isInstanceParameter);
+  }
+}
+
 TEST(ParameterGroups, CheckTheGroupOfAnInstanceParameter) {
   const std::string model = patched(kParameters, R"("coderGroups": {"groups": [
     {"name": "dyn", "dataInit": "Dynamic"}, {"name": "shared", "dataInstantiation": "Shared"},
@@ -165,6 +251,33 @@ TEST(ParameterGroups, OfAPublicParameterMustBeStaticSharedAndFiniteOrAStructure)
   }
 }
 
+TEST(ParameterGroups, OfAGroupedModelArgumentMustBeFiniteAndNotInspected) {
+  struct Case {
+    std::string_view settings;
+    std::string_view value;
+    std::string_view id;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& c :
+       {Case{R"({})", R"("Inf")", "Vequor:Data:NonFiniteInstanceSpecificForModelArg", {"m", "arg"}},
+        Case{R"({"cppClass": true})", R"("NaN")", "Vequor:Data:NonFiniteInstanceSpecificForModelArgCPP", {"m", "arg"}},
+        Case{R"({"codeInspection": true})", "2", "Vequor:Data:VQCIInstanceSpecificForModelArg", {"m", "arg"}},
+        Case{R"({"codeInspection": true, "cppClass": true})",
+             "2",
+             "Vequor:Data:VQCIInstanceSpecificForModelArgCPP",
+             {"m"}},
+        Case{R"({})", "2", "", {}}}) {
+    SCOPED_TRACE(std::string(c.settings) + " " + std::string(c.value));
+    const Refusal refusal = refusalOf(patched(kParameters, R"("settings": )" + std::string(c.settings) + R"(,
+      "workspace": {"arg": {"value": )" + std::string(c.value) +
+                                                               R"(, "identity": {"storageSetting": {"name": "g"}}}},
+      "coderGroups": {"groups": [{"name": "g", "dataInit": "Static"}]})"),
+                                      Phase::Compiled);
+    EXPECT_EQ(refusal.id, c.id);
+    EXPECT_EQ(refusal.arguments, c.arguments);
+  }
+}
+
 TEST(ParameterGroups, AreCheckedForTheWorkspaceParameterThatATermNamesAndNotForAnInlinedVariable) {
   struct Case {
     std::string_view settings;
@@ -195,6 +308,7 @@ TEST(ParameterGroups, OfAReferencedModelsArgumentsDecideWhetherTheyAreTunableFro
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "parameters": {"free": {"value": 1, "identity": {"isArgument": true}}},
        "referencedModel": {"parameters": [{"name": "k", "group": "fine"}, {"name": "d", "group": "dyn"},
                                           {"name": "free"}]}},
       {"name": "y", "type": "Outport", "inputs": ["ref"]}]})";
@@ -215,6 +329,13 @@ TEST(ParameterGroups, OfAReferencedModelsArgumentsDecideWhetherTheyAreTunableFro
   const TestBuild ungrouped(patched(model, R"("features": {"ParameterTestPoint": 0})"), Phase::Compiled);
   VQCG::isParameterTunableFromTop(ungrouped.block("ref"), "k", tunability);
   EXPECT_EQ(tunability, std::pair(false, std::string()));
+
+  // The simulation target of a referenced model keeps every argument of a block in the instance parameter group.
+  const TestBuild simulation(
+      patched(model, R"("features": {"ParameterTestPoint": 3}, "settings": {"modelReferenceTarget": "Simulation"})"),
+      Phase::Compiled);
+  VQCG::isParameterTunableFromTop(simulation.block("ref"), "free", tunability);
+  EXPECT_EQ(tunability, std::pair(true, VQCG::getInstPGroupName()));
 }
 
 } // namespace

@@ -78,6 +78,36 @@ TEST(CodeReuse, ModelsWhoseSystemsCannotBeSharedGiveEachItsOwnIndex) {
   EXPECT_TRUE(sharesR1(std::string(kComponent) + R"(, "features": {"VQCGCodeReuseInCompoentModels": 1})"));
 }
 
+TEST(CodeReuse, CopiesOfAFunctionCallSystemInASharedFunctionPairUpInTheOrderOfTheirCallers) {
+  // Two equal function-call systems in each copy, the first listed called by the second generator.
+  const auto caller = [](std::string_view name) {
+    const auto called = [](std::string_view system, std::string_view trigger) {
+      return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "inline", "subsystemType": "FunctionCall",
+          "inputs": ["in", "{}"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}})",
+                         system, trigger);
+    };
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "g1", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+        {{"name": "g2", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+        {}, {}, {{"name": "sum", "type": "Sum", "inputs": ["late", "early"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["sum"]}}]}})",
+                       name, called("late", "g2"), called("early", "g1"));
+  };
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, )" + caller("r1") + ", " + caller("r2") + R"(,
+    {"name": "y1", "type": "Outport", "inputs": ["r1"]}, {"name": "y2", "type": "Outport", "inputs": ["r2"]}])",
+                        Phase::Compiled);
+  ASSERT_EQ(nodeOf(build, "r2")->getFirstInstance(), nodeOf(build, "r1"));
+  for (const std::string_view system : {"early", "late"}) {
+    const std::string first = "r1/" + std::string(system);
+    EXPECT_EQ(nodeOf(build, "r2/" + std::string(system))->getFirstInstance(), nodeOf(build, first)) << system;
+    EXPECT_FALSE(nodeOf(build, first)->isFurtherInstance()) << system;
+  }
+  EXPECT_NE(nodeOf(build, "r1/early")->getSystemIdx(), nodeOf(build, "r1/late")->getSystemIdx());
+}
+
 TEST(CodeReuse, ARapidAcceleratorTellsTheAssertionsOfASharedFunctionWhichCopyRuns) {
   const auto checked = [](std::string_view name, std::string_view code) {
     return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [
@@ -191,6 +221,31 @@ TEST(Modules, TheAutosarDescriptionAsksTheSystemRecordsForVariantConditions) {
   EXPECT_EQ(autosar->getVariantCondition(build.block("k")), "MODE == 1");
   EXPECT_EQ(autosar->getVariantCondition(build.block("u")), "");
   EXPECT_TRUE(build.model()->getZVBContext()->getSystemFcnsTable()->find(build.model())->isAutosarEntry);
+}
+
+TEST(Modules, TheExportedFunctionsOfAnAutosarComponentAreItsEntryPointsBesideTheModel) {
+  const TestBuild build(example("exportfcn", R"("settings": {"autosar": true},
+    "autosarMapping": {"componentName": "exportfcn", "runnables": [{"symbol": "on_tick", "task": 0}]},
+    "blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "level", "type": "Inport"},
+      {"name": "on tick", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall",
+       "inputs": ["level", "tick"], "blocks": [
+         {"name": "reading", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+         {"name": "twice", "type": "Gain", "inputs": ["reading"]}, {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
+      {"name": "plain", "type": "SubSystem", "code": "function", "inputs": ["level"], "blocks": [
+         {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+         {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "total", "type": "Outport", "inputs": ["on tick"]},
+      {"name": "scaled", "type": "Outport", "inputs": ["plain"]}])"),
+                        Phase::Compiled);
+  const ZVBCG::SystemFcnsTable& table = *build.model()->getZVBContext()->getSystemFcnsTable();
+  const VQCG::SystemFcns* exported = table.find(nodeOf(build, "on tick")->getParentModuleRootNode());
+  ASSERT_NE(exported, nullptr);
+  EXPECT_TRUE(exported->isAutosarEntry);
+  EXPECT_TRUE(table.find(build.model())->isAutosarEntry);
+  // A function that no event calls is the model's own.
+  EXPECT_FALSE(table.find(nodeOf(build, "plain"))->isAutosarEntry);
 }
 
 TEST(Modules, ASecondCreationStopsTheBuild) {
