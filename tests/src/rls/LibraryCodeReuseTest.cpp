@@ -181,6 +181,59 @@ TEST(ReusableLibrarySubsystems, UseTheCodeThatTheirLibraryHasGenerated) {
   EXPECT_THAT(build.warnings(), testing::IsEmpty());
 }
 
+TEST(CodeContextBuilds, ThatMayReuseContextsGiveTheCopyUnderTestTheFunctionOfItsLibraryBlock) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harnessModel());
+  const nlohmann::json stored =
+      nlohmann::json::parse(readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName))["contexts"][0];
+
+  // The harness now tests a copy without a link, which stands for the library block that the harness names.
+  nlohmann::json harness = nlohmann::json::parse(harnessModel());
+  harness["features"]["AllowContextReuseForSIL"] = 1;
+  harness["blocks"][1].erase("referenceBlock");
+  TestBuild build(harness.dump(), Phase::ParametersCollected, {.outputFolder = out});
+  const SubsystemBlock* cut = build.subsystem("cut");
+  EXPECT_EQ(cut->getReusableLibraryName(), stored.at("sharedFunctionName"));
+  EXPECT_TRUE(gcg_SubsystemNode(cut)->getAlreadyInReusableLibrary());
+  EXPECT_THAT(build.model()->getCGModel()->getRLSData()->preGeneratedLibraryFiles, testing::ElementsAre("filters"));
+}
+
+TEST(SubsystemReferences, TakeTheFunctionOfTheirHarnessWhereTheyCountAsLinked) {
+  // The harness and the model refer to the subsystem file "lowpass", with no library block.
+  const auto referring = [](std::string model) {
+    nlohmann::json json = nlohmann::json::parse(model);
+    json["libraryCode"]["libraries"] = {{"lowpass", "."}};
+    for (nlohmann::json& block : json["blocks"])
+      if (block["type"] == "SubSystem") {
+        block.erase("referenceBlock");
+        block["libraryLink"] = {{"subsystemReference", "lowpass"}, {"hasCodeContexts", true}};
+      }
+    return json;
+  };
+  nlohmann::json harness = referring(harnessModel());
+  harness["libraryCode"]["harness"]["libraryBlock"] = "lowpass/lowpass";
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, harness.dump());
+  const nlohmann::json stored = nlohmann::json::parse(readFile(out / "lvt" / "lowpass" / "v1" / SCM::kDataFileName));
+  ASSERT_EQ(stored.at("contexts").size(), 1u);
+  EXPECT_EQ(stored.at("librarySubsystems").at("cut"), nlohmann::json::array({"cut_lowpass_harness"}));
+
+  // Without a library block, a reference counts as linked only where its strong unit test says so.
+  for (const int strong : {0, 1}) {
+    nlohmann::json model = referring(linkedModel());
+    model["features"]["StrongUnitTestForSSRef"] = strong;
+    TestBuild build(model.dump(), Phase::ParametersCollected, {.outputFolder = out});
+    const SubsystemBlock* left = build.subsystem("left filter");
+    EXPECT_EQ(gcg_SubsystemNode(left)->getAlreadyInReusableLibrary(), strong == 1) << strong;
+    if (strong == 1)
+      EXPECT_EQ(left->getReusableLibraryName(), stored["contexts"][0].at("sharedFunctionName"));
+    else
+      EXPECT_EQ(recordOf(left).libraryCodeReuseReason, "No Matching Contexts") << strong;
+  }
+}
+
 TEST(ReusableLibrarySubsystems, WhosePortsNoContextHasAreRefusedWhenTheModelAsks) {
   const TemporaryFolder folder;
   const std::filesystem::path out = folder.path() / "out";
@@ -280,12 +333,13 @@ TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
 }
 
 TEST(CodeContextBuilds, StoreThePrototypeOfTheHarnessWhenAsked) {
-  const std::string mapping = R"("codeMapping": {
-      "entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+  const auto prototypeOf = [&](int feature, std::string_view outputCategory) {
+    const std::string mapping = fmt::format(R"("codeMapping": {{
+      "entryPoints": [{{"kind": "Step", "namingRule": "lowpass_step"}}],
       "stepArguments": [
-        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u", "qualifier": "const*"},
-        {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"}]})";
-  const auto prototypeOf = [&](int feature) {
+        {{"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u", "qualifier": "const*"}},
+        {{"category": "{}", "objectType": "Outport", "portNum": 0, "argName": "y"}}]}})",
+                                            outputCategory);
     const TemporaryFolder folder;
     const std::filesystem::path out = folder.path() / "out";
     buildInto(folder, out,
@@ -293,11 +347,13 @@ TEST(CodeContextBuilds, StoreThePrototypeOfTheHarnessWhenAsked) {
     return nlohmann::json::parse(
         readFile(out / "lvt" / "filters" / "v1" / SCM::kDataFileName))["contexts"][0]["prototype"];
   };
-  EXPECT_EQ(prototypeOf(0), nlohmann::json::parse(R"({"name": "", "arguments": []})"));
+  EXPECT_EQ(prototypeOf(0, "Value"), nlohmann::json::parse(R"({"name": "", "arguments": []})"));
   // Inputs, outputs and returned outputs are kinds 0, 1 and 2.
-  EXPECT_EQ(prototypeOf(1), nlohmann::json::parse(R"({"name": "lowpass_step", "arguments": [
+  EXPECT_EQ(prototypeOf(1, "Value"), nlohmann::json::parse(R"({"name": "lowpass_step", "arguments": [
       {"name": "u", "kind": 0, "index": 0, "isPointerToConst": true},
       {"name": "y", "kind": 2, "index": 0, "isPointerToConst": false}]})"));
+  EXPECT_EQ(prototypeOf(1, "Pointer")["arguments"][1],
+            nlohmann::json::parse(R"({"name": "y", "kind": 1, "index": 0, "isPointerToConst": false})"));
 }
 
 TEST(CodeContextBuilds, WithoutLibraryBasedCodeGenerationStoreNoContext) {
@@ -711,6 +767,8 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
     std::string contents, result, model;
     resource_core::BaseMsgID reason;
     std::string path;
+    /// Members of the library subsystem's own.
+    std::string lib = "";
   } cases[] = {
       {R"({"name": "g", "type": "Gain", "inputs": ["in"]})", "g", R"("rates": [{"period": 0}])",
        Vequor::reuseBlockers::UsesContTime(), "m/lib"},
@@ -761,10 +819,69 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
        "g", R"("settings": {"controlsImplementation": true},
                "types": [{"name": "B", "kind": "Bus", "hasObject": true, "headerFile": "b.h", "elements": [{"name": "a", "type": "double"}]}])",
        Vequor::reuseBlockers::GroundedBus(), "m/lib/z"},
+      {R"({"name": "k", "type": "Gain", "inputs": ["in"], "variant": {"condition": "MODE == 1"}})", "k",
+       R"("settings": {"embeddedTarget": true, "sharedFunctions": true, "codeVariants": true})",
+       Vequor::reuseBlockers::HasVariantCondition(), "m/lib/k"},
+      // A chart inside a chart is a function of the outer one.
+      {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
+           {"name": "x", "type": "Inport"},
+           {"name": "f", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["x"],
+            "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Outport", "inputs": ["a"]}]},
+           {"name": "y", "type": "Outport", "inputs": ["f"]}]})",
+       "c", "", Vequor::reuseBlockers::ChildofLumetraF(), "m/lib/c/f"},
+      {R"({"name": "v", "type": "SubSystem", "code": "inline", "variantSubsystem": true, "codeVariants": true,
+           "inputs": ["in"], "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Outport", "inputs": ["a"]}]})",
+       "v", "", Vequor::reuseBlockers::InsideVariantSS(), "m/lib/v"},
+      // The initial output lives in the model's own global.
+      {R"({"name": "s", "type": "SubSystem", "code": "inline", "inputs": ["in"], "blocks": [
+           {"name": "a", "type": "Inport"},
+           {"name": "b", "type": "Outport", "inputs": ["a"], "hasInitialOutput": true,
+            "parameters": {"InitialOutput": {"variable": "IC"}}}]})",
+       "s",
+       R"("workspace": {"IC": {"value": 0, "object": {"class": "Vequor.Parameter", "storageClass": "ExportedGlobal"}}})",
+       Vequor::reuseBlockers::OutportNonScalarIC(), "m/lib/s"},
+      {R"({"name": "w", "type": "Gain", "inputs": ["in"], "outputs": [{"type": "wide"}]},
+          {"name": "t", "type": "SubSystem", "code": "inline", "inputs": ["in", "w"], "blocks": [
+           {"name": "a", "type": "Inport"}, {"name": "tr", "type": "TriggerPort", "outputs": []},
+           {"name": "b", "type": "Outport", "inputs": ["a"]}]})",
+       "t", R"("types": [{"name": "wide", "kind": "Fixed", "isSigned": true, "wordLength": 128}])",
+       Vequor::reuseBlockers::TriggeredFedByMultiWord(), "m/lib/t"},
+      // Each model defines a type of its own that no object describes.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "P"}}})", "g",
+       R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])", Vequor::reuseBlockers::CanPrmArgBlocker(),
+       "m/lib", R"("parameters": {"P": {"value": 2, "type": "Scale"}})"},
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"]})", "g",
+       R"("coderGroups": {"groups": [{"name": "G"}], "defaults": {"GroupInternal": "G"}})",
+       Vequor::reuseBlockers::GrpMapped(), "m/lib"},
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"type": "E"}]})", "g",
+       R"("types": [{"name": "E", "kind": "Enum", "literals": [{"name": "A", "value": 0}]}])",
+       Vequor::reuseBlockers::PortIsBlocker(), "m/lib/g"},
+      // A block function that may be reused across models still needs types that every model shares.
+      {R"({"name": "bf", "type": "B-Function", "inputs": ["in"],
+           "blockFunction": {"supportsReuseAcrossModels": true, "usedDataTypes": ["Scale"]}})",
+       "bf", R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])",
+       Vequor::reuseBlockers::BFuncDataTypeBlocker(), "m/lib/bf"},
+      {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
+           {"name": "x", "type": "Inport"},
+           {"name": "sf", "type": "B-Function", "inputs": ["x"], "blockFunction": {"usedDataTypes": ["Scale"]}},
+           {"name": "y", "type": "Outport", "inputs": ["sf"]}]})",
+       "c", R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])",
+       Vequor::reuseBlockers::BFuncDataTypeBlocker(), "m/lib/c/sf"},
+      // A chart that calls a function-call subsystem which its library does not share.
+      {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
+           {"name": "x", "type": "Inport"},
+           {"name": "sf", "type": "B-Function", "inputs": ["x"], "outputs": [{}, {"type": "fcn_call"}]},
+           {"name": "fc", "type": "SubSystem", "code": "inline", "inputs": ["sf", {"block": "sf", "port": 1}],
+            "blocks": [{"name": "a", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+                       {"name": "b", "type": "Outport", "inputs": ["a"]}]},
+           {"name": "y", "type": "Outport", "inputs": ["fc"]}]})",
+       "c", "", Vequor::reuseBlockers::KTFBDrivesNonRLS(), "m/lib/c/sf"},
   };
-  for (const auto& [contents, result, model, reason, path] : cases) {
+  for (const auto& [contents, result, model, reason, path, lib] : cases) {
     nlohmann::json json = nlohmann::json::parse(libraryModel(contents, result, model));
     json["blocks"][1]["codeGenOptions"] = {3, 1};
+    if (!lib.empty())
+      json["blocks"][1].merge_patch(nlohmann::json::parse("{" + lib + "}"));
     TestBuild build(json.dump(), Phase::ParametersCollected);
     const SubsystemBlock* block = build.subsystem("lib");
     const zvbCompInfo& record = recordOf(block);
@@ -854,16 +971,48 @@ TEST(ReusableLibrarySubsystems, IncludeTheHeadersOfTheDataTheyShareOrAreBlockedW
 }
 
 TEST(ReusableLibrarySubsystems, DeclareTheGlobalDataStoresThatNoHeaderDeclares) {
-  nlohmann::json model = nlohmann::json::parse(
-      libraryModel(R"({"name": "rd", "type": "DataStoreRead", "dataStore": {"memory": "store"}})", "rd"));
-  model["blocks"].push_back({{"name", "store"},
-                             {"type", "DataStoreMemory"},
-                             {"dworks", {{{"name", "DSM"}, {"type", "double"}, {"globalDataStore", true}}}}});
-  const TestBuild build(model.dump(), Phase::ParametersCollected);
-  const zvbCompInfo& record = recordOf(build.subsystem("lib"));
-  EXPECT_FALSE(record.isReuseBlocked);
-  EXPECT_THAT(record.DSMsThatNeedFwdDecl, testing::ElementsAre(build.block("store")->getCompDWorkRecordIndex(0)));
-  EXPECT_THAT(record.SystemSharedDataIncludes, testing::IsEmpty());
+  // The store of the model that a block of the library subsystem reads.
+  const struct {
+    std::string store;
+    std::string reason;
+    bool needsDeclaration;
+    std::set<std::string> includes;
+  } cases[] = {
+      {R"({"name": "DSM", "type": "double", "globalDataStore": true})", "", true, {}},
+      {R"({"name": "DSM", "type": "double", "globalDataStore": true, "storageClass": "Custom",
+           "signalObject": {"class": "Cal.Signal", "customStorageClass": "FromFile",
+                            "customAttributes": {"HeaderFile": "store"}}})",
+       "",
+       false,
+       {"\"store.h\""}},
+      {R"({"name": "DSM", "type": "Level", "globalDataStore": true})",
+       Vequor::reuseBlockers::DSMHasNonSharedType().text(),
+       false,
+       {}},
+      // A store of the model's own that is no global is blocked as a work vector would be.
+      {R"({"name": "DSM", "type": "double", "storageClass": "ExportedGlobal"})",
+       Vequor::reuseBlockers::DWorkIsBlocker().text(),
+       false,
+       {}},
+  };
+  for (const auto& [store, reason, needsDeclaration, includes] : cases) {
+    nlohmann::json model = nlohmann::json::parse(
+        libraryModel(R"({"name": "rd", "type": "DataStoreRead", "dataStore": {"memory": "store"}})", "rd",
+                     R"("types": [{"name": "Level", "kind": "Bus", "elements": [{"name": "a", "type": "double"}]}],
+                        "storagePackages": {"Cal": {"storageClasses": {"FromFile": {"dataScope": "Imported"}}}})"));
+    model["blocks"].push_back(
+        {{"name", "store"}, {"type", "DataStoreMemory"}, {"dworks", {nlohmann::json::parse(store)}}});
+    const TestBuild build(model.dump(), Phase::ParametersCollected);
+    const zvbCompInfo& record = recordOf(build.subsystem("lib"));
+    EXPECT_EQ(record.isReuseBlocked, !reason.empty()) << store;
+    EXPECT_EQ(record.notReusedReason, reason) << store;
+    if (!reason.empty())
+      EXPECT_EQ(record.reuseBlockerPath, "m/lib/rd") << store;
+    EXPECT_EQ(record.DSMsThatNeedFwdDecl.size(), needsDeclaration ? 1u : 0u) << store;
+    if (needsDeclaration)
+      EXPECT_THAT(record.DSMsThatNeedFwdDecl, testing::ElementsAre(build.block("store")->getCompDWorkRecordIndex(0)));
+    EXPECT_EQ(record.SystemSharedDataIncludes, includes) << store;
+  }
 }
 
 TEST(ReusableLibrarySubsystems, ShareOnlyTypesThatSayWhereTheyAreDefined) {

@@ -107,6 +107,44 @@ TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
   EXPECT_EQ(range->getDWorkIndex(), 2);
 }
 
+TEST(DesignRanges, OfAWorkVectorOfACopyNameTheBlockItWasCopiedFrom) {
+  const auto model = [](bool enabled) {
+    return fmt::format(R"("settings": {{"derivedRanges": {}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "legacy", "type": "Opaque", "inputs": ["u"], "dworks": [{{"name": "acc", "min": -1}}]}},
+      {{"name": "copy", "type": "Opaque", "inputs": ["legacy"], "synthesizedReason": 11, "originalBlock": "legacy",
+        "dworks": [{{"name": "acc", "max": 2}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["copy"]}}])",
+                       enabled);
+  };
+  const TestBuild build(model(true), Phase::Compiled);
+  const ZVBCG::RangeList ranges = vqcomp::getDWorkRange(build.block("copy"), 0);
+  EXPECT_EQ(boundsOf(ranges), (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 2}}));
+  ASSERT_EQ(ranges.size(), 1U);
+  EXPECT_EQ(ranges.front()->getBlockHandle(), build.block("legacy")->getHandle());
+
+  const TestBuild unranged(model(false), Phase::Compiled);
+  EXPECT_TRUE(vqcomp::getDWorkRange(unranged.block("copy"), 0).empty());
+}
+
+TEST(DesignRanges, OfASelectorThatTheEngineAddedAreThoseOfTheElementItSelects) {
+  const TestBuild build(R"("settings": {"derivedRanges": true},
+    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "a", "type": "double", "min": -2},
+                                                          {"name": "b", "type": "double", "max": 7}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "pick", "type": "BusCreator", "inputs": ["u"], "synthesizedReason": 1, "selectedBusElements": [2, 1],
+       "outputs": [{}, {}]},
+      {"name": "y", "type": "Outport", "inputs": ["pick"]},
+      {"name": "z", "type": "Outport", "inputs": [{"block": "pick", "port": 1}]}])",
+                        Phase::Compiled);
+  // Element 0 is the bus itself, so 2 is "b" and 1 is "a".
+  EXPECT_EQ(boundsOf(vqcomp::getOutputRange(build.block("pick"), 0, -1, -1)),
+            (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -kInf, 7}}));
+  EXPECT_EQ(boundsOf(vqcomp::getOutputRange(build.block("pick"), 1, -1, -1)),
+            (std::vector<std::tuple<RangeType, double, double>>{{RangeType::Design, -2, kInf}}));
+}
+
 /// A run-time parameter takes the design range of the dialog parameter behind it; one without a bound has none.
 TEST(DesignRanges, OfARunTimeParameterComeFromItsDialogParameter) {
   const auto rangesOf = [](bool enabled, std::string_view bounds) {

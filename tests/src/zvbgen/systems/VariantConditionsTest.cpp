@@ -1,6 +1,8 @@
 #include "build/records/RecordRun.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -20,6 +22,35 @@ TEST(RootOutputConditions, ShareAnIndexPerConditionTextAndCombineIntoTheSystems)
   EXPECT_EQ(outputs["SystemCGVCEIdx"], "2");
   EXPECT_EQ(build.get<host::RecordRun>().info.variantConditionTexts,
             (std::vector<std::string>{"MODE == 1", "MODE == 2", "MODE == 1 || MODE == 2"}));
+}
+
+TEST(RootInputConditions, NameTheMacroThatSaysWhetherTheirStructuredStorageHasTheElement) {
+  const auto signalObject = [](std::string_view storageClass, std::string_view structName) {
+    return fmt::format(R"({{"storageClass": "Custom", "signalObject": {{"class": "Cal.Signal",
+        "customStorageClass": "{}", "struct": true, "structName": "{}"}}}})",
+                       storageClass, structName);
+  };
+  TestBuild build(fmt::format(R"("settings": {{"codeVariants": true, "embeddedTarget": true}},
+    "workspace": {{"MODE": {{"value": 1, "type": "int32"}}}},
+    "storagePackages": {{"Cal": {{"storageClasses": {{"Grouped": {{"isGrouped": true}},
+                                                     "PerInstance": {{"isStructureNameInstSpec": true}}}}}}}},
+    "blocks": [
+      {{"name": "named", "type": "Inport", "variant": {{"condition": "MODE == 1"}}, "outputs": [{}]}},
+      {{"name": "instance", "type": "Inport", "variant": {{"condition": "MODE == 1"}}, "outputs": [{}]}},
+      {{"name": "unnamed", "type": "Inport", "variant": {{"condition": "MODE == 1"}}, "outputs": [{}]}},
+      {{"name": "s", "type": "Sum", "inputs": ["named", "instance", "unnamed"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                              signalObject("Grouped", "calib"), signalObject("PerInstance", ""),
+                              signalObject("Grouped", "")));
+  const Record& inputs = build.records().child("ExternalInputs");
+  std::vector<std::string> macros;
+  for (const Record* input : inputs.children("ExternalInput")) {
+    EXPECT_EQ((*input)["VariantCondition"], "MODE == 1");
+    macros.push_back(input->has("HasStructCSCElement") ? (*input)["HasStructCSCElement"] : "none");
+  }
+  // A structure that its storage class names for each instance is named after the package and the class.
+  EXPECT_EQ(macros,
+            (std::vector<std::string>{"CALIB_TYPE_VARIANT_EXISTS", "RT_CAL_PERINSTANCE_TYPE_VARIANT_EXISTS", ""}));
 }
 
 } // namespace
