@@ -339,6 +339,65 @@ TEST(MessageServices, MergedIntoAQueueOfSendersAreServedUnderTheQueuesName) {
   }
 }
 
+// A listener inside the model is told of a message through the service's function, with no host to hand it; without
+// service functions there is nothing to call.
+TEST(MessageServices, NotifyAListenerInTheModelThroughTheServicesFunction) {
+  const auto model = [](std::string_view features) {
+    return senderModel(R"({"name": "queue", "type": "Queue", "inputs": ["send"], "outputs": [{"message": true}],
+       "dworks": [{"name": "QueueId", "type": "int32"}],
+       "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0}]}},
+      {"name": "last", "type": "Outport", "inputs": ["queue"]}],
+      "services": [{"name": "NotifyAvail", "provider": {"block": "queue", "side": "Input", "index": 0},
+                    "requester": {"block": "send", "side": "Output", "index": 0}, "storageBlocks": ["queue"]})",
+                       features);
+  };
+  EXPECT_THAT(stepFunction(model(R"(, "features": {"ServiceFunctions": 1}, "settings": {"embeddedTarget": true})")),
+              testing::Contains("m_queue_in0_NotifyAvail(null);"));
+  EXPECT_THAT(stepFunction(model(R"(, "features": {"ServiceFunctions": 0}, "settings": {"embeddedTarget": true})")),
+              testing::Not(testing::Contains(testing::HasSubstr("NotifyAvail"))));
+}
+
+// Two instances of one reusable subsystem pass messages to a receiver of their own and out to a queue: what leaves
+// through the later instance's outport is received through the function of the first, which takes the queue from its
+// caller.
+TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
+  const std::string instance = R"("type": "SubSystem", "code": "reusable", "outputs": [{"message": true}, {}],
+     "blocks": [{"name": "in", "type": "Inport"},
+                {"name": "send", "type": "Send", "inputs": ["in"], "outputs": [{"message": true}]},
+                {"name": "tap", "type": "Receive", "inputs": ["send"]},
+                {"name": "out", "type": "Outport", "inputs": ["send"]},
+                {"name": "seen", "type": "Outport", "inputs": ["tap"]}]})";
+  const auto service = [](std::string_view subsystem) {
+    return fmt::format(R"({{"name": "RecvData", "provider": {{"block": "{0}/send", "side": "Output", "index": 0}},
+       "requester": {{"block": "{0}/out", "side": "Input", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       subsystem);
+  };
+  TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+    "blocks": [
+      {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
+      {{"name": "R1", "inputs": ["a"], {0}, {{"name": "R2", "inputs": ["b"], {0},
+      {{"name": "merge", "type": "MessageMerge", "inputs": ["R1", "R2"], "outputs": [{{"message": true}}]}},
+      {{"name": "queue", "type": "Queue", "inputs": ["merge"], "outputs": [{{"message": true}}],
+       "dworks": [{{"name": "QueueId", "type": "int32"}}],
+       "messages": {{"queues": [{{"messageId": 1, "type": "double", "dwork": 0}}]}}}},
+      {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
+      {{"name": "last", "type": "Outport", "inputs": ["receive"]}},
+      {{"name": "seen1", "type": "Outport", "inputs": [{{"block": "R1", "port": 1}}]}},
+      {{"name": "seen2", "type": "Outport", "inputs": [{{"block": "R2", "port": 1}}]}}],
+    "services": [{1}, {2}]}})",
+                              instance, service("R1"), service("R2")),
+                  Phase::Finished);
+  const auto coderOf = [](std::size_t position) {
+    return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
+  };
+  CG::Fcn* first = coderOf(0)->getValidCGFcn();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(coderOf(1)->getValidCGFcn(), first);
+  // The shared function takes the data, then the queue it works on.
+  ASSERT_EQ(first->numInputs(), 2);
+  EXPECT_EQ(first->inputVar(1)->name(), "queue");
+}
+
 TEST(MessageServices, OfAutosarRootPortsAreTagged) {
   EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
               testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));

@@ -1,7 +1,9 @@
 #include "vqcg_impl/zvbcg/CallSiteInfo.h"
 
+#include "engine/parameters/CanonicalPrm.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
+#include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
@@ -171,6 +173,61 @@ TEST(CallSiteInfo, AFlagPutsTheWorkVectorsThatCrossTheBoundaryBeforeTheParameter
     ASSERT_EQ(list.size(), 21) << features;
     EXPECT_EQ(list[14], "1") << features;
     EXPECT_EQ(std::vector(list.end() - 4, list.end()), expected) << features;
+  }
+}
+
+// Systems inside a reusable function that take no arguments of their own are called with those of the function: an
+// inlined subsystem, and a function that has no optimized interface, whose call marks the crossing. A function with an
+// optimized interface takes its own inputs and outputs.
+TEST(CallSiteInfo, ASystemWithoutArgumentsOfItsOwnPassesThoseOfTheReusableFunctionAroundIt) {
+  const auto model = [](std::string_view functionFacts) {
+    return fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "parameters": {{"k": {{"value": 3}}}},
+       "blocks": [
+        {{"name": "raw", "type": "Inport"}},
+        {{"name": "inner", "type": "SubSystem", "code": "inline", "inputs": ["raw"], "blocks": [
+          {{"name": "i", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["i"], "parameters": {{"Gain": {{"variable": "k"}}}}}},
+          {{"name": "o", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "fn", "type": "SubSystem", "code": "function", "inputs": ["inner"] {}, "blocks": [
+          {{"name": "i", "type": "Inport"}},
+          {{"name": "hold", "type": "UnitDelay", "inputs": ["i"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+          {{"name": "o", "type": "Outport", "inputs": ["hold"]}}]}},
+        {{"name": "smooth", "type": "Outport", "inputs": ["fn"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                       functionFacts);
+  };
+  {
+    const TestBuild build(model(""), Phase::VarGroupsMade);
+    const bdCompInfo* function = build.subsystem("f")->GetSubsystemCompInfo();
+    const compCanonicalIO& io = *function->getCanonicalIO();
+    ASSERT_EQ(io.getNumCanonicalInputs(), 1);
+    ASSERT_EQ(function->getNumCanonicalOutputPorts(), 1);
+    ASSERT_EQ(function->canonicalPrm->getNumArgDefs(), 1);
+    const std::vector<std::string> own = {nameOf(io.inputs[0].var), nameOf(io.outputs[0].var),
+                                          nameOf(function->canonicalPrm->getArgDef(0)->flatVar)};
+    for (const auto& [path, crosses] : {std::pair{"f/inner", "0"}, std::pair{"f/fn", "1"}}) {
+      SCOPED_TRACE(path);
+      const std::vector<std::string> list = entriesOf(
+          ZVBCG::getCallSiteInfoWithArgs(nullptr, gcg_SubsystemNode(build.block(path)), VQCG::OUTPUT_FCN, false, true));
+      ASSERT_EQ(list.size(), 18);
+      EXPECT_EQ(list[7], crosses);
+      EXPECT_EQ(list[8], "0");
+      EXPECT_THAT(std::vector(list.begin() + 11, list.begin() + 15), testing::ElementsAre("1", "1", "1", "0"));
+      EXPECT_EQ(std::vector(list.begin() + 15, list.end()), own);
+    }
+  }
+  {
+    // The optimized interface keeps the function's own inputs and outputs, while the parameters still come from the
+    // reusable function.
+    const TestBuild build(model(R"(, "optimizedInterface": true)"), Phase::VarGroupsMade);
+    const std::vector<std::string> list = entriesOf(
+        ZVBCG::getCallSiteInfoWithArgs(nullptr, gcg_SubsystemNode(build.block("f/fn")), VQCG::OUTPUT_FCN, false, true));
+    ASSERT_GE(list.size(), 15);
+    EXPECT_EQ(list[7], "1");
+    EXPECT_EQ(list[8], "1");
+    EXPECT_EQ(list[13], "1");
   }
 }
 

@@ -161,21 +161,24 @@ TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
 // structures into its self structure too, those of the inputs always and those of the outputs when they are logged:
 // other code reaches them as globals.
 TEST(SelfStructure, TakesTheRootPortsInAtTheWiderLevelWhenTheStepFunctionHasAPrototype) {
+  constexpr std::string_view kPrototype = R"("codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
+      "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
+                        {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}]}, )";
   const struct {
     int level;
+    std::string_view mapping;
     std::string_view settings;
     bool takesInputs;
     bool takesOutputs;
-  } kCases[] = {{1, R"("multiInstance": true)", false, false},
-                {3, R"("multiInstance": true)", true, false},
-                {3, R"("multiInstance": true, "dataFileLogging": true, "saveOutput": true)", true, true}};
-  for (const auto& [level, settings, takesInputs, takesOutputs] : kCases) {
-    SCOPED_TRACE(std::to_string(level) + " " + std::string(settings));
-    const TestBuild build(std::string(R"("features": {"PluggableInterface": )") + std::to_string(level) + R"(},
-        "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
-          "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
-                            {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "out"}]}, )" +
-                              multiInstance(kDelay, settings),
+  } kCases[] = {{1, kPrototype, R"("multiInstance": true)", false, false},
+                {3, kPrototype, R"("multiInstance": true)", true, false},
+                {3, kPrototype, R"("multiInstance": true, "dataFileLogging": true, "saveOutput": true)", true, true},
+                // The default prototype passes the ports in the instance's structure already.
+                {3, "", R"("multiInstance": true, "dataFileLogging": true, "saveOutput": true)", false, false}};
+  for (const auto& [level, mapping, settings, takesInputs, takesOutputs] : kCases) {
+    SCOPED_TRACE(std::to_string(level) + " " + std::string(mapping) + std::string(settings));
+    const TestBuild build(std::string(R"("features": {"PluggableInterface": )") + std::to_string(level) + "}, " +
+                              std::string(mapping) + multiInstance(kDelay, settings),
                           Phase::VarGroupsMade);
     const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
     ASSERT_NE(self, nullptr);
@@ -203,6 +206,76 @@ TEST(SelfStructure, TakesNothingInForAnAutosarComponentOrTheRapidAccelerator) {
     ASSERT_NE(self, nullptr);
     EXPECT_NE(rootGroup(build, VQCG::tDWork)->getParentVarGroup(), self);
     EXPECT_FALSE(rootGroup(build, VQCG::tDWork)->getIsSelfVarGroupMember());
+  }
+}
+
+// Code built through the system templates, rather than by the generator alone, gathers its instance data into the self
+// structure only where the interface's constraints are lifted, or for the simulation target of a referenced model.
+// The pluggable interface gives the model its self structure here.
+TEST(SelfStructure, OfCodeBuiltThroughTheTemplatesTakesDataInOnlyWhereTheConstraintsAreLifted) {
+  const struct {
+    std::string_view settings;
+    std::string_view hooks;
+    bool takesDWork;
+  } kCases[] = {
+      {R"("multiInstance": true)", R"("IgnoreICMConstraints": 1)", true},
+      {R"("multiInstance": true)", "", false},
+      {R"("modelReferenceTarget": "Simulation", "instancesAllowed": 2)", "", true},
+      {R"("multiInstance": true, "autosar": true)", R"("IgnoreICMConstraints": 1)", false},
+  };
+  for (const auto& [settings, hooks, takesDWork] : kCases) {
+    SCOPED_TRACE(std::string(settings) + std::string(hooks));
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "pureCodeGen": false,
+        "pluggableInterface": true, )") +
+                              std::string(settings) + R"(}, "hooks": {)" + std::string(hooks) + R"(},
+        "blocks": [)" + std::string(kDelay) +
+                              "]",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    // A referenced model keeps its data at the node of its base system.
+    const VqFcnCallMgr::VqCallGraphNode* node = build.model()->isModelReferenceTarget()
+                                                    ? mdlref::ModelrefGetBasesysCgNode(build.compiled())
+                                                    : build.compiled()->getCallGraph()->getRootNode();
+    const ZVBCG::ZVBCGVarGroup* dwork = context->getVarGroup(context->getVarGroupIdx(node, VQCG::tDWork));
+    ASSERT_NE(dwork, nullptr);
+    EXPECT_EQ(dwork->getParentVarGroup() == self, takesDWork);
+    EXPECT_EQ(dwork->getIsSelfVarGroupMember(), takesDWork);
+  }
+}
+
+// The groups that the generator makes for a kind of data take the member name that the group gives itself when each
+// instance has its own and the group is not packaged in the self; a group packaged in the self is named as its
+// instance. The testing hook sends the work vectors to such a group, in the self or in the parent.
+TEST(SelfStructure, NamesTheMemberOfAGeneratedGroupAsTheGroupAsks) {
+  constexpr int kTestGroups = 128;
+  constexpr int kInSelf = 1;
+  for (const int hook : {kTestGroups, kTestGroups | kInSelf}) {
+    SCOPED_TRACE(hook);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "multiInstance": true},
+        "hooks": {"IgnoreICMConstraints": 1, "CoderDataGroupTesting": )") +
+                              std::to_string(hook) + R"(}, "blocks": [)" + std::string(kDelay) + "]",
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    const VQCG::CoderDataGroup* dworks =
+        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("_myDW");
+    ASSERT_NE(dworks, nullptr);
+    const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(
+        context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), dworks));
+    ASSERT_NE(held, nullptr);
+    if (hook & kInSelf) {
+      EXPECT_EQ(held->getParentVarGroup(), self);
+      EXPECT_EQ(held->name(), held->names().structureInstanceName);
+      continue;
+    }
+    ASSERT_FALSE(held->getSelfMemberName().empty());
+    const auto pointer = std::ranges::find_if(context->getVarGroupVars(), [&](const CG::Var* var) {
+      return context->GetVarGroupForCGVar(var) == self && var->name() == held->getSelfMemberName();
+    });
+    EXPECT_NE(pointer, context->getVarGroupVars().end());
   }
 }
 
@@ -291,6 +364,41 @@ TEST(ModelBlockInstance, IsAMemberOfTheSelfStructureUnlessTheModelKeepsItOutside
       EXPECT_EQ(ZVBCG::getVarInfo(instance).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
       EXPECT_EQ(context->GetVarGroupForCGVar(instance), context->getSelfVarGroup());
     }
+  }
+}
+
+// A referenced model whose self group its parent holds: the instance goes to the parent's group of that name, or to
+// the parent's self when it has none; a group that is no structure names the instance by the child's rule.
+TEST(ModelBlockInstance, GoesToTheParentsGroupThatHoldsTheReferencedModelsSelf) {
+  const struct {
+    std::string_view parentGroups;
+    std::string_view childGroup;
+    std::string_view host; // empty for the parent's self
+    std::string_view name; // of the instance in a group that is no structure
+  } kCases[] = {
+      {"", R"({"name": "_childSelf", "selfCategory": 4})", "", ""},
+      {R"({"name": "flat", "asStructure": "None"})",
+       R"({"name": "flat", "selfCategory": 4, "instanceNamingRule": "$N_inst"})", "flat", "ref_inst"},
+  };
+  for (const auto& [parentGroups, childGroup, host, name] : kCases) {
+    SCOPED_TRACE(childGroup);
+    const TestBuild build(std::string(R"("coderGroups": {"groups": [)") + std::string(parentGroups) +
+                              R"(], "referencedModels": {"child": [)" + std::string(childGroup) + "]}}, " +
+                              multiInstance(kModelBlock),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* instance = context->getModelBlockInstanceVar(build.block("ref"));
+    ASSERT_NE(instance, nullptr);
+    const ZVBCG::ZVBCGVarGroup* holder = context->GetVarGroupForCGVar(instance);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(instance).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+    if (host.empty()) {
+      EXPECT_EQ(holder, context->getSelfVarGroup());
+      continue;
+    }
+    ASSERT_NE(holder->getCoderDataGroup(), nullptr);
+    EXPECT_EQ(holder->getCoderDataGroup()->getName(), host);
+    EXPECT_EQ(instance->name(), name);
   }
 }
 

@@ -14,27 +14,35 @@ namespace test {
 namespace {
 
 // A class whose root ports reach an interface through function ports.
-std::string servicePortOn(std::string_view block, std::string_view side) {
-  return std::string(R"("settings": {"cppClass": true, "embeddedTarget": true},
+std::string servicePortOn(std::string_view block, std::string_view side, std::string_view features = "{}") {
+  return "\"features\": " + std::string(features) + R"(, "settings": {"cppClass": true, "embeddedTarget": true},
     "hooks": {"IgnoreICMConstraints": 1},
     "blocks": [
       {"name": "u", "type": "Inport", "allowServiceAccess": true},
       {"name": "y", "type": "Outport", "inputs": ["u"], "allowServiceAccess": true}],
-    "servicePorts": [{"key": {"block": ")") +
+    "servicePorts": [{"key": {"block": ")" +
          std::string(block) + R"(", "side": ")" + std::string(side) +
          R"("}, "name": "port", "interfaceType": "Iface", "isFunctionPort": true}])";
 }
 
 TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
+  // Either feature makes the members; without both the class has none.
+  constexpr std::string_view kServiceFunctionsOnly = R"({"CompositeFunctionElementsCodegen": 0})";
+  constexpr std::string_view kNeither = R"({"CompositeFunctionElementsCodegen": 0, "ServiceFunctions": 0})";
   const struct {
     std::string_view block;
     std::string_view side;
+    std::string_view features;
     bool hasVar;
     bool isProvider;
-  } kCases[] = {{"y", "Input", true, true}, {"u", "Output", true, false}, {"u", "Input", false, false}};
-  for (const auto& [block, side, hasVar, isProvider] : kCases) {
-    SCOPED_TRACE(std::string(block) + " " + std::string(side));
-    const TestBuild build(servicePortOn(block, side), Phase::VarGroupsMade);
+  } kCases[] = {{"y", "Input", "{}", true, true},
+                {"u", "Output", "{}", true, false},
+                {"u", "Input", "{}", false, false},
+                {"y", "Input", kServiceFunctionsOnly, true, true},
+                {"y", "Input", kNeither, false, false}};
+  for (const auto& [block, side, features, hasVar, isProvider] : kCases) {
+    SCOPED_TRACE(std::string(block) + " " + std::string(side) + " " + std::string(features));
+    const TestBuild build(servicePortOn(block, side, features), Phase::VarGroupsMade);
     const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     const CG::Var* var = context->getServicePortScopeVar("port");
     if (!hasVar) {
