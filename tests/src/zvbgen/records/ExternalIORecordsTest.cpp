@@ -1,3 +1,4 @@
+#include "cgmodel/packaging/FilePackagingManager.h"
 #include "engine/blocks/VQBlock.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
@@ -447,6 +448,52 @@ TEST(ExternalPorts, OfAnAcceleratedModelTakeThePaddingOfTheCompileAndMarkInactiv
   // An unbounded dynamic matrix whose bounds the code ignores takes the type of its variable.
   const Record& types = build.records().child("CGTypes");
   EXPECT_EQ(types.find("CGType", "Index", y["CGTypeIdx"])["Name"], "real_T[:?]");
+}
+
+/// u and y keep their data in a structure of a custom storage class, each under a variant condition of its own; v and
+/// z are mapped one by one to a storage class of the coder dictionary, whose group holds them.
+TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeaderUnderTheirCondition) {
+  TestBuild build(R"("settings": {"codeVariants": true, "embeddedTarget": true},
+    "workspace": {"MODE": {"value": 1, "type": "int32"}},
+    "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+      "implementations": {"Any": {"type": "Structured"}}}]},
+    "codeMapping": {"signals": [{"block": "v", "storageClass": "held"}, {"block": "z", "storageClass": "held"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport", "variant": {"condition": "MODE == 1"},
+       "outputs": [{"storageClass": "Custom", "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct",
+                    "struct": true, "structName": "calib", "headerFile": "calib.h", "dataScope": "Imported"}}]},
+      {"name": "v", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"]},
+      {"name": "y", "type": "Outport", "variant": {"condition": "MODE == 2"},
+       "inputs": [{"block": "g", "port": 0, "storageClass": "Custom",
+                   "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct", "struct": true,
+                                    "structName": "outs", "headerFile": "outs.h", "dataScope": "Exported"}}]},
+      {"name": "z", "type": "Outport", "inputs": ["v"]}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& u = input(build, 0);
+  const Record& y = outputs.child("ExternalOutput", 0);
+  EXPECT_EQ(u["VariantCondition"], "MODE == 1");
+  EXPECT_EQ(u["HasStructCSCElement"], "CALIB_TYPE_VARIANT_EXISTS");
+  EXPECT_EQ(y["StorageClass"], "Custom");
+  EXPECT_EQ(y.integer("LocalCGVCEIdx"), 0);
+  EXPECT_EQ(y["HasStructCSCElement"], "OUTS_TYPE_VARIANT_EXISTS");
+  // Each header is included where its port exists; only a header of exported data is one of the model's own.
+  const auto& includes = VQCG::getFilePackagingManager(build.model()).headerIncludes.getIncludes();
+  ASSERT_TRUE(includes.contains("calib.h"));
+  ASSERT_TRUE(includes.contains("outs.h"));
+  EXPECT_EQ(includes.at("calib.h").condition, "MODE == 1");
+  EXPECT_TRUE(includes.at("calib.h").isImported);
+  EXPECT_EQ(includes.at("outs.h").condition, "MODE == 2");
+  EXPECT_FALSE(includes.at("outs.h").isImported);
+
+  // A class of the dictionary leaves the port in its group, and the record says that it was chosen for the port.
+  for (const Record* port : {&input(build, 1), &outputs.child("ExternalOutput", 1)}) {
+    EXPECT_EQ((*port)["IsSpecifiedAsNewStorageClass"], "1");
+    EXPECT_TRUE(port->has("VarGroupIdx"));
+    EXPECT_FALSE(port->has("StorageClass"));
+  }
+  for (const Record* port : {&u, &y})
+    EXPECT_FALSE(port->has("IsSpecifiedAsNewStorageClass"));
 }
 
 TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
