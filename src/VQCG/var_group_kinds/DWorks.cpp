@@ -68,7 +68,7 @@ bool hasVariable(PopulateVarGroupsFcnIF& vgi, const VQBlock* block, int dwork) {
   const VQRootBD* root = vgi.getRootBD();
   if (VQFEAT_PluggableInterface.value() > 0 && block->getBlockType() == VQ_MODELREF_BLOCK &&
       ((cbd->configForPureZVB() && vgi.isPluggableModelBlock(block)) ||
-       (root->getMdlRefTgtType() == MdlRefTgtType::Code && getSelfGroupFromModelBlock(block, root))) &&
+       (root->getMdlRefTgtType() == MdlRefTgtType::Simulation && getSelfGroupFromModelBlock(block, root))) &&
       GetVarDimsBlockOutputIdxOfDWork(block, dwork) == -1)
     return false;
   return !(block->getCompDWork(dwork).isSharedLocalDSMForSubmodel && cbd->configForPureZVB());

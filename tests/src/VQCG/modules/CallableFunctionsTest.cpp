@@ -63,9 +63,19 @@ constexpr std::string_view kInOut = R"("settings": {"embeddedTarget": true}, "bl
 
 TEST(CallableFunctions, AnInputAndAnOutputOfOneNameAreOneArgument) {
   const auto inOutOf = [](std::string_view features) {
-    const TestBuild build(std::string(kInOut) + std::string(features), Phase::Compiled);
+    const TestBuild build(std::string(kInOut) + std::string(features), Phase::VarGroupsMade);
     const bdCompInfo& system = *build.subsystem("f")->GetSubsystemCompInfo();
-    EXPECT_EQ(system.getCanonicalIO()->outputs.size(), 1u);
+    const compCanonicalIO& io = *system.getCanonicalIO();
+    EXPECT_EQ(io.outputs.size(), 1u);
+    // The output argument is written in the storage of the input of its name.
+    const ZVBCG::ZVBContext::VarPairs& shared = build.model()->getZVBContext()->getLocalReusableVarMap();
+    EXPECT_EQ(shared.size(), system.inOutArguments.size());
+    for (const FunctionInOutInfo& pair : system.inOutArguments) {
+      const std::pair expected{io.inputs.at(pair.canonicalInputIndex).var,
+                               io.outputs.at(pair.canonicalOutputIndex).var};
+      EXPECT_NE(expected.first, nullptr);
+      EXPECT_NE(std::ranges::find(shared, expected), shared.end());
+    }
     return system.inOutArguments;
   };
   // The input feeds two blocks, and is still one argument.

@@ -6,6 +6,7 @@
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
+#include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
@@ -205,6 +206,56 @@ TEST(CanonicalArgDefVars, OfAReferencedModelsClassTakeTheArgumentsOfItsStepMetho
     EXPECT_EQ(ZVBCG::getIsPointer(var), isPointer);
     EXPECT_EQ(ZVBCG::getIsCustomConst(var), isConst);
   }
+}
+
+// Where variable-size signals are dynamic matrices whatever their bounds, the output argument of a function is set up
+// when the model starts, unless the block output that it hands back is a local of the function.
+TEST(CanonicalArgDefVars, OfADynamicMatrixOutputAreSetUpByTheModelUnlessTheirSourceIsALocal) {
+  for (const auto& [testPoint, isSetUpByModel] : {std::pair{"false", false}, std::pair{"true", true}}) {
+    SCOPED_TRACE(testPoint);
+    const TestBuild build(std::string(R"("irContext": {"ignoreDynamicMatrixBounds": true},
+      "types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+         "outputs": [{"type": "dmat", "dims": [2147483645]}], "blocks": [
+           {"name": "i", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+           {"name": "g", "type": "Gain", "inputs": ["i"],
+            "outputs": [{"type": "dmat", "dims": [2147483645], "testPoint": )") +
+                              testPoint + R"(}]},
+           {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                          Phase::VarGroupsMade);
+    const compCanonicalIO* io = build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO();
+    ASSERT_NE(io, nullptr);
+    ASSERT_EQ(io->outputs.size(), 1u);
+    const CG::Var* output = io->outputs[0].var;
+    ASSERT_NE(output, nullptr);
+    const ZVBCG::DynamicMatrixUtility* dynamic = build.model()->getZVBContext()->getDynamicMatrixUtility();
+    EXPECT_EQ(dynamic->getInitTermVars().contains(output), isSetUpByModel);
+  }
+}
+
+// The sizes of a variable-size signal that a callable function computes cannot reach a reusable function inside it
+// as a work vector of their own.
+TEST(CanonicalArgDefVars, RefuseTheSizesOfASignalOfACallableFunctionThatCrossIntoAnotherFunction) {
+  const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "in0", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn", "outputs": [{"dims": [4]}]},
+       {"name": "v", "type": "Gain", "inputs": ["a"], "outputs": [{"dims": [4], "variableSize": true}]},
+       {"name": "R", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "blocks": [
+         {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+         {"name": "k", "type": "Gain", "inputs": ["i"],
+          "outputs": [{"dims": [4], "variableSize": true, "sizesFromInput": 0}]},
+         {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+       {"name": "w", "type": "Gain", "inputs": ["R"], "outputs": [{"dims": [4]}]},
+       {"name": "y", "type": "ArgOut", "inputs": ["w"]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{"dims": [4]}]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]}])",
+                                    Phase::VarGroupsMade);
+  EXPECT_EQ(refusal.id, "Vequor:FcnCall:VqFcnCodeGenVarSizedSideIO");
+  EXPECT_EQ(refusal.arguments, std::vector<std::string>{"m/f/v"});
 }
 
 } // namespace

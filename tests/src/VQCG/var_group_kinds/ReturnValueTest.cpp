@@ -138,6 +138,42 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                {"name": "join", "type": "Merge", "inputs": ["e", "in"], "irCapable": true},
                {"name": "out", "type": "Outport", "inputs": ["join"]})")),
                 {false}},
+           // A value that a conditionally executed subsystem writes straight into the output may keep its old value.
+           Case{"conditional value",
+                embedded(2, subsystemF("reusable", "", R"(
+               {"name": "on", "type": "Inport"},
+               {"name": "e", "type": "SubSystem", "code": "function", "inputs": ["in", "on"], "blocks": [
+                 {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": []},
+                 {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+               {"name": "out", "type": "Outport", "inputs": ["e"]})")),
+                {false}},
+           // Only a scalar is a value to return.
+           Case{"vector",
+                embedded(2, subsystemF("reusable", R"(, "outputs": [{"dims": [2]}])",
+                                       R"({"name": "g", "type": "Gain", "inputs": ["in"], "irCapable": true,
+               "outputs": [{"dims": [2]}]}, {"name": "out", "type": "Outport", "inputs": ["g"]})")),
+                {false}},
+           // A message is sent, not returned.
+           Case{"message",
+                embedded(2, subsystemF("reusable", R"(, "outputs": [{"message": true}])",
+                                       R"({"name": "g", "type": "Gain", "inputs": ["in"], "irCapable": true,
+               "outputs": [{"message": true}]}, {"name": "out", "type": "Outport", "inputs": ["g"]})")),
+                {false}},
+           // An output that exists only under a variant of its own may not be there to return.
+           Case{"output of its own variant",
+                embedded(2, subsystemF("reusable", "", R"({"name": "g", "type": "Gain", "inputs": ["in"],
+               "irCapable": true}, {"name": "out", "type": "Outport", "inputs": ["g"],
+               "variant": {"condition": "MODE == 1"}})")),
+                {false}},
+           // Off an embedded target the return argument is returned where the IR context returns any output.
+           Case{"return argument off an embedded target",
+                R"("features": {"ZVBCGSubsysReturnByValue": 1}, "irContext": {"returnArgument": true},
+               "blocks": [)" +
+                    twoOutputs + "]",
+                {false, true}},
+           Case{"return argument off an embedded target without the IR context's return",
+                R"("features": {"ZVBCGSubsysReturnByValue": 1}, "blocks": [)" + twoOutputs + "]",
+                {false, false}},
        }) {
     SCOPED_TRACE(c.what);
     const TestBuild build(c.model, Phase::VarGroupsMade);

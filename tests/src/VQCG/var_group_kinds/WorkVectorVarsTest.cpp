@@ -142,5 +142,38 @@ TEST(WorkVectorVars, KeepTheAlignmentThatTheirSignalObjectAsksFor) {
   EXPECT_EQ(tfl->getPresetAlignment(dworkVar(build, "e")), std::nullopt);
 }
 
+// A Model block under the pluggable interface keeps its own data, so of its work vectors only the sizes of its
+// variable-size output get a variable here: in pure code generation for a pluggable Model block, and in a model
+// simulated as a referenced model when the block's model has a self group.
+TEST(WorkVectorVars, OfAPluggableModelBlockAreOnlyTheSizesOfItsOutputs) {
+  const auto build = [](std::string_view settings) {
+    return std::make_unique<TestBuild>(std::string(R"("features": {"PluggableInterface": 1}, "settings": )") +
+                                           std::string(settings) + R"(,
+      "coderGroups": {"referencedModels": {"child": [{"name": "_self", "selfCategory": 4}]}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"},
+         "outputs": [{"dims": [4], "variableSize": true}], "dworks": [{"name": "instance"}]},
+        {"name": "y", "type": "Outport", "inputs": ["ref"]}])",
+                                       Phase::VarGroupsMade);
+  };
+  const struct {
+    std::string_view settings;
+    bool keepsInstance;
+  } cases[] = {
+      {R"({"embeddedTarget": true, "pluggableInterface": true})", false},
+      {R"({"modelReferenceTarget": "Simulation"})", false},
+      {R"({"embeddedTarget": true})", true},
+      {R"({"embeddedTarget": true, "pluggableInterface": true, "pureCodeGen": false})", true},
+  };
+  for (const auto& [settings, keepsInstance] : cases) {
+    SCOPED_TRACE(settings);
+    const std::unique_ptr<TestBuild> model = build(settings);
+    const VQBlock* ref = model->block("ref");
+    ASSERT_EQ(ref->getCompNumDWork(), 2);
+    EXPECT_EQ(dworkVar(*model, "ref", 0) != nullptr, keepsInstance);
+    EXPECT_NE(dworkVar(*model, "ref", 1), nullptr);
+  }
+}
+
 } // namespace
 } // namespace test
