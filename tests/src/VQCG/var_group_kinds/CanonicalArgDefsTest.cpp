@@ -208,6 +208,46 @@ TEST(CanonicalArgDefVars, OfAReferencedModelsClassTakeTheArgumentsOfItsStepMetho
   }
 }
 
+// A referenced model under the pluggable interface keeps the ports that a callable function reads in the structure of
+// their default group, which holds a pointer to the data of each: where a port is passed by pointer anyway.
+TEST(CanonicalArgDefVars, OfAPluggableReferencedModelPointToTheirDataFromTheGroupOfTheirPorts) {
+  for (const bool isPluggable : {true, false}) {
+    SCOPED_TRACE(isPluggable);
+    const TestBuild build(std::string(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true,
+        "passRootInputsByReference": true, "pluggableInterface": )") +
+                              (isPluggable ? "true" : "false") + R"(},
+      "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+        "implementations": {"Any": {"type": "Structured"}}}]},
+      "codeMapping": {"defaults": {"Inputs": {"storageClass": "held"}, "Outputs": {"storageClass": "held"}}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "f", "type": "SubSystem", "code": "reusable", "callableFunction": true, "callableFunctionName": "f",
+         "inputs": ["u"], "blocks": [{"name": "i", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["i"]},
+           {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                          Phase::VarGroupsMade);
+    const compCanonicalIO& io = referencedModelIO(build);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    for (const CG::Var* var : {io.inputs.at(0).var, io.outputs.at(0).var}) {
+      ASSERT_NE(var, nullptr);
+      SCOPED_TRACE(var->name());
+      EXPECT_TRUE(ZVBCG::getIsPointer(var));
+      if (!isPluggable) {
+        EXPECT_EQ(ZVBCG::getVarInfo(var).varType, var == io.inputs.at(0).var ? ZVBCG::ZVB_CG_CAN_INPUT_VAR
+                                                                              : ZVBCG::ZVB_CG_CAN_OUTPUT_VAR);
+        EXPECT_EQ(CG::toString(var->type()), "real_T");
+        continue;
+      }
+      EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_GROUPED_CAN_IO_VAR);
+      EXPECT_EQ(var->scope(), context->getVequorGlobalVarScope());
+      EXPECT_EQ(CG::toString(var->type()), "real_T*");
+      const ZVBCG::ZVBCGVarGroup* varGroup = context->GetVarGroupForCGVar(var);
+      ASSERT_NE(varGroup, nullptr);
+      ASSERT_NE(varGroup->getCoderDataGroup(), nullptr);
+      EXPECT_EQ(varGroup->getCoderDataGroup()->userProvidedName, "Held");
+    }
+  }
+}
+
 // Where variable-size signals are dynamic matrices whatever their bounds, the output argument of a function is set up
 // when the model starts, unless the block output that it hands back is a local of the function.
 TEST(CanonicalArgDefVars, OfADynamicMatrixOutputAreSetUpByTheModelUnlessTheirSourceIsALocal) {

@@ -189,23 +189,27 @@ TEST(CanonicalOutputReturn, FollowsTheLibraryMappingOfTheDiagram) {
       {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "lib_out"}]})";
   const struct {
     std::string_view features;
+    std::string_view mapping;
+    std::string_view inputName;
     std::string_view outputName;
     bool isReturned;
   } cases[] = {
       // Library code generation names the input; its prototype control also names and returns the output, which
       // otherwise keeps its own identifier.
-      {R"({"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1})", "lib_out", true},
-      {R"({"ZVBCGSubsysReturnByValue": 2})", "rty_out", false},
+      {R"({"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1})", kMapping, "lib_in", "lib_out", true},
+      {R"({"ZVBCGSubsysReturnByValue": 2})", kMapping, "lib_in", "rty_out", false},
+      // A mapping without a prototype of the step function names and returns nothing.
+      {R"({"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1})", "", "rtu_in", "rty_out", false},
   };
-  for (const auto& [features, outputName, isReturned] : cases) {
-    SCOPED_TRACE(features);
-    const TestBuild build(reusedGain(R"({"libraryMapping": true})", features) + std::string(kMapping),
+  for (const auto& [features, mapping, inputName, outputName, isReturned] : cases) {
+    SCOPED_TRACE(std::string(features) + std::string(mapping));
+    const TestBuild build(reusedGain(R"({"libraryMapping": true})", features) + std::string(mapping),
                           Phase::VarGroupsMade);
     const compCanonicalIO* arguments = build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO();
     ASSERT_NE(arguments, nullptr);
     ASSERT_NE(arguments->inputs.at(0).var, nullptr);
     ASSERT_NE(arguments->outputs.at(0).var, nullptr);
-    EXPECT_EQ(arguments->inputs.at(0).var->name(), "lib_in");
+    EXPECT_EQ(arguments->inputs.at(0).var->name(), inputName);
     EXPECT_EQ(arguments->outputs.at(0).var->name(), outputName);
     EXPECT_EQ(returnsItsOutput(build), isReturned);
   }
