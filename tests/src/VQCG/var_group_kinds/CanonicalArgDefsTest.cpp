@@ -232,8 +232,8 @@ TEST(CanonicalArgDefVars, OfAPluggableReferencedModelPointToTheirDataFromTheGrou
       SCOPED_TRACE(var->name());
       EXPECT_TRUE(ZVBCG::getIsPointer(var));
       if (!isPluggable) {
-        EXPECT_EQ(ZVBCG::getVarInfo(var).varType, var == io.inputs.at(0).var ? ZVBCG::ZVB_CG_CAN_INPUT_VAR
-                                                                              : ZVBCG::ZVB_CG_CAN_OUTPUT_VAR);
+        EXPECT_EQ(ZVBCG::getVarInfo(var).varType,
+                  var == io.inputs.at(0).var ? ZVBCG::ZVB_CG_CAN_INPUT_VAR : ZVBCG::ZVB_CG_CAN_OUTPUT_VAR);
         EXPECT_EQ(CG::toString(var->type()), "real_T");
         continue;
       }

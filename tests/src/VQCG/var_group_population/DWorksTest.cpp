@@ -118,5 +118,42 @@ TEST(DWorkElements, OfADeepLearningNetworkJoinTheNetworksGroup) {
   EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "_DeepLearning");
 }
 
+// A referenced model's data store that its instances share joins the group of such stores, or the group that its own
+// mapping names; a simulation build keeps it in no group.
+TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroupOutsideSimulationBuilds) {
+  const struct {
+    std::string_view settings;
+    std::string_view mapping;
+    std::string_view group;
+  } cases[] = {
+      {R"("pureCodeGen": false)", "", "_SharedDSM"},
+      {"", R"("dataStores": [{"block": "store", "storageClass": "stores"}])", "Stores"},
+      {R"("pureCodeGen": false, "rapidAccelerator": true)", "", ""},
+      {R"("pureCodeGen": false, "rapidSimulation": true)", "", ""},
+  };
+  for (const auto& [settings, mapping, group] : cases) {
+    SCOPED_TRACE(std::string(settings) + std::string(mapping));
+    const TestBuild build(std::string(R"("settings": {"modelReferenceTarget": "Code")") +
+                              (settings.empty() ? "" : ", ") + std::string(settings) + R"(},
+      "dictionary": {"storageClasses": [{"name": "Stores", "uuid": "stores",
+        "implementations": {"Any": {"type": "Structured"}}}]},
+      "codeMapping": {)" + std::string(mapping) +
+                              R"(},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
+         "dworks": [{"name": "DSM", "sharedLocalDataStore": true}]},
+        {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+        {"name": "read", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+        {"name": "y", "type": "Outport", "inputs": ["read"]}])",
+                          Phase::VarGroupsMade);
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR);
+    const ZVBCG::ZVBCGVarGroup* varGroup = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+    const VQCG::CoderDataGroup* coderGroup = varGroup ? varGroup->getCoderDataGroup() : nullptr;
+    EXPECT_EQ(coderGroup ? coderGroup->userProvidedName : "", group);
+  }
+}
+
 } // namespace
 } // namespace test
