@@ -89,6 +89,89 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   EXPECT_EQ(listOf(ctl, "parameters"), std::vector<std::string>{"DataInterface Dialog:Gain"});
 }
 
+// A port fed by one element of a bus is that member of the bus's data, and one fed by two regions has no single type.
+// A port block's signal object gives the port its range, and a frame-based port has the frame type. Data of a custom
+// storage class that leave by an outport are copied to that outport.
+TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) {
+  const TestBuild build(withInterfaces(R"(
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"type": "B"}]},
+      {"name": "v", "type": "Inport"},
+      {"name": "f", "type": "Inport", "outputs": [{"dims": [2], "frame": true}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}, "v", "f"],
+       "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "r", "type": "Inport", "outputs": [{"signalObject": {"class": "Vequor.Signal", "min": 0, "max": 5}}]},
+         {"name": "fr", "type": "Inport", "outputs": [{"dims": [2], "frame": true}]},
+         {"name": "g", "type": "Sum", "inputs": ["x", "r"]},
+         {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"storageClass": "Custom"}],
+          "parameters": {"Gain": {"value": 2}}},
+         {"name": "k", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"value": 3}}},
+         {"name": "c", "type": "Outport", "inputs": ["h"]},
+         {"name": "two", "type": "Outport", "inputs": [{"sources": ["g", "k"]}]},
+         {"name": "fo", "type": "Outport", "inputs": ["fr"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]},
+      {"name": "out3", "type": "Outport", "inputs": [{"block": "ctl", "port": 2}]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& inports = ctl.at("inports");
+  ASSERT_EQ(inports.size(), 3u);
+
+  const json& element = inports[0].at("implementation");
+  EXPECT_EQ(element.at("kind"), "StructExpression");
+  EXPECT_EQ(element.at("elementIdentifier"), "b");
+  EXPECT_EQ(element.at("baseRegion"), json::parse(R"({"ref": "StructExpression u"})"));
+
+  EXPECT_EQ(inports[1].at("range"), json::parse(R"({"min": "0", "max": "5"})"));
+  EXPECT_FALSE(inports[0].contains("range"));
+
+  const json& outports = ctl.at("outports");
+  ASSERT_EQ(outports.size(), 3u);
+  EXPECT_FALSE(outports[0].contains("implementation"));
+  EXPECT_FALSE(outports[1].contains("type"));
+  EXPECT_EQ(outports[1].at("implementation").at("kind"), "TypedCollection");
+  // Both frame ports have the one frame type, which the first of them defines.
+  EXPECT_EQ(inports[2].at("type"), outports[2].at("type"));
+  const std::string frameType = inports[2].at("type").at("ref");
+  json defined;
+  for (const json& port : descriptor.at("inports"))
+    if (port.at("type").value("id", "") == frameType)
+      defined = port.at("type");
+  EXPECT_EQ(defined.value("frameData", false), true) << frameType;
+
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:9_0": [
+    {"subsystemQID": "m:4", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
+}
+
+// Where root ports are the model's individual arguments, a subsystem's port fed by one of them is that argument's own
+// variable, and a local block output is its own variable.
+TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
+  const TestBuild build(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "multiInstance": true, "rootIOPassing": "IndividualArguments"},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ctl", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& root = descriptor.at("inports").at(0).at("implementation");
+  EXPECT_EQ(root.at("kind"), "Variable");
+  EXPECT_EQ(root.at("identifier"), "u");
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_EQ(ctl.at("inports").at(0).at("implementation"), json::parse(R"({"ref": "Variable u"})"));
+  const json& output = ctl.at("outports").at(0).at("implementation");
+  EXPECT_EQ(output.at("kind"), "Variable");
+  EXPECT_EQ(output.at("identifier"), "rtb_g");
+}
+
 // In multitasking code a subsystem that runs at two rates has an output function per task, each with the timing of
 // its task's rate and only the accesses of that task's blocks.
 TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
