@@ -1,5 +1,7 @@
 // The descriptor's entries of data stores and parameters, the ranges of root ports, and the imported macro values.
 
+#include "cgmodel/CGModel.h"
+#include "descriptor/DescriptorModel.h"
 #include "support/DescriptorQueries.h"
 
 #include <fmt/format.h>
@@ -243,6 +245,53 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
   EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
   EXPECT_THAT(build.output(".pgt"), testing::HasSubstr("%function FcnGetModelArgParamIdxFromIRInfo() Output\n"
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
+}
+
+// Under the capture filter of the IR context, a parameter of automatic storage has no entry, nor, where rejected names
+// are excluded, one whose name the filter rejects or that ends in "_prot". What is left out is recorded under its
+// first user. (In tunable code a parameter without a storage class keeps the model's default one.)
+TEST(Parameters, TheCaptureFilterLeavesOutWhatItRejects) {
+  const struct {
+    std::string_view irContext;
+    std::vector<std::string> described;
+    std::vector<std::string> recorded;
+  } cases[] = {
+      {R"({"parameterCaptureFilter": true, "capturedParameterNames": ["K", "L", "P_prot"],
+           "excludeRejectedParameterNames": true})",
+       {"K", "L"},
+       {"m/n", "m/p", "m/c"}},
+      {R"({"parameterCaptureFilter": true, "capturedParameterNames": ["K", "L", "P_prot"]})",
+       {"K", "L", "M", "P_prot", "Dialog:Gain"},
+       {}},
+      {R"({"parameterCaptureFilter": true, "capturedParameterNames": ["K"], "excludeRejectedParameterNames": true})",
+       {"K"},
+       {"m/h", "m/n", "m/p", "m/c"}},
+  };
+  for (const auto& [irContext, described, recorded] : cases) {
+    const TestBuild build(fmt::format(R"("irContext": {},
+      "settings": {{"opCountCollection": "ParameterMetricsCollection"}},
+      "workspace": {{"K": {{"value": 2, "storageClass": "ExportedGlobal"}}, "L": {{"value": 3}},
+                    "M": {{"value": 5, "storageClass": "ExportedGlobal"}},
+                    "P_prot": {{"value": 6, "storageClass": "ExportedGlobal"}}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {{"Gain": {{"variable": "L"}}}}}},
+        {{"name": "n", "type": "Gain", "inputs": ["h"], "parameters": {{"Gain": {{"variable": "M"}}}}}},
+        {{"name": "p", "type": "Gain", "inputs": ["n"], "parameters": {{"Gain": {{"variable": "P_prot"}}}}}},
+        {{"name": "c", "type": "Gain", "inputs": ["p"], "parameters": {{"Gain": {{"value": 4}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["c"]}}])",
+                                      irContext));
+    std::vector<std::string> names;
+    for (const json& parameter : build.descriptor().value("parameters", json::array()))
+      names.push_back(parameter["graphicalName"]);
+    EXPECT_THAT(names, testing::UnorderedElementsAreArray(described)) << irContext;
+    std::vector<std::string> paths;
+    for (const auto& record :
+         build.model()->getCGModel()->getCodeDescriptor()->getInlinedParameterInfoMutable().members)
+      paths.push_back(record->getPath());
+    EXPECT_THAT(paths, testing::UnorderedElementsAreArray(recorded)) << irContext;
+  }
 }
 
 // A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
