@@ -294,6 +294,16 @@ TEST(Parameters, TheCaptureFilterLeavesOutWhatItRejects) {
   }
 }
 
+// A workspace variable that only blocks under one variant condition use exists under that condition.
+TEST(Parameters, AVariableUsedOnlyUnderAVariantConditionCarriesIt) {
+  std::string model = example("variants", R"("workspace": {"Kh": {"value": 0.5}})");
+  const std::string_view ownValue = R"({"Gain":{"value":0.5}})";
+  model.replace(model.find(ownValue), ownValue.size(), R"({"Gain":{"variable":"Kh"}})");
+  const json parameter = entryNamed(TestBuild(model).descriptor()["parameters"], "Kh");
+  EXPECT_EQ(parameter["variantInfo"], json::parse(R"({"kind": "VariantInfo", "codeCondition": "MODE == 1",
+                                                      "active": true})"));
+}
+
 // A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
 // the mask's entry of an opaque block (which has no dialog parameters of its own, so that its indices count its
 // mask's parameters from the first; the button is no parameter), and the name that a referenced model shows for its
