@@ -1015,6 +1015,49 @@ TEST(ReusableLibrarySubsystems, DeclareTheGlobalDataStoresThatNoHeaderDeclares) 
   }
 }
 
+TEST(ReusableLibrarySubsystems, WriteIntoTheirSystemRecordWhatTheirSharedCodeIncludesAndDeclares) {
+  nlohmann::json model = nlohmann::json::parse(libraryModel(
+      R"({"name": "rd", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+         {"name": "c", "type": "Constant", "outputs": [{"type": "Pair"}]}, {"name": "t", "type": "Terminator", "inputs": ["c"]},
+         {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})",
+      "g",
+      R"("settings": {"controlsImplementation": true},
+         "types": [{"name": "Pair", "kind": "Bus", "hasObject": true, "headerFile": "pair.h",
+                    "elements": [{"name": "a", "type": "double"}]}],
+         "storagePackages": {"Cal": {"storageClasses": {"FromFile": {"dataScope": "Imported"}}}},
+         "workspace": {"K": {"value": 2, "object": {"class": "Cal.Parameter", "customStorageClass": "FromFile",
+                                                    "customAttributes": {"HeaderFile": "cal"}}}})"));
+  model["blocks"].push_back({{"name", "store"},
+                             {"type", "DataStoreMemory"},
+                             {"dworks", {{{"name", "DSM"}, {"type", "double"}, {"globalDataStore", true}}}}});
+  TestBuild build(model.dump());
+  const Record& lib = build.records().find("System", "Name", "<Root>/lib");
+  EXPECT_EQ(lib["LibraryName"], "filters");
+  EXPECT_TRUE(lib.has("ReusableLibraryChecksum"));
+  EXPECT_FALSE(lib.has("LibrarySubsystemAlreadyWritten"));
+  // Quoted names keep their quotes, escaped.
+  EXPECT_EQ(lib["IncludedSharedDataTypes"], R"(["\"pair.h\""])");
+  EXPECT_EQ(lib["SystemSharedDataIncludes"], R"(["\"cal.h\""])");
+  EXPECT_EQ(lib["DumpZCInclude"], "0");
+  EXPECT_EQ(lib["DSMsThatNeedFwdDecl"], fmt::format("[{}]", build.block("store")->getCompDWorkRecordIndex(0)));
+}
+
+TEST(ReusableLibrarySubsystems, WhoseFunctionIsStoredSayInTheirSystemRecordThatItIsWrittenUnlessTheModelKeepsIt) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  buildInto(folder, out, example("library"));
+  for (const int removed : {0, 1}) {
+    TestBuild again(
+        patched(example("library"), fmt::format(R"("features": {{"RemoveZVBRecordsMovedToCGModel": {}}})", removed)),
+        Phase::Finished, {.outputFolder = out});
+    const Record& left = again.records().find("System", "Name", "<Root>/left filter");
+    EXPECT_FALSE(left.has("ReusableLibraryChecksum")) << removed;
+    EXPECT_EQ(left.has("LibrarySubsystemAlreadyWritten"), removed == 0) << removed;
+    if (removed == 0)
+      EXPECT_EQ(left["LibrarySubsystemAlreadyWritten"], "1");
+  }
+}
+
 TEST(ReusableLibrarySubsystems, ShareOnlyTypesThatSayWhereTheyAreDefined) {
   const auto withPairOf = [](std::string_view object) {
     return libraryModel(R"({"name": "c", "type": "Constant", "outputs": [{"type": "Pair"}]},

@@ -45,10 +45,21 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
        "dworks": [{}, {"name": "DSTATE"}, {"identifier": "kept"}, {"name": ""},
                   {"identifier": "shared", "storageClass": "ExportedGlobal"}]},
       {"name": "Chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["Delay"], "blocks": [
-        {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+        {"name": "in", "type": "Inport"},
+        {"name": "sp", "type": "Split", "inputs": ["in"], "outputs": [{}, {}]},
+        {"name": "f", "type": "SubSystem", "code": "inline", "inputs": ["sp"], "blocks": [
+          {"name": "speed", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["speed"]}]},
+        {"name": "t", "type": "Terminator", "inputs": [{"block": "sp", "port": 1}]},
+        {"name": "out", "type": "Outport", "inputs": ["f"]}]},
       {"name": "s", "type": "Sum", "inputs": ["Chart", "Gain1"]},
-      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+      {"name": "k", "type": "Gain", "inputs": ["s"], "outputs": [{"label": "level", "storageClass": "ModelDefault"}]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])",
                         Phase::Named);
+  // Inside a chart, an output that enters one subsystem goes by that subsystem's Inport.
+  EXPECT_EQ(bufferOf(build, "Chart/sp", 0).name, "rtb_speed");
+  EXPECT_EQ(bufferOf(build, "Chart/sp", 1).name, "rtb_sp_o2");
+  // A signal that keeps its name keeps it as it stands.
+  EXPECT_EQ(bufferOf(build, "k", 0).name, "level");
   // Local buffers take the rule "rtb_$N$M".
   EXPECT_EQ(bufferOf(build, "Gain1", 0).name, "rtb_Gain1_o1");
   EXPECT_EQ(bufferOf(build, "Gain1", 1).name, "rtb_Gain1_o2");
@@ -61,6 +72,21 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
   EXPECT_EQ(delay->getCompDWork(4).identifier, "shared");
   EXPECT_EQ(build.block("Chart")->getCompZVBIdentifier(), "lm_Chart");
   EXPECT_EQ(build.block("u")->getCompZVBIdentifier(), "u");
+}
+
+TEST(BlockDataNames, OfAModelBlockFollowTheInstanceRuleOfItsModelsSelfGroup) {
+  const auto identifierOf = [](std::string_view groups) {
+    const TestBuild build(fmt::format(R"("coderGroups": {{"referencedModels": {{"child": [{}]}}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {{"name": "child"}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["mb"]}}])",
+                                      groups),
+                          Phase::Named);
+    return build.block("mb")->getCompZVBIdentifier();
+  };
+  EXPECT_EQ(identifierOf(R"({"name": "_self", "selfCategory": 4, "instanceNamingRule": "$N_inst"})"), "mb_inst");
+  // Without a self group the block is named as any other.
+  EXPECT_EQ(identifierOf(R"({"name": "shared", "instanceNamingRule": "$N_inst"})"), "mb");
 }
 
 TEST(BlockDataNames, OfConstantBuffersLeaveFourCharactersOfTheLimit) {

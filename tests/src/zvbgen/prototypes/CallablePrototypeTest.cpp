@@ -109,6 +109,38 @@ TEST(CallablePrototype, UnderTheTestHookReversesTheArgumentsAndVariesTheirPassin
             (std::vector<ArgPassBy>{ArgPassBy::WrittenPointer, ArgPassBy::ConstValue, ArgPassBy::ReadPointer}));
 }
 
+TEST(CallablePrototype, UnderTheTestHookPassesAStructureBehindAPointerAndListsNoTypesWithoutTheirControl) {
+  const std::string arguments = R"(
+    {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn", "outputs": [{"type": "Pair"}]},
+    {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "t", "type": "Terminator", "inputs": ["b"]},
+    {"name": "y", "type": "ArgOut", "inputs": ["g"]})";
+  const auto buildWith = [&](int typeControl) {
+    return TestBuild(patched(definingF(arguments, fmt::format(R"(, "hooks": {{"TestVQFcnFPCForKVT": 1}},
+        "features": {{"VqFcnFPCv2_tqc_kvt": {}}},
+        "types": [{{"name": "Pair", "kind": "Bus", "hasObject": true, "headerFile": "pair.h", "dataScope": "Imported",
+                   "elements": [{{"name": "p", "type": "double"}}]}}])",
+                                                              typeControl)),
+                             R"("settings": {"controlsImplementation": true})"),
+                     Phase::Compiled);
+  };
+  // The second input would be passed by value, were it not a structure; its pointer itself may change.
+  const Prototype typed = prototypeOfF(buildWith(1));
+  EXPECT_EQ(typed.text, "f(*y,const *b,const *a)");
+  EXPECT_EQ(typed.passBy,
+            (std::vector<ArgPassBy>{ArgPassBy::WrittenPointer, ArgPassBy::PointerToConst, ArgPassBy::ReadPointer}));
+  EXPECT_EQ(prototypeOfF(buildWith(0)).argNames, (std::vector<std::string>{"y", "b", "a"}));
+}
+
+TEST(CallablePrototype, IsNotMadeUpWhenTheDefaultPrototypeIsSuppressed) {
+  for (const std::string_view setting : {R"(, "hooks": {"SuppressVqFcnOutputReturnByValueAsDefault": 1})",
+                                         R"(, "features": {"VqFcnOutputReturnByValueAsDefault": 0})"}) {
+    const TestBuild build(definingF(kSum, setting), Phase::Compiled);
+    const vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+    EXPECT_FALSE(function->hasSynthesizedPrototype) << setting;
+    EXPECT_EQ(function->getReturnArgIdx(), -1) << setting;
+  }
+}
+
 TEST(CallablePrototype, UnderTheTestHookListsAnInOutArgumentOnce) {
   // Outputs a, u and c, of which u is also the input: u is met as an input before it is met as an output.
   const std::string arguments = R"(

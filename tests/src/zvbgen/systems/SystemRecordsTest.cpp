@@ -320,7 +320,19 @@ TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegions
                   {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}]},
                   {"name": "y", "type": "Outport", "inputs": ["g"]}]},
       {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["f1", "f2"], "outputs": [{"dims": [4]}]},
-      {"name": "out", "type": "Outport", "inputs": ["mux"]}])";
+      {"name": "out", "type": "Outport", "inputs": ["mux"]},
+      {"name": "t3", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "t4", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "f3", "type": "SubSystem", "code": "function", "inputs": ["t3"],
+       "blocks": [{"name": "call", "type": "TriggerPort", "outputs": []}, {"name": "c", "type": "Constant"},
+                  {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["c"],
+                   "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+                  {"name": "y", "type": "Outport", "inputs": ["inner"]}]},
+      {"name": "f4", "type": "SubSystem", "code": "function", "inputs": ["t4"], "outputs": [],
+       "blocks": [{"name": "call", "type": "TriggerPort", "outputs": []}, {"name": "c", "type": "Constant"},
+                  {"name": "t", "type": "Terminator", "inputs": ["c"]}]},
+      {"name": "merge", "type": "Merge", "inputs": ["f3"]},
+      {"name": "merged", "type": "Outport", "inputs": ["merge"]}])";
   for (const int flag : {1, 2}) {
     TestBuild build(std::regex_replace(std::string(kModel), std::regex("FLAG"), std::to_string(flag)));
     const Record& first = build.records().find("System", "Name", "<Root>/f1");
@@ -329,6 +341,13 @@ TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegions
     EXPECT_EQ(first["ExternalInputs"], "[2]");
     EXPECT_EQ(first["ExternalOutputs"], "[0]");
     EXPECT_EQ(second["ExternalOutputs"], "[0]");
+    // f3 writes the second root output through a Merge; f4 reads and writes none.
+    const Record& third = build.records().find("System", "Name", "<Root>/f3");
+    const Record& fourth = build.records().find("System", "Name", "<Root>/f4");
+    EXPECT_FALSE(third.has("ExternalInputs"));
+    EXPECT_EQ(third["ExternalOutputs"], "[1]");
+    EXPECT_FALSE(fourth.has("ExternalInputs"));
+    EXPECT_FALSE(fourth.has("ExternalOutputs"));
     EXPECT_EQ(first.has("NumExternalOutputRollRegions"), flag > 1) << flag;
     if (flag > 1) {
       EXPECT_EQ(first.child("ExternalOutputRollRegion")["Elements"], "[0]");
