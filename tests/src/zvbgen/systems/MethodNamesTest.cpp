@@ -61,6 +61,21 @@ std::string userNamedFunction(std::string_view name) {
                      name);
 }
 
+TEST(SystemMethodFcnNames, OfAFunctionRunByAnEventAreWrittenByTheEvent) {
+  TestBuild build(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01, "task": "base.fast"}, {"kind": "ResetEvent", "event": "rst"}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "fast", "type": "Gain", "inputs": ["in"]},
+      {"name": "rs", "type": "UnitDelay", "inputs": ["in"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "t", "type": "Terminator", "inputs": ["rs"], "rate": 1},
+      {"name": "y", "type": "Outport", "inputs": ["fast"]}]},
+    {"name": "a", "type": "Outport", "inputs": ["both"]}])");
+  const Record& both = build.records().find("System", "Name", "<Root>/both");
+  EXPECT_EQ(both["ModelWideEventFcnrst"], "m_both_rst");
+}
+
 TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsItsOutput) {
   const TestBuild build(userNamedFunction("ctrl"), Phase::Named);
   const GlobalVariableNames& names = *build.get<host::RecordRun>().info.globalVariableNames;
@@ -107,6 +122,16 @@ TEST(SystemMethodFcnNames, OfAReferencedModelWithMappedEntryPointsNameOneStepPer
   };
   EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/false, "", withState),
             (Names{{{"Output", ""}, "multirate"}, {{"Update", ""}, "multirate_Update"}}));
+  // Per rate, each name ends in the rate's task.
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/true, "", withState),
+            (Names{{{"Output", "0"}, "multirateTID0"},
+                   {{"Output", "1"}, "multirateTID1"},
+                   {{"Update", "0"}, "multirate_UpdateTID0"},
+                   {{"Update", "1"}, "multirate_UpdateTID1"}}));
+  // A compile that keeps the entry names of rates out names no function per rate.
+  EXPECT_THAT(registeredRateNames(/*isMultiTasking=*/true, "",
+                                  [](nlohmann::json& model) { model["settings"]["noRateEntryNames"] = true; }),
+              testing::IsEmpty());
 }
 
 } // namespace
