@@ -112,6 +112,12 @@ TEST(SetUpForCodeGeneration, ASimulationCompileGetsItsIdentifiersButNoModules) {
   EXPECT_EQ(build.model()->getZVBContext()->getModules().size(), 1u);
 }
 
+TEST(SetUpForCodeGeneration, ABuildThatWantsNoCodeDescriptorDescribesNothing) {
+  const TestBuild build(example("gain", R"("settings": {"codeDescriptor": false})"));
+  EXPECT_THROW(build.output(".krf"), std::runtime_error);
+  EXPECT_FALSE(build.output(".zvb").empty());
+}
+
 TEST(SetUpForCodeGeneration, IdentifiersThatExistAlreadyStay) {
   TestBuild build(example("gain"), Phase::Compiled);
   ZVBCG::ZVBContext& context = *build.model()->getZVBContext();

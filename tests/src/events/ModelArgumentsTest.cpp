@@ -52,6 +52,21 @@ TEST(ModelArguments, AnArgumentOfABlockIsRecordedWithItsGroupWhenTestPointsGoTha
        R"("settings": {"modelReferenceTarget": "Simulation"}, "features": {"BlockParameterConfiguration": 1})",
        {{"g", "_InstP"}}},
       {R"({"kind": "Dialog", "isArgument": true})", R"("settings": {"modelReferenceTarget": "Simulation"})", {}},
+      // The model's own arguments from level 2, unless a simulation target is to take them ungrouped.
+      {R"({"kind": "Dialog"})",
+       R"("settings": {"modelReferenceTarget": "Simulation"}, "features": {"ParameterTestPoint": 3},
+          "workspace": {"K": {"value": 1, "modelArgument": true, "identity": {"storageSetting": {"name": "Fast"}}}})",
+       {{"m#var:K", "Fast"}}},
+      {R"({"kind": "Dialog"})",
+       R"("settings": {"modelReferenceTarget": "Simulation"},
+          "features": {"ParameterTestPoint": 3, "GroupedToUngroupedArgsMdlRefSim": 1},
+          "workspace": {"K": {"value": 1, "modelArgument": true, "identity": {"storageSetting": {"name": "Fast"}}}})",
+       {}},
+      {R"({"kind": "Dialog"})",
+       R"("settings": {"modelReferenceTarget": "Code"},
+          "features": {"ParameterTestPoint": 3, "GroupedToUngroupedArgsMdlRefSim": 1},
+          "workspace": {"K": {"value": 1, "modelArgument": true, "identity": {"storageSetting": {"name": "Fast"}}}})",
+       {{"m#var:K", "Fast"}}},
   };
   for (const auto& [identity, more, grouped] : cases)
     EXPECT_EQ(groupedArguments(identity, more), grouped) << identity << more;

@@ -223,6 +223,15 @@ TEST(RootPortGroups, EncapsulateTheRootPortsOfAMultiInstanceModelReference) {
 
   const TestBuild single(patched(model, R"("settings": {"instancesAllowed": 1})"), Phase::Compiled);
   EXPECT_EQ(VQCG::getSynthesizedRootInportGroup(single.model()), nullptr);
+
+  // Without the feature, so are those of a pluggable export-function model whose parent serves its ports.
+  const std::string served = passThrough(R"("settings": {"modelReferenceTarget": "Code", "exportFunctions": true,
+                                                         "serviceInterface": true, "pluggableInterface": true})");
+  const TestBuild service(served, Phase::Compiled);
+  EXPECT_NE(VQCG::getSynthesizedRootInportGroup(service.model()), nullptr);
+  EXPECT_NE(VQCG::getSynthesizedRootOutportGroup(service.model()), nullptr);
+  const TestBuild unserved(patched(served, R"("settings": {"serviceInterface": false})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::getSynthesizedRootOutportGroup(unserved.model()), nullptr);
 }
 
 TEST(RootPortGroups, OfAModelReferenceCannotShareOneStructure) {
@@ -260,6 +269,14 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
              SelfCategory::ClassWithCoderGroups},
         Case{R"("settings": {"cppClass": true, "customClassInterface": "Mine"})",
              SelfCategory::ClassWithCustomInterface},
+        Case{R"("settings": {"cppClass": true},
+             "types": [{"name": "_DeepLearning", "kind": "Struct", "elements": [{"name": "weights"}]}])",
+             SelfCategory::ClassWithDeepLearning},
+        // Embedded C code in the JKAAB B style has a pluggable interface once the feature asks for it.
+        Case{R"("settings": {"embeddedTarget": true}, "irContext": {"jkaabBStyle": true},
+             "features": {"JkaabBStyleMultiInst": 1})",
+             SelfCategory::PluggableInterface},
+        Case{R"("settings": {"embeddedTarget": true}, "irContext": {"jkaabBStyle": true})", std::nullopt},
         Case{R"("hooks": {"IgnoreICMConstraints": 1})", SelfCategory::ForcedForTesting},
         // At level 3 the prototype of a multi-instance step function asks for a self structure.
         Case{R"("settings": {"embeddedTarget": true, "multiInstance": true}, "features": {"PluggableInterface": 3},

@@ -38,6 +38,32 @@ TEST(Tasks, RatesShareATaskUnlessEachPeriodicRateHasItsOwn) {
   EXPECT_EQ(own.tasks[1].getPeriod(), 0.1);
 }
 
+TEST(Tasks, AFunctionCallSystemCalledAtSeveralRatesRunsAsTheFirstOfThemWhenBranchedSignalsGiveItTheirUnion) {
+  const std::string model = R"("rates": [{"period": 0.01}, {"period": 0.1}, {"kind": "Union", "members": [0, 1]}],
+    "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "fc", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall", "rate": 2,
+     "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["fc"]}])";
+  struct TaskRate {
+    bool isUnion;
+    int tid;
+  };
+  const auto rateOfOnlyTask = [&](std::string_view features) {
+    const TestBuild build(model + R"(, "features": )" + std::string(features), Phase::Compiled);
+    const VQCG::TaskInfoSummary summary = VQCG::generateTaskInfo(build.compiled(), build.block("fc"));
+    EXPECT_EQ(summary.tasks.size(), 1u) << features;
+    const Rate* rate = summary.tasks.front().getRate();
+    return TaskRate{rate->isUnion(), rate->tid()};
+  };
+  const TaskRate first = rateOfOnlyTask(R"({"MultiRateBranchedIO": 1, "GiveMultiCallerFunctionsUnion": 1})");
+  EXPECT_FALSE(first.isUnion);
+  EXPECT_EQ(first.tid, 0);
+  EXPECT_TRUE(rateOfOnlyTask(R"({"MultiRateBranchedIO": 1})").isUnion);
+}
+
 // A function whose blocks run at both rates of the model.
 constexpr std::string_view kTwoRateFunction = R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
     {"name": "u", "type": "Inport"},
