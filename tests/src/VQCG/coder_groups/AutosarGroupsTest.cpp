@@ -70,6 +70,23 @@ TEST(ClassicAutosarGroups, AreNamedByKindAddressMethodFlagsAndQualifier) {
   EXPECT_TRUE(mappings.getIsInternalSynthesizedGroup("_ARCPTFM1"));
 }
 
+TEST(ClassicAutosarGroups, OfInternalDataInAStructureStandAloneAndOfAReusableComponentIncludePerInstanceMemory) {
+  const TestBuild structured(classicComponent(R"("autosarMapping": {"defaultInternalData": "PrivateStructure"})"),
+                             Phase::Compiled);
+  const VQCG::CoderDataGroup* defaults = groupOf(structured, "_ARID_DEF");
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(defaults->asStructure, VQCG::AsStructure::Standalone);
+  EXPECT_EQ(defaults->headerFileRule, "$R_private.h");
+
+  const std::string reusable = classicComponent(R"("settings": {"multiInstance": true})");
+  EXPECT_EQ(groupOf(TestBuild(reusable, Phase::Compiled), "_CTypedPIM"), nullptr);
+  const TestBuild withPIM(patched(reusable, R"("features": {"ArInternalDataPIM": 1})"), Phase::Compiled);
+  const VQCG::CoderDataGroup* pim = groupOf(withPIM, "_CTypedPIM");
+  ASSERT_NE(pim, nullptr);
+  EXPECT_EQ(pim->asStructure, VQCG::AsStructure::InParent);
+  EXPECT_EQ(pim->dataInit, VQCG::DataInit::Dynamic);
+}
+
 TEST(ClassicAutosarGroups, MakeOneMemorySectionForEachAddressMethod) {
   const TestBuild build(classicComponent(), Phase::Compiled);
   const auto& sections = build.model()->getCGModel()->getMemorySections();

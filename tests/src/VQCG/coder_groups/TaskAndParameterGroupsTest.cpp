@@ -37,6 +37,19 @@ TEST(FunctionGroups, HoldTheInternalDataOfEachFunctionOfEachTask) {
   EXPECT_EQ(found.dataInit, VQCG::DataInit::Dynamic);
 }
 
+TEST(FunctionGroups, OfAnAutosarComponentTakeTheMemoryOfTheirRunnableAndThePrivateHeader) {
+  const TestBuild build(example("multirate", R"("settings": {"groupInternalDataByFunction": true, "autosar": true,
+                                                             "embeddedTarget": true},
+    "autosarMapping": {"componentName": "multirate", "defaultInternalData": "PrivateGlobal",
+      "runnables": [{"symbol": "fast_step", "task": 0, "internalDataSwAddrMethod": "FAST"}]})"),
+                        Phase::Compiled);
+  const VQCG::CoderDataGroup* fast = groupOf(build, "_FuncGroup0");
+  ASSERT_NE(fast, nullptr);
+  EXPECT_EQ(fast->memorySection, "FAST");
+  EXPECT_FALSE(fast->isMemorySectionLegacy);
+  EXPECT_EQ(fast->headerFileRule, "$R_private.h");
+}
+
 TEST(FunctionGroups, WarnOfOtherSettingsForInternalDataOrAreNotMadeAtAll) {
   struct Case {
     std::string_view patch;
@@ -49,6 +62,10 @@ TEST(FunctionGroups, WarnOfOtherSettingsForInternalDataOrAreNotMadeAtAll) {
        true},
       {R"("settings": {"groupInternalDataByFunction": true}, "codeMapping": {"defaults": {"Internal": {"storageClass": "ExportedGlobal"}}})",
        {"Vequor:Data:GroupInternalDataAndDefaultMap"},
+       true},
+      {R"("settings": {"groupInternalDataByFunction": true}, "dictionary": {"memorySections": [{"name": "Fast"}]},
+          "codeMapping": {"defaults": {"Internal": {"memorySection": "Fast"}}})",
+       {"Vequor:Data:GroupInternalDataAndMemSec"},
        true},
       {R"("settings": {"groupInternalDataByFunction": true, "modelReferenceTarget": "Code"})", {}, false},
       {R"("settings": {"memSecDataInternal": "Fast"})", {}, false},
