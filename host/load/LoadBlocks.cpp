@@ -93,6 +93,34 @@ int defaultNumOutputs(const VQBlock& block) {
   return type == VQ_OUTPORT_BLOCK || type == VQ_ARG_OUT_BLOCK ? 0 : 1;
 }
 
+/// A work vector's width, and the dimensions that it may have besides: the engine keeps no dimensions of their own
+/// for most work vectors (`"dims": []`), and takes those it stores them with from `storedDims` then.
+void loadDWorkSize(Reader& reader, const Node& description, vqDWorkRec& dwork) {
+  const std::optional<Node> dims = description.find("dims");
+  const std::optional<Node> width = description.find("width");
+  if (dims && dims->elements().empty()) {
+    dwork.dims.dims.clear();
+    dwork.width = width ? width->asInteger(1, kMaxWidth) : 1;
+  } else {
+    if (dims)
+      read(reader, *dims, dwork.dims);
+    if (width) {
+      const std::int64_t given = width->asInteger(1, kMaxWidth);
+      if (!dims)
+        dwork.dims = DimsInfo::vector(given);
+      else if (dwork.dims.width() != given)
+        width->fail("the width does not match `dims`");
+    }
+    dwork.width = dwork.dims.width();
+  }
+
+  if (const std::optional<Node> symbolic = description.find("symbolicDims")) {
+    dwork.symbolicDimsId = readSymbolicDims(reader, *symbolic);
+    if (vq::count(symbolic->elements()) != dwork.dims.numDims())
+      symbolic->fail("expected one expression for each dimension of the work vector");
+  }
+}
+
 void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
   for (const Node& node : description.elementsOf("dworks")) {
     vqDWorkRec& dwork = block.addDWork();
@@ -102,16 +130,8 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     // A work vector's type is settled, as a port's is.
     if (const std::optional<Node> type = node.find("type"); type && type->isNull())
       type->fail("expected the name of a type");
-    readFacts(reader, node, {"width", "state"}, dwork);
-
-    if (const std::optional<Node> width = node.find("width")) {
-      const std::int64_t given = width->asInteger(1, kMaxWidth);
-      if (!node.find("dims"))
-        dwork.dims = DimsInfo::vector(given);
-      else if (dwork.dims.width() != given)
-        width->fail("the width does not match `dims`");
-    }
-    dwork.width = dwork.dims.width();
+    readFacts(reader, node, {"width", "state", "dims", "symbolicDims"}, dwork);
+    loadDWorkSize(reader, node, dwork);
 
     for (int other = 0; other + 1 < block.getCompNumDWork(); ++other)
       if (block.getCompDWork(other).name == dwork.name)

@@ -189,6 +189,11 @@ TEST(DWorkValidation, AReusableStorageClassNeedsAStateThatTheInputAndOutputCanSh
       {model(R"("settings": {"embeddedTarget": false})"), "Vequor:Engine:ZVBCGReusableCSCStateNotKVT"},
       {model(R"("settings": {"bufferReuse": false})"), "Vequor:Engine:ZVBCGReusableCSCStateNeedLocalReuse"},
       {model(R"("irContext": {"codeInspection": true})"), "Vequor:Engine:ZVBCGReusableCSCStateWithVQCI"},
+      // Sizes named by symbols only where the code uses them.
+      {model(R"("dimensionSymbols": {"N": 1})", "", R"(, "symbolicDims": ["N"])"), ""},
+      {model(R"("dimensionSymbols": {"N": 1}, "irContext": {"dimensionSymbols": true})", "",
+             R"(, "symbolicDims": ["N"])"),
+       "Vequor:Engine:ZVBCGReusableCSCDimVarUnsupportedAtDW"},
   };
   for (const auto& [text, id] : cases) {
     const Refusal refusal = refusalOf(text, Phase::Compiled);
@@ -196,6 +201,23 @@ TEST(DWorkValidation, AReusableStorageClassNeedsAStateThatTheInputAndOutputCanSh
     if (!id.empty())
       EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/d")) << text;
   }
+}
+
+TEST(DWorkValidation, AStateOfSymbolicSizeNeedsACustomStorageClassThatItsDataCanBeAddressedIn) {
+  const auto model = [](std::string_view storageClass, std::string_view context) {
+    return fmt::format(R"("dimensionSymbols": {{"N": 3}}, "irContext": {{"dimensionSymbols": {}}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{{"dims": [3]}}],
+          "dworks": [{{"name": "DSTATE", "state": true, "dims": [3], "symbolicDims": ["N"], "identifier": "held",
+            "storageClass": "Custom", "signalObject": {{"class": "Vequor.Signal", "customStorageClass": "{}"}}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
+                       context, storageClass);
+  };
+  const Refusal refusal = refusalOf(model("BitField", "true"), Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:SymbolicDimsNeedAddressableStorage");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("held", "m/d"));
+  EXPECT_EQ(refusalOf(model("Default", "true"), Phase::Compiled).id, "");
+  EXPECT_EQ(refusalOf(model("BitField", "false"), Phase::Compiled).id, "");
 }
 
 TEST(DWorkValidation, AReusableStorageClassServesOneStateOnly) {

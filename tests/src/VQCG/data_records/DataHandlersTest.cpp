@@ -10,6 +10,7 @@
 #include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
+#include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/data_records/DataInterfaceRecords.h"
 
 #include <fmt/format.h>
@@ -82,6 +83,22 @@ TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheMod
   const TestBuild noPointers(patched(kModel, R"("features": {"PWorkInCodeDescriptor": 0})"), Phase::VarGroupsMade);
   EXPECT_FALSE(dworkHandlerOf(noPointers, "d", 4).shouldCreateDataInterface());
   EXPECT_TRUE(dworkHandlerOf(noPointers, "d", 0).shouldCreateDataInterface());
+}
+
+TEST(DWorkDataHandler, GivesTheDimensionsOfAWorkVectorOrElseItsWidth) {
+  const TestBuild build(R"("dimensionSymbols": {"A": 2, "B": 3}, "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [
+      {"name": "matrix", "state": true, "dims": [2, 3], "symbolicDims": ["A", "B"]},
+      {"name": "flat", "state": true, "dims": [], "width": 4}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+                        Phase::VarGroupsMade);
+  const VQCG::DWorkDataHandler matrix = dworkHandlerOf(build, "d", 0);
+  EXPECT_EQ(matrix.getDims(), (std::vector<std::int64_t>{2, 3}));
+  EXPECT_EQ(build.model()->getSymbolicDimsTable()->getSymbolicDimsSymbols(matrix.getSymbolicDimsID()),
+            (std::set<std::string>{"A", "B"}));
+  const VQCG::DWorkDataHandler flat = dworkHandlerOf(build, "d", 1);
+  EXPECT_EQ(flat.getDims(), (std::vector<std::int64_t>{4}));
+  EXPECT_EQ(flat.getSymbolicDimsID(), -1);
 }
 
 TEST(DWorkDataHandler, DescribesAStateOfClassCodeWhetherOrNotTheClassIsEmittedDirectly) {

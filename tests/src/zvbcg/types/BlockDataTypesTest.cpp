@@ -3,6 +3,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -51,6 +53,45 @@ TEST(BlockDataTypes, OfParametersAndOfWorkVectorsAsTheyAreStored) {
   const VQBlock* delay = build.block("z");
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkType(delay, 0, IS_FLAT::No)), "real_T[2][3]");
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkStoredType(delay, 0)), "real_T[6]");
+}
+
+// Work vectors of one block that the engine describes in each way it can: without dimensions of their own (`"dims":
+// []`), stored with other dimensions, stored with an unbounded dimension, of symbolic dimensions, and of a
+// dynamic matrix type.
+constexpr std::string_view kWorkVectors = R"("dimensionSymbols": {"A": 2, "B": 3},
+  "types": [{"name": "D", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+  "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "w", "type": "UnitDelay", "inputs": ["u"], "dworks": [
+      {"name": "plain", "dims": [], "width": 6},
+      {"name": "stored", "dims": [], "width": 6, "storedDims": [2, 3]},
+      {"name": "unbounded", "dims": [], "width": 6, "storedDims": [-1, 3]},
+      {"name": "symbolic", "dims": [2, 3], "symbolicDims": ["A", "B"]},
+      {"name": "dynamic", "type": "D"}]},
+    {"name": "y", "type": "Outport", "inputs": ["w"]}])";
+
+TEST(BlockDataTypes, OfWorkVectorsByTheDimensionsThatTheyHave) {
+  using ZVBCG::PreserveDimensions;
+  const auto types = [](bool usesSymbols) {
+    const TestBuild build(fmt::format(R"("settings": {{"symbolicDimensions": {}}}, {})", usesSymbols, kWorkVectors),
+                          Phase::Prepared);
+    const VQBlock* block = build.block("w");
+    std::vector<std::string> result;
+    for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork)
+      result.push_back(fmt::format(
+          "{} {} {}",
+          CG::toString(ZVBCGTypeVQ::getBlockDWorkTypeHelper(block, dwork, IS_FLAT::No, PreserveDimensions::No)),
+          CG::toString(ZVBCGTypeVQ::getBlockDWorkTypeHelper(block, dwork, IS_FLAT::No, PreserveDimensions::Yes)),
+          CG::toString(ZVBCGTypeVQ::getBlockDWorkStoredType(block, dwork))));
+    return result;
+  };
+  // Without dimensions of its own a work vector is flat, unless the dimensions it is stored with are kept and known;
+  // its stored type has them whenever they are given. A dynamic matrix has the shape of its type, which grows.
+  EXPECT_THAT(types(/*usesSymbols=*/true),
+              testing::ElementsAre("real_T[6] real_T[6] real_T[6]", "real_T[6] real_T[2][3] real_T[2][3]",
+                                   "real_T[6] real_T[6] real_T[?][3]", "real_T[A][B] real_T[A][B] real_T[A][B]",
+                                   "real_T[:?] real_T[:?] real_T[:?]"));
+  // Symbols are only for code that uses them.
+  EXPECT_EQ(types(/*usesSymbols=*/false)[3], "real_T[2][3] real_T[2][3] real_T[2][3]");
 }
 
 /// Another library's IR context gets types of the model's table built in it, by width or by dimensions.

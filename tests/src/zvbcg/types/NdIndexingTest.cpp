@@ -8,14 +8,17 @@ namespace {
 
 using VQCG::NdIndexingBlockUtils;
 
-/// A 2-by-3 root input through two gains, one keeping the matrix and one a vector of six, to a root output.
+/// A 2-by-3 root input through two gains, one keeping the matrix and one a vector of six, to a root output. The
+/// first gain holds a matrix in work vectors of dimensions of their own, of stored dimensions only, and of none.
 std::string matrixModel(std::string_view features, std::string_view settings = "") {
   return fmt::format(R"("settings": {{"embeddedTarget": true {}}}, "irContext": {{"rowMajor": true}},
     "features": {{{}}},
     "blocks": [
       {{"name": "u", "type": "Inport", "outputs": [{{"type": "double", "dims": [2, 3]}}]}},
       {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{{"type": "double", "dims": [2, 3]}}],
-       "dworks": [{{"name": "held", "type": "double", "width": 6, "dims": [2, 3]}}]}},
+       "dworks": [{{"name": "held", "type": "double", "width": 6, "dims": [2, 3]}},
+                  {{"name": "stored", "type": "double", "width": 6, "dims": [], "storedDims": [2, 3]}},
+                  {{"name": "flat", "type": "double", "width": 6, "dims": []}}]}},
       {{"name": "v", "type": "Gain", "inputs": ["u"], "outputs": [{{"type": "double", "dims": [6]}}]}},
       {{"name": "y", "type": "Outport", "inputs": ["g"]}},
       {{"name": "z", "type": "Outport", "inputs": ["v"]}}])",
@@ -40,6 +43,8 @@ TEST(NdIndexing, FeatureLevelsDecideWhichDataKeepTheirDimensions) {
     EXPECT_EQ(NdIndexingBlockUtils::isBlockIoND(build.block("u"), 0), c.rootInput) << c.features;
     EXPECT_EQ(NdIndexingBlockUtils::isBlockIoND(build.block("g"), 0), c.matrixOutput) << c.features;
     EXPECT_EQ(NdIndexingBlockUtils::isDWorkND(build.block("g"), 0), c.dwork) << c.features;
+    EXPECT_EQ(NdIndexingBlockUtils::isDWorkND(build.block("g"), 1), c.dwork) << c.features;
+    EXPECT_FALSE(NdIndexingBlockUtils::isDWorkND(build.block("g"), 2)) << c.features;
     // A vector stays flat, and there is no second output.
     EXPECT_FALSE(NdIndexingBlockUtils::isBlockIoND(build.block("v"), 0)) << c.features;
     EXPECT_FALSE(NdIndexingBlockUtils::isBlockIoND(build.block("g"), 1)) << c.features;
