@@ -6,6 +6,8 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "clients/dictionary/StoragePackages.h"
+#include "clients/mappings/VqAutosarClient.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
@@ -22,6 +24,7 @@
 #include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/variables/CoderDITag.h"
 #include "ir_context/variables/VarInfo.h"
+#include "numeric/DataObject.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
 #include "vqcg_impl/var_groups/VarGroupElements.h"
@@ -44,6 +47,31 @@ const vqAggParamTableEl& firstInstanceElement(const vqAggParamTableEl& element) 
     return counterpart && counterpart->getAggPrmTblEl() ? *counterpart->getAggPrmTblEl() : element;
   }
   return element;
+}
+
+const std::string* autosarOutputName(const VqAutosarClient& client, const VQBlock& block, const CG::Var* var) {
+  VQCompBD* cbd = block.getCompBd();
+  for (int port = 0; port < block.getGrNumOutputPorts(); ++port)
+    if (const vqBlockIOBuffer* buffer = cbd->blockIO.find(block.getOutputPort(port)); buffer && buffer->cgVar == var)
+      return &client.getSignalMapping(&block, port).identifier;
+  return nullptr;
+}
+
+/// A data store is mapped as a whole, and a synthesized one by the variable that stands for it.
+const std::string* autosarDWorkName(const VqAutosarClient& client, const VQBlock& block, const CG::Var* var) {
+  const std::vector<vqDWorkMap>& entries = block.getCompBd()->dworkMap;
+  for (int dwork = 0; dwork < block.getCompNumDWork(); ++dwork) {
+    const int entry = block.getCompDWork(dwork).recordIndex;
+    if (entry < 0 || entry >= vq::count(entries) || entries[entry].cgVar != var)
+      continue;
+    if (block.getBlockType() != VQ_DATA_STORE_MEMORY_BLOCK)
+      return &client.getStateMapping(&block, dwork).identifier;
+    if (!block.getGrSynthesizedBlock())
+      return &client.getDataStoreMapping(&block).identifier;
+    const vqid::Variable* variable = block.getGrBlockDiagram()->parameters.identity.findVariable(block.getName());
+    return variable ? &client.getSynthesizedDataStoreMapping(variable->uuid).identifier : nullptr;
+  }
+  return nullptr;
 }
 
 class VarGroupPopulation final : public VQCG::PopulateVarGroupsFcnIF {
@@ -114,9 +142,18 @@ public:
     const std::vector<int> tasks = getBlockTasks(info->block);
     return tasks.size() == 1 ? ElementFunction{.isAsync = false, .index = tasks.front()} : ElementFunction{};
   }
-  /// The model file gives no AUTOSAR names of its own to variables.
-  std::optional<std::string> getAutosarVarName(const CG::Var*, bool, bool, VQCG::VarGroupEnum) const override {
-    return std::nullopt;
+  /// The name that the AUTOSAR mapping gives the output or work vector that the variable holds.
+  std::optional<std::string> getAutosarVarName(const CG::Var* var, bool, bool, VQCG::VarGroupEnum kind) const override {
+    const VqAutosarClient* client = VqAutosarClient::getInstance();
+    const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
+    if (!client || !client->isActive() || !info || !info->block)
+      return std::nullopt;
+    const std::string* name = nullptr;
+    if (kind == VQCG::tBlockIO)
+      name = autosarOutputName(*client, *info->block, var);
+    else if (kind == VQCG::tDWork)
+      name = autosarDWorkName(*client, *info->block, var);
+    return name && !name->empty() ? std::optional(*name) : std::nullopt;
   }
   bool isDataTransferVar(const CG::Var* var) const override {
     const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
@@ -129,7 +166,14 @@ public:
   }
   /// A variable is aligned as its type asks, which the IR knows.
   void registerVarNaturalAlignment(DTypeId, CG::Var*) override {}
-  bool isCustomStorageInitializedInCode(const VqSignal*) const override { return true; }
+  /// Code initialises the data of a custom storage class unless the class leaves that to others.
+  bool isCustomStorageInitializedInCode(const VqSignal* signal) const override {
+    const CustomStorageRecord* record =
+        signal ? CustomStorageUtils::getCustomStorageRecord(signal->getPackageName(),
+                                                            signal->getZVBInfo().getCustomStorageClass())
+               : nullptr;
+    return !record || record->dataInit != VQCG::DataInit::None;
+  }
 
   OutputPort getBlockIOOwner(const vqBlockIOBuffer& buffer) const override {
     return {buffer.getBlock(), buffer.getPortIndex()};

@@ -41,7 +41,8 @@ int positionInSection(const TestBuild& build, std::string_view block) {
 
 // A local sum, a global delay output (its reader runs in the update), a constant, and outputs of storage classes.
 constexpr std::string_view kOutputs = R"("settings": {"embeddedTarget": true},
-  "storagePackages": {"Pkg": {"storageClasses": {"C": {"mayHaveSideEffect": true, "isAddressable": false}}}},
+  "storagePackages": {"Pkg": {"storageClasses": {"C": {"mayHaveSideEffect": true, "isAddressable": false,
+                                                      "dataInit": "None"}}}},
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
@@ -99,6 +100,8 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
   EXPECT_TRUE(ZVBCG::getCSCSideEffect(custom));
   EXPECT_FALSE(ZVBCG::getIsAddressable(custom));
   EXPECT_TRUE(build.model()->getZVBContext()->getNonAddressableVarSet().contains(custom));
+  // Nor does the model's code initialise it.
+  EXPECT_TRUE(build.model()->getZVBContext()->getExternInitializedVariables().contains(custom));
   EXPECT_FALSE(ZVBCG::getCSCSideEffect(varOf(build, "exported")));
   EXPECT_TRUE(ZVBCG::getIsAddressable(varOf(build, "exported")));
 

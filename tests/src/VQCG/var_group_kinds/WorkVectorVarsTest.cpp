@@ -99,9 +99,9 @@ TEST(WorkVectorVars, TheSizesOfAVariableSizeRootInputWithAStorageClassAreAGlobal
   }
 }
 
-TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressAndConcurrentAccess) {
+TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressConcurrentAccessAndInitialisation) {
   TestBuild build(R"("storagePackages": {"Pkg": {"storageClasses": {
-      "C": {"mayHaveSideEffect": true, "isAddressable": false}, "Plain": {}}}},
+      "C": {"mayHaveSideEffect": true, "isAddressable": false, "dataInit": "None"}, "Plain": {}}}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true,
@@ -117,8 +117,9 @@ TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressAndConcurrent
     bool hasSideEffect;
     bool isAddressable;
     bool hasConcurrentAccess;
-  } cases[] = {{"d", true, false, false}, {"store", false, true, true}};
-  for (const auto& [block, hasSideEffect, isAddressable, hasConcurrentAccess] : cases) {
+    bool isInitialisedElsewhere;
+  } cases[] = {{"d", true, false, false, true}, {"store", false, true, true, false}};
+  for (const auto& [block, hasSideEffect, isAddressable, hasConcurrentAccess, isInitialisedElsewhere] : cases) {
     SCOPED_TRACE(block);
     CG::Var* var = dworkVar(build, block);
     ASSERT_NE(var, nullptr);
@@ -126,6 +127,7 @@ TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressAndConcurrent
     EXPECT_EQ(ZVBCG::getCSCSideEffect(var), hasSideEffect);
     EXPECT_EQ(ZVBCG::getIsAddressable(var), isAddressable);
     EXPECT_EQ(ZVBCG::getCSCHasConcurrentAccess(var), hasConcurrentAccess);
+    EXPECT_EQ(build.model()->getZVBContext()->getExternInitializedVariables().contains(var), isInitialisedElsewhere);
   }
 }
 

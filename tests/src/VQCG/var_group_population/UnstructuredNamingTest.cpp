@@ -1,7 +1,11 @@
 #include "VQCG/var_group_population/UnstructuredNaming.h"
 
+#include "engine/diagram/VQCompBD.h"
+#include "ir/Var.h"
 #include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -61,6 +65,49 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   for (const Case& c : cases) {
     const VQCG::UnstructuredVarGroupVarNamer namer(c.group, c.keepsName, c.keepsOwnName, c.overrideName, "base");
     EXPECT_EQ(namer.registerName(registrar, nullptr, true), c.expected) << c.group->getName();
+  }
+}
+
+// States of a component in static and in per-instance memory; the mapping names one of each. A referenced model is
+// a sub-component, so that its mapping applies.
+std::string component(std::string_view target) {
+  return fmt::format(R"({{"name": "m", "settings": {{"autosar": true, "embeddedTarget": true,
+                                                   "modelReferenceTarget": "{}"}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "a__static", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "X", "state": true}}]}},
+      {{"name": "b", "type": "UnitDelay", "inputs": ["a__static"], "dworks": [{{"name": "X", "state": true}}]}},
+      {{"name": "c__pim", "type": "UnitDelay", "inputs": ["b"], "dworks": [{{"name": "X", "state": true}}]}},
+      {{"name": "d", "type": "UnitDelay", "inputs": ["c__pim"], "dworks": [{{"name": "X", "state": true}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["d"]}}],
+    "autosarMapping": {{"componentName": "m", "isSubComponent": {}, "runnables": [{{"symbol": "m_step", "task": 0}}],
+      "states": [{{"block": "a__static", "mappedTo": "StaticMemory"}},
+                 {{"block": "b", "mappedTo": "StaticMemory", "identifier": "b__named"}},
+                 {{"block": "c__pim", "mappedTo": "ArTypedPerInstanceMemory"}},
+                 {{"block": "d", "mappedTo": "ArTypedPerInstanceMemory", "identifier": "d__named"}}]}}}})",
+                     target, target != "None");
+}
+
+TEST(AutosarUnstructuredNaming, MakesAutosarIdentifiersOfMemoryElementsUnlessTheMappingNamesThem) {
+  // A component's memory is global, named as the model names its globals and then made a valid AUTOSAR identifier,
+  // which has no double underscores. A sub-component's memory lies in the structure of its instance, whose fields
+  // keep their names. Names that the mapping gives stay as they are.
+  const struct {
+    std::string_view target;
+    std::string_view staticName;
+    std::string_view instanceName;
+  } kCases[] = {{"None", "m_a_static_X", "m_c_pim_X"}, {"Code", "a__static_X", "c__pim_X"}};
+  for (const auto& [target, staticName, instanceName] : kCases) {
+    SCOPED_TRACE(target);
+    const TestBuild build(component(target), Phase::VarGroupsMade);
+    const auto nameOf = [&](std::string_view block) {
+      const int entry = build.block(block)->getCompDWork(0).recordIndex;
+      const CG::Var* var = build.compiled()->dworkMap.at(entry).cgVar;
+      return var ? std::string(var->name()) : std::string("(none)");
+    };
+    EXPECT_EQ(nameOf("a__static"), staticName);
+    EXPECT_EQ(nameOf("b"), "b__named");
+    EXPECT_EQ(nameOf("c__pim"), instanceName);
+    EXPECT_EQ(nameOf("d"), "d__named");
   }
 }
 
