@@ -127,6 +127,32 @@ TEST(IREligibility, AMultiwordItemOfABlockInCustomStorageIsRefusedByItsKind) {
     EXPECT_EQ(refusalOf(model(96, item, "ExportedGlobal"), Phase::Compiled).id, "") << item;
 }
 
+// A block's run-time parameter has no storage class of its own; a public one is stored as its default group says,
+// and a grouped legacy class there holds the words one by one.
+TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefused) {
+  const auto model = [](int wordLength, bool isPublic) {
+    return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
+                                      "fractionLength": 0}}],
+      "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
+      "dictionary": {{"storageClasses": [{{"name": "Grouped", "isLegacy": true, "className": "Struct",
+                                           "isGrouped": true}}]}},
+      "codeMapping": {{"defaults": {{"Parameters": {{"storageClass": "Grouped"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+                 {{"name": "g", "type": "Gain", "inputs": ["u"],
+                  "parameters": {{"Gain": {{"value": 1, "type": "F", "public": {}}}}}}},
+                 {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                       wordLength, isPublic);
+  };
+  const Refusal fits = refusalOf(model(40, true), Phase::Compiled);
+  EXPECT_EQ(fits.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
+  EXPECT_THAT(fits.arguments, testing::ElementsAre("m/g", "40", "32", "m", "zvb_suggestion,zvb_fixit"));
+  const Refusal wide = refusalOf(model(96, true), Phase::Compiled);
+  EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
+  EXPECT_THAT(wide.arguments, testing::ElementsAre("m/g", "96", "64", "m", "zvb_suggestion"));
+  EXPECT_EQ(refusalOf(model(96, false), Phase::Compiled).id, "");
+  EXPECT_EQ(refusalOf(model(16, true), Phase::Compiled).id, "");
+}
+
 TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
   const Refusal narrow = refusalOf(gainModel(R"("bitsPerLong": 16, "productionIsTarget": false)"), Phase::Compiled);
   EXPECT_EQ(narrow.id, "Vequor:Engine:ZVBCGInvalidTargetLongSize");
