@@ -1,5 +1,6 @@
 #include "engine/functions/zvbArchSpec.h"
 #include "ir_context/ZVBContext.h"
+#include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
 #include "vqcg_impl/zvbcg/ClassInterface.h"
@@ -46,6 +47,41 @@ TEST(ArchitectureQueries, TheSimulationTargetOfAClassModelIsBuiltWithoutAClass) 
     EXPECT_EQ(
         std::ranges::any_of(descriptor["types"], [](const nlohmann::json& type) { return type["kind"] == "Class"; }),
         isClass);
+  }
+}
+
+// The step function's arguments come from prototype control, from the mapping of a class, or from the class's own
+// interface; only an output that the arguments take by value is returned.
+TEST(ArchitectureQueries, TheRootOutputIsReturnedWhereTheStepArgumentsTakeItByValue) {
+  const std::string valueArguments = fmt::format(
+      "[{}, {}, {}]", R"({"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "command"})",
+      R"({"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "setpoint"})",
+      R"({"category": "Value", "objectType": "Inport", "portNum": 1, "argName": "measured"})");
+  const struct {
+    std::string name;
+    std::string model;
+    bool isConfigured;
+    bool returnsOutput;
+  } kCases[] = {
+      {"C prototype", example("prototype"), true, false},
+      {"C prototype by value",
+       example("prototype", fmt::format(R"("codeMapping": {{"stepArguments": {}}})", valueArguments)), true, true},
+      {"class mapping", example("cppclass", fmt::format(R"("cppMapping": {{"stepArguments": {}}})", valueArguments)),
+       true, true},
+      {"class interface",
+       example("cppclass",
+               fmt::format(R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass",
+           "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "", "ArgSpecData": [{}, {}, {}]}}}})",
+                           argument("Value", "Outport", 0, "command"), argument("Value", "Inport", 0, "setpoint"),
+                           argument("Value", "Inport", 1, "measured"))),
+       true, true},
+      {"class without arguments", example("cppclass"), false, false},
+  };
+  for (const auto& [name, model, isConfigured, returnsOutput] : kCases) {
+    SCOPED_TRACE(name);
+    const TestBuild build(model, Phase::Compiled);
+    EXPECT_EQ(ZVBCGTest::isRootOutputFcnFPCConfigured(build.compiled()), isConfigured);
+    EXPECT_EQ(ZVBCGTest::getRootOutputReturnedByValue(build.compiled(), 0), returnsOutput);
   }
 }
 

@@ -75,6 +75,37 @@ TEST(DataGroupInstances, LinkTheInstancesOfAReusedModulesGroupAndGiveOtherModule
   EXPECT_EQ(function->getDataGroupVarGroup(g, 0), root->getDataGroupVarGroup(g, 0));
 }
 
+// An inlined system with a module of its own, inside a reusable subsystem used twice, keeps its data in the structures
+// of the instance it runs in.
+TEST(DataGroupInstances, GiveAModuleInsideAReusedModuleTheGroupOfEachInstance) {
+  constexpr std::string_view kFilter = R"("type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "g", "type": "SubSystem", "code": "inline", "system": {"scoped": true}, "inputs": ["in"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]})";
+  TestBuild build(
+      std::string(R"("coderGroups": {"groups": [{"name": "internal"}], "defaults": {"GroupInternal": "internal"}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "a", )") +
+          std::string(kFilter) + R"(, {"name": "b", )" + std::string(kFilter) + R"(,
+      {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yb", "type": "Outport", "inputs": ["b"]}])",
+      Phase::VarGroupsMade);
+  const int g = groupIndex(build, "internal");
+  const ZVBCG::ZVBCGModule* reused = moduleOf(build, "a");
+  const ZVBCG::ZVBCGModule* scoped = moduleOf(build, "a/g");
+  ASSERT_NE(reused, nullptr);
+  ASSERT_NE(scoped, nullptr);
+  ASSERT_NE(scoped, reused);
+  ASSERT_EQ(reused->getNumInstances(), 2);
+  ASSERT_EQ(scoped->getNumInstances(), 2);
+  for (const int instance : {0, 1}) {
+    SCOPED_TRACE(instance);
+    ASSERT_NE(reused->getDataGroupVarGroup(g, instance), nullptr);
+    EXPECT_EQ(scoped->getDataGroupVarGroup(g, instance), reused->getDataGroupVarGroup(g, instance));
+  }
+  EXPECT_EQ(scoped->internalDataVarGroup, reused->internalDataVarGroup);
+}
+
 /// A Model block whose referenced model keeps its data in the parent's group "shared", packaged as `asStructure`;
 /// `child` adds members to the referenced model's description of the group.
 std::string childInParentGroup(std::string_view asStructure, std::string_view child = "") {

@@ -303,6 +303,49 @@ TEST(ConvertVarGroups, TagTheStructureOfAnOpaqueGroup) {
   EXPECT_NE(structure->getTag<ZVBCG::OpaqueStructTypeTag>(), nullptr);
 }
 
+// A block output that must lie at a multiple of 16 bytes: where the code replacement library aligns structures but not
+// their fields, each structure is laid out at the widest alignment that it holds, so the work vectors after the 8 bytes
+// of block outputs in the self structure start 8 bytes later. Otherwise the model's padder decides, which pads nothing.
+TEST(ConvertVarGroups, LayOutAStructureAtItsWidestAlignmentWhereTheLibraryAlignsOnlyStructures) {
+  constexpr std::string_view kAligned = R"(
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+     "outputs": [{"testPoint": true, "alignment": 16}]},
+    {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["d"]})";
+  const struct {
+    std::string_view library;
+    int padding;
+  } kCases[] = {{R"({"supportsStructAlignment": true})", 8},
+                {R"({"supportsStructAlignment": true, "supportsFieldAlignment": true})", 0}};
+  for (const auto& [library, padding] : kCases) {
+    SCOPED_TRACE(library);
+    const TestBuild build(std::string(R"("features": {"ZVBCGBufferAllocation": 1}, )") +
+                              multiInstance(kAligned, std::string(R"("multiInstance": true, "codeReplacement": )") +
+                                                          std::string(library)),
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* self = build.model()->getZVBContext()->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    const ZVBCG::ZVBCGVarGroup* blockIO = rootGroup(build, VQCG::tBlockIO);
+    const ZVBCG::ZVBCGVarGroup* dwork = rootGroup(build, VQCG::tDWork);
+    ASSERT_EQ(blockIO->getParentVarGroup(), self);
+    ASSERT_EQ(dwork->getParentVarGroup(), self);
+    // The padding is a field of bytes before the member.
+    const CG::StructType* type = self->structType();
+    ASSERT_NE(type, nullptr);
+    const int member = type->fieldIndex("dwork");
+    ASSERT_GT(member, 0);
+    const auto* bytes = CG::MatrixType::cast(type->fieldType(member - 1));
+    if (padding == 0) {
+      EXPECT_EQ(type->fieldIndex("vq_padding0"), -1);
+      continue;
+    }
+    EXPECT_EQ(type->fieldIndex("vq_padding0"), member - 1);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->dimension(0), CG::Size64(padding));
+  }
+}
+
 // A self structure with nothing to hold gets one member, so that its type can be declared.
 TEST(SelfStructure, AnEmptySelfGetsAPlaceholderUnlessItIsAClass) {
   constexpr std::string_view kGain = R"(

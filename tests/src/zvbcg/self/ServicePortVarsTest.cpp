@@ -222,6 +222,33 @@ TEST(ServicePortVars, ServicesOfReferencedModelsBecomeMembersAndAccessorsOfTheCl
   EXPECT_EQ(registered("refIn4"), "");
 }
 
+// Referenced models whose interfaces take none of the services or ports as arguments: nothing is handed to their
+// blocks, and a service that a block answers for a root port in its stead is reported.
+TEST(ServicePortVars, AReferencedModelThatTakesNoneOfTheServicesGetsNoAccessors) {
+  nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
+  for (nlohmann::json& block : model["blocks"])
+    if (block.contains("referencedModel")) {
+      block["referencedModel"]["services"] = nlohmann::json::array();
+      block["referencedModel"]["servicePortArguments"] = nlohmann::json::array();
+    }
+  TestBuild build(model.dump(), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto hasAccessor = [&](const std::string& name) {
+    return context->getVequorGlobalVarScope()->findConst(name) != nullptr;
+  };
+  const CG::Var* helper = context->getModelBlockInstanceVar(build.block("ref2"));
+  ASSERT_NE(helper, nullptr);
+  // The services that a referenced model holds for this one are not made.
+  EXPECT_EQ(vq::VqServiceMgr::get().services().at(4)->serviceVar, nullptr);
+  // The root's members are made all the same, but no block reaches them.
+  EXPECT_NE(vq::VqServiceMgr::get().services().at(6)->serviceVar, nullptr);
+  for (const std::string name : {"get_aOutshared", "get_aIn_ask", "get_uSide", "get_aOut2", "get_aOut2served"})
+    EXPECT_FALSE(hasAccessor(name)) << name;
+  for (const std::string name : {"get_helperOut5", "get_helperOut-1", "get_lent"})
+    EXPECT_EQ(methodOf(helper, name), nullptr) << name;
+  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("portArgIdx >= 0")));
+}
+
 TEST(ServicePortVars, ASideThatDelegatesNeedsItsPort) {
   for (const std::string_view side : {"provider", "requester"}) {
     const std::string other = side == "provider" ? "requester" : "provider";
