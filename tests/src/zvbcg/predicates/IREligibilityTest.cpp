@@ -272,12 +272,26 @@ TEST(IREligibility, AMemoryLayoutBlockIsWrittenUnconditionallyByWritersOfItsSyst
     {"name": "through", "type": "Concatenate", "memoryLayout": true, "inputs": ["same", "a"], "outputs": [{"dims": [6]}]},
     {"name": "slow", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [4]}]},
     {"name": "outer", "type": "Concatenate", "memoryLayout": true, "inputs": ["slow", "a"], "outputs": [{"dims": [6]}]},
-    {"name": "y1", "type": "Outport", "inputs": ["through"]}, {"name": "y2", "type": "Outport", "inputs": ["outer"]}])",
+    {"name": "loop", "type": "SubSystem", "code": "inline", "subsystemType": "Iterator", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "inside", "type": "Concatenate", "memoryLayout": true, "inputs": ["i", "i"], "outputs": [{"dims": [4]}]},
+      {"name": "o", "type": "Outport", "inputs": ["inside"]}]},
+    {"name": "y1", "type": "Outport", "inputs": ["through"]}, {"name": "y2", "type": "Outport", "inputs": ["outer"]},
+    {"name": "y3", "type": "Outport", "inputs": ["loop"]}])",
                         Phase::Compiled);
+  // A block in an iterator runs once an iteration, so it is never written unconditionally.
   const std::pair<std::string_view, bool> cases[] = {
-      {"same", true}, {"through", true}, {"slow", false}, {"outer", false}};
+      {"same", true}, {"through", true}, {"slow", false}, {"outer", false}, {"loop/inside", false}};
   for (const auto& [name, unconditionally] : cases)
     EXPECT_EQ(ZVBCGTest::memoryLayoutBlockWrittenUnconditionally(build.block(name)), unconditionally) << name;
+
+  // Its writers are external when the IR does not make one of them, also behind another memory-layout block.
+  for (const std::string_view name : {"u", "a", "b", "same", "slow"})
+    build.block(name)->setCompInNetList(true);
+  EXPECT_FALSE(ZVBCGTest::hasExternalWriters(build.block("outer")));
+  build.block("b")->setCompInNetList(false);
+  EXPECT_TRUE(ZVBCGTest::hasExternalWriters(build.block("outer")));
+  EXPECT_FALSE(ZVBCGTest::hasExternalWriters(build.block("through")));
 }
 
 /// A block whose output is read only in its own system or below keeps it there; one read outside its system does not.

@@ -55,6 +55,25 @@ TEST(DimSizeDWorks, AVariableSizeOutputGetsADWorkOfOneSizePerDimensionAfterTheBl
   }
 }
 
+// The sizes of a virtual root input have no block to keep them, so they are scratch, unless the signal is stored where
+// other code sees it.
+TEST(DimSizeDWorks, TheSizesOfAVirtualRootInputAreScratchUnlessItsSignalIsStored) {
+  for (const auto& [storage, isScratch] :
+       {std::pair{std::string_view(""), true},
+        std::pair{std::string_view(R"(, "storageClass": "ExportedGlobal")"), false}}) {
+    SCOPED_TRACE(storage);
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}}, "blocks": [
+        {{"name": "u", "type": "Inport", "virtual": true, "outputs": [{{"dims": [4], "variableSize": true{}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                      storage),
+                          Phase::Compiled);
+    const VQBlock* u = build.block("u");
+    ASSERT_EQ(u->getCompNumDWork(), 1);
+    EXPECT_EQ(GetVarDimsDWorkIdxOfBlockOutput(u, 0), 0);
+    EXPECT_EQ(u->getCompDWork(0).usage == DWorkUsage::Scratch, isScratch);
+  }
+}
+
 TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWorks) {
   TestBuild build(R"("settings": {"embeddedTarget": true},
     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},

@@ -72,6 +72,29 @@ TEST(NdIndexing, ModelSettingsTurnItOffOrRefuseIt) {
   EXPECT_THAT(referenced.arguments, testing::ElementsAre("m/u", "m"));
 }
 
+// A chart's states keep their dimensions, but not in a chart whose code its instances share.
+TEST(NdIndexing, AChartKeepsTheDimensionsOfItsStatesOnlyWhereItsCodeIsNotShared) {
+  const auto chartModel = [](std::string_view code) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true}}, "irContext": {{"rowMajor": true}},
+      "features": {{"NdIndexingStatesAndSignalsSupport": 2}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "chart", "type": "SubSystem", "maskType": "Lumetra", "code": "{}", "inputs": ["u"],
+         "dworks": [{{"name": "grid", "type": "double", "width": 6, "dims": [2, 3]}}],
+         "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["chart"]}}])",
+                       code);
+  };
+  {
+    const TestBuild build(chartModel("function"), Phase::Compiled);
+    EXPECT_TRUE(NdIndexingBlockUtils::isDWorkND(build.block("chart"), 0));
+  }
+  const TestBuild build(chartModel("reusable"), Phase::Compiled);
+  const Refusal refusal = refusalOf([&] { NdIndexingBlockUtils::isDWorkND(build.block("chart"), 0); });
+  EXPECT_EQ(refusal.id, "Vequor:Data:NdIndexingNotAllowedForReusableLmChart");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/chart", "m"));
+}
+
 /// A bus with a 2-by-3 element through a conversion whose output has `storageClass`.
 std::string busModel(std::string_view typeAttribute, std::string_view setting, std::string_view storageClass) {
   return fmt::format(R"("settings": {{"embeddedTarget": true {}}},
