@@ -424,6 +424,37 @@ TEST(ExternalPorts, OfAVariableSizeDynamicMatrixHoldNoSizesOfTheirOwn) {
   }
 }
 
+/// The sizes of a variable-size port of a storage class of its own are no member of the structure of sizes but a work
+/// vector, that of the signal for an output; an output whose source writes the model's output itself names neither.
+TEST(ExternalPorts, OfVariableSizeOutsideTheStructuresKeepTheirSizesWithTheirSignal) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "v", "type": "Inport",
+       "outputs": [{"dims": [4], "variableSize": true, "storageClass": "ExportedGlobal", "identifier": "vIn"}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"],
+       "outputs": [{"dims": [4], "variableSize": true, "storageClass": "ExportedGlobal", "identifier": "gOut"}]},
+      {"name": "h", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]},
+      {"name": "z", "type": "Outport",
+       "inputs": [{"block": "h", "port": 0, "storageClass": "ExportedGlobal", "identifier": "zOut"}]},
+      {"name": "w", "type": "Outport", "inputs": ["v"]}])");
+  const Record& outputs = build.records().child("ExternalOutputs");
+  const Record& y = outputs.find("ExternalOutput", "BlockName", "<Root>/y");
+  const Record& z = outputs.find("ExternalOutput", "BlockName", "<Root>/z");
+  const Record& v = input(build, 1);
+  for (const Record* port : {&y, &z, &v})
+    EXPECT_EQ((*port)["HasVarDims"], "1");
+  for (const std::string_view field : {"SizeVarGroupIdx", "DimSizeDWork"})
+    EXPECT_FALSE(y.has(field)) << field;
+  const auto sizesOfOutput = [&](std::string_view block) {
+    return build.records().find("Block", "Name", block).child("DataOutputPort")["DimSizeDWork"];
+  };
+  EXPECT_EQ(z["DimSizeDWork"], sizesOfOutput("<Root>/h"));
+  EXPECT_EQ(v["DimSizeDWork"], sizesOfOutput("<Root>/v"));
+  for (const Record* port : {&z, &v})
+    EXPECT_FALSE(port->has("SizeVarGroupIdx"));
+}
+
 TEST(ExternalPorts, OfAnAcceleratedModelTakeThePaddingOfTheCompileAndMarkInactiveVariants) {
   TestBuild build(R"("settings": {"acceleration": true, "padStructures": true},
     "irContext": {"ignoreDynamicMatrixBounds": true},
