@@ -29,13 +29,15 @@ constexpr BuildStep kBuildSteps[] = {
     {Phase::Compiled, "Resolve simulation access functions", resolveSimulationAccessFunctions, /*generatesCode=*/false},
 
     {Phase::ParametersCollected, "Build parameter table", buildParameterTable},
-    {Phase::ParametersCollected, "Describe parameters", describeParameters},
     {Phase::ParametersCollected, "Reuse library code", reuseLibraryCode},
 
     {Phase::Named, "Create record run", createRecordRun},
     {Phase::Named, "Build hierarchy map", buildHierarchyMap},
     {Phase::Named, "Choose identifiers", chooseIdentifiers},
     {Phase::Named, "Name files", nameFiles},
+    // The owners of parameters in further instances of reused functions are found through the first instance's
+    // virtual subsystems, which naming the identifiers records.
+    {Phase::Named, "Describe parameters", describeParameters},
 
     {Phase::Populated, "Populate code-generation model", populateCodeGenModel},
 

@@ -483,5 +483,29 @@ TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
   EXPECT_EQ(krGetScalar(names->getField(0, "elIdx").get()), elementNamed(tuned, "K").index);
 }
 
+/// The mask of a virtual subsystem inside a function that two subsystems reuse: the parameter of each instance is
+/// owned, for the code descriptor, by the virtual subsystem of the first instance, which alone has code of its own.
+TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceByItsCounterpartInTheFirst) {
+  const auto instance = [](std::string_view name, int qid) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "masked", "type": "SubSystem", "inputs": ["in"], "qid": {}, "parameters": {{"K": {{"value": 2}}}},
+         "blocks": [{{"name": "a", "type": "Inport"}},
+           {{"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+           {{"name": "b", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["masked"]}}]}},
+      {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
+                       name, qid, name, name);
+  };
+  const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])", instance("first", 7),
+                                    instance("second", 8)));
+  const nlohmann::json parameters = build.descriptor()["parameters"];
+  ASSERT_EQ(parameters.size(), 2U);
+  for (const nlohmann::json& parameter : parameters) {
+    EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
+    EXPECT_EQ(parameter["qid"], "m:7");
+  }
+}
+
 } // namespace
 } // namespace test
