@@ -4,6 +4,7 @@
 #include "engine/systems/ForEach.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterValues.h"
+#include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 #include "vqcg_impl/blocks/RootInportFcGenCompBlockImpl.h"
 
@@ -281,6 +282,18 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
 }
 
 } // namespace
+
+void read(Reader& reader, const Node& node, ForEachInfo& info) {
+  readFacts(reader, node, {"symbolicIterations"}, info);
+  const std::optional<Node> count = node.find("symbolicIterations");
+  if (!count)
+    return;
+  const std::optional<int> id =
+      reader.model().getSymbolicDimsTable()->registerSymbolicDims(std::vector{std::string(count->asString())});
+  if (!id)
+    count->fail("expected an expression of the model's dimension symbols");
+  info.symbolicIterations = *id;
+}
 
 void loadBlocks(Reader& reader, const Node& owner, vqGraph& graph) {
   for (const Node& description : graph.isRoot() ? owner.at("blocks").elements() : owner.elementsOf("blocks"))

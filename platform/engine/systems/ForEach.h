@@ -33,7 +33,8 @@ struct ForEachInfo {
   /// 0 unless the rapid accelerator runs the iterations in parallel.
   int parallelMode = 0;
   bool runsBlocksInSimulator = false;
-  /// The expression of the symbolic-dimension table that the count is; -1 for none.
+  /// The expression of the symbolic-dimension table that the count is; -1 for none. The model file gives the
+  /// expression itself.
   int symbolicIterations = -1;
   /// The parameter data attributes cloned for the iterations, which the execution diagram caches.
   int clonedParameterAttributes = 0;

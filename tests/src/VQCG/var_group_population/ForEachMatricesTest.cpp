@@ -56,6 +56,19 @@ TEST(ForEachMatrices, RepeatTheDataOfEachIterationAndOneMoreForTheAccelerator) {
   EXPECT_EQ(repetitions(accelerated, VQCG::tDWork), 6);
 }
 
+TEST(ForEachMatrices, CountTheIterationsByTheirSymbolWhereTheCodeUsesSymbols) {
+  const auto countOf = [](bool usesSymbols) {
+    std::string model = forEachModel(usesSymbols ? R"({"symbolicDimensions": true})" : "{}");
+    const std::string_view count = R"("clonedParameterAttributes": 1)";
+    model.replace(model.find(count), count.size(), std::string(count) + R"(, "symbolicIterations": "N")");
+    const TestBuild build(R"("dimensionSymbols": {"N": 5}, )" + model, Phase::VarGroupsMade);
+    const ZVBCG::ZVBCGVarGroup* group = loopGroup(build, VQCG::tDWork);
+    return group && group->isMatrixOfStruct() ? group->getMatrixOfStruct()->dimension.toString() : "(none)";
+  };
+  EXPECT_EQ(countOf(/*usesSymbols=*/true), "N");
+  EXPECT_EQ(countOf(/*usesSymbols=*/false), "5");
+}
+
 TEST(ForEachMatrices, RepeatParametersOnlyWithIndexedParametersAndDialogValues) {
   const TestBuild indexed(forEachModel(R"({"parameterTuning": "DialogOnly"})", R"({"ForEachIdxPrm": 1})"),
                           Phase::VarGroupsMade);
