@@ -350,6 +350,29 @@ TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsP
                                                        "prmIdxMap('P0') = 1 + 1;\n%endfunction\n\n"));
 }
 
+// The argument of a referenced model with instances lives with whoever holds each instance: the model declares it in
+// its header but neither owns nor defines it.
+TEST(Parameters, AnInstanceArgumentOfAReferencedModelIsDeclaredButNotDefined) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "multiInstance": true},
+    "workspace": {"k": {"value": 2, "modelArgument": true}},
+    "codeMapping": {"parameters": {"k": {"storageClass": "Model default"}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "k"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  const json argument = entryNamed(build.descriptor()["parameters"], "k");
+  EXPECT_EQ(argument["qid"], "m");
+  json region = argument["implementation"];
+  EXPECT_EQ(region["elementIdentifier"], "k");
+  while (region["kind"] == "StructExpression")
+    region = region["baseRegion"];
+  EXPECT_EQ(region["kind"], "PointerVariable");
+  EXPECT_EQ(region["identifier"], "m_InstP");
+  EXPECT_EQ(region["declarationFile"], "m.h");
+  EXPECT_FALSE(region.contains("owner"));
+  EXPECT_FALSE(region.contains("definitionFile"));
+}
+
 TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListedForTheTemplate) {
   const std::string_view object = R"("object": {"class": "Vequor.Parameter"})";
   TestBuild build(example("autosar", fmt::format(R"(
@@ -433,6 +456,32 @@ TEST(ImportedMacroValues, OnlyVariantControlsOfDimensionsAreListed) {
   EXPECT_EQ(defs["values"][0]["Value"]["class"], "int32");
   EXPECT_EQ(defs["values"][0]["Value"]["values"], json::parse("[3.0]"));
   EXPECT_TRUE(defsOf("false").is_null());
+}
+
+// An AUTOSAR component with variants annotates each variant object: by its condition when code compiles it, by its
+// post-build condition and the criteria that condition compares when start-up code decides it. Other models have no
+// annotations at all.
+TEST(VariantAnnotations, AnAutosarComponentWithVariantsAnnotatesItsVariantObjects) {
+  const auto descriptorOf = [](std::string_view settings) {
+    return TestBuild(example("variants", fmt::format(R"("settings": {{"codeVariants": true, {}}})", settings)))
+        .descriptor();
+  };
+  const json annotated = descriptorOf(R"("autosar": true, "embeddedTarget": true, "variantControls": {
+      "A": {"condition": "MODE == 2"}, "S": {"condition": "MODE == 3", "startup": true}, "MODE": {}})");
+  const json& codeCompile = annotated["variantAnnotations"];
+  EXPECT_EQ(codeCompile["dims"], json::parse("[1, 1]"));
+  EXPECT_EQ(codeCompile["values"][0]["Name"], "A");
+  EXPECT_THAT(codeCompile["values"][0]["Condition"].get<std::string>(), testing::EndsWith("MODE == 2"));
+  ASSERT_TRUE(annotated["postBuildVariantAnnotations"].contains("S"));
+  EXPECT_THAT(annotated["postBuildVariantAnnotations"]["S"].get<std::string>(), testing::EndsWith("MODE == 3"));
+  EXPECT_EQ(annotated["postBuildCondTerms"], json::parse(R"({"S": [["MODE", 3]]})"));
+
+  // Without variant objects the list is there, and empty.
+  EXPECT_EQ(descriptorOf(R"("autosar": true, "embeddedTarget": true)")["variantAnnotations"]["dims"],
+            json::parse("[1, 0]"));
+  const json plain = descriptorOf(R"("variantControls": {"A": {"condition": "MODE == 2"}, "MODE": {}})");
+  for (const std::string_view key : {"variantAnnotations", "postBuildVariantAnnotations", "postBuildCondTerms"})
+    EXPECT_FALSE(plain.contains(key)) << key;
 }
 
 } // namespace
