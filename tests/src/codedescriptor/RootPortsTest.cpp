@@ -61,10 +61,17 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
        "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "gout"}]},
+      {"name": "p", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 3}},
+       "outputs": [{"dims": [4], "storageClass": "ImportedExternPointer", "identifier": "pout"}]},
+      {"name": "c", "type": "Compare", "inputs": ["u"],
+       "outputs": [{"dims": [4], "type": "boolean", "storageClass": "ImportedExternPointer", "identifier": "flags"}]},
       {"name": "y", "type": "Outport", "inputs": ["g"]},
-      {"name": "z", "type": "Outport", "inputs": ["u"]}
+      {"name": "z", "type": "Outport", "inputs": ["u"]},
+      {"name": "yp", "type": "Outport", "inputs": ["p"]},
+      {"name": "yc", "type": "Outport", "inputs": ["c"]}
     ])");
-  const json outports = build.descriptor()["outports"];
+  const json descriptor = build.descriptor();
+  const json outports = descriptor["outports"];
   const json& fed = outports[0]["implementation"];
   EXPECT_EQ(fed["kind"], "Variable");
   EXPECT_EQ(fed["identifier"], "gout");
@@ -73,6 +80,18 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   // An outport with storage of its own is a member of the model's output structure.
   EXPECT_EQ(outports[1]["implementation"]["kind"], "StructExpression");
   EXPECT_EQ(outports[1]["implementation"]["elementIdentifier"], "z");
+  // An imported pointer is the pointer, declared extern, to data of the port's type.
+  for (const auto& [index, identifier] : {std::pair{2, "pout"}, std::pair{3, "flags"}}) {
+    const json& pointer = outports[index]["implementation"];
+    EXPECT_EQ(pointer["kind"], "PointerVariable") << identifier;
+    EXPECT_EQ(pointer["identifier"], identifier);
+    EXPECT_EQ(pointer["specifier"], "extern") << identifier;
+    EXPECT_EQ(pointer["targetVariable"]["type"], outports[index]["type"]) << identifier;
+  }
+  // The type that a Boolean pointer points to has the name of the code's Boolean type.
+  for (const json& type : descriptor["types"])
+    if (type["kind"] == "Bool")
+      EXPECT_EQ(type["name"], "boolean");
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
@@ -112,6 +131,43 @@ TEST(RootPorts, AMessageInportQueuesAsItsBlockSaysOnlyWithoutServiceFunctions) {
   EXPECT_EQ(queued["inports"][0]["constructorArgIndex"], -1);
   EXPECT_EQ(queued["inports"][0]["dworkIndex"], -1);
   EXPECT_EQ(messagePorts(1)["inports"][0]["queueCapacity"], 1);
+}
+
+// A message port served by a work vector names that vector, counted from 1, unless an AUTOSAR component's vector is
+// held next to a chart. Both the requesting inport and the providing outport find the service.
+TEST(RootPorts, AMessagePortNamesTheWorkVectorOfItsService) {
+  const auto messagePorts = [](std::string_view settings, bool throughChart) {
+    nlohmann::json model = json::parse(R"({"name": "m", "settings": {"embeddedTarget": true},
+      "features": {"ServiceFunctions": 1},
+      "blocks": [
+        {"name": "request", "type": "Inport", "outputs": [{"message": true}], "allowServiceAccess": true},
+        {"name": "chart", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["request"],
+         "outputs": [{"message": true}], "blocks": [
+           {"name": "x", "type": "Inport", "outputs": [{"message": true}]},
+           {"name": "pass", "type": "Gain", "inputs": ["x"], "outputs": [{"message": true}],
+            "parameters": {"Gain": {"value": 1}}},
+           {"name": "y", "type": "Outport", "inputs": ["pass"]}]},
+        {"name": "reply", "type": "Outport", "inputs": ["request"], "allowServiceAccess": true,
+         "dworks": [{"name": "buffer", "type": "double"}]}],
+      "servicePorts": [{"key": {"block": "request", "side": "Output"}, "name": "port", "interfaceType": "Iface",
+                        "isFunctionPort": true}],
+      "services": [{"name": "recv", "provider": {"block": "reply"},
+                    "requester": {"block": "request", "side": "Output"}, "dwork": 0}]})");
+    model["settings"].merge_patch(json::parse(settings));
+    if (throughChart)
+      model["blocks"][2]["inputs"] = json::parse(R"(["chart"])");
+    const json descriptor = TestBuild(model.dump()).descriptor();
+    return std::pair{descriptor["inports"][0]["dworkIndex"], descriptor["outports"][0]["dworkIndex"]};
+  };
+  const struct {
+    std::string_view settings;
+    bool throughChart;
+    int dworkIndex;
+  } cases[] = {
+      {"{}", false, 1}, {"{}", true, 1}, {R"({"autosar": true})", false, 1}, {R"({"autosar": true})", true, -1}};
+  for (const auto& [settings, throughChart, dworkIndex] : cases)
+    EXPECT_EQ(messagePorts(settings, throughChart), std::pair(json(dworkIndex), json(dworkIndex)))
+        << settings << throughChart;
 }
 
 TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
