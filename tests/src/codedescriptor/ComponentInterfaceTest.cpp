@@ -90,17 +90,19 @@ TEST(ComponentInterface, AnInheritedModelWithOnlyPeriodicRatesHasOnlyTheInherite
 
 constexpr std::string_view kUnionAndEvent = R"(
   "rates": [{"period": 0.01, "priority": 40}, {"period": 0.1}, {"kind": "Union", "members": [0, 1]},
-            {"kind": "PowerUpEvent"}],
+            {"kind": "PowerUpEvent"}, {"kind": "PowerDownEvent"}, {"kind": "ResetWithInitEvent"},
+            {"kind": "Variable"}],
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["u"], "rate": 2, "parameters": {"Gain": {"value": 2}}},
     {"name": "y", "type": "Outport", "inputs": ["g"], "rate": 1}
   ])";
 
-TEST(ComponentInterface, AUnionRateHasATimingForEachMemberAndAnEventRateItsOwnKind) {
+TEST(ComponentInterface, AUnionRateHasATimingForEachMemberAndAnEventOrVariableRateItsOwnKind) {
   const json timings = TestBuild(kUnionAndEvent).descriptor()["timings"];
   EXPECT_THAT(valuesOf(timings, "mode"),
-              testing::ElementsAre("Periodic", "Periodic", "Union", "Initialize", "Constant"));
+              testing::ElementsAre("Periodic", "Periodic", "Union", "Initialize", "Terminate", "ResetWithInitialize",
+                                   "Variable", "Constant"));
   EXPECT_EQ(timings[0]["priority"], 40);
   // Without a priority of its own a rate has none, and a union runs in no task of its own.
   EXPECT_FALSE(timings[1].contains("priority"));
@@ -117,7 +119,8 @@ TEST(ComponentInterface, AnInheritedModelKeepsTheTimingsOfItsEventRates) {
   const json timings =
       TestBuild(R"("settings": {"sampleTimeConstraint": "SampleTimeIndependent"},)" + std::string(kUnionAndEvent))
           .descriptor()["timings"];
-  EXPECT_THAT(valuesOf(timings, "mode"), testing::ElementsAre("Inherited", "Initialize", "Constant"));
+  EXPECT_THAT(valuesOf(timings, "mode"),
+              testing::ElementsAre("Inherited", "Initialize", "Terminate", "ResetWithInitialize", "Constant"));
 }
 
 TEST(ComponentInterface, TheSimulationStructureIsLeftOutOfTheTypesButStillCounted) {

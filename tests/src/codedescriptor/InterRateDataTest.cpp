@@ -59,6 +59,27 @@ TEST(InterRateData, TransitionsAtTheRootAndOneLevelDownAreDescribedWhenTheBuildM
   EXPECT_EQ(periodOf(entries[0]["writers"][0]), 0.1);
 }
 
+// Data that leave an asynchronous task are read at the asynchronous rate.
+TEST(InterRateData, ATransitionFromAnAsynchronousRateIsReadAtThatRate) {
+  const json descriptor = TestBuild(R"("features": {"ZVBCGCodeInfoEarlyExit": 1},
+    "rates": [{"period": 0.01}, {"period": 0.1}, {"kind": "Async", "task": "isr"}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "rate": 2},
+      {"name": "top", "type": "RateTransition", "inputs": ["u"], "rate": 1, "rates": {"inputs": [2], "outputs": [1]}},
+      {"name": "y", "type": "Outport", "inputs": ["top"], "rate": 1}
+    ])")
+                              .descriptor();
+  const json& entry = descriptor["interRateData"].at(0);
+  const auto modeOf = [&](const json& reference) {
+    for (const json& timing : descriptor["timings"])
+      if (timing.value("id", "") == reference["ref"])
+        return timing["mode"].get<std::string>();
+    return std::string();
+  };
+  EXPECT_EQ(modeOf(entry["readers"].at(0)), "Asynchronous");
+  EXPECT_EQ(modeOf(entry["writers"].at(0)), "Periodic");
+}
+
 TEST(InterRateData, AnEarlyExitBuildDescribesItsParametersOnceWhileCompiling) {
   for (const int value : {0, 1}) {
     const json parameters =
