@@ -170,6 +170,33 @@ TEST(RootPorts, AMessagePortNamesTheWorkVectorOfItsService) {
         << settings << throughChart;
 }
 
+// A root port whose variant condition never holds keeps its entry but no implementation, unless its system keeps
+// such ports.
+TEST(RootPorts, APortThatNeverExistsHasNoImplementationUnlessItsSystemKeepsIt) {
+  const auto portsOf = [](std::string_view system) {
+    const json descriptor = TestBuild(fmt::format(R"({}
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "off", "type": "Inport", "variant": {{"condition": "false"}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}},
+        {{"name": "z", "type": "Outport", "inputs": ["off"], "variant": {{"condition": "false"}}}}
+      ])",
+                                                  system))
+                                .descriptor();
+    return std::vector<json>{descriptor["inports"][0], descriptor["inports"][1], descriptor["outports"][0],
+                             descriptor["outports"][1]};
+  };
+  const std::vector<json> dropped = portsOf("");
+  for (const int index : {0, 2})
+    EXPECT_TRUE(dropped[index].contains("implementation")) << index;
+  for (const int index : {1, 3}) {
+    EXPECT_FALSE(dropped[index].contains("implementation")) << index;
+    EXPECT_TRUE(dropped[index].contains("variantInfo")) << index;
+  }
+  for (const json& port : portsOf(R"("system": {"keepInactiveRootPorts": true},)"))
+    EXPECT_EQ(port["implementation"]["kind"], "StructExpression") << port["graphicalName"];
+}
+
 TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
   TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
       {"block": "setpoint", "accessMode": "ExplicitReceive", "port": "SP", "element": "value"},
