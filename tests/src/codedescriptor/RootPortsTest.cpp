@@ -197,6 +197,26 @@ TEST(RootPorts, APortThatNeverExistsHasNoImplementationUnlessItsSystemKeepsIt) {
     EXPECT_EQ(port["implementation"]["kind"], "StructExpression") << port["graphicalName"];
 }
 
+// Root ports whose group is no structure are variables of their own, which the file of the model's code owns.
+TEST(RootPorts, PortsInAnUnstructuredGroupAreVariablesOwnedByTheModelsFile) {
+  const json descriptor = TestBuild(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [
+      {"name": "Flat", "implementations": {"Any": {"type": "Unstructured", "headerFile": "$R_io.h"}}}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "Flat"}, "Outputs": {"storageClass": "Flat"}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])")
+                              .descriptor();
+  for (const json& port : {descriptor["inports"][0], descriptor["outports"][0]}) {
+    const json& variable = port["implementation"];
+    EXPECT_EQ(variable["kind"], "Variable") << port["graphicalName"];
+    EXPECT_EQ(variable["owner"], "m") << port["graphicalName"];
+    EXPECT_EQ(variable["declarationFile"], "m.h") << port["graphicalName"];
+    EXPECT_EQ(variable["definitionFile"], "m.c") << port["graphicalName"];
+  }
+}
+
 TEST(RootPorts, AutosarPortsRecordTheirPortAndElementByAccessKind) {
   TestBuild build(example("autosar", R"("autosarMapping": {"ports": [
       {"block": "setpoint", "accessMode": "ExplicitReceive", "port": "SP", "element": "value"},
