@@ -172,6 +172,19 @@ TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
   EXPECT_EQ(output.at("identifier"), "rtb_g");
 }
 
+// The functions of a subsystem that exists under a variant condition exist under it too.
+TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) {
+  std::string model = example("variants", std::string(kInterfacesOn));
+  const std::string_view inlined = R"("code":"auto","inputs":["in"],"name":"gentle")";
+  ASSERT_NE(model.find(inlined), std::string::npos);
+  model.replace(model.find(inlined), inlined.size(), R"("code":"function","inputs":["in"],"name":"gentle")");
+  const json descriptor = TestBuild(model).descriptor();
+  const json& gentle = findSubsystem(descriptor, "variants/filter/gentle");
+  const json& condition = gentle.at("inports").at(0).at("variantInfo");
+  EXPECT_EQ(condition.at("codeCondition"), "MODE == 1");
+  EXPECT_EQ(gentle.at("outputFunctions").at(0).at("variantInfo"), json({{"ref", condition.at("id")}}));
+}
+
 // In multitasking code a subsystem that runs at two rates has an output function per task, each with the timing of
 // its task's rate and only the accesses of that task's blocks.
 TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
