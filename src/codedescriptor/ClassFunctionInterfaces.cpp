@@ -59,18 +59,31 @@ std::vector<ArgSpec> getStepArgumentSpecs(const VQCompBD& compBD) {
   return classSpec->hasIOArguments() ? classSpec->getArgSpecs() : std::vector<ArgSpec>();
 }
 
+bool isReturnedByValue(const ArgSpec& spec) {
+  return spec.objectType == ArgObjectType::Outport && spec.category == ArgCategory::Value;
+}
+
+/// The returned outport is the one that the class's step method returns: the last passed by value, wherever it stands
+/// among the specifications; the others name the arguments in their order.
 void nameStepArguments(coder::types::FunctionPrototype& prototype, std::span<const ArgSpec> specs) {
   if (specs.empty())
     return;
+  const ArgSpec* returned = nullptr;
   if (prototype.getReturn()) {
-    prototype.getReturn()->setName(specs.front().argName);
-    specs = specs.subspan(1);
+    const auto last = std::ranges::find_if(specs.rbegin(), specs.rend(), isReturnedByValue);
+    // Specifications of another source than the class's own may return none; then the first names the return.
+    returned = last == specs.rend() ? &specs.front() : &*last;
+    prototype.getReturn()->setName(returned->argName);
   }
+  std::vector<const ArgSpec*> arguments;
+  for (const ArgSpec& spec : specs)
+    if (&spec != returned)
+      arguments.push_back(&spec);
   const std::vector<coder::types::FunctionArgumentPtr>& protoArgs = prototype.getArguments();
-  const int inArgSize = vq::count(specs);
+  const int inArgSize = vq::count(arguments);
   VQ_ASSERT(inArgSize == (int)protoArgs.size());
   for (int i = 0; i < inArgSize; ++i)
-    protoArgs[i]->setName(specs[i].argName);
+    protoArgs[i]->setName(arguments[i]->argName);
 }
 
 void bindStepArguments(ZVB_CORE::FunctionInterface& step, const std::vector<ArgSpec>& specs,

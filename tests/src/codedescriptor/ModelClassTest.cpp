@@ -59,6 +59,32 @@ TEST(ModelClass, AnArgumentsClassGivesTheStepMethodItsArgumentsAndBindsThemToThe
   EXPECT_EQ(descriptor["constructor"]["timing"]["ref"], "Timing OneShot");
 }
 
+// The outport returned by value may come anywhere among the arguments: each name stays with its port. An array passed
+// by pointer is the array itself.
+TEST(ModelClass, EachArgumentOfTheStepMethodKeepsTheNameOfItsPortWhereverTheResultComes) {
+  const std::string arguments = fmt::format(
+      R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+          "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [{}, {}, {}, {}]}}}},
+        "blocks": [
+          {{"name": "setpoint", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+          {{"name": "measured", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["setpoint"], "outputs": [{{"dims": [4]}}],
+           "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "command", "type": "Outport", "inputs": ["g"]}},
+          {{"name": "echo", "type": "Outport", "inputs": ["measured"]}}])",
+      argument("Pointer", "Inport", 0, "setpoint"), argument("Pointer", "Inport", 1, "measured", "const * const"),
+      argument("Pointer", "Outport", 0, "command"), argument("Value", "Outport", 1, "echo"));
+  const json descriptor = TestBuild(cppClass(arguments)).descriptor();
+  const json& step = descriptor["outputFunctions"][0];
+  EXPECT_THAT(memberNamesOf(step["prototype"]["arguments"]), testing::ElementsAre("setpoint", "measured", "command"));
+  EXPECT_EQ(step["prototype"]["return"]["name"], "echo");
+  EXPECT_EQ(step["actualArgs"], json::parse(R"([{"ref": "DataInterface setpoint"}, {"ref": "DataInterface measured"},
+                                                {"ref": "DataInterface command"}])"));
+  EXPECT_EQ(step["actualReturn"]["ref"], "DataInterface echo");
+
+  EXPECT_EQ(step["prototype"]["arguments"][0]["type"]["ref"], "Matrix real_T[4]");
+}
+
 TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
   TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "classNamespace": "ns",
       "inports": {"method": "Method", "visibility": "public"},
