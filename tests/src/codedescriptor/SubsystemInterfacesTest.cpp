@@ -185,6 +185,31 @@ TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) 
   EXPECT_EQ(gentle.at("outputFunctions").at(0).at("variantInfo"), json({{"ref", condition.at("id")}}));
 }
 
+// In a class whose internal data have access methods, a subsystem's outport in block I/O is a member of what the
+// class's method for block signals returns; an inport fed by a root input is that input's member.
+TEST(SubsystemInterfaces, InAClassWithAccessMethodsBlockIOIsReachedThroughItsGetMethod) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"cppClass": true, "embeddedTarget": true, "localBlockOutputs": false},
+    "cppMapping": {"className": "Ctl", "internalData": {"method": "Method", "visibility": "private"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ctl", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_EQ(ctl.at("inports").at(0).at("implementation"), json::parse(R"({"ref": "StructExpression u"})"));
+  const json& member = ctl.at("outports").at(0).at("implementation");
+  EXPECT_EQ(member.at("kind"), "StructExpression");
+  EXPECT_EQ(member.at("elementIdentifier"), "g");
+  EXPECT_EQ(member.at("baseRegion").at("kind"), "ClassMethodExpression");
+  EXPECT_EQ(member.at("baseRegion").at("getMethod"), "getBlockSignals");
+}
+
 // In multitasking code a subsystem that runs at two rates has an output function per task, each with the timing of
 // its task's rate and only the accesses of that task's blocks.
 TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
@@ -390,6 +415,33 @@ TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   EXPECT_EQ(smooth.at("targetVariable").at("identifier"), function + "_rty_smooth");
 }
 
+// In library code a port that takes a part of its source is that part of the argument that carries the whole source.
+// (The component under test is the model's first block.)
+TEST(SubsystemInterfaces, InLibraryCodeAPartOfASourceIsAnElementOfItsArgument) {
+  const TestBuild build(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"libraries": {"filters": "filters"},
+                    "harness": {"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}},
+    "blocks": [
+      {"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": [{"block": "u", "start": 1, "width": 2}], "blocks": [
+         {"name": "raw", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "half", "type": "Gain", "inputs": ["raw"], "outputs": [{"dims": [2]}],
+          "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "smooth", "type": "Outport", "inputs": ["half"]}
+      ]},
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "m/filter");
+  const std::string function = filter.at("outputFunctions").at(0).at("prototype").at("name");
+  const json& element = filter.at("inports").at(0).at("implementation");
+  EXPECT_EQ(element.at("kind"), "ArrayExpression");
+  EXPECT_EQ(element.at("offset"), 1);
+  EXPECT_EQ(element.at("baseRegion").at("identifier"), function + "_rtu_raw");
+}
+
 // In library code a subsystem whose outports all lie in block I/O is reached through the pointers to its local regions,
 // not bound port by port. A sibling without such arguments keeps its outports where they are, even though the shared
 // function before it declared both pointers: its block I/O is neither renamed after the pointer nor rebased onto the
@@ -467,6 +519,31 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     {"subsystemQID": "m:4", "destinationKind": 0, "index": 3, "elementIndex": -1}]})"));
   EXPECT_EQ(descriptor.at("parameterCopyMap"), json::parse(R"([[{"ref": "DataInterface K"},
     [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
+}
+
+// Data that a subsystem reads from a store through a reader of a custom storage class are copied to its port from the
+// reader's output, and are the store's too.
+TEST(SubsystemInterfaces, DataReadFromAStoreAreCopiedFromTheReaderAndTheStore) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 1}},
+       "dworks": [{"name": "DSM", "type": "double", "width": 1, "storageClass": "ExportedGlobal"}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+      {"name": "r", "type": "DataStoreRead", "outputs": [{"storageClass": "Custom"}], "dataStore": {"memory": "store"}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["r"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json destination = json::parse(R"({"subsystemQID": "m:5", "destinationKind": 0, "index": 1,
+                                           "elementIndex": -1})");
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json({{"m:4_0", {destination}}}));
+  EXPECT_EQ(descriptor.at("parameterCopyMap"),
+            json::array({json::array({json::parse(R"({"ref": "ReadWriteDataInterface store"})"), {destination}})}));
 }
 
 // A constant whose value the code has folded into its readers is described by its value where a literal can state it,
@@ -562,6 +639,35 @@ TEST(SubsystemInterfaces, ExternalDataAreTheirOwnVariablesAndAnOutputThatNothing
   EXPECT_EQ(call.at("functionName"), "get_got");
   EXPECT_FALSE(descriptor.contains("dataCopyMap"));
   EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::parse(R"(["m:11"])"));
+}
+
+// Data of a grouped storage class cannot be given to a subsystem that runs alone, so neither can the ports that they
+// feed, nor the outports that pass them on.
+TEST(SubsystemInterfaces, PortsFedByDataOfAGroupedStorageClassAreLeftOutOfTests) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [
+      {"name": "Grouped", "uuid": "grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
+    "codeMapping": {"signals": [{"block": "pre", "storageClass": "grouped"}, {"block": "sel", "storageClass": "grouped"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 2}}},
+      {"name": "sel", "type": "Selector", "inputs": ["u"]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre", "sel"], "blocks": [
+        {"name": "x", "type": "Inport", "outputs": [{"dims": [3]}]},
+        {"name": "s", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]},
+        {"name": "z", "type": "Outport", "inputs": ["s"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
+    ])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_THAT(ctl.at("silUnsupportedPorts"), testing::UnorderedElementsAre("m:5", "m:6", "m:9"));
+  for (const json& inport : ctl.at("inports"))
+    EXPECT_FALSE(inport.contains("implementation")) << inport.at("graphicalName");
 }
 
 // In an AUTOSAR component that is also described for back-to-back tests, data that the mapping puts in AUTOSAR memory
