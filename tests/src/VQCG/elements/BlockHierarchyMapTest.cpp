@@ -157,6 +157,33 @@ TEST(BlockHierarchyMap, HasTheModelMakeAndKeepItsRateTransitionBlocks) {
   EXPECT_THAT(build.blockNames(0), testing::IsSupersetOf({"slow", "inserted"}));
 }
 
+TEST(BlockHierarchyMap, GivesAModelBlockTheTasksOfItsModelAndTheirPartitions) {
+  const std::string model = example("multirate", R"("tasking": {"multiTasking": true},
+    "settings": {"concurrentTasks": true, "deploymentDiagram": true},
+    "deployment": {"partitions": [{"functionName": "p0", "task": 0}, {"functionName": "p1", "task": 1,
+                                   "blocks": ["ref"]}]},
+    "blocks": [
+      {"name": "sensor", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["sensor"], "referencedModel": {"parentTids": [1, 0]}},
+      {"name": "fast", "type": "Outport", "inputs": ["ref"]}])");
+  const auto modelBlockOf = [](const MappedBuild& build) -> const VQCG::ModelBlockImpl_Interface& {
+    for (const auto& block : build.system(0).getBlocks())
+      if (const auto* reference = dynamic_cast<const VQCG::ModelBlock*>(block.get()))
+        return reference->getCompanion();
+    throw std::runtime_error("no model block");
+  };
+  const MappedBuild partitioned(model);
+  const VQCG::ModelBlockTimingMaps maps = modelBlockOf(partitioned).getTimingMaps();
+  EXPECT_THAT(maps.childToParentTid, testing::ElementsAre(std::pair(0, 1), std::pair(1, 0)));
+  EXPECT_THAT(maps.partitionOfParentTid, testing::ElementsAre(std::pair(0, 1), std::pair(1, 1)));
+  // The identifier is chosen after the map is made.
+  EXPECT_EQ(modelBlockOf(partitioned).getIdentifier(), "");
+
+  const MappedBuild plain(patched(model, R"("settings": {"concurrentTasks": false})"));
+  EXPECT_EQ(modelBlockOf(plain).getTimingMaps().childToParentTid.size(), 2u);
+  EXPECT_TRUE(modelBlockOf(plain).getTimingMaps().partitionOfParentTid.empty());
+}
+
 TEST(BlockHierarchyMap, NamesASystemAfterItsBlockAndCountsItsOrderedBlocks) {
   const MappedBuild build(R"("codeGenModel": {"subsystemBuildPath": "plant/ctrl"}, "blocks": [
     {"name": "u", "type": "Inport"},

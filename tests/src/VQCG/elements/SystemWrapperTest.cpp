@@ -1,6 +1,7 @@
 #include "build/records/RecordRun.h"
 #include "cgmodel/CGModel.h"
 #include "engine/systems/CallGraphNode.h"
+#include "engine/systems/ForEach.h"
 #include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/elements/VQCGSystem_Impl.h"
@@ -75,6 +76,30 @@ TEST_F(SystemWrapper, OfTheModelHasNoCallSitesAndNoFunctions) {
   EXPECT_FALSE(system.isAtomic() || system.isCalledByBlock() || system.isReusableLibrarySubsystem());
   EXPECT_TRUE(system.getDirectEmitInfo().graphicalCallsites.empty());
   EXPECT_EQ(system.getDirectEmitInfo().startFcn, "");
+}
+
+TEST(SystemWrapperKinds, TellTheTypeOfEachSystemAndWhetherItIsAtomicOrLibraryCode) {
+  struct Case {
+    std::string_view example;
+    std::string_view path;
+    bool isForEachCore;
+    std::string_view type;
+    bool isAtomic;
+    bool isLibraryCode;
+  };
+  // The system that a For Each subsystem runs in each pass is atomic; the For Each subsystem iterates.
+  for (const Case& c : {Case{"foreach", "per wheel", true, "atomic", true, false},
+                        Case{"foreach", "per wheel", false, "iterator", false, false},
+                        Case{"library", "left filter", false, "atomic", true, true}}) {
+    SCOPED_TRACE(std::string(c.path) + (c.isForEachCore ? " core" : ""));
+    const TestBuild build(example(c.example), Phase::Named);
+    const SubsystemBlock* block = c.isForEachCore ? build.subsystem(c.path)->forEach->core : build.subsystem(c.path);
+    const VQCGSystem_Impl system(build.model(), block, block->GetSubsystemCompInfo(),
+                                 &build.get<host::RecordRun>().info, build.model()->getCGModel());
+    EXPECT_EQ(system.getSystemType(), c.type);
+    EXPECT_EQ(system.isAtomic(), c.isAtomic);
+    EXPECT_EQ(system.isReusableLibrarySubsystem(), c.isLibraryCode);
+  }
 }
 
 } // namespace
