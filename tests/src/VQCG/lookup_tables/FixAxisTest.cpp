@@ -6,15 +6,19 @@
 namespace test {
 namespace {
 
+// A fixed-point type of resolution 0.25.
+constexpr std::string_view kQuarters =
+    R"("types": [{"name": "quarters", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 2}])";
+
 /// The fixed-axis description of the first axis of a one-block lookup table.
 ZVB_CORE::FixAxisMetadata describeAxis(std::string_view breakpoints, std::string_view table = "[1, 2, 3, 4]",
                                        std::string_view dialog = R"({"breakpoints": "ExplicitValues"})") {
-  TestBuild build(fmt::format(R"("blocks": [
+  TestBuild build(fmt::format(R"({}, "blocks": [
     {{"name": "u", "type": "Inport"}},
     {{"name": "t", "type": "LookupND", "inputs": ["u"], "lookup": {},
      "parameters": {{"Table": {{"value": {}}}, "Breakpoints1": {}}}}},
     {{"name": "y", "type": "Outport", "inputs": ["t"]}}])",
-                              dialog, table, breakpoints),
+                              kQuarters, dialog, table, breakpoints),
                   Phase::Prepared);
   host::createRecordRun(build);
   host::buildHierarchyMap(build);
@@ -43,6 +47,11 @@ TEST(FixAxis, ListsExplicitBreakpointsUnlessTheyAreEvenlySpaced) {
       {R"({"value": [0, 4294967297, 4294967298, 4294967299], "type": "int64"})",
        0,
        {0, 4294967297, 4294967298, 4294967299}},
+      {R"({"value": [-1, -0.5, 0, 0.5], "type": "single"})", 0.5, {}},
+      {R"({"value": [0, 1, 2, 4], "type": "single"})", 0, {0, 1, 2, 4}},
+      // Fixed-point values compare as stored integers.
+      {R"({"value": [0.25, 0.75, 1.25, 1.75], "type": "quarters"})", 0.5, {}},
+      {R"({"value": [0.25, 0.5, 1.25, 1.75], "type": "quarters"})", 0, {0.25, 0.5, 1.25, 1.75}},
   };
   for (const Case& c : cases) {
     const ZVB_CORE::FixAxisMetadata metadata = describeAxis(c.breakpoints);

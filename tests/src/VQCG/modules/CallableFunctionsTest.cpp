@@ -47,6 +47,22 @@ TEST(CallableFunctions, AMultiInstanceFunctionTakesItsInstanceThroughASimplified
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->hasSimplifiedInterface);
   EXPECT_FALSE(plain->isExportedVequorFcn);
+
+  // Without pluggable interfaces it still exports its functions, which take the instance unless they are members of
+  // the model's class.
+  for (const bool isClass : {false, true}) {
+    const TestBuild unplugged(
+        definingF(std::string(kMultiInstance) + fmt::format(R"(, "features": {{"PluggableInterface": 0}},
+          "hooks": {{"IgnoreICMConstraints": 1}}, "settings": {{"embeddedTarget": true, "cppClass": {0}, "nonreusableSubsystemsAsMethods": {0}}})",
+                                                            isClass)),
+        Phase::Compiled);
+    const VQCG::SystemFcns* exported = unplugged.model()->getZVBContext()->getSystemFcnsTable()->find(
+        unplugged.subsystem("f")->GetSubsystemCompInfo()->getChildCallGraph());
+    ASSERT_NE(exported, nullptr) << isClass;
+    EXPECT_FALSE(exported->hasSimplifiedInterface) << isClass;
+    EXPECT_TRUE(exported->isExportedVequorFcn) << isClass;
+    EXPECT_EQ(exported->getSetup().isMultiInstance, !isClass) << isClass;
+  }
 }
 
 // f(x) scales x twice and hands the sum back in x.
