@@ -37,6 +37,16 @@ TEST(RootInportFunctionCalls, AreNamedAfterTheSignalOrElseTheInportOfAnExportedF
               testing::HasSubstr("tick"));
 }
 
+TEST(RootInportFunctionCalls, OfAnAutosarComponentAreNamedAfterTheRunnableOfTheirInport) {
+  const std::string model =
+      R"({"name": "m", )" +
+      exportedFunction(R"("exportFunctions": true, "autosar": true, "embeddedTarget": true)", "tick", "step") + "}";
+  const TestBuild build(patched(model, R"("autosarMapping": {"componentName": "m",
+    "runnables": [{"symbol": "Run_tick", "block": "tick"}]})"),
+                        Phase::Named);
+  EXPECT_EQ(outputTaskName(build), "Run_tick");
+}
+
 TEST(RootInportFunctionCalls, OfAnExportedFunctionRefuseANameThatIsNoIdentifier) {
   const Refusal refusal = refusalOf(exportedFunction(R"("exportFunctions": true)", "on tick"), Phase::Named);
   EXPECT_EQ(refusal.id, "Vequor:modelReference:topLevelFunctionCallInvalidName");

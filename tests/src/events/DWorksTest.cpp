@@ -79,6 +79,18 @@ TEST(DWorkLayout, TheOrderFollowsSizeCategoryComplexityTypeAndPositionThenBitFie
   EXPECT_EQ(namesInRecordOrder(placedDWorks(big, {"a", "b", "c", "d", "e"})).front(), "big");
 }
 
+TEST(DWorkLayout, PlainWorkVectorsOfTheIntegerAndPointerTypesSortAsIntegerAndPointerWork) {
+  // Of one size, an integer work vector goes after a pointer work vector, and a pointer work vector after a real one;
+  // a plain one would go before either.
+  const TestBuild build(R"("blocks": [
+    {"name": "a", "type": "Memory", "dworks": [{"name": "integer", "type": "integer"}, {"name": "pointer", "type": "pointer"}]},
+    {"name": "b", "type": "Memory", "dworks": [{"name": "pwork", "type": "int32", "origin": "PWork"},
+                                               {"name": "rwork", "origin": "RWork"}]}])",
+                        Phase::Compiled);
+  EXPECT_THAT(namesInRecordOrder(placedDWorks(build, {"a", "b"})),
+              testing::ElementsAre("rwork", "pointer", "pwork", "integer"));
+}
+
 TEST(DWorkLayout, ScratchVectorsOfOneClassShareTheStorageOfTheWidest) {
   const TestBuild build(std::string(R"("settings": {)") + std::string(kGlobalScratch) + R"(}, "blocks": [
     {"name": "a", "type": "Memory", "dworks": [{"name": "narrow", "usage": "Scratch", "width": 4}]},
