@@ -105,7 +105,8 @@ TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
       {"name": "u", "type": "Inport"},
       {"name": "gnd", "type": "Ground"},
       {"name": "d", "type": "UnitDelay", "inputs": ["gnd"],
-       "dworks": [{"usage": "DState"}, {"name": "buf", "usage": "Scratch"}]},
+       "dworks": [{"usage": "DState"}, {"name": "buf", "usage": "Scratch"}, {"name": "mode", "usage": "Mode"},
+                  {"name": "work"}]},
       {"name": "end", "type": "Terminator", "inputs": ["d"], "outputs": []},
       {"name": "g", "type": "Gain", "inputs": ["u"]},
       {"name": "y", "type": "Outport", "inputs": ["g"]}])",
@@ -120,9 +121,10 @@ TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
 
   // An unnamed work vector is named by its position from 1.
   const CGModelMF0::CompiledBlock& delay = blockNamed(u"<Root>/d");
-  EXPECT_EQ(texts(delay.getDWorks(), &CGModelMF0::CompiledDWork::getName), (std::vector<std::string>{"DWORK1", "buf"}));
+  EXPECT_EQ(texts(delay.getDWorks(), &CGModelMF0::CompiledDWork::getName),
+            (std::vector<std::string>{"DWORK1", "buf", "mode", "work"}));
   EXPECT_EQ(texts(delay.getDWorks(), &CGModelMF0::CompiledDWork::getUsedAs),
-            (std::vector<std::string>{"DSTATE", "SCRATCH"}));
+            (std::vector<std::string>{"DSTATE", "SCRATCH", "MODE", ""}));
   // Ground feeds nothing, and a Terminator reads nothing.
   EXPECT_THAT(delay.getConnections()->getInputConnected(), testing::ElementsAre(false));
   EXPECT_THAT(delay.getConnections()->getOutputConnected(), testing::ElementsAre(false));
