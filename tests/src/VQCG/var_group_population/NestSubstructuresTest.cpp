@@ -99,27 +99,60 @@ TEST(PolymorphicGroupTypeNames, WithoutACodeGenerationModelFindNoSingleInstanceV
   EXPECT_FALSE(population->getPolymorphicTypeNameUpdatedVarGroups().contains(*found));
 }
 
-TEST(PolymorphicGroups, NestTheStructureOfAReusableFunctionInTheSingleInstanceVariantOfTheModel) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true},
-    "dictionary": {"storageClasses": [{"name": "Signals", "implementations": {"Any": {"type": "Structured"}}}]},
-    "codeMapping": {"defaults": {"Internal": {"storageClass": "Signals"}}},
-    "blocks": [{"name": "u", "type": "Inport"},
-      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
-        {"name": "x", "type": "Inport"},
-        {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
-        {"name": "z", "type": "Outport", "inputs": ["d"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["r"]}])",
-                        Phase::VarGroupsMade);
-  const CG::Var* state = build.compiled()->dworkMap.at(build.block("r/d")->getCompDWorkRecordIndex(0)).cgVar;
-  ASSERT_NE(state, nullptr);
-  const ZVBCG::ZVBCGVarGroup* inFunction = build.model()->getZVBContext()->GetVarGroupForCGVar(state);
-  ASSERT_TRUE(inFunction && inFunction->getCoderDataGroup());
-  EXPECT_EQ(inFunction->getCoderDataGroup()->getImplementationType(), VQCG::CoderGroupImplementation::MultiInstance);
-  const ZVBCG::ZVBCGVarGroup* parent = inFunction->getParentVarGroup();
-  ASSERT_TRUE(parent && parent->getCoderDataGroup());
-  EXPECT_EQ(parent->getCoderDataGroup()->userProvidedName, "Signals");
-  EXPECT_EQ(parent->getCoderDataGroup()->getImplementationType(), VQCG::CoderGroupImplementation::SingleInstance);
-  EXPECT_EQ(parent->getCallGraphNode(), build.compiled()->getCallGraph()->getRootNode());
+// The structure of a reusable function's data in a polymorphic group nests in the single-instance variant of the
+// group where its parent has one instance: the model's own structure, or that of a referenced model built for one
+// instance. Inside another reusable function, or in a model of many instances, it stays in the multi-instance variant.
+TEST(PolymorphicGroups, NestTheStructureOfAReusableFunctionInTheSingleInstanceVariantWhereItsParentHasOneInstance) {
+  const auto model = [](std::string_view settings, std::string_view state) {
+    return std::string(R"("settings": {"embeddedTarget": true)") + std::string(settings) + R"(},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "dictionary": {"storageClasses": [{"name": "Signals", "implementations": {"Any": {"type": "Structured"}}}]},
+      "codeMapping": {"defaults": {"Internal": {"storageClass": "Signals"}}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {"name": "x", "type": "Inport"}, )" +
+           std::string(state) + R"(,
+          {"name": "z", "type": "Outport", "inputs": ["d"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["r"]}])";
+  };
+  constexpr std::string_view kState =
+      R"({"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]})";
+  constexpr std::string_view kInnerFunction = R"({"name": "d", "type": "SubSystem", "code": "reusable",
+      "inputs": ["x"], "blocks": [{"name": "v", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["v"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "w", "type": "Outport", "inputs": ["d"]}]})";
+  using enum VQCG::CoderGroupImplementation;
+  const struct {
+    std::string_view what;
+    std::string model;
+    std::string_view state;
+    VQCG::CoderGroupImplementation parentImplementation;
+    std::string_view parentSystem;
+  } cases[] = {
+      {"model", model("", kState), "r/d", SingleInstance, ""},
+      {"model of many instances", model(R"(, "multiInstance": true)", kState), "r/d", MultiInstance, ""},
+      {"referenced model of one instance", model(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)", kState),
+       "r/d", SingleInstance, "m"},
+      {"referenced model of many instances", model(R"(, "modelReferenceTarget": "Code")", kState), "r/d", MultiInstance,
+       "m"},
+      {"function in a function", model("", kInnerFunction), "r/d/d", MultiInstance, "r"},
+  };
+  for (const auto& [what, text, state, parentImplementation, parentSystem] : cases) {
+    SCOPED_TRACE(what);
+    const TestBuild build(text, Phase::VarGroupsMade);
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block(state)->getCompDWorkRecordIndex(0)).cgVar;
+    ASSERT_NE(var, nullptr);
+    const ZVBCG::ZVBCGVarGroup* inFunction = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+    ASSERT_TRUE(inFunction && inFunction->getCoderDataGroup());
+    EXPECT_EQ(inFunction->getCoderDataGroup()->getImplementationType(), MultiInstance);
+    const ZVBCG::ZVBCGVarGroup* parent = inFunction->getParentVarGroup();
+    ASSERT_TRUE(parent && parent->getCoderDataGroup());
+    EXPECT_EQ(parent->getCoderDataGroup()->userProvidedName, "Signals");
+    EXPECT_EQ(parent->getCoderDataGroup()->getImplementationType(), parentImplementation);
+    const VqFcnCallMgr::VqCallGraphNode* node = parent->getCallGraphNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getSubsystemBlock() ? node->getSubsystemBlock()->getName() : "", parentSystem);
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "VQCG/var_group_population/VarTagging.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
@@ -322,6 +323,33 @@ TEST(RootPortVariables, OfAnOutputAreTypedByTheStorageOfTheSignalThatTheyTake) {
     CG::Var* var = build.model()->getZVBContext()->getFlattenedVarForRootOutport(build.block(block));
     ASSERT_NE(var, nullptr) << block;
     EXPECT_EQ(ZVBCG::getVarInfo(var).varType, varType) << block;
+  }
+}
+
+// The conversion that an AUTOSAR build puts at a root port of its component writes the port's data; one of the model
+// does not, and without AUTOSAR no block does.
+TEST(RootPortVariables, OfAnAutosarComponentIncludeTheConversionInsertedAtThePort) {
+  for (const bool isAutosar : {true, false}) {
+    SCOPED_TRACE(isAutosar);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "autosar": )") +
+                              (isAutosar ? "true" : "false") + R"(},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "inserted", "type": "SignalConversion", "inputs": ["u"], "insertionReason": 1},
+        {"name": "g", "type": "Gain", "inputs": ["inserted"]},
+        {"name": "drawn", "type": "SignalConversion", "inputs": ["g"]},
+        {"name": "y", "type": "Outport", "inputs": ["drawn"]}],
+      "autosarMapping": {"componentName": "m",
+        "ports": [{"block": "u", "accessMode": "ImplicitReceive", "port": "In", "element": "Value"},
+                  {"block": "y", "accessMode": "ImplicitSend", "port": "Out", "element": "Value"}],
+        "runnables": [{"symbol": "m_step", "task": 0}]})",
+                          Phase::VarGroupsMade);
+    for (const auto& [block, isAutosarIO] :
+         {std::pair{"inserted", isAutosar}, std::pair{"g", false}, std::pair{"drawn", false}}) {
+      const vqBlockIOBuffer* buffer =
+          const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block(block)->getOutputPort(0));
+      ASSERT_TRUE(buffer && buffer->cgVar) << block;
+      EXPECT_EQ(ZVBCG::getIsAutosarIO(buffer->cgVar), isAutosarIO) << block;
+    }
   }
 }
 
