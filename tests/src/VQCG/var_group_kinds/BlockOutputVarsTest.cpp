@@ -363,13 +363,20 @@ TEST(BlockOutputVars, OfRunTimeSizeAreSetUpByTheirFunctionWhenLocalAndByTheModel
        "outputs": [{"type": "dmat", "dims": [2147483645], "testPoint": true}]},
       {"name": "d", "type": "UnitDelay", "inputs": ["kept"], "outputs": [{"type": "dmat", "dims": [2147483645]}],
        "dworks": [{"name": "DSTATE", "type": "dmat", "state": true}]},
-      {"name": "y", "type": "Outport", "inputs": ["d"]}])",
+      {"name": "f", "type": "BFunction", "inputs": ["d"], "outputs": [{"type": "dmat", "dims": [2147483645]}],
+       "dworks": [{"name": "S", "type": "dmat", "usage": "Scratch"}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
                   Phase::VarGroupsMade);
   const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   const ZVBCG::DynamicMatrixUtility* dynamic = context->getDynamicMatrixUtility();
   ASSERT_EQ(bufferOf(build, "local").section, BufferSection::Local);
   EXPECT_TRUE(dynamic->getLocalVars().contains(varOf(build, "local")));
   EXPECT_FALSE(dynamic->getInitTermVars().contains(varOf(build, "local")));
+  // So is a scratch work vector, a variable of the function that uses it.
+  const CG::Var* scratch = build.compiled()->dworkMap.at(build.block("f")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(scratch, nullptr);
+  EXPECT_TRUE(dynamic->getLocalVars().contains(scratch));
+  EXPECT_FALSE(dynamic->getInitTermVars().contains(scratch));
   const CG::Var* state = build.compiled()->dworkMap.at(build.block("d")->getCompDWorkRecordIndex(0)).cgVar;
   for (const CG::Var* var :
        std::initializer_list<const CG::Var*>{varOf(build, "kept"), state, context->getRootInputVar(0)}) {
