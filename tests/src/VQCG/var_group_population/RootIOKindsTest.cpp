@@ -265,20 +265,36 @@ TEST(RootPortGroups, OfSymbolicDimensionsAreRefusedInTheExportedDefaultGroupOrWh
 }
 
 TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo) {
-  for (const auto& [category, isReturned] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
-    SCOPED_TRACE(category);
-    const TestBuild build(R"("settings": {"embeddedTarget": true},
+  const struct {
+    std::string_view category;
+    std::string_view settings;
+    std::string_view outport;
+    std::string_view name;
+    bool isReturned;
+  } cases[] = {
+      {"Value", "", "", "out", true},
+      {"Pointer", "", "", "out", false},
+      // Outputs that the program logs to a data file are globals of the model, which are not returned unless a
+      // variant decides whether the output exists at all.
+      {"Value", R"(, "dataFileLogging": true, "saveOutput": true)", "", "y", false},
+      {"Value", R"(, "dataFileLogging": true, "saveOutput": true)", R"(, "variant": {"condition": "MODE == 1"})", "y",
+       true},
+  };
+  for (const auto& [category, settings, outport, name, isReturned] : cases) {
+    SCOPED_TRACE(std::string(category) + std::string(settings) + std::string(outport));
+    const TestBuild build(R"("settings": {"embeddedTarget": true)" + std::string(settings) + R"(},
       "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "$R_step"}],
         "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"},
                           {"category": ")" +
                               std::string(category) + R"(", "objectType": "Outport", "portNum": 0, "argName": "out"}]},
       "blocks": [{"name": "u", "type": "Inport"},
         {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
-        {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+        {"name": "y", "type": "Outport", "inputs": ["k"])" +
+                              std::string(outport) + R"(}])",
                           Phase::VarGroupsMade);
     CG::Var* y = build.model()->getZVBContext()->getFlattenedVarForRootOutport(build.block("y"));
     ASSERT_NE(y, nullptr);
-    EXPECT_EQ(y->name(), "out");
+    EXPECT_EQ(y->name(), name);
     EXPECT_EQ(ZVBCG::getIsReturnByVal(y), isReturned);
   }
 }
