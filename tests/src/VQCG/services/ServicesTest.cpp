@@ -55,10 +55,13 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
       {"name": "Rule", "kind": "Struct", "elements": [{"name": "expression", "type": "text"},
         {"name": "replace", "type": "text"}, {"name": "options", "type": "text"}]},
       {"name": "Half", "kind": "Struct", "elements": [{"name": "expression", "type": "text"},
-        {"name": "replace", "type": "text"}, {"name": "options", "type": "double"}]}],
+        {"name": "replace", "type": "text"}, {"name": "options", "type": "double"}]},
+      {"name": "Noted", "kind": "Struct", "elements": [{"name": "note", "type": "text"},
+        {"name": "expression", "type": "text"}, {"name": "replace", "type": "text"}, {"name": "options", "type": "text"}]}],
     "workspace": {"count": {"value": 3}, "line": {"value": "/^rtb_/B_/"}, "short": {"value": "/x/"},
       "fields": {"type": "Rule", "value": {"expression": "^B_", "replace": "S_", "options": "once"}},
-      "half": {"type": "Half", "value": {"expression": "^S_", "replace": "H_", "options": 1}}},
+      "half": {"type": "Half", "value": {"expression": "^S_", "replace": "H_", "options": 1}},
+      "noted": {"type": "Noted", "value": {"note": "why", "expression": "^S_", "replace": "N_", "options": ""}}},
     "blocks": [{"name": "u", "type": "Inport"}])",
                   Phase::Loaded);
   const VQCG::IdentifierRegexprepServerImpl server(build.model());
@@ -77,6 +80,13 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
   EXPECT_EQ(server.queryRegexprepSpecById("fields")->options, "once");
   EXPECT_FALSE(server.applyRegexprepById(identifier, "half"));
   EXPECT_EQ(identifier, "S_gain");
+  // Other fields are passed over.
+  EXPECT_TRUE(server.applyRegexprepById(identifier, "noted"));
+  EXPECT_EQ(identifier, "N_gain");
+
+  // Without a model there is no workspace to find a rule in.
+  EXPECT_FALSE(VQCG::IdentifierRegexprepServerImpl(nullptr).applyRegexprepById(identifier, "line"));
+  EXPECT_EQ(identifier, "N_gain");
 }
 
 /// A data reference of doubles whose text is the index of each element.
