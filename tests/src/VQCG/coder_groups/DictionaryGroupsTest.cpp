@@ -270,6 +270,38 @@ TEST(LegacyDictionaryGroups, StandForTheLegacyClassOfACategorysDefault) {
   EXPECT_EQ(method->accessMode, ZVB_CORE::IOAccessMode::Value);
 }
 
+TEST(LegacyDictionaryGroups, TakeThePointerAccessOfTheirClassAndTheFunctionsAndHeaderThatTheDefaultNames) {
+  const TestBuild build(patched(kLegacyDefault, R"(
+    "dictionary": {"storageClasses": [{"name": "Calls", "isLegacy": true, "className": "GetSet",
+                                       "packaging": "AccessFunction", "dataAccess": "Pointer", "headerFile": "calls.h",
+                                       "getFunction": "get_$N", "setFunction": "set_$N"}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Calls",
+      "properties": {"GetFunction": "fetch_$N", "HeaderFile": "mine.h", "SetFunction": ""}}}})"),
+                        Phase::Compiled);
+  const VQCG::AccessMethod* method = groupsOf(build).getCoderDataGroup("LegacyCSC_Internal")->getAccessMethod();
+  ASSERT_NE(method, nullptr);
+  EXPECT_EQ(method->accessMode, ZVB_CORE::IOAccessMode::Pointer);
+  EXPECT_EQ(method->getFunctionNamingRule, "fetch_$N");
+  // A property without a value leaves the class's own.
+  EXPECT_EQ(method->setFunctionNamingRule, "set_$N");
+  EXPECT_EQ(method->headerFileNamingRule, "mine.h");
+}
+
+TEST(LegacyDictionaryGroups, NeedAKnownPackageAndARegisteredClass) {
+  struct Case {
+    std::string_view entry;
+    std::string_view id;
+  };
+  for (const Case& c : {Case{R"("package": "Nowhere", "className": "GetSet")", "Vequor:Platform:UnknownStoragePackage"},
+                        Case{R"("className": "Missing")", "Vequor:Engine:ZVBCGMissingCSCRegistration"}}) {
+    const Refusal refusal = refusalOf(patched(kLegacyDefault, R"("dictionary": {"storageClasses": [
+      {"name": "Calls", "isLegacy": true, )" + std::string(c.entry) +
+                                                                  R"(}]})"),
+                                      Phase::Compiled);
+    EXPECT_EQ(refusal.id, c.id) << c.entry;
+  }
+}
+
 // Internal data defaults to the built-in exported-global class, which the migration turns into a storage class.
 constexpr std::string_view kBuiltinDefault = R"({
   "name": "m",
