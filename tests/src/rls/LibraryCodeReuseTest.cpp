@@ -867,6 +867,13 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
            {"name": "y", "type": "Outport", "inputs": ["sf"]}]})",
        "c", R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])",
        Vequor::reuseBlockers::BFuncDataTypeBlocker(), "m/lib/c/sf"},
+      // A variable that its header declares, but whose size a dimension symbol gives.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})", "g",
+       R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 3},
+          "storagePackages": {"Cal": {"storageClasses": {"FromFile": {"dataScope": "Imported"}}}},
+          "workspace": {"K": {"value": [1, 2, 3], "symbolicDims": ["A"], "object": {"class": "Cal.Parameter",
+                              "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "cal"}}}})",
+       Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
       // A chart that calls a function-call subsystem which its library does not share.
       {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
            {"name": "x", "type": "Inport"},

@@ -1,6 +1,7 @@
 #include "zvbgen/systems/SystemSupport.h"
 
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/ForEach.h"
 #include "engine/systems/bdCompInfo.h"
 #include "records/RecordWriter.h"
 #include "support/TestBuild.h"
@@ -155,7 +156,10 @@ TEST(SubsystemBlockTypes, AreTheEnginesOrThoseOfACharts) {
     {"name": "inlined chart", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["u"],
      "blocks": [{"name": "i", "type": "Inport"}]},
     {"name": "chart", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"],
-     "blocks": [{"name": "i", "type": "Inport"}]}])",
+     "blocks": [{"name": "i", "type": "Inport"}]},
+    {"name": "each", "type": "SubSystem", "code": "function", "inputs": ["u"], "forEach": {"iterations": 2},
+     "blocks": [{"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+                {"name": "o", "type": "Outport", "inputs": ["k"]}]}])",
                         Phase::Compiled);
   using enum ZVBCG::SubsystemBlockType;
   const std::pair<std::string_view, ZVBCG::SubsystemBlockType> cases[] = {
@@ -165,9 +169,12 @@ TEST(SubsystemBlockTypes, AreTheEnginesOrThoseOfACharts) {
       {"e", Enabled},
       {"inlined chart", InlinedChart},
       {"chart", ChartFunction},
+      {"each", Iterator},
   };
   for (const auto& [name, type] : cases)
     EXPECT_EQ(ZVBCG::GetSubsystemBlockTypeImpl(build.block(name)), type) << name;
+  // What a For Each subsystem runs in each iteration runs as an atomic subsystem does.
+  EXPECT_EQ(ZVBCG::GetSubsystemBlockTypeImpl(build.subsystem("each")->forEach->core), Atomic);
 }
 
 /// A subsystem with code inherits the requirements of the virtual subsystems inside it, once the record run exists.
