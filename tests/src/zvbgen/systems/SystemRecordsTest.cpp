@@ -103,6 +103,70 @@ TEST(SystemRecords, AParallelForEachSubsystemRunsItsDerivativesInParallelOnlyWhe
   }
 }
 
+TEST(SystemRecords, AForEachSubsystemSaysWhetherItsCodeServesOtherCountsAndWhetherItsParametersAreExpanded) {
+  // Two equal For Each subsystems whose count is an argument of their one function.
+  const auto counting = [](int second) {
+    constexpr std::string_view kLoop = R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+        "forEach": {{"iterations": {}, "reusesLoopBound": true}}, "blocks": [{{"name": "x", "type": "Inport"}},
+          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}})";
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+        {{"name": "o1", "type": "Outport", "inputs": ["a"]}}, {{"name": "o2", "type": "Outport", "inputs": ["b"]}}])",
+                       fmt::format(kLoop, "a", 2), fmt::format(kLoop, "b", second));
+  };
+  for (const int second : {2, 3}) {
+    TestBuild build(counting(second));
+    const Record& loop = build.records().find("System", "ForEachSubsystem", "1");
+    EXPECT_EQ(loop.has("IISCodeReuseForDiffNumIters"), second != 2) << second;
+  }
+
+  // The rapid accelerator expands the iterated mask parameters of each iteration.
+  for (const bool rapid : {false, true}) {
+    TestBuild build(fmt::format(R"("settings": {{"rapidAccelerator": {}}}, "blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+      {{"name": "rows", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{"dims": [6]}}],
+       "forEach": {{"iterations": 3, "partitionedInputs": [0], "parameters": {{"K": {{"dimension": 0, "step": 1}}}}}},
+       "parameters": {{"K": {{"value": [[1, 2], [3, 4], [5, 6]]}}}},
+       "blocks": [
+         {{"name": "x", "type": "Inport"}},
+         {{"name": "weighted", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [2]}}],
+          "parameters": {{"Gain": {{"variable": "K", "value": [1, 2]}}}}}},
+         {{"name": "y", "type": "Outport", "inputs": ["weighted"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["rows"]}}])",
+                                rapid));
+    const Record& loop = build.records().find("System", "ForEachSubsystem", "1");
+    EXPECT_EQ(loop.has("rtPExpanded"), rapid) << rapid;
+  }
+}
+
+TEST(SystemRecords, OfAFunctionCarryWhatTheEngineSaysOfItsInterfaceCallersAndCode) {
+  TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "t", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "optimizedInterface": true,
+     "matchGraphicalInterface": true, "listedForTemplates": true,
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+                {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "fc", "type": "SubSystem", "code": "function", "inputs": ["u", "t"], "forceNonInline": true,
+     "calledByNonInlinedBlockFunction": true,
+     "blocks": [{"name": "x", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+                {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "scope", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {"simViewingDevice": true},
+     "outputs": [], "blocks": [{"name": "x", "type": "Inport"}, {"name": "t", "type": "Terminator", "inputs": ["x"]}]},
+    {"name": "y1", "type": "Outport", "inputs": ["f"]},
+    {"name": "y2", "type": "Outport", "inputs": ["fc"]}])");
+  const Record& f = build.records().find("System", "Name", "<Root>/f");
+  EXPECT_EQ(f["ZVBSystemCodeOptIntf"], "1");
+  EXPECT_EQ(f["ZVBSystemMatchGrInterface"], "1");
+  EXPECT_THAT(build.model()->getCGModel()->templateListedSystems,
+              testing::ElementsAre(gcg_SubsystemNode(build.subsystem("f"))->getSystemIdx()));
+  const Record& fc = build.records().find("System", "Name", "<Root>/fc");
+  EXPECT_EQ(fc["ForceNonInline"], "1");
+  EXPECT_EQ(fc["CalledByNonInlineBfcn"], "1");
+  // A system that only shows what it sees in simulation has no code.
+  EXPECT_EQ(build.records().find("System", "Name", "<Root>/scope")["NoCode"], "yes");
+  EXPECT_FALSE(f.has("NoCode"));
+}
+
 /// The integers of a vector or matrix text, in the order written.
 std::vector<int> integersOf(const std::string& text) {
   std::vector<int> values;
