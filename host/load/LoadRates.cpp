@@ -123,9 +123,15 @@ private:
   double slowestPeriod_ = 0;
 };
 
-/// An index into `rates`, "constant", a list of indices, or {"triggeredBy": rate}.
+bool isConstant(const Node& node) {
+  return node.isString() && node.asString() == "constant";
+}
+
+/// An index into `rates`, "constant", {"triggeredBy": rate}, or a list of indices and "constant": the rates of a block
+/// that runs at several. A list that names "constant" keeps it as a member, as the engine does for a block that also
+/// runs at constant rate, so `["constant"]` is a composite of that one member.
 const Rate* readRate(Registry& registry, const Node& node) {
-  if (node.isString() && node.asString() == "constant")
+  if (isConstant(node))
     return ConstantRate::getInstance();
 
   if (node.isObject()) {
@@ -136,10 +142,16 @@ const Rate* readRate(Registry& registry, const Node& node) {
 
   RateTable members;
   for (const Node& member : node.isArray() ? node.elements() : std::vector{node})
-    members.insert(registry.table()[member.asIndex(registry.table().size())]);
-  if (members.empty())
+    members.insert(isConstant(member) ? ConstantRate::getInstance()
+                                      : registry.table()[member.asIndex(registry.table().size())]);
+  if (members.empty() && !members.hasConstant())
     node.fail("the list cannot be empty");
-  return registry.combine(members);
+  if (!members.hasConstant())
+    return registry.combine(members);
+
+  std::vector<const Rate*> withConstant(members.begin(), members.end());
+  withConstant.push_back(ConstantRate::getInstance());
+  return registry.composite(std::move(withConstant));
 }
 
 /// {"inputs": [rate, …], "outputs": [rate, …], "promotedTo": index}

@@ -21,7 +21,11 @@ const Rate* Registry::combine(const RateTable& rates) {
   }
   if (rates.size() == 1)
     return rates[0];
-  return derive(RateKind::Composite, MULTI_RATE_TID, {rates.begin(), rates.end()});
+  return composite({rates.begin(), rates.end()});
+}
+
+const Rate* Registry::composite(std::vector<const Rate*> members) {
+  return derive(RateKind::Composite, MULTI_RATE_TID, std::move(members));
 }
 
 const Rate* Registry::referenceTo(const Rate* trigger) {

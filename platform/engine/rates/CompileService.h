@@ -22,6 +22,8 @@ public:
 
   /// The one rate that stands for all of `rates`: a composite unless there is only one.
   const Rate* combine(const RateTable& rates);
+  /// The composite of exactly `members`, in their order, however few.
+  const Rate* composite(std::vector<const Rate*> members);
   /// The rate of the blocks that `trigger` runs.
   const Rate* referenceTo(const Rate* trigger);
 

@@ -74,6 +74,10 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "same", "type": "Gain", "inputs": ["slow"], "behavesAsRateTransition": true,
      "rates": {"inputs": [1], "outputs": [1]}},
     {"name": "f", "type": "B-Function", "inputs": ["u", "slow"], "rates": {"inputs": [0, 1], "outputs": [1]}},
+    {"name": "alsoConstant", "type": "Gain", "inputs": ["u"], "rate": [1, "constant"]},
+    {"name": "onlyConstant", "type": "Gain", "inputs": ["c"], "rate": ["constant"]},
+    {"name": "constantPort", "type": "Gain", "inputs": ["c"], "rate": ["constant"], "rates": {"inputs": ["constant"]}},
+    {"name": "held", "type": "RateTransition", "inputs": ["c"], "rate": ["constant"], "rates": {"promotedTo": 1}},
     {"name": "y", "type": "Outport", "inputs": ["mixed"]},
     {"name": "z", "type": "Outport", "inputs": ["c"]},
     {"name": "w", "type": "Outport", "inputs": ["s"]}])",
@@ -86,6 +90,13 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/up")), "1");
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/down")), "1");
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/same")), "0");
+  // Where the engine keeps the constant rate among a block's rates, the block runs in the task of the other one.
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/alsoConstant")), "1");
+  // A composite of the constant rate alone: its one rate when the ports carry it, the promoted task of a transition,
+  // else the task of a block that runs at several.
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/constantPort")), "-2");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/held")), "1");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/onlyConstant")), "-5");
 
   // A block whose ports run at several rates lists them, fastest first, and gives each port its times.
   const CGModelMF0::CompiledBlock& mixed = compiledBlock(build, u"<Root>/mixed");

@@ -56,15 +56,22 @@ TEST(OpaqueBlock, ListsEachOfItsRatesOnceFastestFirst) {
     {"name": "v", "type": "Inport", "rate": 1},
     {"name": "legacy", "type": "Opaque", "inputs": ["v", "v", "u"],
      "rates": {"inputs": [1, {"triggeredBy": 1}, 0]}},
-    {"name": "y", "type": "Outport", "inputs": ["legacy"]}])",
+    {"name": "held", "type": "Opaque", "inputs": ["u"], "rate": ["constant", 1, 0]},
+    {"name": "y", "type": "Outport", "inputs": ["legacy"]},
+    {"name": "z", "type": "Outport", "inputs": ["held"]}])",
                         Phase::Compiled);
-  auto* block = dynamic_cast<OpaqueBlk*>(build.block("legacy"));
-  ASSERT_NE(block, nullptr);
-  block->buildSortedRateList();
-  std::vector<int> tids;
-  for (const Rate* rate : block->getSortedRateList())
-    tids.push_back(rate->tid());
-  EXPECT_THAT(tids, testing::ElementsAre(0, 1));
+  const auto sortedTids = [&](std::string_view name) {
+    auto* block = dynamic_cast<OpaqueBlk*>(build.block(name));
+    EXPECT_NE(block, nullptr);
+    block->buildSortedRateList();
+    std::vector<int> tids;
+    for (const Rate* rate : block->getSortedRateList())
+      tids.push_back(rate->tid());
+    return tids;
+  };
+  EXPECT_THAT(sortedTids("legacy"), testing::ElementsAre(0, 1));
+  // The constant rate comes last, after the rates that run in tasks.
+  EXPECT_THAT(sortedTids("held"), testing::ElementsAre(0, 1, CONSTANT_TID));
 }
 
 } // namespace
