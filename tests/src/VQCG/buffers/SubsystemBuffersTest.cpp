@@ -227,6 +227,14 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
   const TestBuild build(model.dump(), Phase::Compiled);
   EXPECT_EQ(vqeGetActSrcs(build.subsystem("f"), 0).front().getBlock(), build.block("w"));
 
+  // An input read at an initialize event goes without its buffer, though its function keeps its interface.
+  nlohmann::json atEvent = buffered();
+  atEvent["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"kind": "PowerUpEvent", "event": "init"}])");
+  blockOf(blockOf(atEvent["blocks"], "f")["blocks"], "x")["rate"] = 1;
+  EXPECT_EQ(refusalOf(atEvent.dump(), Phase::Compiled).id, "");
+  const TestBuild initialized(atEvent.dump(), Phase::Compiled);
+  EXPECT_EQ(vqeGetActSrcs(initialized.subsystem("f"), 0).front().getBlock(), initialized.block("w"));
+
   // A reusable function goes without the buffer that its input needs where the input could not take one.
   nlohmann::json reused = buffered();
   reused["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");

@@ -95,6 +95,21 @@ TEST(Tasks, AFunctionThatRunsInTwoTasksNamesEachAfterItsTask) {
 
   const TestBuild single(kTwoRateFunction, Phase::VarGroupsMade);
   EXPECT_THAT(namesOf(single, "both", VQCG::OUTPUT_FCN), testing::ElementsAre(testing::Not(testing::HasSubstr("TID"))));
+
+  // The task of an asynchronous rate that calls the function is the function's own, so its name has no TID.
+  const TestBuild called(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"kind": "Async", "priority": 1, "task": "irq"}], "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "rate": {"triggeredBy": 1}, "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "now", "type": "Gain", "inputs": ["in"]},
+      {"name": "fast", "type": "UnitDelay", "inputs": ["in"], "rate": 0, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y1", "type": "Outport", "inputs": ["now"]},
+      {"name": "y2", "type": "Outport", "inputs": ["fast"], "rate": 0}]},
+    {"name": "a", "type": "Outport", "inputs": [{"block": "both", "port": 0}], "rate": 1},
+    {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}]}])",
+                         Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(called, "both", VQCG::OUTPUT_FCN), testing::ElementsAre("m_bothTID0", "m_both"));
 }
 
 // Two periodic rates that the caller starts as explicit tasks, and a reset event, all run by one function.
@@ -169,6 +184,25 @@ TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
   EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"m_f");
   // The faster rate keeps its own task function.
   EXPECT_FALSE(model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0)).isTaskFcn);
+
+  // Run at a union of rates of explicit tasks, the function is that of the task of its asynchronous member.
+  const TestBuild united(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}, {"kind": "Async", "priority": 1, "task": "irq"},
+              {"kind": "Union", "members": [1, 2]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": 3, "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+         {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 3}])",
+                         Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(united, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_f"));
+  const vqRootGraphTsTable& rates = united.compiled()->stoService().rootTsTable();
+  EXPECT_EQ(rates[2]->task()->functionName(), u"m_f");
+  EXPECT_EQ(rates[1]->task()->functionName(), u"");
+  VQCG::SystemFcns& unitedModel = *united.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const VQCG::FcnSetEntry& unionTask = unitedModel.getEntry(unitedModel.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 3));
+  EXPECT_EQ(unionTask.name, "m_f");
+  EXPECT_TRUE(unionTask.isTaskFcn);
 }
 
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
