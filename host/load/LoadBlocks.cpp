@@ -223,6 +223,16 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   checkPortKinds(description, block);
 }
 
+/// The work vector that holds an output is one of its block's.
+void checkHeldOutputs(const Node& description, const VQBlock& block) {
+  int index = 0;
+  for (const Node& node : description.elementsOf("outputs")) {
+    const int dwork = block.getOutputPort(index++)->getHeldByDWork();
+    if (dwork != -1 && (dwork < 0 || dwork >= block.getCompNumDWork()))
+      node.at("heldByDWork").fail(fmt::format("the block has no work vector {}", dwork));
+  }
+}
+
 void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   // In the order of `UserZVBSysCode`, after "virtual".
   constexpr std::string_view kCodeOptions = "virtual, auto, inline, function, reusable";
@@ -278,6 +288,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
 
   loadPortFacts(reader, description, block);
   loadDWorks(reader, description, block);
+  checkHeldOutputs(description, block);
   loadBlockTemplate(reader, description, block);
 }
 

@@ -1,12 +1,17 @@
 // What the sibling libraries do with the modules once their data has been laid out.
 #include "build/Steps.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/vqParam.h"
 #include "ir/Fcn.h"
+#include "ir_context/ReusableIOSMap.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/modules/Module.h"
+#include "ir_context/variables/DataConnector.h"
 #include "ir_context/variables/VarInfo.h"
 #include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
 #include "vqcg_impl/modules/Tasks.h"
@@ -41,7 +46,37 @@ void buildVariantParameterInit(Build& build) {
   VQCG::VPrmInitConstructor(&context, &helper, build.compiled()).construct();
 }
 
+namespace {
+
+/// A removable output that a root Outport reads whole is written into the root output, and its own variable goes.
+void writeIntoRootOutput(ZVBCG::ZVBContext& context, const VQBlock* outport) {
+  const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+  CG::Var* rootOutput = context.getFlattenedVarForRootOutport(outport);
+  if (sources.size() != 1 || !rootOutput || !sources.front().doesRegionMapFullyToPort())
+    return;
+  const vqPort* source = sources.front().getOutputPort();
+  const vqBlockIOBuffer* buffer = source->getBlock()->getCompBd()->blockIO.find(source);
+  if (!source->isBufferRemovable() || !buffer || buffer->port != source || !buffer->cgVar)
+    return;
+  context.addVarToRemovedVariables(buffer->cgVar);
+  context.addDataConnector(buffer->cgVar, std::make_unique<ZVBCG::DataConnector>(rootOutput));
+}
+
+/// An output that a work vector of its block holds leaves the code for that work vector's variable.
+void holdInWorkVectors(ZVBCG::ZVBContext& context, const VQBlock* block) {
+  for (int port = 0; port < block->getGrNumOutputPorts(); ++port) {
+    const vqPort* output = block->getOutputPort(port);
+    const vqBlockIOBuffer* buffer = output->getHeldByDWork() < 0 ? nullptr : block->getCompBd()->blockIO.find(output);
+    CG::Var* dwork = buffer ? ZVBUtil::GetBlockDWorkCGVar(block, output->getHeldByDWork()) : nullptr;
+    if (buffer && buffer->cgVar && dwork)
+      context.getReusableIOSMapRef().addReplacer(buffer->cgVar, dwork);
+  }
+}
+
+} // namespace
+
 void cleanUpCode(Build& build) {
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
   const auto markUnused = [](CG::Var* var) {
     if (var)
       ZVBCG::setCGVarIsUsed(var, false);
@@ -53,7 +88,11 @@ void cleanUpCode(Build& build) {
     for (int index = 0; index < block->getCompNumRTPs(); ++index)
       if (const vqParam* parameter = block->getCompRTP(index); parameter && parameter->getIsUnusedInCode())
         markUnused(gsp_cgVar(parameter));
+    holdInWorkVectors(context, block);
   }
+  for (const VQBlock* outport : context.getRootOutportBlocks())
+    writeIntoRootOutput(context, outport);
+  context.getReusableIOSMapRef().setFlagIsCodeConstructionFinished(true);
 }
 
 void dumpModules(const Build& build, std::ostream& out) {

@@ -42,9 +42,9 @@ SignalTypeEnum signalTypeOf(const vqBlockIOBuffer& buffer) {
   return SignalTypeEnum::EXTERNAL_BLOCK_OUTPUT_SIGNAL;
 }
 
-/// What stands in for a variable that the IR removed, or null.
+/// What stands in for a variable that the IR removed, or null. Only the variable of a removable buffer can go.
 const CG::Var* findConnectedVariable(const ZVBCG::ZVBContext& context, const vqBlockIOBuffer& buffer) {
-  if (!context.getRemovedVariables().contains(buffer.cgVar))
+  if (!buffer.port->isBufferRemovable() || !context.getRemovedVariables().contains(buffer.cgVar))
     return nullptr;
   const ZVBCG::DataConnector* connector = context.getDataConnector(buffer.cgVar);
   return connector ? connector->getSrcVar() : nullptr;

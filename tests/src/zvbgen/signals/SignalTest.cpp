@@ -1,9 +1,13 @@
 #include "vqcg_impl/signals/Signal.h"
 
+#include "common/Features.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
+#include "ir_context/ZVBContext.h"
+#include "support/Switch.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/signals/SourceSignal.h"
+#include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 namespace test {
 namespace {
@@ -104,6 +108,43 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
   const VQCG::SourceSignal state(build.block("k"), 0);
   EXPECT_EQ(state.toSignalStr(), "[d0@4]");
   EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("k"), 0).front()).toSignalStr(), "[D0@4]");
+}
+
+// The clean-up of the code writes the removable output of g, which the root Outport y reads whole, into y; k then reads
+// y's variable. The delay's output shares a reusable storage class with its state, whose variable alone stays.
+TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
+  const TestBuild build(R"("settings": {"localBlockOutputs": false}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true}]},
+    {"name": "k", "type": "Gain", "inputs": ["g"]},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 0}],
+     "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "h", "type": "Gain", "inputs": ["d"], "outputs": [{"dims": [2], "removableBuffer": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]},
+    {"name": "z", "type": "Outport", "inputs": ["k"]},
+    {"name": "w", "type": "Outport", "inputs": ["d"]},
+    {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("g")->getOutputPort(0)).toSignalStr(), "[Y0]");
+  EXPECT_EQ(VQCG::SourceSignal(build.block("k"), 0).toSignalStr(), "[Y0]");
+  EXPECT_THAT(ZVBCG::getBlockInputModelVars(build.block("k"), 0, VQCG::ExprOutputVarOpt::Allow),
+              testing::ElementsAre(context.getRootOutputVar(0)));
+
+  const int state = build.block("d")->getCompDWorkRecordIndex(0);
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("d")->getOutputPort(0)).toSignalStr(), fmt::format("[d{}]", state));
+  // Without the reuse of storage for reusable storage classes, the delay keeps an output variable of its own.
+  {
+    const vq::ScopedSwitch reuseOff(VQFEAT_SetBlockInplaceForRCSC, 0);
+    EXPECT_EQ(VQCG::ScopedSignal(build.block("d")->getOutputPort(0)).toSignalStr().substr(0, 2), "[b");
+  }
+  // A root Outport that reads only a part of an output cannot hold it.
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("h")->getOutputPort(0)).toSignalStr().substr(0, 2), "[b");
+
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 1}],
+     "dworks": [{"name": "DSTATE", "state": true}]}, {"name": "y", "type": "Outport", "inputs": ["d"]}])"),
+              testing::HasSubstr("$.blocks[1].outputs[0].heldByDWork: the block has no work vector 1"));
 }
 
 /// An Outport of a reusable function returns its source as the function's canonical output; the model's own Outports
