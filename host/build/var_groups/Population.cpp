@@ -25,6 +25,7 @@
 #include "ir_context/var_groups/VarContainer.h"
 #include "ir_context/variables/CoderDITag.h"
 #include "ir_context/variables/VarInfo.h"
+#include "ir_context/variables/VarTags.h"
 #include "numeric/DataObject.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
@@ -73,6 +74,15 @@ const std::string* autosarDWorkName(const VqAutosarClient& client, const VQBlock
     return variable ? &client.getSynthesizedDataStoreMapping(variable->uuid).identifier : nullptr;
   }
   return nullptr;
+}
+
+/// The IR reads and writes an AUTOSAR port whose access function replaces its variable through that function.
+void markAccessFunctionReplacement(const VQBlock* rootPort, std::initializer_list<CG::Var*> vars) {
+  if (!VqAutosarModelMappingCodeGen::getInstance()->getPortMapping(rootPort).replacesVariable)
+    return;
+  for (CG::Var* var : vars)
+    if (var)
+      var->getOrCreateTag<ZVBCG::AutosarAccessFcnReplaceTag>();
 }
 
 class VarGroupPopulation final : public VQCG::PopulateVarGroupsFcnIF {
@@ -216,9 +226,11 @@ public:
 
   void registerRootInputBlockVars(CG::Var* flatVar, CG::Var* var, const VQBlock* inport) override {
     getZvbCtx()->setRootPortVars(inport, {.var = var, .flatVar = flatVar});
+    markAccessFunctionReplacement(inport, {flatVar, var});
   }
   void registerRootOutputBlockVars(CG::Var* flatVar, CG::Var* var, const VQBlock* outport) override {
     getZvbCtx()->setRootPortVars(outport, {.var = var, .flatVar = flatVar});
+    markAccessFunctionReplacement(outport, {flatVar, var});
   }
   void setRootInputVar(int index, CG::Var* flatVar, CG::Var* var) override {
     registerRootInputBlockVars(flatVar, var, getCompBD()->getExternalInportBlock(index));

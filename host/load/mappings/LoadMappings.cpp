@@ -294,6 +294,11 @@ void loadAutosarMapping(Reader& reader, const Node& section) {
   DataMappingReader(reader, mapping, /*isAutosar=*/true).readAll(section, mapping);
   reader.runDeferred();
   mapping.index();
+
+  const std::vector<Node> ports = section.elementsOf("ports");
+  for (std::size_t i = 0; i < mapping.ports.size(); ++i)
+    if (mapping.ports[i].replacesVariable && mapping.ports[i].isLeftOut())
+      ports[i].at("replacesVariable").fail("a port that the mapping leaves out has no access function");
 }
 
 void loadDeployment(Reader& reader, const Node& section) {

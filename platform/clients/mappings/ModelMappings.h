@@ -165,9 +165,12 @@ struct AutosarPort {
 
   /// For a status: the root port, from 0, on whose data it reports.
   std::optional<int> portIndex;
+  /// The IR reaches the port through its access function wherever the code would use the root port's variable.
+  bool replacesVariable = false;
 
   bool isLeftOut() const { return accessMode == AutosarAccessMode::None; }
-  VQ_KEYS(block, accessMode, port, element, interfaceName, interfaceNamespace, allocatesMemory, portIndex)
+  VQ_KEYS(block, accessMode, port, element, interfaceName, interfaceNamespace, allocatesMemory, portIndex,
+          replacesVariable)
 };
 
 /// Data that one runnable passes to others, through a block that transfers data between rates.

@@ -692,7 +692,8 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
       {"name": "echo", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
     ],
     "autosarMapping": {
-      "ports": [{"block": "setpoint", "accessMode": "ImplicitReceive", "port": "Setpoint", "element": "Value"},
+      "ports": [{"block": "setpoint", "accessMode": "ExplicitReceive", "port": "Setpoint", "element": "Value",
+                 "replacesVariable": true},
                 {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"},
                 {"block": "echo", "accessMode": "ImplicitSend", "port": "Echo", "element": "Value"}],
       "signals": [{"block": "ctl/scaled", "mappedTo": "ArTypedPerInstanceMemory"}],
@@ -716,6 +717,18 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   }
   // An output of block I/O that the mapping leaves alone stays a member of its structure.
   EXPECT_EQ(ctl.at("outports").at(0).at("implementation").at("kind"), "StructExpression");
+  // The root input whose access function replaces its variable is no member of the structure of root inputs: the
+  // function reads it through the root port's own access, an explicit receive (2).
+  const json& root = descriptor.at("inports").at(0).at("implementation");
+  EXPECT_EQ(root.at("kind"), "AutosarExpression");
+  EXPECT_EQ(root.at("ioCategory"), 2);
+  const json shared = {{"ref", root.at("id")}};
+  EXPECT_EQ(ctl.at("inports").at(0).at("implementation"), shared);
+
+  EXPECT_THAT(loadErrorOf(R"("settings": {"autosar": true}, "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "y", "type": "Outport", "inputs": ["u"]}],
+    "autosarMapping": {"ports": [{"block": "u", "replacesVariable": true}]})"),
+              testing::HasSubstr("$.autosarMapping.ports[0].replacesVariable: a port that the mapping leaves out"));
 }
 
 // A subsystem's interface says what kind of subsystem it is, and each function goes to the list of its kind.
