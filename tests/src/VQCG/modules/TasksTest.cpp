@@ -110,6 +110,27 @@ TEST(Tasks, AFunctionThatRunsInTwoTasksNamesEachAfterItsTask) {
     {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}]}])",
                          Phase::VarGroupsMade);
   EXPECT_THAT(namesOf(called, "both", VQCG::OUTPUT_FCN), testing::ElementsAre("m_bothTID0", "m_both"));
+
+  // The subsystem that holds a referenced model that exports its functions runs each of its partitions as a task of its
+  // own; with one partition its output function is made per task for that one task, whose name shows no TID.
+  const auto holderOutput = [](std::string_view deployment) {
+    const TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "exportFunctions": true,
+        "concurrentTasks": true, "deploymentDiagram": true}, "tasking": {"multiTasking": true}, )" +
+                              std::string(deployment) + R"("blocks": [{"name": "u", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["u"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                          Phase::VarGroupsMade);
+    VQCG::SystemFcns& holder = *build.model()->getZVBContext()->getBaseSystemModule()->getRootFcnConst();
+    return std::tuple(holder.isMadePerTask(VQCG::OUTPUT_FCN), holder.getNumTasks(VQCG::OUTPUT_FCN),
+                      holder.getEntry(holder.getFcnIdxFromTaskIdx(VQCG::OUTPUT_FCN, 0)).name);
+  };
+  const auto [isSplit, numTasks, name] = holderOutput(R"("deployment": {"partitions": [{"functionName": "p0"}]}, )");
+  EXPECT_TRUE(isSplit);
+  EXPECT_EQ(numTasks, 1);
+  const auto [isWhole, numWholeTasks, wholeName] = holderOutput("");
+  EXPECT_FALSE(isWhole);
+  EXPECT_FALSE(name.empty());
+  EXPECT_EQ(name, wholeName);
+  EXPECT_THAT(name, testing::Not(testing::HasSubstr("TID")));
 }
 
 // Two periodic rates that the caller starts as explicit tasks, and a reset event, all run by one function.
