@@ -224,6 +224,29 @@ TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
   const VQCG::FcnSetEntry& unionTask = unitedModel.getEntry(unitedModel.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 3));
   EXPECT_EQ(unionTask.name, "m_f");
   EXPECT_TRUE(unionTask.isTaskFcn);
+
+  // Run at the base rate as well, the function has two tasks but is made once, since a union's task does not split it:
+  // the entry of its first task takes the name. Its rate, the base rate with the union, holds no asynchronous rate
+  // itself, so no task is the function's: it is rate grouped, yet no task function of the model.
+  const TestBuild mixed(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}, {"kind": "Async", "priority": 1, "task": "irq"},
+              {"kind": "Union", "members": [1, 2]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": 3, "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+         {"name": "fast", "type": "Gain", "inputs": ["in"], "rate": 0},
+         {"name": "out", "type": "Outport", "inputs": ["g"]}, {"name": "out2", "type": "Outport", "inputs": ["fast"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 3},
+      {"name": "z", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
+                        Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(mixed, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_f", ""));
+  const VQCG::SystemFcns* mixedFcns = mixed.model()->getZVBContext()->getSystemFcnsTable()->find(
+      mixed.subsystem("f")->GetSubsystemCompInfo()->getChildCallGraph());
+  EXPECT_TRUE(mixedFcns->hasRegisteredTask);
+  EXPECT_EQ(mixed.compiled()->stoService().rootTsTable()[2]->task()->functionName(), u"");
+  VQCG::SystemFcns& mixedModel = *mixed.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  for (int tid = 0; tid < 4; ++tid)
+    EXPECT_FALSE(mixedModel.getEntry(mixedModel.getFcnIdxFromTid(VQCG::OUTPUT_FCN, tid)).isTaskFcn) << tid;
 }
 
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
