@@ -398,6 +398,29 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
   EXPECT_EQ(first->inputVar(1)->name(), "queue");
 }
 
+// A queue that the engine made for one receiver has its functions named after that receiver.
+TEST(MessageServices, OfAQueueMadeForAReceiverAreNamedAfterTheReceiver) {
+  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{"message": true}]},
+      {"name": "queue", "type": "Queue", "synthesizedReason": 42, "inputs": ["sendA"], "outputs": [{"message": true}],
+       "dworks": [{"name": "QueueId", "type": "int32"}],
+       "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0,
+                                "receiver": {"block": "receive", "port": 0}}]}},
+      {"name": "receive", "type": "Receive", "inputs": ["queue"]},
+      {"name": "last", "type": "Outport", "inputs": ["receive"]}],
+    "services": [
+      {"name": "SendData", "provider": {"block": "queue", "side": "Input", "index": 0},
+       "requester": {"block": "sendA", "side": "Output", "index": 0}, "storageBlocks": ["queue"]},
+      {"name": "RecvData", "provider": {"block": "queue", "side": "Output", "index": 0},
+       "requester": {"block": "receive", "side": "Input", "index": 0}, "storageBlocks": ["queue"]}]})",
+                  Phase::Finished, {.writeDump = true});
+  const std::string& dump = build.output(".dump.txt");
+  EXPECT_THAT(dump, testing::HasSubstr("sendA_out0_status = m_receive_out0_SendData(&sendA_out0_data);"));
+  EXPECT_THAT(dump, testing::HasSubstr("receive_in0_status = m_receive_out0_RecvData(&receive_in0_data);"));
+}
+
 TEST(MessageServices, OfAutosarRootPortsAreTagged) {
   EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
               testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));

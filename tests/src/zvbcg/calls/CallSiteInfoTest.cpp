@@ -231,6 +231,22 @@ TEST(CallSiteInfo, ASystemWithoutArgumentsOfItsOwnPassesThoseOfTheReusableFuncti
   }
 }
 
+// The base system of a referenced model is called with the model's own interface, so its call site passes nothing.
+TEST(CallSiteInfo, AReferencedModelsBaseSystemPassesNoArguments) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "workspace": {"K": {"value": 2}},
+    "blocks": [{"name": "u", "type": "Inport"},
+               {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+               {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  const VqCallGraphNode* base = mdlref::ModelrefGetBasesysCgNode(build.compiled());
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(base->isModelRefNode());
+  const std::vector<std::string> list =
+      entriesOf(ZVBCG::getCallSiteInfoWithArgs(nullptr, base, VQCG::OUTPUT_FCN, false, true));
+  ASSERT_EQ(list.size(), 15);
+  EXPECT_THAT(std::vector(list.begin() + 11, list.end()), testing::ElementsAre("0", "0", "0", "0"));
+}
+
 // A virtual call from a block function that does not guard its calls itself is guarded by the IR; any other virtual
 // call is plainly virtual, and a call that is not virtual is direct.
 TEST(CallSiteInfo, AVirtualCallIsGuardedWhereTheCallingBlockFunctionDoesNotGuardIt) {

@@ -85,6 +85,29 @@ TEST(ArchitectureQueries, TheRootOutputIsReturnedWhereTheStepArgumentsTakeItByVa
   }
 }
 
+// The code of a library follows its mapping: a subsystem returns the output that the mapping takes by value, even one
+// of two, which a subsystem of another diagram would not return.
+TEST(ArchitectureQueries, ASubsystemOfALibraryReturnsTheOutputThatItsMappingTakesByValue) {
+  for (const auto& [isLibrary, returned] : {std::pair{true, 1}, std::pair{false, -1}}) {
+    SCOPED_TRACE(isLibrary);
+    const TestBuild build(fmt::format(R"("features": {{"LibraryCodeGenFPC": 1}}, "libraryCode": {{"isLibrary": {}}},
+      "codeMapping": {{"stepArguments": [
+        {{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"}},
+        {{"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "first"}},
+        {{"category": "Value", "objectType": "Outport", "portNum": 1, "argName": "second"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{}}, {{}}], "blocks": [
+          {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+          {{"name": "h", "type": "Gain", "inputs": ["in"]}},
+          {{"name": "a", "type": "Outport", "inputs": ["g"]}}, {{"name": "b", "type": "Outport", "inputs": ["h"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "f", "port": 0}}]}},
+        {{"name": "z", "type": "Outport", "inputs": [{{"block": "f", "port": 1}}]}}])",
+                                      isLibrary),
+                          Phase::VarGroupsMade);
+    EXPECT_EQ(ZVBCGTest::getSubsystemReturnArgIdx(build.subsystem("f")->GetSubsystemCompInfo()), returned);
+  }
+}
+
 TEST(ArchitectureQueries, AnOutputIndexBeyondTheRootOutportsIsNotConditionallyComputed) {
   const TestBuild build(example("gain"), Phase::Compiled);
   for (const int index : {-1, 1, 7})

@@ -68,6 +68,31 @@ TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
   }
 }
 
+// Ports of one scope share the variable of the first; a block that does not let code reach its services gets none.
+TEST(ServicePortVars, APortWhoseScopeHasAVariableOrWhoseBlockIsClosedGetsNone) {
+  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+    "hooks": {"IgnoreICMConstraints": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"], "allowServiceAccess": true}],
+    "servicePorts": [
+      {"key": {"block": "y", "side": "Input"}, "name": "aPort", "interfaceType": "Iface", "isFunctionPort": true},
+      {"key": {"block": "y", "side": "Input", "index": 1}, "name": "bPort", "scope": "aPort", "interfaceType": "Iface",
+       "isFunctionPort": true},
+      {"key": {"block": "u", "side": "Output"}, "name": "closed", "interfaceType": "Iface", "isFunctionPort": true}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* shared = context->getServicePortScopeVar("aPort");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->name(), "aPort");
+  EXPECT_EQ(context->getServicePortScopeVar("bPort"), nullptr);
+  EXPECT_EQ(context->getServicePortScopeVar("closed"), nullptr);
+  // One member in the class for the scope.
+  EXPECT_EQ(std::ranges::count_if(context->getVarGroupVars(),
+                                  [&](const CG::Var* var) { return var->name() == "aPort" || var->name() == "bPort"; }),
+            1);
+}
+
 // A class whose services reach two referenced models, "ref" and "ref2", directly and by delegation. Ports are taken
 // in name order: the root ports ("aIn", "aOut", "aOut2") before the model blocks' ("helperIn", "helperOut", "refIn",
 // "refIn2", "refIn3", "refIn4").
