@@ -176,6 +176,12 @@ TEST(ExternalParameterMap, LaysOutTheHostsSectionsAndRefusesOneThatDoesNotFitThe
     EXPECT_FALSE(elementNamed(build, "a").extMode.isMapped);
   }
 
+  // A map without data lays nothing out; no map at all has no count of its data.
+  ASSERT_EQ(vqCreateExternalAggTbl(hostMap(0, {}).get(), &table, elements), nullptr);
+  EXPECT_TRUE(elements.empty());
+  EXPECT_TRUE(table.dataTypeTransTable.empty());
+  EXPECT_THAT(refusalOf(vqCreateExternalAggTbl(nullptr, &table, elements)).arguments, testing::ElementsAre("nTotData"));
+
   ASSERT_EQ(vqCreateExternalAggTbl(hostMap(2, {{a, 0}, {b, 2}}).get(), &table, elements), nullptr);
   EXPECT_THAT(elements, testing::ElementsAre(&table.table[a], &table.table[b]));
   ASSERT_EQ(table.dataTypeTransTable.size(), 1u);
