@@ -389,6 +389,35 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   EXPECT_THAT(layoutOf(off), testing::ElementsAre("K@0"));
 }
 
+TEST(PointerParameters, AreRefusedWhereTheirDataKeepsItsDimensionsOrIsReachedThroughFunctions) {
+  const auto refusalWith = [](std::string_view patch) {
+    nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + pointerModel(1) + "}");
+    model.merge_patch(nlohmann::json::parse(patch));
+    return refusalOf(model.dump(), Phase::ParametersCollected);
+  };
+  const struct {
+    std::string_view patch;
+    std::string_view id;
+  } kCases[] = {
+      {R"({"workspace": {"K": {"value": [{"n": 2, "x": [1, 2, 3], "y": [4, 5]}, {"n": 1, "x": [6], "y": [7]}],
+                               "dims": [1, 2], "preserveDimensions": true}}})",
+       "Vequor:Data:VequorLUTWithAllowDifferentlySizedArraysND"},
+      // The data that K points to would belong to the model's default group of parameters.
+      {R"({"settings": {"embeddedTarget": true, "parameterTuning": "Inlined"},
+           "workspace": {"K": {"storageClass": "ExportedGlobal"}},
+           "dictionary": {"storageClasses": [{"name": "Calls", "uuid": "calls", "dataAccess": "Function",
+             "accessMethod": {"accessInterface": "Explicit", "getNamingRule": "read_$N", "setNamingRule": "write_$N"},
+             "implementations": {"Any": {"type": "Unstructured", "headerFile": "calls.h", "scope": "Imported"}}}]},
+           "codeMapping": {"defaults": {"Parameters": {"storageClass": "calls"}}}})",
+       "Vequor:Data:SynthesizedParamWithFunctionDataAccess"},
+  };
+  for (const auto& [patch, id] : kCases) {
+    const Refusal refusal = refusalWith(patch);
+    EXPECT_EQ(refusal.id, id);
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("K"));
+  }
+}
+
 TEST(PointerParameters, OfAStructureHeldAsAnArrayFollowTheFieldsThatItsFirstBlockReads) {
   // K is no raw data, so the fields that its users read stand for its pointers: t1 reads x, t2 reads y, and the
   // element of K belongs to t1.
