@@ -165,6 +165,19 @@ TEST(ExternalPortGroups, QuotesEachCallerWithEscapes) {
   EXPECT_THAT(text, testing::HasSubstr("IsVequorFunction true\n"));
 }
 
+TEST(StateOwnerToAccessorsMap, ListsTheAccessorsOfEachOwnerAfterOneAnother) {
+  const TestBuild build(R"("settings": {"stateOwners": [{"owner": "m/store", "accessors": ["m/read", "m/say \"hi\""]},
+                                                        {"owner": "m/idle", "accessors": []}]})",
+                        Phase::Loaded);
+  RecordText records(build);
+  WriteStateOwnerToAccessorsMap(&records.info);
+  const std::string text = records.take();
+  EXPECT_THAT(text, testing::HasSubstr("NumStateOwners 2\n"));
+  EXPECT_THAT(text, testing::HasSubstr(R"(StateOwnersVect ["m/store", "m/idle"])"));
+  EXPECT_THAT(text, testing::HasSubstr("NumStateAccessorsVect [2, 0]\n"));
+  EXPECT_THAT(text, testing::HasSubstr(R"(StateAccessorsVect ["m/read", "m/say \"hi\""])"));
+}
+
 TEST(CanonicalArgumentPassing, OfAReferencedModelsRootPortsFollowItsStepArguments) {
   const auto arguments = [](std::string_view input, std::string_view output) {
     return fmt::format(R"("settings": {{"modelReferenceTarget": "Code"}}, "codeMapping": {{"stepArguments": [
