@@ -359,12 +359,16 @@ TEST(ExternalOutputs, NameTheStorageClassAndObjectOfTheirSignalItsSamplingAndIts
 }
 
 TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
-  // Output a holds two int8 parts; the double after it starts at the next multiple of 8.
+  // Output a holds two int8 parts; the double after it starts at the next multiple of 8, and a boolean after that
+  // needs no alignment.
   TestBuild build(R"("settings": {"padStructures": true}, "blocks": [
       {"name": "c", "type": "Constant", "outputs": [{"type": "int8", "complex": true}],
        "parameters": {"Value": {"value": 1, "type": "int8"}}},
       {"name": "d", "type": "Constant", "parameters": {"Value": {"value": 2}}},
-      {"name": "a", "type": "Outport", "inputs": ["c"]}, {"name": "b", "type": "Outport", "inputs": ["d"]}])");
+      {"name": "e", "type": "Constant", "outputs": [{"type": "boolean"}],
+       "parameters": {"Value": {"value": true, "type": "boolean"}}},
+      {"name": "a", "type": "Outport", "inputs": ["c"]}, {"name": "b", "type": "Outport", "inputs": ["d"]},
+      {"name": "f", "type": "Outport", "inputs": ["e"]}])");
   const Record& outputs = build.records().child("ExternalOutputs");
   EXPECT_EQ(outputs.find("ExternalOutput", "BlockName", "<Root>/a").integer("Padding"), 6);
   EXPECT_FALSE(outputs.find("ExternalOutput", "BlockName", "<Root>/b").has("Padding"));
