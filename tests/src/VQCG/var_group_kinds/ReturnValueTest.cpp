@@ -45,6 +45,8 @@ TEST(CanonicalOutputReturn, AScalarOutputOfAnEmbeddedFunctionIsReturnedWhenTheMo
            // returns the single output.
            Case{R"({"embeddedTarget": true})", R"({"ZVBCGSubsysReturnByValue": 2})", true},
            Case{R"({"embeddedTarget": false})", R"({"ZVBCGSubsysReturnByValue": 2})", false},
+           // Nor does a subsystem that uses no library's code return through it.
+           Case{R"({"embeddedTarget": false})", R"({"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1})", false},
            // Without the feature only a function with a returned argument is analysed.
            Case{R"({"embeddedTarget": true})", "{}", false},
            // A value that a block's template computes cannot be returned.

@@ -14,12 +14,14 @@ CG::Var* dworkVar(const TestBuild& build, std::string_view block, int dwork = 0)
   return build.compiled()->dworkMap.at(owner->getCompDWorkRecordIndex(dwork)).cgVar;
 }
 
-/// A rate transition whose buffer has the type `bufferType`, in C or in C++; `buffer` adds fields to the buffer.
-std::string rateTransition(bool isCpp, std::string_view bufferType, std::string_view buffer = "") {
+/// A rate transition whose buffer has the type `bufferType`, in C or in C++; `buffer` adds fields to the buffer, and
+/// `irContext` to the IR context.
+std::string rateTransition(bool isCpp, std::string_view bufferType, std::string_view buffer = "",
+                           std::string_view irContext = "") {
   return std::string(R"("rates": [{"period": 0.01}, {"period": 0.1}],
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "a"}, {"name": "b"}]}],
     "irContext": {"targetLangCpp": )") +
-         (isCpp ? "true" : "false") + R"(},
+         (isCpp ? "true" : "false") + std::string(irContext) + R"(},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "rt", "type": "RateTransition", "inputs": ["u"], "rate": 1,
@@ -38,12 +40,14 @@ TEST(WorkVectorVars, ARateTransitionBufferIsPseudoVolatileAndNotAddressable) {
   EXPECT_FALSE(ZVBCG::getIsAddressable(buffer));
 }
 
-TEST(WorkVectorVars, CppCodeCannotKeepAStructureOrAComplexNumberInAVolatileBuffer) {
-  for (const auto& [type, buffer, id] :
-       {std::tuple{"Pair", "", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStructType"},
-        std::tuple{"double", R"(, "complex": true)", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapComplexType"}}) {
+TEST(WorkVectorVars, CppCodeCannotKeepAStructureAComplexNumberOrAStandardContainerInAVolatileBuffer) {
+  for (const auto& [type, buffer, irContext, id] :
+       {std::tuple{"Pair", "", "", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStructType"},
+        std::tuple{"double", R"(, "complex": true)", "", "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapComplexType"},
+        std::tuple{"double", R"(, "width": 2)", R"(, "staticMatrixContainerType": 2)",
+                   "ZVB:codeGen:IncompRateTransCodeGenInCPPEncapStdContainerType"}}) {
     SCOPED_TRACE(id);
-    const Refusal refusal = refusalOf(rateTransition(/*isCpp=*/true, type, buffer));
+    const Refusal refusal = refusalOf(rateTransition(/*isCpp=*/true, type, buffer, irContext));
     EXPECT_EQ(refusal.id, id);
     EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/rt"));
   }

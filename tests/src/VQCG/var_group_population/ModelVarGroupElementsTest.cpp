@@ -101,9 +101,12 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
       {R"("embeddedTarget": true, "codeInspection": true)", {"", "", "", ""}},
       // Without the default grouping of pure code generation nothing falls back to a testing group.
       {R"("embeddedTarget": true, "pureCodeGen": false)", {"", "", "", ""}},
-      // Nor does a build that verifies multi-instance code.
+      // Nor does a build that verifies multi-instance code; other multi-instance code does.
+      {R"("embeddedTarget": true, "multiInstance": true)", {"_myBIO", "_myDW", "_myP", "_myZCE"}},
       {R"("embeddedTarget": true, "multiInstance": true, "createSILPILBlock": true)", {"", "", "", ""}},
       {R"("embeddedTarget": true, "multiInstance": true, "simulationMode": "SIL")", {"", "", "", ""}},
+      {R"("embeddedTarget": true, "multiInstance": true, "simulationMode": "PIL")", {"", "", "", ""}},
+      {R"("embeddedTarget": true, "multiInstance": true, "generateBlockFunctionWrapper": true)", {"", "", "", ""}},
   };
   for (const auto& [settings, groups] : cases) {
     SCOPED_TRACE(settings);

@@ -3,11 +3,14 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
+#include "ir/Printer.h"
+#include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
+#include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "symbolic/VariantCodegenMgr.h"
 
@@ -295,6 +298,58 @@ TEST(ParameterVariables, OfANonFiniteConstantJoinTheConstantsThatTheCodeInitiali
   EXPECT_EQ(group->getCategory(), VQCG::tConstParamWithInitStruct);
   EXPECT_TRUE(std::ranges::any_of(group->getElements(),
                                   [&](const ZVBCG::VarGroupElement* element) { return element->var() == var; }));
+}
+
+// A matrix parameter keeps its dimensions where it asks for them; otherwise its variable is flat and a shaped twin
+// reads it.
+TEST(ParameterVariables, OfAMatrixKeepItsDimensionsWhereTheParameterAsks) {
+  for (const bool preserves : {true, false}) {
+    SCOPED_TRACE(preserves);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true},
+      "workspace": {"K": {"value": [[1, 2, 3], [4, 5, 6]], "dims": [2, 3], "preserveDimensions": )") +
+                              (preserves ? "true" : "false") + R"(}},
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+        {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 3]}],
+         "parameters": {"Gain": {"variable": "K"}}},
+        {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                          Phase::VarGroupsMade);
+    const vqParam* parameter = build.tableParameter("K");
+    ASSERT_NE(parameter, nullptr);
+    const CG::Var* var = parameter->getCGVar();
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(CG::toString(var->type()), preserves ? "real_T[2][3]" : "real_T[6]");
+    EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), preserves);
+    const CG::Var* shaped = parameter->getDataConnectorVar();
+    EXPECT_EQ(shaped != nullptr, !preserves);
+    if (shaped)
+      EXPECT_EQ(CG::toString(shaped->type()), "real_T[2][3]");
+  }
+}
+
+// The variable of a subsystem's mask parameter points at the subsystem that owns it, unless that subsystem is virtual
+// and so has no code of its own.
+TEST(ParameterVariables, OfAMaskPointAtTheirSubsystemUnlessItIsVirtual) {
+  for (const auto& [code, pointsAtOwner] : {std::pair{"virtual", false}, std::pair{"function", true}}) {
+    SCOPED_TRACE(code);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "v", "type": "SubSystem", "code": ")") +
+                              code + R"(", "inputs": ["u"], "parameters": {"s": {"value": 3}}, "blocks": [
+          {"name": "x", "type": "Inport"},
+          {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "s", "value": 3}}},
+          {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["v"]}])",
+                          Phase::VarGroupsMade);
+    const CG::Var* var = build.tableParameter("s")->getCGVar();
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_PARAM_VAR);
+    const auto* location = var->getTag<ZVBCG::ZVBBlockTag>();
+    ASSERT_EQ(location != nullptr, pointsAtOwner);
+    if (location) {
+      ASSERT_EQ(location->locations.size(), 1u);
+      EXPECT_EQ(location->locations.front().block, build.block("v"));
+    }
+  }
 }
 
 } // namespace
