@@ -371,6 +371,11 @@ TEST(InputRegions, EndWhereTheirSourceStopsBeingContiguous) {
   // A root input stops at the element asked for.
   EXPECT_EQ(GetIndexUntilNextDiscontiguity(d, 0, 0, /*stopAtRootInport=*/true), 0);
   EXPECT_EQ(GetIndexUntilNextDiscontiguity(d, 0, 2, /*stopAtRootInport=*/true), 3);
+  // A cursor asked for an element before the last one that it was asked for looks again from the first piece.
+  ContiguityCursor cursor(d, 0, /*stopAtRootInport=*/false);
+  EXPECT_EQ(cursor.endOf(2), 3);
+  EXPECT_EQ(cursor.endOf(1), 1);
+  EXPECT_EQ(cursor.endOf(0), 0);
 }
 
 } // namespace
