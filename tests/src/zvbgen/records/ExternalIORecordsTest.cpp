@@ -491,8 +491,10 @@ TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeader
   TestBuild build(R"("settings": {"codeVariants": true, "embeddedTarget": true},
     "workspace": {"MODE": {"value": 1, "type": "int32"}},
     "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
-      "implementations": {"Any": {"type": "Structured"}}}]},
-    "codeMapping": {"signals": [{"block": "v", "storageClass": "held"}, {"block": "z", "storageClass": "held"}]},
+      "implementations": {"Any": {"type": "Structured"}}},
+      {"name": "Loose", "uuid": "loose", "implementations": {"Any": {"type": "Unstructured"}}}]},
+    "codeMapping": {"signals": [{"block": "v", "storageClass": "held"}, {"block": "z", "storageClass": "held"},
+                                {"block": "w", "storageClass": "loose", "identifier": "wIn"}]},
     "blocks": [
       {"name": "u", "type": "Inport", "variant": {"condition": "MODE == 1"},
        "outputs": [{"storageClass": "Custom", "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct",
@@ -503,7 +505,8 @@ TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeader
        "inputs": [{"block": "g", "port": 0, "storageClass": "Custom",
                    "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct", "struct": true,
                                     "structName": "outs", "headerFile": "outs.h", "dataScope": "Exported"}}]},
-      {"name": "z", "type": "Outport", "inputs": ["v"]}])");
+      {"name": "z", "type": "Outport", "inputs": ["v"]},
+      {"name": "w", "type": "Inport"}, {"name": "x", "type": "Outport", "inputs": ["w"]}])");
   const Record& outputs = build.records().child("ExternalOutputs");
   const Record& u = input(build, 0);
   const Record& y = outputs.child("ExternalOutput", 0);
@@ -529,6 +532,8 @@ TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeader
   }
   for (const Record* port : {&u, &y})
     EXPECT_FALSE(port->has("IsSpecifiedAsNewStorageClass"));
+  // A group that is no structure holds variables of their own names.
+  EXPECT_EQ(input(build, 2)["Identifier"], "wIn");
 }
 
 TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
