@@ -373,6 +373,16 @@ TEST(GlobalVariableNames, NameTheRealTimeModelAfterTheTarget) {
   }
 }
 
+TEST(GlobalVariableNames, TheRealTimeModelTakesItsReservedNameAndReservesItsOwnWithAnUnderscore) {
+  const TestBuild build(R"("irContext": {"usesRealTimeModel": true}, "settings": {"reservedNames": ["m_M"]},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Named);
+  EXPECT_EQ(namesOf(build).lookupIdentifier("tBlkStruct"), "m_M");
+  const ZVBCG::ZVBCGNameSpaceC& nameSpace = ZVBCG::getNameSpace(build.model());
+  EXPECT_TRUE(nameSpace.isReserved("m_M"));
+  EXPECT_TRUE(nameSpace.isReserved("m_M_"));
+}
+
 TEST(GlobalVariableNames, OnlyAReferencedModelOfItsOwnRatesMapsItsTasksPerInstance) {
   const struct {
     std::string patch;
