@@ -599,6 +599,39 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
     EXPECT_THAT(unsupported, testing::Not(testing::Contains(qid)));
 }
 
+// A port that reads the parameter of a constant block reads, where the model shares constants, the shared constant,
+// which the model owns and nobody may change; otherwise it reads the member of the constant parameters.
+TEST(SubsystemInterfaces, AConstantsParameterIsTheSharedConstantWhereConstantsAreShared) {
+  for (const bool shared : {true, false}) {
+    const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+      "settings": {{"parameterTuning": "Inlined", "sharedConstants": {}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+        {{"name": "k", "type": "Constant", "rate": "constant", "outputs": [{{"dims": [3], "unusedInCode": true}}],
+         "parameters": {{"Value": {{"value": [1, 2, 3], "dims": [3]}}}}}},
+        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u", "k"], "blocks": [
+          {{"name": "x", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+          {{"name": "c", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+          {{"name": "s", "type": "Sum", "inputs": ["x", "c"], "outputs": [{{"dims": [3]}}]}},
+          {{"name": "y", "type": "Outport", "inputs": ["s"]}}
+        ]}},
+        {{"name": "out", "type": "Outport", "inputs": ["ctl"]}}
+      ])",
+                                                                 shared)))
+                                .descriptor();
+    const json& constant = findSubsystem(descriptor, "m/ctl").at("inports").at(1).at("implementation");
+    if (shared) {
+      EXPECT_EQ(constant.at("kind"), "Variable");
+      EXPECT_EQ(constant.at("owner"), "m");
+      EXPECT_THAT(constant.at("type").at("ref").get<std::string>(), testing::HasSubstr("const"));
+    } else {
+      EXPECT_EQ(constant.at("kind"), "StructExpression");
+      EXPECT_EQ(constant.at("elementIdentifier"), "k_Value");
+      EXPECT_EQ(constant.at("baseRegion").at("identifier"), "m_ConstP");
+    }
+  }
+}
+
 // An exported signal is its own variable, an imported pointer a pointer to its target and a signal of a class with
 // access functions a call of its get function, so none is copied. An output that nothing reads cannot be checked
 // against the code that runs the subsystem alone.
