@@ -781,7 +781,7 @@ TEST(SubsystemInterfaces, SayWhatKindOfSubsystemTheyDescribeAndListEachFunctionB
                           type);
   blocks.insert(blocks.find(R"("subsystemType": "Atomic",)"),
                 R"("system": {"methods": {"setupRuntimeResources": true, "systemReset": true, "enable": true,
-                   "disable": true, "cleanupRuntimeResources": true, "terminate": true}}, )");
+                   "disable": true, "cleanupRuntimeResources": true, "terminate": true, "zeroCrossing": true}}, )");
   const json descriptor = TestBuild(withInterfaces(fmt::format(R"("blocks": [{}])", blocks))).descriptor();
   for (const auto& [type, described] : kinds)
     EXPECT_EQ(findSubsystem(descriptor, fmt::format("m/{}", type)).at("subsystemType"), described) << type;
@@ -793,6 +793,14 @@ TEST(SubsystemInterfaces, SayWhatKindOfSubsystemTheyDescribeAndListEachFunctionB
     ASSERT_EQ(atomic.at(list).size(), 1u) << list;
     EXPECT_TRUE(functions.insert(atomic.at(list).at(0).at("prototype").at("name")).second) << list;
   }
+  // A zero-crossing function belongs to no list.
+  std::set<std::string> lists;
+  for (const auto& [key, value] : atomic.items())
+    if (key.ends_with("Functions"))
+      lists.insert(key);
+  EXPECT_EQ(lists, (std::set<std::string>{"outputFunctions", "setupRuntimeResourcesFunctions", "resetFunctions",
+                                          "enableFunctions", "disableFunctions", "cleanupRuntimeResourcesFunctions",
+                                          "terminateFunctions"}));
 }
 
 // Each subsystem without an interface is listed with the first reason that holds; the model's own reasons come first.
