@@ -373,6 +373,24 @@ TEST(Parameters, AnInstanceArgumentOfAReferencedModelIsDeclaredButNotDefined) {
   EXPECT_FALSE(region.contains("definitionFile"));
 }
 
+// A variable that no block names but that a described parameter needs is described too, after the ordinary entries;
+// one needed only by a parameter that has no entry is not.
+TEST(Parameters, AVariableThatADescribedParameterNeedsFollowsTheOrdinaryEntries) {
+  TestBuild build(R"("settings": {"parameterTuning": "Inlined"},
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}, "A": {"value": 3, "neededBy": "K"},
+                  "L": {"value": 4}, "C": {"value": 5, "neededBy": "L"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "L"}}},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  std::vector<std::string> names;
+  for (const json& parameter : parameters)
+    names.push_back(parameter["graphicalName"]);
+  EXPECT_THAT(names, testing::ElementsAre("K", "A"));
+}
+
 TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListedForTheTemplate) {
   const std::string_view object = R"("object": {"class": "Vequor.Parameter"})";
   TestBuild build(example("autosar", fmt::format(R"(
