@@ -1,6 +1,7 @@
 #include "build/records/RecordRun.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/CodeVariants.h"
+#include "zvbgen/variants/ErrorCheckGroups.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +39,23 @@ CodeVariants writeCodeVariantsOfNamedBuild(TestBuild& build) {
 
 constexpr std::string_view kPlainModel = R"("blocks": [{"name": "u", "type": "Inport"},
                                                        {"name": "y", "type": "Outport", "inputs": ["u"]}])";
+
+TEST(VariantConditions, AreMutuallyExclusiveWhenNoTwoOfThemWithTheDefaultsCanHoldAtOnce) {
+  const TestBuild build(kPlainModel, Phase::Compiled);
+  const struct {
+    std::vector<std::string> conditions;
+    std::string defaultCondition;
+    bool isExclusive;
+  } kCases[] = {
+      {{"MODE == 1"}, "", false},
+      {{"MODE == 1"}, "MODE == 2", true},
+      {{"MODE == 1", "MODE == 2"}, "", true},
+      {{"MODE == 1", "MODE == 2"}, "MODE == 1", false},
+  };
+  for (const auto& [conditions, defaultCondition, isExclusive] : kCases)
+    EXPECT_EQ(areVariantConditionsMutuallyExclusive(conditions, defaultCondition), isExclusive)
+        << fmt::format("{} / {}", conditions.front(), defaultCondition);
+}
 
 TEST(CodeVariantWriter, AModelWithoutVariantsWritesNothing) {
   TestBuild build(kPlainModel, Phase::Loaded);
