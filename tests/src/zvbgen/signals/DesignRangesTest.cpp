@@ -189,13 +189,15 @@ TEST(DesignRanges, OfAConditionalOutputThatReachesItsOutportNeedTheRangeToHold) 
 TEST(DesignRanges, TakeInTheRangeOfTheTypeToWhichTheUserLockedTheOutput) {
   const auto rangesOf = [](std::string_view feature, std::string_view lock, std::string_view answer,
                            std::string_view derived) {
+    // Without a lock, the block has no LockScale parameter.
+    const std::string lockScale = lock.empty() ? "" : fmt::format(R"(, "LockScale": {{"value": {}}})", lock);
     const TestBuild build(fmt::format(R"("settings": {{"derivedRanges": true}}, "features": {{"LockDataTypeMode": {}}},
       "environment": {{"functions": {{"Vequor.FixedPointAutoscaler.outputRangeInfo": [{{"outputs": [{}]}}]}}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
         {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{{"min": 0, "max": 5 {}}}],
-         "parameters": {{"Gain": {{"value": 2}}, "LockScale": {{"value": {}}}}}}},
+         "parameters": {{"Gain": {{"value": 2}}{}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
-                                      feature, answer, derived, lock),
+                                      feature, answer, derived, lockScale),
                           Phase::Compiled);
     return boundsOf(vqcomp::getOutputRange(build.block("g"), 0, -1, -1));
   };
@@ -208,6 +210,7 @@ TEST(DesignRanges, TakeInTheRangeOfTheTypeToWhichTheUserLockedTheOutput) {
   EXPECT_EQ(rangesOf("1", "1", "0, -2, 3", ""), designOnly);
   EXPECT_EQ(rangesOf("1", "0", "1, -2, 3", ""), designOnly);
   EXPECT_EQ(rangesOf("0", "1", "1, -2, 3", ""), designOnly);
+  EXPECT_EQ(rangesOf("1", "", "1, -2, 3", ""), designOnly);
 }
 
 TEST(DesignRanges, OfAWorkspaceParameterComeFromItsObject) {

@@ -53,5 +53,28 @@ TEST(RootInputConditions, NameTheMacroThatSaysWhetherTheirStructuredStorageHasTh
             (std::vector<std::string>{"CALIB_TYPE_VARIANT_EXISTS", "RT_CAL_PERINSTANCE_TYPE_VARIANT_EXISTS", ""}));
 }
 
+TEST(RootInputConditions, MarkAnInputInactiveOnlyWhereTheTargetDropsItOrItsCodeNeverHasIt) {
+  // Each input is inactive under the controls' values at compile time, and the last exists in no code.
+  const auto inactiveOf = [](std::string_view settings) {
+    TestBuild build(fmt::format(R"("settings": {}, "workspace": {{"MODE": {{"value": 1, "type": "int32"}}}},
+      "blocks": [
+        {{"name": "later", "type": "Inport", "variant": {{"condition": "MODE == 2", "active": false}}}},
+        {{"name": "on", "type": "Inport", "variant": {{"condition": "MODE == 1"}}}},
+        {{"name": "never", "type": "Inport", "variant": {{"condition": "false", "active": false}}}},
+        {{"name": "s", "type": "Sum", "inputs": ["later", "on", "never"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                settings));
+    std::vector<bool> inactive;
+    for (const Record* input : build.records().child("ExternalInputs").children("ExternalInput"))
+      inactive.push_back(input->has("Inactive"));
+    return inactive;
+  };
+  EXPECT_EQ(inactiveOf(R"({"codeVariants": true, "embeddedTarget": true})"), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(inactiveOf(R"({"codeVariants": true, "embeddedTarget": true, "removeInactiveRootPorts": true})"),
+            (std::vector<bool>{false, false, true}));
+  // A generic target builds only what is active.
+  EXPECT_EQ(inactiveOf(R"({"codeVariants": true})"), (std::vector<bool>{true, false, true}));
+}
+
 } // namespace
 } // namespace test
