@@ -41,8 +41,8 @@ TEST(FilePackaging, GivesACallableFunctionTheFilesThatTheMappingNamesOrItsDefaul
 }
 
 TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFunctionCode) {
-  const auto needsBlockStructure = [](std::string_view settings) {
-    std::string model = definingF(settings, "");
+  const auto needsBlockStructure = [](std::string_view settings, std::string_view patch = "") {
+    std::string model = patch.empty() ? definingF(settings, "") : patched(definingF(settings, ""), patch);
     // Code of many instances has no functions of the kind that only one caller calls.
     if (settings.find("instancesAllowed") != settings.npos)
       boost::replace_first(model, R"("code": "function")", R"("code": "reusable")");
@@ -55,6 +55,8 @@ TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFun
   // So does the code of a model that may be referenced many times.
   EXPECT_TRUE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 2)"));
   EXPECT_FALSE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"));
+  // And that of a model whose caller allocates its data.
+  EXPECT_TRUE(needsBlockStructure("", R"("irContext": {"autoDataOutsideModelFile": true})"));
 }
 
 TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuild) {
