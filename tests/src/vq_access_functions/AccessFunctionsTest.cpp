@@ -301,6 +301,25 @@ TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
   EXPECT_EQ(GetCoderDIForSignal(build.block("y"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
+// A copy that only drives the enable port of a subsystem belongs to that subsystem, so the inport still needs a buffer.
+TEST(HiddenBuffers, AreStillPutBesideAnInportWhoseCopyOnlyEnablesASubsystem) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
+                    "defaults": {"GroupRootInputs": "g", "GroupRootOutputs": "g"},
+                    "accessMethods": {"calls": {"namingRule": "get_$N", "latching": "MinLatency"}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "gate", "type": "Inport", "outputs": [{"type": "boolean"}]},
+      {"name": "copy", "type": "SignalConversion", "inputs": ["gate"], "conversion": "BusCopy",
+       "outputs": [{"type": "boolean"}]},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "copy"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": []},
+        {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Compiled);
+  EXPECT_THAT(hiddenBuffers(build), testing::Contains(testing::Pair("Access_gate", "gate")));
+}
+
 TEST(HiddenBuffers, OfAnExportFunctionModelServeItsInportsButNotItsOutports) {
   const TestBuild build(example("exportfcn", R"(
     "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
