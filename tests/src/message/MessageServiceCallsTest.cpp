@@ -89,6 +89,11 @@ TEST(MessageServices, HaveArgumentsInTheFormOfTheModelsLanguage) {
     EXPECT_EQ(static_cast<int>(args.outputs.size()), numOutputs) << members;
     EXPECT_EQ(args.inputs.at(names.at("data")).passBy, ArgPassBy::ReadPointer) << members;
   }
+  // A message kind passes its message itself, in neither form.
+  for (const std::string_view members : {"", R"(, "cppClass": true)"}) {
+    TestBuild build(acrossModels("SendMsg", members), Phase::VarGroupsMade);
+    EXPECT_THAT(onlyService().getCompArgs().names, testing::IsEmpty()) << members;
+  }
 }
 
 TEST(MessageServices, AcrossModelsCallTheProviderThroughItsFunctionPointer) {
