@@ -107,6 +107,10 @@ TEST(ModelCoderGroups, ThatDoNotSuitTheModelAreRefused) {
        "Vequor:Data:CoderGroupMemorySectionUnsupportedQualifier",
        {"m", "g", "Far", "far"}},
       {R"("coderGroups": {"groups": [{"name": ""}]})", "Vequor:Data:CoderGroupNameEmpty", {"m"}},
+      // A name that stands for a legacy class needs the class.
+      {R"("coderGroups": {"groups": [{"name": "Vequor_Nothing"}]})",
+       "Vequor:Platform:UnknownCustomStorageClass",
+       {"Nothing", "Vequor"}},
       {R"("settings": {"filePackaging": "Compact"},
           "coderGroups": {"groups": [{"name": "g", "headerFile": "g.h"}]})",
        "Vequor:Data:CoderGroupHeaderFileWithCompactFilePackaging",

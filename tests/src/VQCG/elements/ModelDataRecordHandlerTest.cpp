@@ -66,6 +66,11 @@ TEST(ModelDataRecordHandler, AnElementIsMappedToAccessFunctionsByTheLegacyClassO
 
   const TestBuild plain(kPassThroughBlocks, Phase::Compiled);
   EXPECT_FALSE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, plain.model(), "Internal"));
+  // A default that is a group of the model's own names no class of the dictionary.
+  const TestBuild grouped(std::string(kPassThroughBlocks) +
+                              R"(, "coderGroups": {"groups": [{"name": "g"}], "defaults": {"GroupInternal": "g"}})",
+                          Phase::Compiled);
+  EXPECT_FALSE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, grouped.model(), "Internal"));
 }
 
 } // namespace
