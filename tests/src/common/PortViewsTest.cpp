@@ -73,6 +73,37 @@ TEST_F(PortViews, TheStartCountsEachElementBeforeItOnceInSymbols) {
   const VQCG::CompOutputPortSymbolicDims inside(build_.block("b"), 0, second);
   EXPECT_EQ(inside.getStartIndex(), idOf("A"));
   EXPECT_EQ(inside.getEndIndex(), idOf("A + B - 1"));
+  EXPECT_EQ(inside.getWidth(), idOf("B"));
+}
+
+TEST(PortViewsThroughAMux, TheStartCountsTheSourcesBeforeItInTheSameInput) {
+  // d lies in the second input of the concatenation, after b, which a virtual Mux puts before it.
+  TestBuild build(R"("settings": {"symbolicDimensions": true}, "blocks": [
+      {"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "b", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "u", "type": "Inport"},
+      {"name": "d", "type": "Gain", "inputs": ["u"]},
+      {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["b", "d"], "outputs": [{"dims": [4]}]},
+      {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "mux"], "outputs": [{"dims": [6]}]},
+      {"name": "y", "type": "Outport", "inputs": ["cat"]}])",
+                  Phase::Compiled);
+  VQTypeSys::SymbolicDimsTable& symbols = *build.model()->getSymbolicDimsTable();
+  symbols.defineSymbol("A", 2);
+  symbols.defineSymbol("B", 3);
+  const auto idOf = [&](const std::string& size) { return *symbols.registerSymbolicDims({size}); };
+  for (const auto& [source, symbol] : {std::pair("a", "A"), std::pair("b", "B"), std::pair("d", "1")}) {
+    build.block(source)->getOutputPort(0)->setSymbolicDimsId(idOf(symbol));
+    for (const VqeActDst& use : vqeGetActDsts(build.block(source), 0))
+      use.getInputPort()->setSymbolicDimsId(idOf(symbol));
+  }
+
+  const VQCG::CompOutputPort view(build.block("d"), 0, build.compiled()->getRootCompInfo());
+  ASSERT_EQ(view.getOwnerBlock(), build.block("cat"));
+  EXPECT_EQ(view.getStartEl(), 5);
+  const VQCG::CompOutputPortSymbolicDims dims(build.block("d"), 0, view);
+  ASSERT_TRUE(dims.hasSymbolicDimensions());
+  EXPECT_EQ(dims.getStartIndex(), idOf("A + B"));
+  EXPECT_EQ(dims.getWidth(), idOf("1"));
 }
 
 TEST_F(PortViews, WithoutSymbolsInCodeThereAreNone) {
