@@ -78,6 +78,31 @@ TEST_F(SystemWrapper, OfTheModelHasNoCallSitesAndNoFunctions) {
   EXPECT_EQ(system.getDirectEmitInfo().startFcn, "");
 }
 
+TEST(SystemWrapperKinds, ASystemWhoseOutputRunsInTheUpdateOfAnAlgebraicLoopHasAnOutputFunctionOfItsOwn) {
+  const std::string model =
+      R"({"name": "m", "features": {"VQCGDirectEmit": 1}, "settings": {"solveAlgebraicLoops": true},
+    "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "s", "type": "SubSystem", "code": "inline", "outputCalledInUpdate": true, "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}]})";
+  struct Case {
+    std::string_view patch;
+    std::string_view outputFcn;
+    std::string_view outputUpdateFcn;
+  };
+  // Otherwise its output and update are one function.
+  for (const Case& c : {Case{"", "none", ""}, Case{R"("settings": {"solveAlgebraicLoops": false})", "", "none"}}) {
+    const TestBuild build(patched(model, c.patch), Phase::Named);
+    const SubsystemBlock* block = build.subsystem("s");
+    const VQCGSystem_Impl system(build.model(), block, block->GetSubsystemCompInfo(),
+                                 &build.get<host::RecordRun>().info, build.model()->getCGModel());
+    EXPECT_EQ(system.getDirectEmitInfo().outputFcn, c.outputFcn) << c.patch;
+    EXPECT_EQ(system.getDirectEmitInfo().outputUpdateFcn, c.outputUpdateFcn) << c.patch;
+  }
+}
+
 TEST(SystemWrapperKinds, TellTheTypeOfEachSystemAndWhetherItIsAtomicOrLibraryCode) {
   struct Case {
     std::string_view example;
