@@ -359,6 +359,24 @@ TEST(CodeForms, InAnExportFunctionModelASystemOfSeveralRatesWhoseOutputsReachAnO
   EXPECT_EQ(codeOf(TestBuild(model, Phase::Compiled), "s"), ZVBSYS_REUSED_FCN);
   EXPECT_EQ(codeOf(TestBuild(model + R"(, "settings": {"exportFunctions": true})", Phase::Compiled), "s"),
             ZVBSYS_INLINED);
+
+  // The outputs reach the Outport through blocks that only lay them out, but not through a block that computes.
+  const auto reading = [](std::string_view reader) {
+    return R"("settings": {"exportFunctions": true},
+      "rates": [{"period": 1}, {"period": 2}, {"kind": "Union", "members": [0, 1]}],
+      "blocks": [{"name": "u", "type": "Inport"}, )" +
+           pair("s", "auto", R"("rate": 2, "calledMultipleTimes": true,)") + ", " + std::string(reader) +
+           R"(, {"name": "y", "type": "Outport", "inputs": ["r"]}])";
+  };
+  EXPECT_EQ(codeOf(TestBuild(reading(R"({"name": "c", "type": "Concatenate", "memoryLayout": true,
+                                          "inputs": ["s", "u"], "outputs": [{"dims": [2]}]},
+                                         {"name": "r", "type": "Concatenate", "memoryLayout": true,
+                                          "inputs": ["c", "u"], "outputs": [{"dims": [3]}]})"),
+                             Phase::Compiled),
+                   "s"),
+            ZVBSYS_INLINED);
+  EXPECT_EQ(codeOf(TestBuild(reading(R"({"name": "r", "type": "Gain", "inputs": ["s"]})"), Phase::Compiled), "s"),
+            ZVBSYS_REUSED_FCN);
 }
 
 } // namespace
