@@ -75,8 +75,8 @@ TEST(BlockHierarchyMap, GivesAChartsIndexToWhatTheEngineInsertedIntoItToo) {
   EXPECT_THAT(build.blockNames(1), testing::ElementsAre("tap"));
 }
 
-TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
-  const MappedBuild build(R"("blocks": [
+// A virtual subsystem holding an atomic one, a virtual Mux and an empty atomic subsystem.
+constexpr std::string_view kNestedSystems = R"("blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "outer", "type": "SubSystem", "inputs": ["u"], "blocks": [
       {"name": "in", "type": "Inport"},
@@ -86,7 +86,10 @@ TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
       {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
     {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["outer"]},
     {"name": "b", "type": "SubSystem", "code": "auto", "blocks": []},
-    {"name": "y", "type": "Outport", "inputs": ["mux"]}])");
+    {"name": "y", "type": "Outport", "inputs": ["mux"]}])";
+
+TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
+  const MappedBuild build(kNestedSystems);
 
   // The root, then its subsystems in map order, then theirs. A virtual subsystem keeps its place; the virtual Mux
   // and the port blocks inside subsystems have none.
@@ -99,6 +102,12 @@ TEST(BlockHierarchyMap, NumbersSystemsBreadthFirstAndLeavesVirtualBlocksOut) {
   EXPECT_EQ(build.indexOf("outer/inner/k"), std::pair(3, 0));
   EXPECT_EQ(build.indexOf("mux"), std::pair(-1, -1));
   EXPECT_EQ(build.indexOf("outer/inner/i"), std::pair(-1, -1));
+
+  // A model may ask for the port blocks to be kept.
+  const MappedBuild kept(R"("codeGenModel": {"keepPortBlocks": true}, )" + std::string(kNestedSystems));
+  EXPECT_THAT(kept.blockNames(3), testing::IsSupersetOf({"i", "k", "o"}));
+  EXPECT_EQ(kept.indexOf("outer/inner/i").first, 3);
+  EXPECT_EQ(kept.indexOf("mux"), std::pair(-1, -1));
 }
 
 TEST(BlockHierarchyMap, GivesBlocksWithDiscreteStatesTheTextOfTheirStateNameParameter) {
