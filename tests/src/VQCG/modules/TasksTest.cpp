@@ -64,6 +64,22 @@ TEST(Tasks, AFunctionCallSystemCalledAtSeveralRatesRunsAsTheFirstOfThemWhenBranc
   EXPECT_TRUE(rateOfOnlyTask(R"({"MultiRateBranchedIO": 1})").isUnion);
 }
 
+TEST(Tasks, UnderAVariableStepSolverEveryDiscreteRateCarriesTheContinuousStates) {
+  const std::string model = R"("rates": [{"period": 0}, {"period": 0.1}], "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["u"], "rate": 1},
+    {"name": "y", "type": "Outport", "inputs": ["k"], "rate": 1}])";
+  const auto carriers = [&](std::string_view tasking) {
+    const TestBuild build(model + R"(, "tasking": )" + std::string(tasking), Phase::Compiled);
+    std::vector<bool> carries;
+    for (const VQCG::TaskInfo& task : VQCG::generateTaskInfo(build.compiled(), nullptr).tasks)
+      carries.push_back(task.hasContStates);
+    return carries;
+  };
+  EXPECT_THAT(carriers(R"({"variableStep": true})"), testing::ElementsAre(false, true));
+  // A fixed step runs the first discrete rate with the continuous one, and the model has no states to carry.
+  EXPECT_THAT(carriers("{}"), testing::ElementsAre(false, false));
+}
+
 // A function whose blocks run at both rates of the model.
 constexpr std::string_view kTwoRateFunction = R"("rates": [{"period": 0.01}, {"period": 0.1}], "blocks": [
     {"name": "u", "type": "Inport"},
