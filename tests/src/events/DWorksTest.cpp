@@ -91,6 +91,16 @@ TEST(DWorkLayout, PlainWorkVectorsOfTheIntegerAndPointerTypesSortAsIntegerAndPoi
               testing::ElementsAre("rwork", "pointer", "pwork", "integer"));
 }
 
+TEST(DWorkLayout, TheWorkVectorsOfASystemThatTheEngineIgnoresAreLaidOutNowhere) {
+  const TestBuild build(R"("blocks": [
+    {"name": "kept", "type": "Memory", "dworks": [{"name": "state", "state": true}]},
+    {"name": "s", "type": "SubSystem", "code": "function", "system": {"ignored": true}, "blocks": [
+      {"name": "gone", "type": "Memory", "dworks": [{"name": "state", "state": true}]}]}])",
+                        Phase::Compiled);
+  ASSERT_EQ(build.compiled()->dworkMap.size(), 1u);
+  EXPECT_EQ(build.compiled()->dworkMap.front().block, build.block("kept"));
+}
+
 TEST(DWorkLayout, ScratchVectorsOfOneClassShareTheStorageOfTheWidest) {
   const TestBuild build(std::string(R"("settings": {)") + std::string(kGlobalScratch) + R"(}, "blocks": [
     {"name": "a", "type": "Memory", "dworks": [{"name": "narrow", "usage": "Scratch", "width": 4}]},
