@@ -220,6 +220,8 @@ TEST(RootPortGroups, EncapsulateTheRootPortsOfAMultiInstanceModelReference) {
   // The groups become the defaults of their categories.
   EXPECT_EQ(mappingsOf(build).getDefaultRootInputsCoderGroupName(), inputs->getName());
   EXPECT_EQ(mappingsOf(build).getRootOutputCoderGroupName(build.block("y")), outputs->getName());
+  // They are no groups of the user's that the root ports of a referenced model would share.
+  EXPECT_EQ(refusalOf([&] { VQCG::checkCoderGroupsWithZVBModelRefRootIO(build.model(), build.compiled()); }).id, "");
 
   const TestBuild single(patched(model, R"("settings": {"instancesAllowed": 1})"), Phase::Compiled);
   EXPECT_EQ(VQCG::getSynthesizedRootInportGroup(single.model()), nullptr);
