@@ -239,6 +239,21 @@ TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnM
   EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(function));
   function->setCompInNetList(true);
   EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(function));
+
+  // An action subsystem asks of the block that drives its action port.
+  const TestBuild action(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "c", "type": "Inport"},
+      {"name": "decide", "type": "Gain", "inputs": ["c"]},
+      {"name": "a", "type": "SubSystem", "code": "function", "inputs": ["u", "decide"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "act", "type": "ActionPort"},
+        {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+                         Phase::Compiled);
+  VQBlock* decide = action.block("decide");
+  ASSERT_EQ(action.subsystem("a")->getSubsystemType(), SubsystemType::Action);
+  decide->setCompInNetList(true);
+  EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(action.block("a")));
+  decide->setCompInNetList(false);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(action.block("a")));
 }
 
 /// A model that opts out of multiword code refuses a block whose fixed-point type is wider than a long.
