@@ -867,6 +867,10 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
            {"name": "y", "type": "Outport", "inputs": ["sf"]}]})",
        "c", R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])",
        Vequor::reuseBlockers::BFuncDataTypeBlocker(), "m/lib/c/sf"},
+      // Without shared constants, an inlined constant vector is a constant of the model's own.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [1, 2, 3], "dims": [3]}}})",
+       "g", R"("settings": {"sharedConstants": false, "parameterTuning": "Inlined"})",
+       Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
       // A variable that its header declares, but whose size a dimension symbol gives.
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})", "g",
        R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 3},
