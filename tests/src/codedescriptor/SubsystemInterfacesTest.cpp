@@ -330,6 +330,40 @@ TEST(SubsystemInterfaces, EachArgumentOfAReusableFunctionIsWhatItCarries) {
     {"subsystemQID": "m:4", "destinationKind": 2, "index": 2, "elementIndex": -1, "functionName": "m_rf"}]})"));
 }
 
+// A reusable function takes the sizes of a variable-size input as an argument of its own, and its caller passes the
+// work vector in which the block that makes the signal keeps them, which belongs to the subsystem around both.
+TEST(SubsystemInterfaces, TheSizesOfAVariableSizeInputArePassedAsTheWorkVectorThatHoldsThem) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"embeddedTarget": true},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "F", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "w", "type": "Inport", "outputs": [{"dims": [4]}]},
+        {"name": "v", "type": "Gain", "inputs": ["w"], "parameters": {"Gain": {"value": 2}},
+         "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "R", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "blocks": [
+          {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+          {"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}},
+           "outputs": [{"dims": [4], "variableSize": true, "sizesFromInput": 0}]},
+          {"name": "o", "type": "Outport", "inputs": ["k"]}
+        ]},
+        {"name": "z", "type": "Outport", "inputs": ["R"]}
+      ]},
+      {"name": "y", "type": "Outport", "inputs": ["F"]}
+    ])"))
+                              .descriptor();
+  const json& step = findSubsystem(descriptor, "m/F/R").at("outputFunctions").at(0);
+  std::vector<std::string> arguments;
+  for (const json& argument : step.at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  const auto sizes = std::ranges::find(arguments, "rtu_i_DIMS1");
+  ASSERT_NE(sizes, arguments.end());
+  const json& passed = step.at("actualArgs").at(sizes - arguments.begin());
+  EXPECT_EQ(passed.contains("ref") ? passed.at("ref") : passed.at("id"), "DataInterface DIMS1");
+  EXPECT_THAT(listOf(findSubsystem(descriptor, "m/F"), "dworks"),
+              testing::Contains(testing::AnyOf("DIMS1", "DataInterface DIMS1")));
+}
+
 // A state belongs to the subsystem that holds it and to those around it, a data store to every subsystem whose blocks
 // use it, once. Start and SystemInitialize share the initialize list, and each function keeps its own accesses.
 /// A store at the root that a subsystem writes and a subsystem inside it reads twice; the inner one holds a state.
