@@ -268,6 +268,23 @@ TEST(BlockOutputDataHandler, DescribesAPortOfSymbolicSizeByItsSizesWhereTheCodeH
   EXPECT_EQ(matrix->getDims(), (std::vector<double>{2, 3}));
 }
 
+// The clean-up of the code writes g's removable output into the root output y that reads it whole: g's own variable is
+// gone, so nothing describes it, while k's output keeps its variable and its description.
+TEST(BlockOutputDataHandler, DescribesNoOutputWrittenIntoTheRootOutputThatReadsIt) {
+  const TestBuild build(R"("settings": {"localBlockOutputs": false}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true}]},
+    {"name": "k", "type": "Gain", "inputs": ["g"]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]},
+    {"name": "z", "type": "Outport", "inputs": ["k"]}])");
+  const VQCG::DataInterfaceRecord* removed = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, "g");
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->getDataInterface(), nullptr);
+  const VQCG::DataInterfaceRecord* kept = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, "k");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept->getDataInterface(), nullptr);
+}
+
 TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
   const TestBuild build(R"("rates": [{"period": 1}, {"kind": "Unspecified"}, {"kind": "Async"}, {"kind": "Async"}],
     "blocks": [{"name": "u", "type": "Inport"},
