@@ -285,6 +285,31 @@ TEST(BlockOutputDataHandler, DescribesNoOutputWrittenIntoTheRootOutputThatReadsI
   EXPECT_NE(kept->getDataInterface(), nullptr);
 }
 
+// A global buffer that a later block writes too is described where its owner lies in a system with code of its own:
+// a reusable function, and the root system, in a top model and in a referenced model's code alike (only the last
+// system of a referenced model's code, which wraps the model's code, owns nothing).
+TEST(BlockOutputDataHandler, DescribesABufferWrittenByALaterBlockInASystemWithCode) {
+  constexpr std::string_view kModel = R"({"name": "m", "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true, "lastBufferWriter": "k"}]},
+    {"name": "k", "type": "Gain", "inputs": ["g"], "outputs": [{"testPoint": true}]},
+    {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["k"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "h", "type": "Gain", "inputs": ["in"], "outputs": [{"testPoint": true, "lastBufferWriter": "s/j"}]},
+      {"name": "j", "type": "Gain", "inputs": ["h"], "outputs": [{"testPoint": true}]},
+      {"name": "out", "type": "Outport", "inputs": ["j"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}]})";
+  for (const std::string& model :
+       {std::string(kModel), patched(kModel, R"("settings": {"modelReferenceTarget": "Code"})")}) {
+    const TestBuild build(model);
+    for (const std::string_view path : {"g", "s/h"}) {
+      const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, path);
+      ASSERT_NE(record, nullptr) << path;
+      EXPECT_NE(record->getDataInterface(), nullptr) << path;
+    }
+  }
+}
+
 TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
   const TestBuild build(R"("rates": [{"period": 1}, {"kind": "Unspecified"}, {"kind": "Async"}, {"kind": "Async"}],
     "blocks": [{"name": "u", "type": "Inport"},
