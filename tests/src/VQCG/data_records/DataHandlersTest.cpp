@@ -316,7 +316,9 @@ TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
       {"name": "plain", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
       {"name": "loose", "type": "Gain", "inputs": ["plain"], "rate": 1, "outputs": [{"testPoint": true}]},
       {"name": "events", "type": "Gain", "inputs": ["loose"], "rate": [2, 3], "outputs": [{"testPoint": true}]},
-      {"name": "y", "type": "Outport", "inputs": ["events"]}])");
+      {"name": "ported", "type": "Gain", "inputs": ["events"], "rates": {"inputs": [0], "outputs": [1]},
+       "outputs": [{"testPoint": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["ported"]}])");
   const auto timingOf = [&](std::string_view block) {
     const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, block);
     EXPECT_TRUE(record && record->getDataInterface()) << block;
@@ -326,6 +328,8 @@ TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
   EXPECT_EQ(timingOf("loose"), nullptr);
   // Data written at several events is described at one of them.
   EXPECT_NE(timingOf("events"), nullptr);
+  // A block with rates of its own ports gives its output the rate of that port, not the rate of the whole block.
+  EXPECT_EQ(timingOf("ported"), nullptr);
 }
 
 } // namespace
