@@ -517,6 +517,15 @@ TEST(SubsystemBuffers, RefuseAPrototypeThatAFunctionCannotKeep) {
        }),
        "Vequor:nonreusesubsystemfpc:MultiRateOutput",
        {"m/f", "m/f/z"}},
+      {"output whose port runs at several rates",
+       variant([](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         blockOf(model["blocks"], "f")["blocks"] = nlohmann::json::parse(R"([{"name": "x", "type": "Inport"},
+           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "z", "type": "Outport",
+           "rates": {"inputs": [[0, 1]]}, "inputs": ["g"]}])");
+       }),
+       "Vequor:nonreusesubsystemfpc:MultiRateOutput",
+       {"m/f", "m/f/z"}},
       {"virtual bus output",
        variant(gainOutput(R"({"virtualBus": true})")),
        "Vequor:nonreusesubsystemfpc:VirtualBusSignalNotSupported",
