@@ -420,6 +420,18 @@ TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegions
   }
 }
 
+TEST(SystemRecords, AnExportedFunctionOfAModelWithoutRootOutputsNamesNone) {
+  TestBuild build(R"("settings": {"exportFunctions": true, "embeddedTarget": true}, "blocks": [
+      {"name": "t", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["t"], "outputs": [],
+       "blocks": [{"name": "call", "type": "TriggerPort", "outputs": []}, {"name": "c", "type": "Constant"},
+                  {"name": "s", "type": "Terminator", "inputs": ["c"]}]}])");
+  const Record& f = build.records().find("System", "Name", "<Root>/f");
+  EXPECT_TRUE(f.has("ExportedId"));
+  EXPECT_FALSE(f.has("ExternalInputs"));
+  EXPECT_FALSE(f.has("ExternalOutputs"));
+}
+
 TEST(SystemRecords, ASynthesizedSubsystemIsCommentedAndNamedAfterTheBlockItStandsFor) {
   TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
