@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -94,6 +96,16 @@ int defaultNumOutputs(const VQBlock& block) {
   return type == VQ_OUTPORT_BLOCK || type == VQ_ARG_OUT_BLOCK ? 0 : 1;
 }
 
+/// The sizes that a work vector is stored with, in which -1 stands for an unbounded size and -2 for one not known.
+void checkStoredDims(const Node& storedDims) {
+  std::int64_t width = 1;
+  for (const Node& size : storedDims.elements()) {
+    width *= std::max<std::int64_t>(size.asInteger(-2, kMaxWidth), 1);
+    if (width > kMaxWidth)
+      storedDims.fail(fmt::format("more than {} elements", kMaxWidth));
+  }
+}
+
 /// A work vector's width, and the dimensions that it may have besides: the engine keeps no dimensions of their own
 /// for most work vectors (`"dims": []`), and takes those it stores them with from `storedDims` then.
 void loadDWorkSize(Reader& reader, const Node& description, vqDWorkRec& dwork) {
@@ -114,6 +126,9 @@ void loadDWorkSize(Reader& reader, const Node& description, vqDWorkRec& dwork) {
     }
     dwork.width = dwork.dims.width();
   }
+
+  if (const std::optional<Node> storedDims = description.find("storedDims"))
+    checkStoredDims(*storedDims);
 
   if (const std::optional<Node> symbolic = description.find("symbolicDims")) {
     dwork.symbolicDimsId = readSymbolicDims(reader, *symbolic);
