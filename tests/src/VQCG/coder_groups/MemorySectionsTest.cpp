@@ -3,6 +3,8 @@
 #include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -37,6 +39,22 @@ TEST(DictionaryMemorySections, AreEnteredUnderTheirUUIDsWithTheModelsName) {
   EXPECT_TRUE(old.isConst);
   // With a legacy section in the dictionary, those of the model's package are not entered.
   EXPECT_FALSE(sections.contains("Vequor:MemVolatile"));
+}
+
+TEST(DictionaryMemorySections, AndStorageClassesThatCannotBeReadStopTheRegistration) {
+  for (const std::string_view section : {"memorySections", "storageClasses"}) {
+    const Refusal refusal = refusalOf(fmt::format(R"("dictionary": {{"{}": [{{"name": "Broken", "isDamaged": true}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}}])",
+                                                  section),
+                                      Phase::Compiled);
+    EXPECT_EQ(refusal.id, "Vequor:Platform:DamagedDictionaryEntry") << section;
+    EXPECT_THAT(refusal.arguments, testing::Contains("Broken")) << section;
+  }
+  // A dictionary that cannot be read at all counts as none.
+  const TestBuild build(R"("dictionary": {"isDamaged": true, "memorySections": [{"name": "Fast"}]},
+    "blocks": [{"name": "u", "type": "Inport"}])",
+                        Phase::Compiled);
+  EXPECT_FALSE(sectionsOf(build).contains("Fast"));
 }
 
 TEST(PackageMemorySections, AreEnteredWhenTheDictionaryHasNoLegacyOnes) {
