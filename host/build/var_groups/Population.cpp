@@ -27,28 +27,43 @@
 #include "ir_context/variables/VarInfo.h"
 #include "ir_context/variables/VarTags.h"
 #include "numeric/DataObject.h"
+#include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "vqcg_impl/var_groups/PopulateVarGroups.h"
 #include "vqcg_impl/var_groups/VarGroupElements.h"
+
+#include <algorithm>
 
 namespace host {
 namespace {
 
 /// Only the first instance of a reused system registers names; a later instance's element of the parameter table
-/// goes by that of the parameter in the same place of the first instance.
+/// goes by that of the parameter in the same place of the first instance: the run-time parameter of the same index
+/// of the first-instance block, or the mask value of the same name stored under the counterpart virtual subsystem.
 const vqAggParamTableEl& firstInstanceElement(const vqAggParamTableEl& element) {
   const vqParam* prm = element.paramLink;
-  const VQBlock* owner = prm && gsp_paramType(prm) == RUN_TIME_PARAM ? gsp_vqBlockOwner(prm) : nullptr;
-  const VQBlock* first = owner ? gcg_FirstInstanceBlock(owner) : nullptr;
+  const bool isCollapsed = prm && gsp_isTunableCollapsedWSPrm(prm);
+  if (!prm || (gsp_paramType(prm) != RUN_TIME_PARAM && !isCollapsed))
+    return element;
+  const VQBlock* owner = gsp_vqBlockOwner(prm);
+  const VQBlock* first = !owner        ? nullptr
+                         : isCollapsed ? vqFindFirstInstanceOwningBlock(&element)
+                                       : gcg_FirstInstanceBlock(owner);
   if (!first || first == owner)
     return element;
-  for (int index = 0; index < owner->getCompNumRTPs(); ++index) {
-    if (owner->getCompRTP(index) != prm)
-      continue;
-    const vqParam* counterpart = first->getCompRTP(index);
-    return counterpart && counterpart->getAggPrmTblEl() ? *counterpart->getAggPrmTblEl() : element;
+
+  const vqParam* counterpart = nullptr;
+  if (isCollapsed) {
+    const auto sameName = [&](const vqParam* candidate) { return gsp_name(candidate) == gsp_name(prm); };
+    const std::vector<vqParam*>& values = first->parameters.getTunableCollapsed();
+    const auto found = std::ranges::find_if(values, sameName);
+    counterpart = found == values.end() ? nullptr : *found;
+  } else {
+    for (int index = 0; index < owner->getCompNumRTPs() && !counterpart; ++index)
+      if (owner->getCompRTP(index) == prm)
+        counterpart = first->getCompRTP(index);
   }
-  return element;
+  return counterpart && counterpart->getAggPrmTblEl() ? *counterpart->getAggPrmTblEl() : element;
 }
 
 const std::string* autosarOutputName(const VqAutosarClient& client, const VQBlock& block, const CG::Var* var) {

@@ -520,6 +520,8 @@ TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
 
 /// The mask of a virtual subsystem inside a function that two subsystems reuse: the parameter of each instance is
 /// owned, for the code descriptor, by the virtual subsystem of the first instance, which alone has code of its own.
+/// Only the first instance's element is named ("masked" and "K"); the second instance's structure is of the same
+/// type, so its field goes by that name too.
 TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceByItsCounterpartInTheFirst) {
   const auto instance = [](std::string_view name, int qid) {
     return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
@@ -539,7 +541,10 @@ TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceBy
   for (const nlohmann::json& parameter : parameters) {
     EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
     EXPECT_EQ(parameter["qid"], "m:7");
+    EXPECT_EQ(parameter["implementation"]["elementIdentifier"], "masked_K");
   }
+  EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["type"],
+            parameters[1]["implementation"]["baseRegion"]["type"]);
 }
 
 } // namespace
