@@ -6,7 +6,6 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
-#include "cgmodel/coder_groups/CoderGroupMappingInfo.h"
 #include "clients/dictionary/StoragePackages.h"
 #include "clients/mappings/VqAutosarClient.h"
 #include "engine/blocks/VQBlock.h"
@@ -156,19 +155,9 @@ public:
     ZVBCG::CreateVarGroupElement(kind, dataIdx, group, systemGroup, var);
   }
   void registerGroupedElement(CG::Var*, const VarGroupElementData&, bool, bool) override {}
-  /// Where internal data is grouped by function, that of a function whose internal data the code mapping sends to a
-  /// coder group goes there: the library makes no group of its own for that function.
-  std::string getOverridingCoderGroupName(VQCG::VarGroupEnum kind, CG::Var* var, const std::string&) const override {
-    const bool isInternalData = kind == VQCG::tBlockIO || kind == VQCG::tDWork;
-    if (!isInternalData || !root_->getGroupInternalDataByFunction() ||
-        root_->getMdlRefTgtType() == MdlRefTgtType::Code || root_->getIsCPPClassGenMode())
-      return {};
-    const ElementFunction function = getElementFunction(kind, var, -1);
-    if (function.index < 0)
-      return {};
-    std::string name =
-        getCompBD()->getCoderGroupMappingInfo()->getStorageClassNameForFunc(function.index, function.isAsync);
-    return root_->getCGModel()->getCoderGroupManager()->getCoderDataGroup(name) ? name : std::string();
+  /// The model file names no group that overrides the mapping.
+  std::string getOverridingCoderGroupName(VQCG::VarGroupEnum, CG::Var*, const std::string&) const override {
+    return {};
   }
   /// The internal data of a block belongs to the function of the one task that runs it.
   ElementFunction getElementFunction(VQCG::VarGroupEnum, CG::Var* var, int) const override {

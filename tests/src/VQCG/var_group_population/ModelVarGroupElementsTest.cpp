@@ -10,8 +10,6 @@
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 
-#include <fmt/format.h>
-
 namespace test {
 namespace {
 
@@ -133,38 +131,6 @@ TEST(ModelVarGroupElements, JoinTheTestingGroupOfTheirKindOnlyInAnEmbeddedBuildO
                            groupOf(context->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR)->getCGVar(0))}),
               groups);
   }
-}
-
-TEST(ModelVarGroupElements, OfAFunctionWhoseInternalDataIsMappedJoinThatGroupWhereDataIsGroupedByFunction) {
-  const auto groupsOf = [](bool byFunction) {
-    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true, "groupInternalDataByFunction": {}}},
-      "rates": [{{"period": 0.01, "task": "fast"}}, {{"period": 0.1, "task": "slow"}}],
-      "dictionary": {{"storageClasses": [{{"name": "SlowData", "implementations": {{"Any": {{"type": "Structured",
-        "instanceNamingRule": "slow$M", "dataInit": "Dynamic"}}}}}}]}},
-      "codeMapping": {{"entryPoints": [{{"kind": "Step", "id": "1", "internalData": "SlowData"}}]}},
-      "blocks": [{{"name": "u", "type": "Inport"}},
-        {{"name": "fastState", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
-        {{"name": "down", "type": "RateTransition", "inputs": ["fastState"], "rate": 1}},
-        {{"name": "slowGain", "type": "Gain", "inputs": ["down"], "rate": 1, "outputs": [{{"testPoint": true}}]}},
-        {{"name": "slowState", "type": "UnitDelay", "inputs": ["slowGain"], "rate": 1,
-         "dworks": [{{"name": "DSTATE", "state": true}}]}},
-        {{"name": "y", "type": "Outport", "inputs": ["slowState"], "rate": 1}}])",
-                                      byFunction),
-                          Phase::VarGroupsMade);
-    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-    const auto groupOf = [&](const CG::Var* var) -> std::string {
-      const ZVBCG::ZVBCGVarGroup* group = var ? context->GetVarGroupForCGVar(var) : nullptr;
-      return group && group->getCoderDataGroup() ? group->getCoderDataGroup()->userProvidedName : "";
-    };
-    const VQCompBD* cbd = build.compiled();
-    const auto stateOf = [&](std::string_view block) {
-      return groupOf(cbd->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar);
-    };
-    const vqBlockIOBuffer* output = const_cast<VQCompBD*>(cbd)->blockIO.find(build.block("slowGain")->getOutputPort(0));
-    return std::vector{stateOf("fastState"), stateOf("slowState"), output ? groupOf(output->cgVar) : "(none)"};
-  };
-  EXPECT_THAT(groupsOf(/*byFunction=*/true), testing::ElementsAre("_FuncGroup0", "SlowData", "SlowData"));
-  EXPECT_THAT(groupsOf(/*byFunction=*/false), testing::ElementsAre("", "", ""));
 }
 
 TEST(ModelVarGroupElements, OfAModelBlockOrOfPointersStayOutOfALegacyClassThatHoldsTheInternalData) {
