@@ -55,6 +55,38 @@ TEST(BlockDataTypes, OfParametersAndOfWorkVectorsAsTheyAreStored) {
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockDWorkStoredType(delay, 0)), "real_T[6]");
 }
 
+// A gain that reads a variable of symbolic dimensions, under the given settings and facts of the gain.
+std::string symbolicGain(std::string_view settings, std::string_view gainFacts = "",
+                         std::string_view parameterFacts = "") {
+  return R"("settings": {)" + std::string(settings) + R"(}, "dimensionSymbols": {"A": 3},
+  "workspace": {"K": {"value": [1, 2, 3], "symbolicDims": ["A"]}},
+  "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}],
+     "parameters": {"Gain": {"variable": "K", "symbolicDims": ["A"])" +
+         std::string(parameterFacts) + "}}" + std::string(gainFacts) + R"(},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+}
+
+TEST(BlockDataTypes, OfARunTimeParameterBySymbolsOnlyWhereTheCodeComputesItFromTheVariable) {
+  const auto type = [](const std::string& model) {
+    const TestBuild build(model, Phase::Prepared);
+    return CG::toString(ZVBCGTypeVQ::getBlockParamType(build.block("g"), 0, IS_FLAT::No, KeepAllDims::No));
+  };
+  EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": true)")), "real_T[A]");
+  // Kept in the dialog alone, or in code without symbols, the value has its numeric dimensions.
+  EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": true, "parameterTuning": "DialogOnly")")), "real_T[3]");
+  EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": false)")), "real_T[3]");
+  // So has a value that the code cannot compute from the variable.
+  EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": true)", "", R"(, "cannotBeTunable": true)")), "real_T[3]");
+  // A block that cannot take symbols in its parameters refuses them.
+  const TestBuild refusing(symbolicGain(R"("symbolicDimensions": true)", R"(, "symbolicParameterDimensions": false)"),
+                           Phase::Prepared);
+  const Refusal refusal =
+      refusalOf([&] { ZVBCGTypeVQ::getBlockParamType(refusing.block("g"), 0, IS_FLAT::No, KeepAllDims::No); });
+  EXPECT_EQ(refusal.id, "Vequor:SymbolicDims:UnsupportedBlockWithSymbolicDimsParam");
+  EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"m/g", "Gain"}));
+}
+
 // Work vectors of one block that the engine describes in each way it can: without dimensions of their own (`"dims":
 // []`), stored with other dimensions, stored with an unbounded dimension, of symbolic dimensions, and of a
 // dynamic matrix type.
