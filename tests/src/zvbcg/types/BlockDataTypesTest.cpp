@@ -126,6 +126,25 @@ TEST(BlockDataTypes, OfWorkVectorsByTheDimensionsThatTheyHave) {
   EXPECT_EQ(types(/*usesSymbols=*/false)[3], "real_T[2][3] real_T[2][3] real_T[2][3]");
 }
 
+TEST(BlockDataTypes, OfStorageKeepTheDimensionsOnlyWhenAskedAndHoldWideFixedPointInAContainer) {
+  const TestBuild build(R"("types": [{"name": "wide", "kind": "Fixed", "isSigned": true, "wordLength": 40},
+      {"name": "narrow", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 4}],
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::Prepared);
+  const VQTypeSys::DataTypeTable* table = build.model()->getDataTypeTable();
+  const VqDims grid({2, 3});
+  const auto storage = [&](std::string_view type, ZVBCG::PreserveDimensions preserve) {
+    const DTypeId id = type == "double" ? VQ_DOUBLE : table->find(std::string(type));
+    return CG::toString(ZVBCGTypeVQ::getStorageTypeFromVQType(build.model(), id, false, 6, &grid, preserve));
+  };
+  EXPECT_EQ(storage("double", ZVBCG::PreserveDimensions::No), "real_T[6]");
+  EXPECT_EQ(storage("double", ZVBCG::PreserveDimensions::Yes), "real_T[2][3]");
+  // A fixed-point number is stored as the integer that holds it; one wider than every built-in integer keeps its
+  // own type.
+  EXPECT_EQ(storage("narrow", ZVBCG::PreserveDimensions::No), "int16_T[6]");
+  EXPECT_EQ(storage("wide", ZVBCG::PreserveDimensions::No), "wide[6]");
+}
+
 /// Another library's IR context gets types of the model's table built in it, by width or by dimensions.
 TEST(ForeignContextTypes, AreBuiltFromTheModelsTypesInTheCallersContext) {
   const TestBuild build(kPassThroughBlocks, Phase::Compiled);
