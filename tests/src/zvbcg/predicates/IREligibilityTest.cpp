@@ -223,6 +223,76 @@ TEST(IREligibility, ATranslationRefusesRatesWithAnOffsetAndVerificationUnstatabl
   }
 }
 
+/// For design verification the tool approves a block that the IR cannot take as it is; two types state no
+/// parameters, and a B-Function block answers for itself.
+TEST(IREligibility, VerificationAsksItsToolForABlockThatKeepsItsTemplateFunctionAndChecksParametersByType) {
+  const auto model = [](std::string_view settings, std::string_view blocks, std::string_view environment = "") {
+    return fmt::format(R"("settings": {{"translation": "DesignVerification", "parameterTuning": "Inlined"{}}}, {}
+      "blocks": [{{"name": "u", "type": "Inport", "irCapable": true}}, {},
+                 {{"name": "y", "type": "Outport", "inputs": ["x"]}}])",
+                       settings, environment, blocks);
+  };
+  constexpr std::string_view kApproves = R"("environment": {"functions": {"vqavteng": [{"outputs": [true]}]}},)";
+  const auto gain = [](std::string_view facts) {
+    return fmt::format(R"({{"name": "x", "type": "Gain", "inputs": ["u"], "irCapable": true{}}})", facts);
+  };
+  const struct {
+    std::string what;
+    std::string model;
+    std::string_view reason;
+  } kCases[] = {
+      {"both implementations, the IR preferred", model("", gain(R"(, "templateFunction": true)")), ""},
+      {"both implementations, refused by the tool",
+       model(R"(, "preferIR": false)", gain(R"(, "templateFunction": true)")), "Vequor:blocks:CGIRUnSupBlockType"},
+      {"both implementations, approved by the tool",
+       model(R"(, "preferIR": false)", gain(R"(, "templateFunction": true)"), kApproves), ""},
+      {"an infinite value held as an array",
+       model("", gain(R"(, "parameters": {"Gain": {"value": "Inf", "asArray": true}})")),
+       "Vequor:Parameters:InfParamUnSup"},
+      {"a logical array", model("", gain(R"(, "parameters": {"Gain": {"value": true, "asArray": true}})")), ""},
+      {"a merge", model("", R"({"name": "x", "type": "Merge", "inputs": ["u", "u"], "irCapable": true,
+                                "parameters": {"InitialOutput": {"value": "Inf"}}})"),
+       ""},
+      {"a B-Function block", model("", R"({"name": "x", "type": "B-Function", "inputs": ["u"], "irCapable": true})"),
+       ""},
+  };
+  for (const auto& [what, text, reason] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(refusalOf(text, Phase::Compiled).id, reason);
+  }
+
+  // A parameter without a name of its own is named as its dialog parameter.
+  const Refusal unnamed =
+      refusalOf(model("", gain(R"(, "parameters": {"Gain": {"value": "Inf", "named": false}})")), Phase::Compiled);
+  EXPECT_EQ(unnamed.id, "Vequor:Parameters:InfParamUnSup");
+  EXPECT_THAT(unnamed.arguments, testing::ElementsAre("Gain", "m/x"));
+}
+
+/// What is external about an input is the variable it reads; and verification tells its tool when no block is left.
+TEST(IREligibility, VerificationMarksTheSourceOfAnExternalInputAndNotesAModelWithoutBlocks) {
+  const TestBuild build(R"("settings": {"translation": "DesignVerification"},
+    "blocks": [{"name": "u", "type": "Inport", "irCapable": true},
+               {"name": "g", "type": "Gain", "irCapable": true,
+                "inputs": [{"block": "u", "externalInput": "External"}]},
+               {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::Compiled);
+  EXPECT_EQ(ZVBCGTest::getOutPortExtern(build.block("u"), 0), ExtOutPortType::External);
+  EXPECT_EQ(ZVBCGTest::getInPortExtern(build.block("g"), 0), ExtInPortType::Internal);
+  EXPECT_EQ(ZVBCGTest::getOutPortExtern(build.block("g"), 0), ExtOutPortType::Internal);
+
+  // The tool's notice is seen here as its failure.
+  const auto empty = [](std::string_view translation) {
+    return refusalOf(fmt::format(R"("settings": {{"translation": "{}"}},
+      "environment": {{"functions": {{"vqdvprivate": [{{"outputs": [], "error": "noticed"}}]}}}}, "blocks": [])",
+                                 translation),
+                     Phase::Compiled);
+  };
+  const Refusal noticed = empty("DesignVerification");
+  EXPECT_EQ(noticed.id, "Vequor:Platform:FunctionCallFailed");
+  EXPECT_THAT(noticed.arguments, testing::ElementsAre("vqdvprivate", "noticed"));
+  EXPECT_EQ(empty("PLC").id, "");
+}
+
 /// A function-call subsystem called from a root inport has a caller outside the net list; any other subsystem asks
 /// whether it is in the net list itself.
 TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnMark) {
