@@ -137,22 +137,31 @@ TEST(ZeroCrossingDataHandler, DescribesAnEventOnlyOfABlockThatKeepsEvents) {
   EXPECT_EQ(handlerOf("t", /*isEvent=*/true).getStorageClass(), ssZVBStorageType::Auto);
 }
 
-// Zero crossings take the storage of the model's default group of internal data: a legacy class keeps its own.
+// Zero crossings take the storage of the model's default group of internal data: a legacy class keeps its own, but not
+// in a rapid-accelerator build, whose data nothing outside the model sees.
 TEST(ZeroCrossingDataHandler, TakesTheStorageOfTheDefaultGroupOfInternalData) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true},
+  constexpr std::string_view kModel = R"({"name": "m", "settings": {"embeddedTarget": true},
     "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
     "codeMapping": {"defaults": {"Internal": {"storageClass": "Grouped"}}},
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "t", "type": "Abs", "inputs": ["u"], "zeroCrossings": [{"name": "hit"}]},
-      {"name": "y", "type": "Outport", "inputs": ["t"]}])",
-                        Phase::VarGroupsMade);
-  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  const ZVBCG::ZVBCGVarContainer* events = context->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
-  ASSERT_NE(events, nullptr);
-  const VQBlock* block = build.block("t");
-  const VQCG::ZeroCrossingDataHandler handler(context, std::make_unique<VQCG::BlockImpl>(block), events,
-                                              events->getIndex(block), /*isEvent=*/true);
-  EXPECT_EQ(handler.getStorageClass(), ssZVBStorageType::Custom);
+      {"name": "y", "type": "Outport", "inputs": ["t"]}]})";
+  const struct {
+    std::string model;
+    ssZVBStorageType storage;
+  } kCases[] = {
+      {std::string(kModel), ssZVBStorageType::Custom},
+      {patched(kModel, R"("settings": {"embeddedTarget": true, "rapidAccelerator": true})"), ssZVBStorageType::Auto}};
+  for (const auto& [model, storage] : kCases) {
+    const TestBuild build(model, Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const ZVBCG::ZVBCGVarContainer* events = context->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+    ASSERT_NE(events, nullptr);
+    const VQBlock* block = build.block("t");
+    const VQCG::ZeroCrossingDataHandler handler(context, std::make_unique<VQCG::BlockImpl>(block), events,
+                                                events->getIndex(block), /*isEvent=*/true);
+    EXPECT_EQ(handler.getStorageClass(), storage);
+  }
 }
 
 TEST(DataInterfaceRecord, NamesTheOwnerAndFilesOfAnExportedGlobalButNotOfAnImportedOne) {
