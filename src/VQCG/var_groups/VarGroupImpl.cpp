@@ -183,10 +183,8 @@ void VarGroupImpl::addBusPointerFieldElements() {
     for (int field = 0; field < structure->numFields(); ++field) {
       if (!util.treatAsPointer(structure, field))
         continue;
-      // The member holds what the field points at.
-      CG::Type* fieldType = structure->fieldType(field);
-      const CG::PointerType* pointer = CG::PointerType::cast(fieldType);
-      CG::Var* data = cg_var_create(var->scope(), pointer ? pointer->base() : fieldType,
+      // The member is of the field's own type; the field is reached through it.
+      CG::Var* data = cg_var_create(var->scope(), structure->fieldType(field),
                                     util.generatePtrDataFieldName(context, var->name(), structure->fieldName(field)));
       vars.push_back(data);
       zvbCreateVarTag(data, ZVBCG::ZVB_CG_VARGROUP_VAR, vq::count(vars));

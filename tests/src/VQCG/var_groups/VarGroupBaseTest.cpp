@@ -53,9 +53,9 @@ TEST(VarGroupBase, ReachesEachBusPointerFieldThroughAMemberOfItsOwnOnce) {
   const std::vector<ZVBCG::VarGroupElement*> elements = inputs->getElements();
   ASSERT_EQ(elementNames(*inputs), (std::vector<std::string>{"r", "q", "r_data"}));
 
-  // The member holds the data pointed at, stands for the bus's record and is a var-group variable.
+  // The member is of the field's own type, stands for the bus's record and is a var-group variable.
   const ZVBCG::VarGroupElement* data = elements[2];
-  EXPECT_EQ(data->var()->type()->name(), "real32_T");
+  EXPECT_EQ(data->var()->type()->name(), "SinglePtr");
   EXPECT_EQ(data->getRecordIndex(), elements[0]->getRecordIndex());
   EXPECT_EQ(data->getVarGroupElementType(), elements[0]->getVarGroupElementType());
   EXPECT_TRUE(ZVBCG::isVarGroupVar(data->var()));
