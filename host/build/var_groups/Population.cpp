@@ -90,9 +90,11 @@ const std::string* autosarDWorkName(const VqAutosarClient& client, const VQBlock
   return nullptr;
 }
 
-/// The IR reads and writes an AUTOSAR port whose access function replaces its variable through that function.
+/// The IR reads and writes an AUTOSAR port whose access function replaces its variable through that function. The code
+/// of a model that is no AUTOSAR component has no such functions, whatever its mapping says.
 void markAccessFunctionReplacement(const VQBlock* rootPort, std::initializer_list<CG::Var*> vars) {
-  if (!VqAutosarModelMappingCodeGen::getInstance()->getPortMapping(rootPort).replacesVariable)
+  if (!rootPort->getGrBlockDiagram()->getZVBAutosarCtrl() ||
+      !VqAutosarModelMappingCodeGen::getInstance()->getPortMapping(rootPort).replacesVariable)
     return;
   for (CG::Var* var : vars)
     if (var)

@@ -166,6 +166,31 @@ TEST(RootPortElements, OfAFunctionCallInputAreNeededOnlyWhereATaskSpecificationF
   }
 }
 
+// A port whose AUTOSAR access function replaces its variable leaves the structure of root inputs; a model that is no
+// AUTOSAR component has no such functions, so there the port stays a member, whatever its mapping says.
+TEST(RootPortVariables, LeaveTheRootInputsOnlyWhereAnAutosarAccessFunctionReplacesThem) {
+  for (const bool isAutosar : {true, false}) {
+    SCOPED_TRACE(isAutosar);
+    const TestBuild build(R"("settings": {"autosar": )" + std::string(isAutosar ? "true" : "false") +
+                              R"(, "embeddedTarget": true}, "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "v", "type": "Inport"}, {"name": "s", "type": "Sum", "inputs": ["u", "v"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}],
+      "autosarMapping": {"ports": [
+        {"block": "u", "accessMode": "ExplicitReceive", "port": "P", "element": "E", "replacesVariable": true},
+        {"block": "v", "accessMode": "ExplicitReceive", "port": "Q", "element": "E"}]})",
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    CG::Var* u = context->getFlattenedVarForRootInport(build.block("u"));
+    CG::Var* v = context->getFlattenedVarForRootInport(build.block("v"));
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(u->hasTag<ZVBCG::AutosarAccessFcnReplaceTag>(), isAutosar);
+    EXPECT_EQ(context->GetVarGroupForCGVar(u) == nullptr, isAutosar);
+    EXPECT_FALSE(v->hasTag<ZVBCG::AutosarAccessFcnReplaceTag>());
+    EXPECT_NE(context->GetVarGroupForCGVar(v), nullptr);
+  }
+}
+
 TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnType) {
   const TestBuild build(R"("irContext": {"rowMajor": true},
     "types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
