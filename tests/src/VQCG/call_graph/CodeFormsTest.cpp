@@ -257,6 +257,34 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
   }
 }
 
+// Under the prototype of a referenced model's step function, a chart whose functions take its data cannot keep
+// them when its output leaves the model by value. Alone in a model of one instance it becomes a function of its own;
+// a model of several instances keeps it reusable.
+TEST(CodeForms, AChartFeedingAnOutputReturnedByValueGivesUpItsReusableCalls) {
+  const auto model = [](std::string_view category, int instances) {
+    return rootOf({chart("s", "auto", R"({"hasSubFunctions": true, "hasReusableCalls": true})")}) +
+           fmt::format(R"(, "settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code",
+        "instancesAllowed": {}}}, "codeMapping": {{"stepArguments": [
+          {{"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}},
+          {{"category": "{}", "objectType": "Outport", "portNum": 0, "argName": "y"}}]}})",
+                       instances, category);
+  };
+  const struct {
+    std::string_view category;
+    int instances;
+    ZVBSysCode code;
+  } cases[] = {
+      {"Value", 1, ZVBSYS_NONREUSED_FCN},
+      {"Value", 2, ZVBSYS_REUSED_FCN},
+      {"Pointer", 1, ZVBSYS_INLINED},
+  };
+  for (const auto& [category, instances, code] : cases) {
+    const TestBuild build(model(category, instances), Phase::Compiled);
+    EXPECT_EQ(codeOf(build, "s"), code) << category << instances;
+    EXPECT_TRUE(build.warnings().empty()) << category << instances;
+  }
+}
+
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
   const auto inReusable = [](std::string_view facts = "") {
     return fmt::format(R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
