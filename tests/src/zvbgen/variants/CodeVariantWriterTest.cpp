@@ -153,7 +153,8 @@ TEST(CodeVariantWriter, AControlWithoutValueIsRefusedWithTheModelBlockThatUsesIt
   }
 }
 
-// Variant Source blocks whose choices are not exactly one at a time get checks, grouped by their conditions.
+// Variant Source blocks whose choices are not exactly one at a time get checks, grouped by their conditions. A block
+// that the preprocessor does not select takes none, nor one that may have no active choice and has one possible.
 TEST(CodeVariantWriter, InlineVariantsThatMayHaveNoneOrSeveralActiveChoicesAreChecked) {
   TestBuild build(R"json("settings": {"codeVariants": true, "variantControls": {"MODE": {}}},
     "blocks": [
@@ -166,10 +167,16 @@ TEST(CodeVariantWriter, InlineVariantsThatMayHaveNoneOrSeveralActiveChoicesAreCh
        "variantPorts": {"controls": ["MODE == 1", "(default)"]}},
       {"name": "twice true", "type": "VariantSource", "inputs": ["u", "u", "u"],
        "variantPorts": {"controls": ["true", "MODE == 3", "true"]}},
+      {"name": "unconditional", "type": "VariantSource", "inputs": ["u", "u"],
+       "variantPorts": {"controls": ["MODE == 1", "MODE == 2"], "generatePreprocessorConditionals": false}},
+      {"name": "one possible", "type": "VariantSource", "inputs": ["u", "u"],
+       "variantPorts": {"controls": ["false", "MODE == 1"], "allowZeroVariantControls": true}},
       {"name": "y", "type": "Outport", "inputs": ["second"]},
       {"name": "z", "type": "Outport", "inputs": ["first \"one\""]},
       {"name": "w", "type": "Outport", "inputs": ["complete"]},
-      {"name": "v", "type": "Outport", "inputs": ["twice true"]}
+      {"name": "v", "type": "Outport", "inputs": ["twice true"]},
+      {"name": "t", "type": "Outport", "inputs": ["unconditional"]},
+      {"name": "s", "type": "Outport", "inputs": ["one possible"]}
     ])json",
                   Phase::Loaded);
   const CodeVariants written = writeCodeVariants(build);
@@ -209,6 +216,14 @@ TEST(CodeVariantWriter, AVariantParameterWhoseChoicesMayAllFailIsChecked) {
   const TestBuild closed(model(R"([{"condition": "MODE == 1", "value": 2}, {"condition": "", "value": 0}])"),
                          Phase::ParametersCollected);
   EXPECT_THAT(writeCodeVariants(closed).text, testing::Not(testing::HasSubstr("ErrorCheckVariantGroup")));
+
+  // Start-up code, not the preprocessor, chooses the value of a variable active at start-up.
+  nlohmann::json startup = nlohmann::json::parse(
+      R"({"name": "m", )" +
+      model(R"([{"condition": "MODE == 2", "value": 3}, {"condition": "MODE == 1", "value": 2}])") + "}");
+  startup["workspace"]["K"]["activation"] = "Startup";
+  const TestBuild chosenAtStartup(startup.dump(), Phase::ParametersCollected);
+  EXPECT_THAT(writeCodeVariants(chosenAtStartup).text, testing::Not(testing::HasSubstr("ErrorCheckVariantGroup")));
 }
 
 // The variant subsystem of the example, whose choices the preprocessor selects by MODE.
@@ -241,6 +256,39 @@ TEST(CodeVariantWriter, AVariantSubsystemListsItsChoicesAndIsCheckedWhenTheyMayA
   EXPECT_EQ(otherFile.child("CodeVariants")["NumCodeVariantGroups"], "1");
   EXPECT_TRUE(otherFile.child("CodeVariants").children("CodeVariantGroup").empty());
   EXPECT_TRUE(otherFile.child("CodeVariants").children("ErrorCheckVariantGroup").empty());
+}
+
+// A variant subsystem that may have no active choice needs a check only while it has more than one choice, and one
+// without choices is counted but written no group.
+TEST(CodeVariantWriter, AVariantSubsystemThatMayHaveNoActiveChoiceIsCheckedOnlyWithSeveral) {
+  const std::pair<int, bool> cases[] = {{2, true}, {1, false}, {0, false}};
+  for (const auto& [choices, checked] : cases) {
+    // The example's subsystem holds in, gentle, sharp, merge and out; the choices beyond the first ones go.
+    nlohmann::json model = nlohmann::json::parse(example("variants"));
+    // Without choices, the control keeps the model's code variants.
+    model["settings"]["variantControls"] = {{"MODE", nlohmann::json::object()}};
+    nlohmann::json& filter = model["blocks"][1];
+    filter["allowZeroVariantControls"] = true;
+    nlohmann::json& blocks = filter["blocks"];
+    blocks.erase(blocks.begin() + 1 + choices, blocks.begin() + (choices == 0 ? 4 : 3));
+    if (choices == 0)
+      blocks.back()["inputs"] = {"in"};
+    if (choices == 1)
+      blocks[2]["inputs"].erase(1);
+    TestBuild build(model.dump(), Phase::Named);
+    const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
+    ASSERT_EQ(written.refusal.id, "") << choices;
+    const Record file = Record::parse(written.text);
+    const Record& variants = file.child("CodeVariants");
+    EXPECT_EQ(variants["NumCodeVariantGroups"], "1") << choices;
+    const std::vector<const Record*> groups = variants.children("CodeVariantGroup");
+    ASSERT_EQ(groups.size(), choices == 0 ? 0U : 1U) << choices;
+    if (!groups.empty()) {
+      EXPECT_EQ((*groups[0])["AZVCIsOn"], "1") << choices;
+      EXPECT_EQ((*groups[0])["NumExpandedBlocks"], std::to_string(choices)) << choices;
+    }
+    EXPECT_EQ(variants.children("ErrorCheckVariantGroup").size(), checked ? 1U : 0U) << choices;
+  }
 }
 
 // The choices of the example's variant subsystem under other conditions: a check is written unless exactly one choice
