@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <sstream>
 
 namespace test {
@@ -323,10 +324,10 @@ TEST(CodeVariantWriter, AVariantSubsystemWhoseChoicesMayOverlapOrAlwaysHoldIsChe
   }
 }
 
-// The task of a function-call root input exists under the input's condition.
+// The task of a function-call root input exists under the input's condition; that of a rate of no such input always.
 TEST(CodeVariantWriter, ATaskOfAConditionalFunctionCallInputHasItsCondition) {
   TestBuild build(R"("settings": {"exportFunctions": true, "variantControls": {"MODE": {}}},
-    "rates": [{"period": 1}, {"kind": "Async", "priority": 1, "task": "a"}],
+    "rates": [{"period": 1}, {"kind": "Async", "priority": 1, "task": "a"}, {"kind": "Async", "priority": 2, "task": "b"}],
     "blocks": [
       {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}], "rate": 1,
        "variant": {"condition": "MODE == 1", "active": false}},
@@ -342,8 +343,10 @@ TEST(CodeVariantWriter, ATaskOfAConditionalFunctionCallInputHasItsCondition) {
   ASSERT_EQ(written.refusal.id, "");
   const Record file = Record::parse(written.text);
   const Record& variants = file.child("CodeVariants");
-  EXPECT_EQ(variants["NumTIDsWithCGVCE"], "2");
+  EXPECT_EQ(variants["NumTIDsWithCGVCE"], "3");
   EXPECT_EQ(variants.child("TIDWithCGVCE", 0).fields, (std::vector<std::pair<std::string, std::string>>{{"TID", "0"}}));
+  // The task of b exists whatever the controls.
+  EXPECT_EQ(variants.child("TIDWithCGVCE", 2).fields, (std::vector<std::pair<std::string, std::string>>{{"TID", "2"}}));
   EXPECT_EQ(variants.child("TIDWithCGVCE", 1).fields, (std::vector<std::pair<std::string, std::string>>{
                                                           {"TID", "1"},
                                                           {"NetCGVCEPoundIf", R"("MODE == 1")"},
@@ -359,6 +362,9 @@ TEST(CodeVariantWriter, AutosarConditionsReadTheirControlsAsSystemConstantsOrPos
       nlohmann::json::parse(example("variants", R"("settings": {"codeVariants": true, "autosar": true,
                                           "variantControls": {"V": {"condition": "MODE == 1"}}})"));
   model["blocks"][1]["blocks"][2]["variant"]["startup"] = true;
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "pick", "type": "VariantSource", "inputs": ["u", "u"],
+                                                      "variantPorts": {"controls": ["MODE == 1", "MODE == 3"]}})"));
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "z", "type": "Outport", "inputs": ["pick"]})"));
   TestBuild build(model.dump(), Phase::Named);
   const CodeVariants written = writeCodeVariantsOfNamedBuild(build);
   ASSERT_EQ(written.refusal.id, "");
@@ -366,8 +372,12 @@ TEST(CodeVariantWriter, AutosarConditionsReadTheirControlsAsSystemConstantsOrPos
   const Record& variants = file.child("CodeVariants");
   EXPECT_EQ(variants.child("VequorVariantObject")["Name"], "V");
   EXPECT_EQ(variants.child("VequorVariantObject")["IsImported"], "1");
-  EXPECT_EQ(variants.child("ErrorCheckVariantGroup")["VariantControlList"],
-            R"(["Rte_PbCon_MODE == 2", "Rte_SysCon_MODE == 1"])");
+  std::map<std::string, std::string> checks;
+  for (const Record* group : variants.children("ErrorCheckVariantGroup"))
+    checks[(*group)["BlockNameList"]] = (*group)["VariantControlList"];
+  EXPECT_EQ(checks, (std::map<std::string, std::string>{
+                        {R"(["variants/filter"])", R"(["Rte_PbCon_MODE == 2", "Rte_SysCon_MODE == 1"])"},
+                        {R"(["variants/pick"])", R"(["Rte_SysCon_MODE == 1", "Rte_SysCon_MODE == 3"])"}}));
 }
 
 } // namespace
