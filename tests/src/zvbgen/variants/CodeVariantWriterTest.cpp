@@ -154,6 +154,15 @@ TEST(CodeVariantWriter, AControlWithoutValueIsRefusedWithTheModelBlockThatUsesIt
   }
 }
 
+TEST(CodeVariantWriter, AControlWhoseValueIsNoSingleNumberIsRefused) {
+  TestBuild build(std::string(kPlainModel) + R"(, "workspace": {"X": {"value": [1, 2], "type": "int32"}},
+    "settings": {"variantControls": {"A": {"condition": "X == 1"}}, "normalVariantControls": [{"name": "X"}]})",
+                  Phase::Loaded);
+  const CodeVariants written = writeCodeVariants(build);
+  EXPECT_EQ(written.refusal.id, "Vequor:Variants:VariantControlValueNotInteger");
+  EXPECT_THAT(written.refusal.arguments, testing::ElementsAre("X"));
+}
+
 // Variant Source blocks whose choices are not exactly one at a time get checks, grouped by their conditions. A block
 // that the preprocessor does not select takes none, nor one that may have no active choice and has one possible.
 TEST(CodeVariantWriter, InlineVariantsThatMayHaveNoneOrSeveralActiveChoicesAreChecked) {
