@@ -1,6 +1,7 @@
 // Makes the blocks of a model with their ports and work vectors. The lines between them come later.
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/diagram/MessageQueueSpec.h"
 #include "engine/systems/ForEach.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterValues.h"
@@ -319,6 +320,13 @@ void read(Reader& reader, const Node& node, ForEachInfo& info) {
   if (!id)
     count->fail("expected an expression of the model's dimension symbols");
   info.symbolicIterations = *id;
+}
+
+void read(Reader& reader, const Node& node, MessageQueueSpec& queue) {
+  readFacts(reader, node, {}, queue);
+  // A count of messages, which code takes as an unsigned number.
+  if (const std::optional<Node> capacity = node.find("capacity"); capacity && !(queue.capacity >= 0))
+    capacity->fail("a queue holds at least 0 messages");
 }
 
 void loadBlocks(Reader& reader, const Node& owner, vqGraph& graph) {

@@ -21,8 +21,9 @@ namespace {
 unsigned getInportQueueCapacity(const VQBlock* messageInport) {
   if (VQMessagesCompiler::isUsingMsgService() || VQFEAT_ServiceFunctions.value() != 0)
     return 1;
+  // At least 0, and infinite for a queue without bound.
   const double capacity = getMessageQueueSpec(messageInport).capacity;
-  return capacity >= 0 ? static_cast<unsigned>(std::min<double>(capacity, std::numeric_limits<unsigned>::max())) : 0;
+  return static_cast<unsigned>(std::min<double>(capacity, std::numeric_limits<unsigned>::max()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/DescriptorQueries.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 namespace test {
 namespace {
@@ -131,6 +132,14 @@ TEST(RootPorts, AMessageInportQueuesAsItsBlockSaysOnlyWithoutServiceFunctions) {
   EXPECT_EQ(queued["inports"][0]["constructorArgIndex"], -1);
   EXPECT_EQ(queued["inports"][0]["dworkIndex"], -1);
   EXPECT_EQ(messagePorts(1)["inports"][0]["queueCapacity"], 1);
+
+  // A count of messages is never negative, nor undefined.
+  for (const std::string_view capacity : {"-1", "\"-Inf\"", "\"NaN\""})
+    EXPECT_THAT(loadErrorOf(fmt::format(
+                    R"("blocks": [{{"name": "request", "type": "Inport", "queue": {{"capacity": {}}}}}])", capacity)),
+                testing::HasSubstr("$.blocks[0].queue.capacity: a queue holds at least 0 messages"))
+        << capacity;
+  EXPECT_EQ(loadErrorOf(R"("blocks": [{"name": "request", "type": "Inport", "queue": {"capacity": 0}}])"), "");
 }
 
 // A message port served by a work vector names that vector, counted from 1, unless an AUTOSAR component's vector is
