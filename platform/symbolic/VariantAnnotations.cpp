@@ -48,6 +48,9 @@ VariantAnnotations::VariantAnnotations(const VQCompBD* compBD) {
 }
 
 VariantConditionTuple getConditionForParameter(const vqParam* parameter) {
-  const std::vector<const VQBlock*> users = gsp_refBlksArray(parameter);
+  // A block's own parameter exists where its block does; a workspace variable where the blocks that read it do.
+  std::vector<const VQBlock*> users = gsp_refBlksArray(parameter);
+  if (const VQBlock* owner = gsp_vqBlockOwner(parameter); users.empty() && owner)
+    users.push_back(owner);
   return users.empty() ? VariantConditionTuple() : BlockEMVCE(users).getEMVCEasTuple();
 }
