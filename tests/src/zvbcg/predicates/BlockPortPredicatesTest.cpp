@@ -127,7 +127,7 @@ TEST(BlockPortPredicates, OfBuffersAndExpressionsFollowTheCompiledModel) {
 }
 
 /// A block's zero crossings count as signals only where the solver detects them; the events are counted in any case.
-TEST(BlockPortPredicates, ZeroCrossingsAreSignalsOnlyWhereTheSolverLooksForThem) {
+TEST(BlockPortPredicates, ZeroCrossingsAreSignalsWhereTheSolverLooksForThemOrWhereTheBlockCountsItsOwn) {
   constexpr std::string_view kBlocks = R"("blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "a", "type": "Abs", "inputs": ["u"], "zeroCrossings": [{"name": "lo"}, {"name": "hi"}]},
@@ -139,6 +139,23 @@ TEST(BlockPortPredicates, ZeroCrossingsAreSignalsOnlyWhereTheSolverLooksForThem)
     EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("a")), detects ? 2 : 0);
     EXPECT_EQ(ZVBCGTest::getNumberOfZcEvents(build.block("u")), 0);
   }
+
+  // An opaque block counts its own, and a subsystem that simulation compiles counts its system's non-sampled ones,
+  // element by element, whether the solver looks for them or not.
+  const TestBuild build(R"("settings": {"zeroCrossingDetection": false}, "tasking": {"variableStep": true},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "o", "type": "Opaque", "inputs": ["u"], "opaqueZeroCrossings": 3, "opaqueZeroCrossingEvents": 1,
+       "zeroCrossings": [{"name": "ignored"}]},
+      {"name": "s", "type": "SubSystem", "code": "function", "simulatedThroughJIT": true, "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "a", "type": "Abs", "inputs": ["i"], "zeroCrossings": [{"name": "lo", "width": 2},
+                                                                     {"name": "sampled", "isNonsampled": false}]},
+        {"name": "o", "type": "Outport", "inputs": ["a"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["o"]}, {"name": "z", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::Compiled);
+  EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("o")), 3);
+  EXPECT_EQ(ZVBCGTest::getNumberOfZcEvents(build.block("o")), 1);
+  EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("s")), 2);
 }
 
 } // namespace

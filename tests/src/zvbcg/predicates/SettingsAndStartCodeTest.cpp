@@ -1,3 +1,4 @@
+#include "engine/blocks/VQBlock.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
@@ -121,20 +122,48 @@ TEST(StartCodePredicates, AnEnabledAlgorithmSubsystemSuppressesTheOutputOfItsBlo
     EXPECT_EQ(ZVBCGTest::suppressOutputUpdateByAlgorithmDescriptor(build.block(path)), suppressed) << path;
 }
 
-/// An enable port stands for a parameter only on a block whose enable and reset ports are parameter ports.
-TEST(DataPredicates, AControlParameterPortIsAnEnablePortOfABlockWithParameterPorts) {
+/// An enable or reset port stands for a parameter only on a block whose enable and reset ports are parameter ports.
+TEST(DataPredicates, AControlParameterPortIsAnEnableOrResetPortOfABlockWithParameterPorts) {
   for (const bool parameterPorts : {true, false}) {
     const TestBuild build(fmt::format(R"("blocks": [
         {{"name": "u", "type": "Inport"}}, {{"name": "e", "type": "Inport"}},
-        {{"name": "s", "type": "SubSystem", "inputs": ["u", "e"], "controlParameterPorts": {}, "blocks": [
+        {{"name": "s", "type": "SubSystem", "inputs": ["u", "e"], "controlParameterPorts": {0}, "blocks": [
           {{"name": "i", "type": "Inport"}}, {{"name": "enable", "type": "EnablePort", "outputs": []}},
           {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
-        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+        {{"name": "r", "type": "Gain", "inputs": ["u", {{"block": "e", "kind": "Reset"}}],
+         "controlParameterPorts": {0}}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}, {{"name": "z", "type": "Outport", "inputs": ["r"]}}])",
                                       parameterPorts),
                           Phase::Compiled);
     EXPECT_EQ(ZVBCGTest::getControlPrmPortOn(build.block("s")), parameterPorts);
+    EXPECT_EQ(ZVBCGTest::getEnablePrmPortOn(build.block("s")), parameterPorts);
+    EXPECT_FALSE(ZVBCGTest::getResetPrmPortOn(build.block("s")));
+    EXPECT_EQ(ZVBCGTest::getResetPrmPortOn(build.block("r")), parameterPorts);
+    EXPECT_EQ(ZVBCGTest::getControlPrmPortOn(build.block("r")), parameterPorts);
+    EXPECT_FALSE(ZVBCGTest::getEnablePrmPortOn(build.block("r")));
     EXPECT_FALSE(ZVBCGTest::getControlPrmPortOn(build.block("u")));
   }
+}
+
+/// A block-function parameter is tunable only where the model says so, for a real value of a built-in type that its
+/// block computes from tunable variables without transforming it.
+TEST(DataPredicates, ABlockFunctionParameterIsTunableWhenItReadsTunableVariablesOfABuiltInRealType) {
+  const auto tunable = [](bool allowed, std::string_view variable, std::string_view parameter = "") {
+    const TestBuild build(fmt::format(R"("settings": {{"tunableBlockFunctionParameters": {}}},
+        "types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 4}}],
+        "workspace": {{"K": {{"value": 2{}}}}},
+        "blocks": [{{"name": "u", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"{}}}}}}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      allowed, variable, parameter),
+                          Phase::Compiled);
+    return ZVBCGTest::isBFcnTunablePrm(build.block("g")->getCompRTP(0), build.compiled());
+  };
+  EXPECT_TRUE(tunable(true, ""));
+  EXPECT_FALSE(tunable(false, ""));
+  EXPECT_FALSE(tunable(true, R"(, "imag": 1)", R"(, "imag": 1)"));
+  EXPECT_FALSE(tunable(true, R"(, "type": "F")", R"(, "type": "F")"));
+  EXPECT_FALSE(tunable(true, "", R"(, "transformed": true)"));
 }
 
 /// Only a data store memory block can sit in a block-function wrapper: by its work vector's mark or as a global store.
