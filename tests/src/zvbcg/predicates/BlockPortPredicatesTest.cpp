@@ -58,6 +58,34 @@ TEST(BlockPortPredicates, AnOutputIsExternalByTranslationMarkOrAnUnreadOutputWhi
   }
 }
 
+/// An input shares its source's variable only where neither its reuse level nor its own mark forbids it; and a signal
+/// conversion that other code reads is external though nobody in the model reads it.
+TEST(BlockPortPredicates, AnInputSharesItsSourcesVariableUnlessItForbidsReuse) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "blocked", "type": "Gain", "inputs": [{"block": "u", "sourceReuseBlocked": true}]},
+    {"name": "levelled", "type": "Gain", "inputs": [{"block": "u", "reuseLevel": 1}]},
+    {"name": "read", "type": "SignalConversion", "inputs": ["u"], "externalConversion": true},
+    {"name": "unread", "type": "SignalConversion", "inputs": ["u"]},
+    {"name": "y1", "type": "Outport", "inputs": ["g"]}, {"name": "y2", "type": "Outport", "inputs": ["blocked"]},
+    {"name": "y3", "type": "Outport", "inputs": ["levelled"]}])",
+                  Phase::Prepared);
+  VQBlock* source = build.block("u");
+  source->setCompInNetList(true);
+  source->setCompPGTBlockFuncCalledFromIR(false);
+  const ZVBCGTest::SourceOutput shared = ZVBCGTest::bUseBlockOutputVar(build.block("g"), 0);
+  EXPECT_EQ(shared.block, source);
+  EXPECT_TRUE(shared.isShared);
+  const ZVBCGTest::SourceOutput blocked = ZVBCGTest::bUseBlockOutputVar(build.block("blocked"), 0);
+  EXPECT_EQ(blocked.block, source);
+  EXPECT_FALSE(blocked.isShared);
+  EXPECT_EQ(ZVBCGTest::bGetReusableBlockOutputVar(build.block("levelled"), 0).block, nullptr);
+
+  EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("read"), 0), ExtOutPortType::External);
+  EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("unread"), 0), ExtOutPortType::Internal);
+}
+
 TEST(BlockPortPredicates, AVirtualInputIsNeverExternalAndAPieceOfASignalSharesNoVariable) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
