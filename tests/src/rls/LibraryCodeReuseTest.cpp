@@ -878,6 +878,11 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
           "workspace": {"K": {"value": [1, 2, 3], "symbolicDims": ["A"], "object": {"class": "Cal.Parameter",
                               "customStorageClass": "FromFile", "customAttributes": {"HeaderFile": "cal"}}}})",
        Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
+      // A variable whose value a variant condition chooses differs from model to model.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})", "g",
+       R"("workspace": {"MODE": {"value": 1, "type": "int32"},
+          "K": {"activation": "Startup", "choices": [{"condition": "MODE == 1", "value": 2}]}})",
+       Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
       // A chart that calls a function-call subsystem which its library does not share.
       {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
            {"name": "x", "type": "Inport"},
