@@ -510,6 +510,8 @@ TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
     /// Members of a merge patch of the model.
     std::string patch;
     std::string warning;
+    /// The library's shared utilities are gone since its code was made.
+    bool removesSharedUtilities = false;
   } cases[] = {
       {"", ".", false, "", "Vequor:librarycodegen:NoCachedFolder"},
       // The library's code lies below the library's folder, and the model's below the output folder.
@@ -518,15 +520,25 @@ TEST(ReusableLibrarySubsystems, SayWhyTheyCannotUseTheCodeOfTheirLibrary) {
        "Vequor:librarycodegen:ModelUsingModelSpecificFolderStructure"},
       // Other settings than the library's give other shared utilities.
       {".", ".", false, R"("settings": {"maxIdLength": 40})", "Vequor:librarycodegen:SharedUtilsCSMismatch"},
+      {".", ".", false, "", "Vequor:librarycodegen:SharedUtilsCSMismatch", true},
       {".", ".", true, "", "Vequor:librarycodegen:NoMatchingContext"},
       {".", ".", false, R"("libraryCode": {"outdatedContexts": ["lowpass_harness"]})",
        "Vequor:librarycodegen:LibraryCodeOutofDate"},
   };
-  for (const auto& [harnessFolder, modelFolder, changesGain, patch, warning] : cases) {
+  for (const auto& [harnessFolder, modelFolder, changesGain, patch, warning, removesSharedUtilities] : cases) {
     const TemporaryFolder folder;
     const std::filesystem::path out = folder.path() / "out";
     if (!harnessFolder.empty())
       buildInto(folder, out, harnessModel(harnessFolder));
+    if (removesSharedUtilities) {
+      std::vector<std::filesystem::path> shared;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.is_directory() && entry.path().filename() == "_shared")
+          shared.push_back(entry.path());
+      ASSERT_FALSE(shared.empty());
+      for (const std::filesystem::path& path : shared)
+        std::filesystem::remove_all(path);
+    }
     nlohmann::json model = nlohmann::json::parse(patched(linkedModel(modelFolder), patch));
     // Both instances change alike, so that they stay one function.
     for (const int instance : {2, 3})
