@@ -285,6 +285,16 @@ TEST(CodeForms, AChartFeedingAnOutputReturnedByValueGivesUpItsReusableCalls) {
   }
 }
 
+// A chart whose exported functions others can call keeps its code in a function of its own, to define them in.
+TEST(CodeForms, AChartThatDefinesCallableFunctionsIsNeverInlined) {
+  const std::string model = rootOf(
+      {chart("s", "inline", R"({"hasSubFunctions": true, "hasReusableCalls": true, "exportsFunctions": true})")});
+  EXPECT_EQ(codeOf(TestBuild(model, Phase::Compiled), "s"), ZVBSYS_INLINED);
+  const TestBuild build(model + R"(, "callableFunctions": {"tick": {"block": "s/f", "definition": "ThisModel"}})",
+                        Phase::Compiled);
+  EXPECT_EQ(codeOf(build, "s"), ZVBSYS_NONREUSED_FCN);
+}
+
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
   const auto inReusable = [](std::string_view facts = "") {
     return fmt::format(R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
