@@ -99,6 +99,57 @@ TEST(PolymorphicGroupTypeNames, WithoutACodeGenerationModelFindNoSingleInstanceV
   EXPECT_FALSE(population->getPolymorphicTypeNameUpdatedVarGroups().contains(*found));
 }
 
+// The model's own variant of a polymorphic model-data group is its self var group. It exchanges type names with the
+// single-instance variant at the model when their self type rules agree, keeping distinct names; when the rules
+// differ both keep their own.
+TEST(PolymorphicGroupTypeNames, OfTheModelsSelfGroupAreExchangedOnlyWhereTheSelfTypeRulesAgree) {
+  const struct {
+    std::string_view what;
+    std::string_view groups;
+    bool exchanged;
+  } cases[] = {
+      {"one dictionary class", R"("dictionary": {"storageClasses": [{"name": "poly", "implementations": {"Any": {
+         "type": "Structured", "typeNamingRule": "poly_T$M"}}}]},
+       "codeMapping": {"defaults": {"Internal": {"storageClass": "poly"}, "ModelData": {"storageClass": "poly"}}})",
+       true},
+      {"variants with rules of their own", R"("coderGroups": {"groups": [
+         {"name": "poly", "implementation": "SingleInstance", "structureTypeName": "one_T$M"},
+         {"name": "poly", "implementation": "MultiInstance", "structureTypeName": "many_T$M"}],
+         "defaults": {"GroupInternal": "poly", "GroupModelData": "poly"}})",
+       false},
+  };
+  for (const auto& [what, groups, exchanged] : cases) {
+    SCOPED_TRACE(what);
+    TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "multiInstance": true},
+      "hooks": {"IgnoreICMConstraints": 1}, )") +
+                    std::string(groups) + R"(,
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "y", "type": "Outport", "inputs": ["d"]}])");
+    const VQCG::CoderGroupManager& manager = *build.model()->getCGModel()->getCoderGroupManager();
+    const auto* root = build.compiled()->getCallGraph()->getRootNode();
+    const auto varGroupOf = [&](VQCG::CoderGroupImplementation implementation) -> ZVBCG::ZVBCGVarGroup* {
+      const VQCG::CoderDataGroup* group = manager.getCoderDataGroup("poly", implementation);
+      for (ZVBCG::ZVBCGVarGroup* candidate : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+        if (candidate->getCoderDataGroup() == group && candidate->getCallGraphNode() == root)
+          return candidate;
+      return nullptr;
+    };
+    ZVBCG::ZVBCGVarGroup* single = varGroupOf(VQCG::CoderGroupImplementation::SingleInstance);
+    ZVBCG::ZVBCGVarGroup* multi = varGroupOf(VQCG::CoderGroupImplementation::MultiInstance);
+    ASSERT_TRUE(single && multi);
+    ASSERT_TRUE(multi->getIsSelf());
+    if (!exchanged) {
+      EXPECT_TRUE(single->names().structureTypeName.starts_with("one_T"));
+      EXPECT_TRUE(multi->names().structureTypeName.starts_with("many_T"));
+      continue;
+    }
+    for (const ZVBCG::ZVBCGVarGroup* group : {single, multi})
+      EXPECT_TRUE(group->names().structureTypeName.starts_with("poly_T"));
+    EXPECT_NE(single->names().structureTypeName, multi->names().structureTypeName);
+  }
+}
+
 // The structure of a reusable function's data in a polymorphic group nests in the single-instance variant of the
 // group where its parent has one instance: the model's own structure, or that of a referenced model built for one
 // instance. Inside another reusable function, or in a model of many instances, it stays in the multi-instance variant.
