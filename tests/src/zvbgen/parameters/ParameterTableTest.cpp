@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 
 #include <cstring>
+#include <functional>
 
 namespace test {
 namespace {
@@ -521,30 +522,45 @@ TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
 /// The mask of a virtual subsystem inside a function that two subsystems reuse: the parameter of each instance is
 /// owned, for the code descriptor, by the virtual subsystem of the first instance, which alone has code of its own.
 /// Only the first instance's element is named ("masked" and "K"); the second instance's structure is of the same
-/// type, so its field goes by that name too.
+/// type, so its field goes by that name too. The reused function may be a hidden subsystem inside the drawn one: the
+/// counterpart is then found from the drawn subsystems, whose paths are the ones a user sees.
 TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceByItsCounterpartInTheFirst) {
-  const auto instance = [](std::string_view name, int qid) {
-    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+  const auto function = [](std::string_view name, int qid, std::string_view hidden) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", {} "inputs": ["u"], "blocks": [
         {{"name": "in", "type": "Inport"}},
         {{"name": "masked", "type": "SubSystem", "inputs": ["in"], "qid": {}, "parameters": {{"K": {{"value": 2}}}},
          "blocks": [{{"name": "a", "type": "Inport"}},
            {{"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
            {{"name": "b", "type": "Outport", "inputs": ["g"]}}]}},
-        {{"name": "out", "type": "Outport", "inputs": ["masked"]}}]}},
-      {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
-                       name, qid, name, name);
+        {{"name": "out", "type": "Outport", "inputs": ["masked"]}}]}})",
+                       name, hidden, qid);
   };
-  const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])", instance("first", 7),
-                                    instance("second", 8)));
-  const nlohmann::json parameters = build.descriptor()["parameters"];
-  ASSERT_EQ(parameters.size(), 2U);
-  for (const nlohmann::json& parameter : parameters) {
-    EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
-    EXPECT_EQ(parameter["qid"], "m:7");
-    EXPECT_EQ(parameter["implementation"]["elementIdentifier"], "masked_K");
+  const auto drawn = [&](std::string_view name, int qid) {
+    return fmt::format(R"({}, {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})", function(name, qid, ""), name,
+                       name);
+  };
+  const auto wrapped = [&](std::string_view name, int qid) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "inputs": ["u"], "blocks": [
+        {{"name": "u", "type": "Inport"}}, {},
+        {{"name": "v", "type": "Outport", "inputs": ["hidden"]}}]}},
+      {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
+                       name, function("hidden", qid, R"("synthesizedReason": 1,)"), name, name);
+  };
+  using Instance = std::function<std::string(std::string_view, int)>;
+  for (const auto& [label, instance] : {std::pair<const char*, Instance>("drawn", drawn), {"hidden", wrapped}}) {
+    SCOPED_TRACE(label);
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])", instance("first", 7),
+                                      instance("second", 8)));
+    const nlohmann::json parameters = build.descriptor()["parameters"];
+    ASSERT_EQ(parameters.size(), 2U);
+    for (const nlohmann::json& parameter : parameters) {
+      EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
+      EXPECT_EQ(parameter["qid"], "m:7");
+      EXPECT_EQ(parameter["implementation"]["elementIdentifier"], "masked_K");
+    }
+    EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["type"],
+              parameters[1]["implementation"]["baseRegion"]["type"]);
   }
-  EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["type"],
-            parameters[1]["implementation"]["baseRegion"]["type"]);
 }
 
 } // namespace
