@@ -55,6 +55,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,7 +77,11 @@ void writeMessageQueue(const ZVBInfo* info, const VQBlock* inport) {
   case MessageQueueSpec::Type::LIFO: writer->wrStringParam("MessageQueueType", "SS_MESSAGE_QUEUE_LIFO"); break;
   case MessageQueueSpec::Type::Priority: writer->wrStringParam("MessageQueueType", "SS_MESSAGE_QUEUE_PRIORITY"); break;
   }
-  writer->wrIntegerParam("MessageQueueLength", std::isinf(queue.capacity) ? -1 : static_cast<int>(queue.capacity));
+  // A finite length beyond what the record's integer holds is written as the largest one.
+  writer->wrIntegerParam("MessageQueueLength",
+                         std::isinf(queue.capacity)
+                             ? -1
+                             : static_cast<int>(std::min<double>(queue.capacity, std::numeric_limits<int>::max())));
   writer->wrIntegerParam("MessageQueueID", queue.id);
   writer->wrIntegerParam("MessageExInportID", queue.externalInportId);
 }

@@ -540,9 +540,10 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   TestBuild build(R"("blocks": [
       {"name": "p", "type": "Inport", "transportsMessages": true,
        "queue": {"type": "Priority", "order": "Descending", "capacity": "Inf", "id": 4, "externalInportId": 2}},
-      {"name": "l", "type": "Inport", "transportsMessages": true, "queue": {"type": "LIFO", "capacity": 3}},
+      {"name": "l", "type": "Inport", "transportsMessages": true, "queue": {"type": "LIFO", "capacity": 3.9}},
       {"name": "u", "type": "Inport"},
-      {"name": "r", "type": "Inport", "transportsMessages": true, "queue": {"type": "Priority", "order": "Ascending"}},
+      {"name": "r", "type": "Inport", "transportsMessages": true, "queue": {"type": "Priority", "order": "Ascending",
+                                                                       "capacity": 1e10}},
       {"name": "a", "type": "Outport", "inputs": ["p"]}, {"name": "b", "type": "Outport", "inputs": ["l"]},
       {"name": "c", "type": "Outport", "inputs": ["u"]}, {"name": "d", "type": "Outport", "inputs": ["r"]}])");
   const Record& priority = input(build, 0);
@@ -560,6 +561,8 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   EXPECT_EQ(plain["IsMessage"], "0");
   EXPECT_FALSE(plain.has("MessageQueueType"));
   EXPECT_EQ(input(build, 3)["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_ASCENDING");
+  // A length is truncated; one beyond the record's integer is the largest that it holds.
+  EXPECT_EQ(input(build, 3).integer("MessageQueueLength"), 2147483647);
 }
 
 } // namespace
