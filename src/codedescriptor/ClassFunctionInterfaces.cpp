@@ -63,21 +63,24 @@ bool isReturnedByValue(const ArgSpec& spec) {
   return spec.objectType == ArgObjectType::Outport && spec.category == ArgCategory::Value;
 }
 
-/// The returned outport is the one that the class's step method returns: the last passed by value, wherever it stands
-/// among the specifications; the others name the arguments in their order.
+/// The class's step method returns the last outport passed by value, wherever it stands among the specifications, and
+/// takes no argument for any outport passed by value; the other specifications name the arguments in their order.
 void nameStepArguments(coder::types::FunctionPrototype& prototype, std::span<const ArgSpec> specs) {
   if (specs.empty())
     return;
-  const ArgSpec* returned = nullptr;
   if (prototype.getReturn()) {
     const auto last = std::ranges::find_if(specs.rbegin(), specs.rend(), isReturnedByValue);
     // Specifications of another source than the class's own may return none; then the first names the return.
-    returned = last == specs.rend() ? &specs.front() : &*last;
-    prototype.getReturn()->setName(returned->argName);
+    if (last == specs.rend()) {
+      prototype.getReturn()->setName(specs.front().argName);
+      specs = specs.subspan(1);
+    } else {
+      prototype.getReturn()->setName(last->argName);
+    }
   }
   std::vector<const ArgSpec*> arguments;
   for (const ArgSpec& spec : specs)
-    if (&spec != returned)
+    if (!prototype.getReturn() || !isReturnedByValue(spec))
       arguments.push_back(&spec);
   const std::vector<coder::types::FunctionArgumentPtr>& protoArgs = prototype.getArguments();
   const int inArgSize = vq::count(arguments);

@@ -85,6 +85,27 @@ TEST(ModelClass, EachArgumentOfTheStepMethodKeepsTheNameOfItsPortWhereverTheResu
   EXPECT_EQ(step["prototype"]["arguments"][0]["type"]["ref"], "Matrix real_T[4]");
 }
 
+// Of two outports passed by value the later is returned and neither is an argument.
+TEST(ModelClass, TheStepMethodReturnsTheLastOutportPassedByValueAndTakesNoneOfThemAsArguments) {
+  const std::string arguments = fmt::format(
+      R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+          "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [{}, {}, {}, {}]}}}},
+        "blocks": [
+          {{"name": "setpoint", "type": "Inport"}},
+          {{"name": "measured", "type": "Inport"}},
+          {{"name": "command", "type": "Outport", "inputs": ["setpoint"]}},
+          {{"name": "echo", "type": "Outport", "inputs": ["measured"]}}])",
+      argument("Value", "Outport", 0, "command"), argument("Pointer", "Inport", 0, "setpoint"),
+      argument("Value", "Outport", 1, "echo"), argument("Pointer", "Inport", 1, "measured"));
+  const json descriptor = TestBuild(cppClass(arguments)).descriptor();
+  const json& step = descriptor["outputFunctions"][0];
+  EXPECT_THAT(memberNamesOf(step["prototype"]["arguments"]), testing::ElementsAre("setpoint", "measured"));
+  EXPECT_EQ(step["prototype"]["return"]["name"], "echo");
+  EXPECT_EQ(step["actualArgs"],
+            json::parse(R"([{"ref": "DataInterface setpoint"}, {"ref": "DataInterface measured"}])"));
+  EXPECT_EQ(step["actualReturn"]["ref"], "DataInterface echo");
+}
+
 TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
   TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "classNamespace": "ns",
       "inports": {"method": "Method", "visibility": "public"},
