@@ -339,7 +339,7 @@ CG::Var* createVar(PopulateVarGroupsFcnIF& vgi, int dataIdx, CG::Scope* scope) {
   if (block->getBlockType() != VQ_RATETRANS_BLOCK)
     ZVB_CORE::CoderDITag::setCoderDI(var, coderDI);
 
-  if (dwork == 0 && isDataStore(block) && root->getMdlRefTgtType() == MdlRefTgtType::Code &&
+  if (dwork == 0 && isDataStore(block) && root->getMdlRefTgtType() == MdlRefTgtType::Simulation &&
       (vqcomp::dsm::DataStoreGlobalDSM(block) || vqcomp::dsm::DataStoreSharedLocalDSM(block))) {
     ZVBCG::zvbCreateVarTag3(var, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR, dataIdx, block->getDataStore().modelIndex);
   } else {

@@ -55,19 +55,24 @@ TEST(WorkVectorVars, CppCodeCannotKeepAStructureAComplexNumberOrAStandardContain
   EXPECT_EQ(refusalOf(rateTransition(/*isCpp=*/false, "double", R"(, "complex": true)")).id, "");
 }
 
-TEST(WorkVectorVars, AGlobalDataStoreOfACodeTargetIsKnownByItsModelIndex) {
-  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"},
+TEST(WorkVectorVars, AGlobalDataStoreOfASimulationTargetIsKnownByItsModelIndex) {
+  for (const std::string_view target : {"Simulation", "Code"}) {
+    SCOPED_TRACE(target);
+    TestBuild build(std::string(R"("settings": {"modelReferenceTarget": ")") + std::string(target) + R"("},
     "blocks": [
       {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "globalDataStore": true}],
        "dataStore": {"modelIndex": 4}, "parameters": {"InitialValue": {"value": 0}}},
       {"name": "u", "type": "Inport"},
       {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}}])",
-                  Phase::VarGroupsMade);
-  CG::Var* store = dworkVar(build, "store");
-  ASSERT_NE(store, nullptr);
-  EXPECT_EQ(ZVBCG::getVarInfo(store).varType, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR);
-  EXPECT_EQ(ZVBCG::getVarInfo(store).index2, 4);
-  EXPECT_TRUE(build.model()->getZVBContext()->getDataStoreVarSet().contains(store));
+                    Phase::VarGroupsMade);
+    CG::Var* store = dworkVar(build, "store");
+    ASSERT_NE(store, nullptr);
+    const bool isSimulation = target == "Simulation";
+    EXPECT_EQ(ZVBCG::getVarInfo(store).varType == ZVBCG::ZVB_CG_GLOBAL_DSM_VAR, isSimulation);
+    if (isSimulation)
+      EXPECT_EQ(ZVBCG::getVarInfo(store).index2, 4);
+    EXPECT_TRUE(build.model()->getZVBContext()->getDataStoreVarSet().contains(store));
+  }
 }
 
 TEST(WorkVectorVars, TheSizesOfAVariableSizeRootInputWithAStorageClassAreAGlobalOfTheirOwn) {

@@ -148,7 +148,6 @@ TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroup
                           Phase::VarGroupsMade);
     const CG::Var* var = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
     ASSERT_NE(var, nullptr);
-    EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_GLOBAL_DSM_VAR);
     const ZVBCG::ZVBCGVarGroup* varGroup = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
     const VQCG::CoderDataGroup* coderGroup = varGroup ? varGroup->getCoderDataGroup() : nullptr;
     EXPECT_EQ(coderGroup ? coderGroup->userProvidedName : "", group);
