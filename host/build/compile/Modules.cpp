@@ -56,7 +56,9 @@ void writeIntoRootOutput(ZVBCG::ZVBContext& context, const VQBlock* outport) {
     return;
   const vqPort* source = sources.front().getOutputPort();
   const vqBlockIOBuffer* buffer = source->getBlock()->getCompBd()->blockIO.find(source);
-  if (!source->isBufferRemovable() || !buffer || buffer->port != source || !buffer->cgVar)
+  // Of several root Outports that read the output, the first holds it.
+  if (!source->isBufferRemovable() || !buffer || buffer->port != source || !buffer->cgVar ||
+      context.getRemovedVariables().contains(buffer->cgVar))
     return;
   context.addVarToRemovedVariables(buffer->cgVar);
   context.addDataConnector(buffer->cgVar, std::make_unique<ZVBCG::DataConnector>(rootOutput));

@@ -110,8 +110,9 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
   EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("k"), 0).front()).toSignalStr(), "[D0@4]");
 }
 
-// The clean-up of the code writes the removable output of g, which the root Outport y reads whole, into y; k then reads
-// y's variable. The delay's output shares a reusable storage class with its state, whose variable alone stays.
+// The clean-up of the code writes the removable output of g, which the root Outports y and then x read whole, into the
+// first, y; k then reads y's variable. The delay's output shares a reusable storage class with its state, whose
+// variable alone stays.
 TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   const TestBuild build(R"("settings": {"localBlockOutputs": false}, "blocks": [
     {"name": "u", "type": "Inport"},
@@ -121,6 +122,7 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
      "dworks": [{"name": "DSTATE", "state": true}]},
     {"name": "h", "type": "Gain", "inputs": ["d"], "outputs": [{"dims": [2], "removableBuffer": true}]},
     {"name": "y", "type": "Outport", "inputs": ["g"]},
+    {"name": "x", "type": "Outport", "inputs": ["g"]},
     {"name": "z", "type": "Outport", "inputs": ["k"]},
     {"name": "w", "type": "Outport", "inputs": ["d"]},
     {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]}])",
