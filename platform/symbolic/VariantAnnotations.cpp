@@ -48,9 +48,6 @@ VariantAnnotations::VariantAnnotations(const VQCompBD* compBD) {
 }
 
 VariantConditionTuple getConditionForParameter(const vqParam* parameter) {
-  // A block's own parameter exists where its block does; a workspace variable where the blocks that read it do.
-  std::vector<const VQBlock*> users = gsp_refBlksArray(parameter);
-  if (const VQBlock* owner = gsp_vqBlockOwner(parameter); users.empty() && owner)
-    users.push_back(owner);
+  const std::vector<const VQBlock*> users = gsp_refBlksArray(parameter);
   return users.empty() ? VariantConditionTuple() : BlockEMVCE(users).getEMVCEasTuple();
 }

@@ -302,15 +302,6 @@ TEST(Parameters, AVariableUsedOnlyUnderAVariantConditionCarriesIt) {
   const json parameter = entryNamed(TestBuild(model).descriptor()["parameters"], "Kh");
   EXPECT_EQ(parameter["variantInfo"], json::parse(R"({"kind": "VariantInfo", "codeCondition": "MODE == 1",
                                                       "active": true})"));
-
-  // A block's own parameter exists where its block does, active or not.
-  const json descriptor = TestBuild(example("variants")).descriptor();
-  std::vector<json> conditions;
-  for (const json& entry : descriptor["parameters"])
-    conditions.push_back(entry.value("variantInfo", json()));
-  EXPECT_THAT(conditions, testing::UnorderedElementsAre(
-                              json::parse(R"({"kind": "VariantInfo", "codeCondition": "MODE == 1", "active": true})"),
-                              json::parse(R"({"kind": "VariantInfo", "codeCondition": "MODE == 2"})")));
 }
 
 // A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
