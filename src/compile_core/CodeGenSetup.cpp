@@ -16,7 +16,9 @@
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 #include "vqcg_impl/foreach/VQCGImplicitIterSSUtil.h"
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
+#include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/zvbcg/DimSizeDWorks.h"
+#include "zvbgen/naming/NamingSteps.h"
 
 namespace {
 
@@ -48,7 +50,17 @@ void createRuntimeServices(const VQCompBD* cbd, const ZVBCG::ZVBContext& context
   }
 }
 
-void startCodeDescriptor(const VQCompBD* cbd, const ZVBCG::ZVBContext& context) {
+/// The parameters are described before naming them has recorded the virtual subsystems of first instances, through
+/// which the parameters of further instances find their owners; so they are recorded here, in the table that lasts
+/// for this description.
+void describeParametersEarly(VQCompBD* cbd, ZVBComponentInterfaceBuilder& builder) {
+  const VqAggParamTableScopedPtr table(cbd);
+  vq::throwIfError(table.getDiagnostic());
+  recordFirstInstanceVirtualSubsystems(cbd);
+  builder.buildParameterInterfaces();
+}
+
+void startCodeDescriptor(VQCompBD* cbd, const ZVBCG::ZVBContext& context) {
   const bool exitsEarly = VQFEAT_ZVBCGCodeInfoEarlyExit.value() == 1 && !cbd->getRootBD()->isModelReferenceTarget();
   if (!canGenerateCodeInfo(cbd) && !exitsEarly)
     return;
@@ -58,7 +70,7 @@ void startCodeDescriptor(const VQCompBD* cbd, const ZVBCG::ZVBContext& context) 
   builder->buildTimingInterfaces();
   builder->buildDataInterfaces();
   if (exitsEarly)
-    builder->buildParameterInterfaces();
+    describeParametersEarly(cbd, *builder);
 }
 
 } // namespace

@@ -47,6 +47,9 @@ void reserveRootOutportIdentifiers(const ZVBInfo* info);
 
 void registerProtectedParamIdentifiers(const ZVBInfo* info);
 void registerParamIdentifiers(const VqCallGraphNode* cg);
+/// Records in the parameter table the virtual subsystems of first instances that own parameters, as naming the
+/// parameters does, for a description of the parameters that comes before the identifiers are chosen.
+void recordFirstInstanceVirtualSubsystems(const VQCompBD* cbd);
 
 /// Names the arguments of the node's function. An isolated scope does not see the names around it.
 void registerCanonicalArgIds(const VqCallGraphNode* cg, bool isIsolated);

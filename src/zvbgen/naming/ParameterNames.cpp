@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 namespace {
 
 bool hidesParameterNames(const VQRootBD* bd) {
@@ -48,6 +50,42 @@ SFSConfig parameterRequest(const ZVBInfo* info, const vqParam* prm, std::string_
 void registerElement(const ZVBInfo* info, vqAggParamTableEl& element, const SFSConfig& request) {
   element.identifier = registerId(info->cbd, request);
   info->bd->getZVBContext()->paramIdentifierMap[gsp_name(element.paramLink)] = element.identifier;
+}
+
+/// A collapsed variable that a masked virtual subsystem owns: the descriptions of further instances find the
+/// subsystem again by its path in the first instance.
+void recordVirtualOwner(const vqAggParamTable* table, const vqParam* prm, const VQBlock* owner) {
+  if (gsp_paramType(prm) != WS_PARAM || !owner->getGrVirtualBlock() || owner->getBlockType() == VQ_OUTPORT_BLOCK)
+    return;
+  VQ_ASSERT(owner->getBlockType() == VQ_SUBSYSTEM_BLOCK);
+  vqRecordFirstInstanceVirtualSSBlock(table, owner);
+}
+
+/// The owner of an element that belongs to its block, which the names of the system and the owner record go by.
+const VQBlock* blockOwnerOf(const vqParam* prm) {
+  if (gsp_paramType(prm) != RUN_TIME_PARAM && !gsp_isTunableCollapsedWSPrm(prm))
+    return nullptr;
+  const VQBlock* owner = gsp_vqBlockOwner(prm);
+  VQ_ASSERT_MSG(owner != nullptr, "prmBlk != nullptr");
+  return owner;
+}
+
+/// The systems whose parameters the identifier walk names: the scope nodes that it reaches through first instances.
+void recordVirtualOwnersBelow(const VqCallGraphNode* cg, const vqAggParamTable* table,
+                              std::set<const VqCallGraphNode*>& visited) {
+  if (!visited.insert(cg).second)
+    return;
+  if (isScopeNode(cg)) {
+    const RecordRange range = cg->getCompInfo()->getZvbCompInfo()->parameters;
+    for (int position = 0; position < range.count; ++position) {
+      const vqParam* prm = table->table.at(range.first + position).paramLink;
+      if (const VQBlock* owner = blockOwnerOf(prm))
+        recordVirtualOwner(table, prm, owner);
+    }
+  }
+  for (const VqCallGraphNode* child : cg->getChildren())
+    if (FirstInstanceAndNotIgnored(child))
+      recordVirtualOwnersBelow(child, table, visited);
 }
 
 SFSConfig requestForElement(ZVBInfo* info, const vqAggParamTableEl& element, int position) {
@@ -136,15 +174,15 @@ void registerParamIdentifiers(const VqCallGraphNode* cg) {
     SFSConfig request = requestForElement(info, element, position);
     request.typeToken = pooledTypeToken(DtIdOrDouble(gsp_dataTypeId(prm)), info->bd);
 
-    if (gsp_paramType(prm) == RUN_TIME_PARAM || gsp_isTunableCollapsedWSPrm(prm)) {
-      const VQBlock* prmBlk = gsp_vqBlockOwner(prm);
-      VQ_ASSERT(prmBlk != nullptr);
-      request.systemToken = systemTokenOf(prmBlk);
-      if (gsp_paramType(prm) == WS_PARAM && prmBlk->getGrVirtualBlock() && prmBlk->getBlockType() != VQ_OUTPORT_BLOCK) {
-        VQ_ASSERT(prmBlk->getBlockType() == VQ_SUBSYSTEM_BLOCK);
-        vqRecordFirstInstanceVirtualSSBlock(table, prmBlk);
-      }
+    if (const VQBlock* owner = blockOwnerOf(prm)) {
+      request.systemToken = systemTokenOf(owner);
+      recordVirtualOwner(table, prm, owner);
     }
     registerElement(info, element, request);
   }
+}
+
+void recordFirstInstanceVirtualSubsystems(const VQCompBD* cbd) {
+  std::set<const VqCallGraphNode*> visited;
+  recordVirtualOwnersBelow(cbd->getCallGraph()->getRootNode(), cbd->getParamRefTable(), visited);
 }

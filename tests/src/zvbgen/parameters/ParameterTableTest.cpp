@@ -523,7 +523,8 @@ TEST(ParameterTableQueries, ListTheElementsOfABlocksRunTimeParameters) {
 /// owned, for the code descriptor, by the virtual subsystem of the first instance, which alone has code of its own.
 /// Only the first instance's element is named ("masked" and "K"); the second instance's structure is of the same
 /// type, so its field goes by that name too. The reused function may be a hidden subsystem inside the drawn one: the
-/// counterpart is then found from the drawn subsystems, whose paths are the ones a user sees.
+/// counterpart is then found from the drawn subsystems, whose paths are the ones a user sees. A build that may exit
+/// early describes the parameters while compiling, before any identifier is chosen, and finds the same owners.
 TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceByItsCounterpartInTheFirst) {
   const auto function = [](std::string_view name, int qid, std::string_view hidden) {
     return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", {} "inputs": ["u"], "blocks": [
@@ -547,20 +548,22 @@ TEST(ParameterTableQueries, OwnAParameterOfAVirtualSubsystemInAFurtherInstanceBy
                        name, function("hidden", qid, R"("synthesizedReason": 1,)"), name, name);
   };
   using Instance = std::function<std::string(std::string_view, int)>;
-  for (const auto& [label, instance] : {std::pair<const char*, Instance>("drawn", drawn), {"hidden", wrapped}}) {
-    SCOPED_TRACE(label);
-    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])", instance("first", 7),
-                                      instance("second", 8)));
-    const nlohmann::json parameters = build.descriptor()["parameters"];
-    ASSERT_EQ(parameters.size(), 2U);
-    for (const nlohmann::json& parameter : parameters) {
-      EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
-      EXPECT_EQ(parameter["qid"], "m:7");
-      EXPECT_EQ(parameter["implementation"]["elementIdentifier"], "masked_K");
+  for (const auto& [label, instance] : {std::pair<const char*, Instance>("drawn", drawn), {"hidden", wrapped}})
+    for (const int earlyExit : {0, 1}) {
+      SCOPED_TRACE(fmt::format("{}, early exit {}", label, earlyExit));
+      const TestBuild build(fmt::format(R"("features": {{"ZVBCGCodeInfoEarlyExit": {}}},
+        "blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])",
+                                        earlyExit, instance("first", 7), instance("second", 8)));
+      const nlohmann::json parameters = build.descriptor()["parameters"];
+      ASSERT_EQ(parameters.size(), 2U);
+      for (const nlohmann::json& parameter : parameters) {
+        EXPECT_EQ(parameter["graphicalName"], "Dialog:K");
+        EXPECT_EQ(parameter["qid"], "m:7");
+        EXPECT_EQ(parameter["implementation"]["elementIdentifier"], "masked_K");
+      }
+      EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["type"],
+                parameters[1]["implementation"]["baseRegion"]["type"]);
     }
-    EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["type"],
-              parameters[1]["implementation"]["baseRegion"]["type"]);
-  }
 }
 
 } // namespace
