@@ -2,7 +2,7 @@
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
-#include "engine/parameters/vqParam.h"
+#include "symbolic/BlockVariants.h"
 #include "symbolic/VCService.h"
 #include "symbolic/VariantCodegenMgr.h"
 
@@ -45,9 +45,4 @@ VariantAnnotations::VariantAnnotations(const VQCompBD* compBD) {
     if (const VQ::VCSymbolicExprId condition = getNetCondition(block, VariantActivation::Startup);
         condition != service.getIdTRUE())
       startupExprsAndSymbols[service.printCExpr(condition)] = service.getSymbolicExprTable().getVariables(condition);
-}
-
-VariantConditionTuple getConditionForParameter(const vqParam* parameter) {
-  const std::vector<const VQBlock*> users = gsp_refBlksArray(parameter);
-  return users.empty() ? VariantConditionTuple() : BlockEMVCE(users).getEMVCEasTuple();
 }

@@ -1,14 +1,11 @@
-// The variant conditions of a whole model and of its parameters, in the forms that the code descriptor lists.
+// The variant conditions of a whole model, in the forms that the code descriptor lists.
 #pragma once
-
-#include "symbolic/BlockVariants.h"
 
 #include <map>
 #include <set>
 #include <string>
 
 class VQCompBD;
-class vqParam;
 
 struct VariantAnnotations {
   explicit VariantAnnotations(const VQCompBD* compBD);
@@ -21,6 +18,3 @@ struct VariantAnnotations {
   /// The conditions that start-up code decides, with the controls that each reads.
   std::map<std::string, std::set<std::string>> startupExprsAndSymbols;
 };
-
-/// The condition under which any block that uses the parameter exists.
-VariantConditionTuple getConditionForParameter(const vqParam* parameter);

@@ -5,6 +5,9 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/BlockParameters.h"
+#include "engine/parameters/Workspace.h"
+#include "engine/parameters/vqParam.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
@@ -12,6 +15,7 @@
 #include "support/Diagnostics.h"
 #include "symbolic/BlockVariants.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -78,6 +82,21 @@ VariantCodegenMgr::VariantCodegenMgr(const VQCompBD* cbd)
     (variant.startup ? hasStartupVariants_ : hasCodeCompileVariants_) = true;
     (variant.startup ? startupControlNames_ : codeCompileControlNames_).merge(variablesOfControl(variant.condition));
   }
+  hasVariantParameters_ = std::ranges::any_of(cbd->getRootBD()->parameters.wsParams, [](const auto& parameter) {
+    return gsp_IsVariantVariable(parameter.get());
+  });
+}
+
+std::optional<VQ::VCSymbolicExprId> VariantCodegenMgr::getConditionIdForParameter(const vqParam* parameter) const {
+  const VqVariable* variable = parameter->getVariable();
+  if (!variable || variable->getCodeVariantCondition().empty())
+    return std::nullopt;
+  return VQ::VCService::getInstance().parseC(variable->getCodeVariantCondition());
+}
+
+bool VariantCodegenMgr::getConditionForParameterIsActive(const vqParam* parameter) const {
+  const VqVariable* variable = parameter->getVariable();
+  return !variable || variable->isCodeVariantConditionActive();
 }
 
 bool VariantCodegenMgr::GetIsAUTOSARVariant() const {

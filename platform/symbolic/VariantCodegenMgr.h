@@ -14,6 +14,7 @@
 
 class VQBlock;
 class VQCompBD;
+class vqParam;
 
 namespace CG {
 class Var;
@@ -82,6 +83,14 @@ public:
   bool IsBDConfigForStartupVariants() const { return hasStartupVariants_; }
   bool isActive() const { return hasCodeCompileVariants_ || hasStartupVariants_; }
   bool GetIsAUTOSARVariant() const;
+  /// Whether some parameter of the model takes one of several values, each under a variant condition.
+  bool hasVariantParameters() const { return hasVariantParameters_; }
+
+  /// The parameter condition holder: the condition under which the code has the parameter, none when it has it
+  /// always.
+  std::optional<VQ::VCSymbolicExprId> getConditionIdForParameter(const vqParam* parameter) const;
+  /// Whether that condition holds under the values that the controls had at compile time.
+  bool getConditionForParameterIsActive(const vqParam* parameter) const;
 
   const VariantControlTable& getVariantControlTable() const { return controls_; }
   const VariantConditionTable& getVariantConditionTable() const { return conditions_; }
@@ -129,6 +138,7 @@ private:
   const VQCompBD* cbd_;
   bool hasCodeCompileVariants_ = false;
   bool hasStartupVariants_ = false;
+  bool hasVariantParameters_ = false;
   VariantControlTable controls_;
   VariantConditionTable conditions_;
   std::set<std::string> startupControlNames_;

@@ -9,7 +9,6 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/VariantVariable.h"
-#include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "engine/types/DataTypeTable.h"
 #include "ir/CodeReplacement.h"
@@ -98,8 +97,9 @@ std::optional<StartupParameter> startupParameterOf(const VQCompBD* cbd, const ZV
   record.coderDI = ZVB_CORE::CoderDITag::getCoderDI(record.var);
   if (!record.coderDI)
     record.coderDI = GetCoderDIForParam(root, parameter);
-  if (BDConfigForCodeVariants(cbd) && parameter->getVariable())
-    record.condition = conditions.parseC(parameter->getVariable()->getCodeVariantCondition());
+  if (BDConfigForCodeVariants(cbd))
+    record.condition =
+        getVariantCodegenMgr(cbd)->getConditionIdForParameter(parameter).value_or(conditions.getIdTRUE());
   for (const auto& choice : variant->choices)
     record.choices.push_back({choiceData(root, ctx, parameter, *choice), choice->condition.empty()
                                                                              ? conditions.getIdDEFAULT()

@@ -17,7 +17,7 @@
 #include "support/Assert.h"
 #include "support/Diagnostics.h"
 #include "symbolic/BlockVariants.h"
-#include "symbolic/VariantAnnotations.h"
+#include "symbolic/VariantCodegenMgr.h"
 #include "vqcg_impl/parameters/ParameterTable.h"
 #include "vqcg_impl/records/ParameterValues.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -282,12 +282,19 @@ std::string ZVBParameterBuilder::getRunTimeParameterName(const vqParam* paramete
   return "Dialog:" + getMaskParameterName(block, dialogIndex < 0 ? dialogIndex : dialogIndex - *ownDialogParameters);
 }
 
+/// A parameter has a condition of its own only where the model has variant parameters; the manager holds it.
 ZVB_CORE::VariantInfoPtr ZVBParameterBuilder::getVariantInfoForParameter(const vqParam* parameter) const {
-  const VariantConditionTuple condition = getConditionForParameter(parameter);
-  if (condition.codeCompileCondition.empty())
+  const VariantCodegenMgr& manager = *getVariantCodegenMgr(&compBD_);
+  if (!manager.hasVariantParameters())
+    return nullptr;
+  const std::optional<VQ::VCSymbolicExprId> condition = manager.getConditionIdForParameter(parameter);
+  if (!condition)
+    return nullptr;
+  std::string expression = VQ::VCService::getInstance().printCExpr(*condition);
+  if (expression.empty())
     return nullptr;
   return interfaceContext_.getZVBVariantInfo(
-      {.codeCompileCondition = condition.codeCompileCondition, .isActive = condition.isActive},
+      {.codeCompileCondition = std::move(expression), .isActive = manager.getConditionForParameterIsActive(parameter)},
       /*createUniqueId=*/{});
 }
 

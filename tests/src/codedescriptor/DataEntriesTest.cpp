@@ -294,14 +294,49 @@ TEST(Parameters, TheCaptureFilterLeavesOutWhatItRejects) {
   }
 }
 
-// A workspace variable that only blocks under one variant condition use exists under that condition.
-TEST(Parameters, AVariableUsedOnlyUnderAVariantConditionCarriesIt) {
+// A parameter's own condition is the one that the variant manager holds for it, and only a model with variant
+// parameters (values chosen among several by variant conditions) has such conditions: a variable that only blocks under
+// one variant condition use has none of its own, while the condition held for a variant parameter, or for another
+// parameter of that model, is carried, active or not.
+TEST(Parameters, AParameterCarriesTheConditionHeldForItWhereTheModelHasVariantParameters) {
+  const auto variantInfoOf = [](const json& entries, std::string_view name) {
+    const json entry = entryNamed(entries, name);
+    EXPECT_TRUE(entry.is_object()) << name;
+    return entry.is_object() ? entry.value("variantInfo", json()) : json();
+  };
   std::string model = example("variants", R"("workspace": {"Kh": {"value": 0.5}})");
   const std::string_view ownValue = R"({"Gain":{"value":0.5}})";
   model.replace(model.find(ownValue), ownValue.size(), R"({"Gain":{"variable":"Kh"}})");
-  const json parameter = entryNamed(TestBuild(model).descriptor()["parameters"], "Kh");
-  EXPECT_EQ(parameter["variantInfo"], json::parse(R"({"kind": "VariantInfo", "codeCondition": "MODE == 1",
-                                                      "active": true})"));
+  EXPECT_EQ(variantInfoOf(TestBuild(model).descriptor()["parameters"], "Kh"), json());
+
+  const auto gain = [](std::string_view name, std::string_view input) {
+    return fmt::format(
+        R"({{"name": "{0}", "type": "Gain", "inputs": ["{1}"], "parameters": {{"Gain": {{"variable": "{0}"}}}}}})",
+        name, input);
+  };
+  const auto describe = [&](std::string_view variables) {
+    return TestBuild(fmt::format(R"("settings": {{"codeVariants": true}},
+      "workspace": {{"MODE": {{"value": 1, "type": "int32"}}, "V": {{"value": 1, "type": "int32"}}, {}}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {}, {{"name": "y", "type": "Outport", "inputs": ["L"]}}])",
+                                 variables, gain("K", "u"), gain("J", "K"), gain("L", "J")))
+        .descriptor()["parameters"];
+  };
+  const std::string_view choices =
+      R"("choices": [{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])";
+  const json variant = describe(fmt::format(
+      R"("K": {{"storageClass": "ExportedGlobal", "codeVariantCondition": "V == 1", {0}}},
+         "J": {{"storageClass": "ExportedGlobal", {0}}},
+         "L": {{"value": 4, "storageClass": "ExportedGlobal", "codeVariantCondition": "V == 2", "codeVariantConditionActive": false}})",
+      choices));
+  EXPECT_EQ(variantInfoOf(variant, "K"),
+            json::parse(R"({"kind": "VariantInfo", "codeCondition": "V == 1", "active": true})"));
+  EXPECT_EQ(variantInfoOf(variant, "J"), json());
+  EXPECT_EQ(variantInfoOf(variant, "L"), json::parse(R"({"kind": "VariantInfo", "codeCondition": "V == 2"})"));
+
+  // Without a variant parameter, a condition held for a parameter is not asked for.
+  const json plain = describe(R"("K": {"value": 2, "storageClass": "ExportedGlobal", "codeVariantCondition": "V == 1"},
+      "J": {"value": 3, "storageClass": "ExportedGlobal"}, "L": {"value": 4, "storageClass": "ExportedGlobal"})");
+  EXPECT_EQ(variantInfoOf(plain, "K"), json());
 }
 
 // A block's value is named after the dialog entry that the user sees: that of the parameter mapped to the stored one,
