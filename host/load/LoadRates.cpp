@@ -127,6 +127,16 @@ bool isConstant(const Node& node) {
   return node.isString() && node.asString() == "constant";
 }
 
+/// The rate of a block that runs at all of `rates`. The constant rate stays a member, as the engine keeps it for a
+/// block that also runs at constant rate.
+const Rate* combineKeepingConstant(Registry& registry, const RateTable& rates) {
+  if (!rates.hasConstant())
+    return registry.combine(rates);
+  std::vector<const Rate*> withConstant(rates.begin(), rates.end());
+  withConstant.push_back(ConstantRate::getInstance());
+  return registry.composite(std::move(withConstant));
+}
+
 /// An index into `rates`, "constant", {"triggeredBy": rate}, or a list of indices and "constant": the rates of a block
 /// that runs at several. A list that names "constant" keeps it as a member, as the engine does for a block that also
 /// runs at constant rate, so `["constant"]` is a composite of that one member.
@@ -146,12 +156,7 @@ const Rate* readRate(Registry& registry, const Node& node) {
                                       : registry.table()[member.asIndex(registry.table().size())]);
   if (members.empty() && !members.hasConstant())
     node.fail("the list cannot be empty");
-  if (!members.hasConstant())
-    return registry.combine(members);
-
-  std::vector<const Rate*> withConstant(members.begin(), members.end());
-  withConstant.push_back(ConstantRate::getInstance());
-  return registry.composite(std::move(withConstant));
+  return combineKeepingConstant(registry, members);
 }
 
 /// {"inputs": [rate, …], "outputs": [rate, …], "promotedTo": index}
@@ -180,8 +185,9 @@ void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
     info.setInputPortRate(input->getIndex(), rateOf(given, input));
   for (const std::vector<Node> given = node.elementsOf("outputs"); const vqPort* output : block.outputPorts())
     info.setOutputPortRate(output->getIndex(), rateOf(given, output));
+  // Ports that all run at constant rate leave the block its own rate.
   if (!all.empty())
-    info.setBlockRate(registry.combine(all));
+    info.setBlockRate(combineKeepingConstant(registry, all));
 }
 
 } // namespace

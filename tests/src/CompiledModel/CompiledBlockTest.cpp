@@ -65,6 +65,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "called", "type": "Gain", "inputs": ["u"], "rate": {"triggeredBy": 1}},
     {"name": "mixed", "type": "Sum", "inputs": ["u", "slow", "called"],
      "rates": {"inputs": [0, 1, 1], "outputs": [0]}},
+    {"name": "mixedConstant", "type": "Sum", "inputs": ["u", "slow", "c"],
+     "rates": {"inputs": [0, 1, "constant"], "outputs": [0]}},
     {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
       {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
     {"name": "up", "type": "Gain", "inputs": ["u"], "behavesAsRateTransition": true,
@@ -113,6 +115,12 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_THAT(function.getInputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(0, 1));
   EXPECT_THAT(function.getOutputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(1));
   EXPECT_THAT(mixed.getOutputPortProperties()->getPortTIDs(), testing::ElementsAre(0));
+  // A port at constant rate keeps the constant rate among the block's rates, as a block-level list does.
+  const CGModelMF0::CompiledBlock& mixedConstant = compiledBlock(build, u"<Root>/mixedConstant");
+  const auto* constantTids = dynamic_cast<const CGModelMF0::RateIndexVec*>(mixedConstant.getTID());
+  ASSERT_NE(constantTids, nullptr);
+  EXPECT_THAT(constantTids->getTID(), testing::ElementsAre(0, 1, CONSTANT_TID));
+  EXPECT_THAT(mixedConstant.getInputPortProperties()->getPortTIDs(), testing::ElementsAre(0, 1, CONSTANT_TID));
 
   // A block at one rate has no port times.
   const CGModelMF0::CompiledBlock& slow = compiledBlock(build, u"<Root>/slow");
