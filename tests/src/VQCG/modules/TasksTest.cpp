@@ -127,6 +127,22 @@ TEST(Tasks, AFunctionThatRunsInTwoTasksNamesEachAfterItsTask) {
                          Phase::VarGroupsMade);
   EXPECT_THAT(namesOf(called, "both", VQCG::OUTPUT_FCN), testing::ElementsAre("m_bothTID0", "m_both"));
 
+  // So is the task of a union of rates of explicit tasks that calls it, beside two periodic tasks that show theirs.
+  const TestBuild united(R"("tasking": {"multiTasking": true}, "rates": [{"period": 0.01}, {"period": 0.1},
+      {"period": 0.2, "task": "slow"}, {"kind": "Async", "priority": 1, "task": "irq"}, {"kind": "Union", "members": [2, 3]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "both", "type": "SubSystem", "code": "function", "inputs": ["u"], "rate": {"triggeredBy": 4}, "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "now", "type": "Gain", "inputs": ["in"]},
+      {"name": "fast", "type": "UnitDelay", "inputs": ["in"], "rate": 0, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "mid", "type": "UnitDelay", "inputs": ["in"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y1", "type": "Outport", "inputs": ["now"]}, {"name": "y2", "type": "Outport", "inputs": ["fast"], "rate": 0},
+      {"name": "y3", "type": "Outport", "inputs": ["mid"], "rate": 1}]},
+    {"name": "a", "type": "Outport", "inputs": [{"block": "both", "port": 0}], "rate": 4},
+    {"name": "b", "type": "Outport", "inputs": [{"block": "both", "port": 1}]},
+    {"name": "c", "type": "Outport", "inputs": [{"block": "both", "port": 2}], "rate": 1}])",
+                         Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(united, "both", VQCG::OUTPUT_FCN), testing::ElementsAre("m_bothTID0", "m_bothTID1", "m_both"));
+
   // The subsystem that holds a referenced model that exports its functions runs each of its partitions as a task of its
   // own; with one partition its output function is made per task for that one task, whose name shows no TID.
   const auto holderOutput = [](std::string_view deployment) {
