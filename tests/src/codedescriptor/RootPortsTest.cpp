@@ -30,6 +30,19 @@ TEST(RootInports, FunctionCallInportsHaveNoEntryAndTheMapPairsBlockIndexWithPosi
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
 }
 
+TEST(RootPorts, GiveAnUnboundedSizeAsMinusOne) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2, "Inf"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  const json descriptor = build.descriptor();
+  for (const char* side : {"inports", "outports"}) {
+    const json& ref = descriptor[side][0]["type"]["ref"];
+    const auto type = std::ranges::find(descriptor["types"], ref, [](const json& entry) { return entry["id"]; });
+    ASSERT_NE(type, descriptor["types"].end()) << side;
+    EXPECT_EQ((*type)["dims"], json::parse("[2, -1]")) << side;
+  }
+}
+
 TEST(RootInports, OnlyFunctionCallInportsGiveEmptyListsWithoutAMatrix) {
   TestBuild build(R"("blocks": [{"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}]}])");
   EXPECT_FALSE(build.descriptor().contains("inports"));

@@ -13,6 +13,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -245,6 +247,32 @@ TEST(CanonicalArgDefVars, OfAPluggableReferencedModelPointToTheirDataFromTheGrou
       ASSERT_NE(varGroup->getCoderDataGroup(), nullptr);
       EXPECT_EQ(varGroup->getCoderDataGroup()->userProvidedName, "Held");
     }
+  }
+}
+
+// The code of two For Each subsystems that run 2 and 3 times serves both counts, so an input of several elements, an
+// unbounded one among them, has no size known to the function; a scalar keeps its size.
+TEST(CanonicalArgDefVars, OfAForEachFunctionForSeveralCountsHaveNoKnownSizeUnlessScalar) {
+  constexpr std::string_view kLoop = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+      "inputs": ["u", "w", "s"], "forEach": {{"iterations": {}, "reusesLoopBound": true}}, "blocks": [
+      {{"name": "x", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+      {{"name": "z", "type": "Inport", "outputs": [{{"dims": ["Inf"]}}]}}, {{"name": "q", "type": "Inport"}},
+      {{"name": "tx", "type": "Terminator", "inputs": ["x"], "outputs": []}},
+      {{"name": "tz", "type": "Terminator", "inputs": ["z"], "outputs": []}},
+      {{"name": "y", "type": "Outport", "inputs": ["q"]}}]}})";
+  const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+      {{"name": "w", "type": "Inport", "outputs": [{{"dims": ["Inf"]}}]}}, {{"name": "s", "type": "Inport"}}, {}, {},
+      {{"name": "o1", "type": "Outport", "inputs": ["a"]}}, {{"name": "o2", "type": "Outport", "inputs": ["b"]}}])",
+                                    fmt::format(kLoop, "a", 2), fmt::format(kLoop, "b", 3)),
+                        Phase::VarGroupsMade);
+  const compCanonicalIO* io = build.subsystem("a")->GetSubsystemCompInfo()->getCanonicalIO();
+  ASSERT_NE(io, nullptr);
+  ASSERT_EQ(io->inputs.size(), 3u);
+  const std::map<std::string, bool> hasUnknownSize = {{"u", true}, {"w", true}, {"s", false}};
+  for (const compCanonicalIO::Input& input : io->inputs) {
+    const std::string& source = input.source.getBlock()->getName();
+    ASSERT_NE(input.var, nullptr) << source;
+    EXPECT_EQ(ZVBCG::getUnknownSize(input.var), hasUnknownSize.at(source)) << source;
   }
 }
 

@@ -358,20 +358,28 @@ TEST(ExternalOutputs, NameTheStorageClassAndObjectOfTheirSignalItsSamplingAndIts
   EXPECT_FALSE(labelled.has("FrameData"));
 }
 
-TEST(ExternalOutputs, PadAfterAComplexOutputByBothItsParts) {
+TEST(ExternalOutputs, PadAfterEachOutputByTheBytesItTakes) {
   // Output a holds two int8 parts; the double after it starts at the next multiple of 8, and a boolean after that
-  // needs no alignment.
+  // needs no alignment. An unbounded output counts as 2147483646 bytes, so the double after it needs 2 more.
   TestBuild build(R"("settings": {"padStructures": true}, "blocks": [
       {"name": "c", "type": "Constant", "outputs": [{"type": "int8", "complex": true}],
        "parameters": {"Value": {"value": 1, "type": "int8"}}},
       {"name": "d", "type": "Constant", "parameters": {"Value": {"value": 2}}},
       {"name": "e", "type": "Constant", "outputs": [{"type": "boolean"}],
        "parameters": {"Value": {"value": true, "type": "boolean"}}},
+      {"name": "w", "type": "Inport", "outputs": [{"dims": ["Inf"]}]},
       {"name": "a", "type": "Outport", "inputs": ["c"]}, {"name": "b", "type": "Outport", "inputs": ["d"]},
-      {"name": "f", "type": "Outport", "inputs": ["e"]}])");
+      {"name": "f", "type": "Outport", "inputs": ["e"]}, {"name": "wide", "type": "Outport", "inputs": ["w"]},
+      {"name": "after", "type": "Outport", "inputs": ["d"]}])");
   const Record& outputs = build.records().child("ExternalOutputs");
-  EXPECT_EQ(outputs.find("ExternalOutput", "BlockName", "<Root>/a").integer("Padding"), 6);
-  EXPECT_FALSE(outputs.find("ExternalOutput", "BlockName", "<Root>/b").has("Padding"));
+  const auto padding = [&](std::string_view name) {
+    const Record& output = outputs.find("ExternalOutput", "BlockName", "<Root>/" + std::string(name));
+    return output.has("Padding") ? output.integer("Padding") : 0;
+  };
+  EXPECT_EQ(padding("a"), 6);
+  EXPECT_EQ(padding("b"), 0);
+  EXPECT_EQ(padding("f"), 7);
+  EXPECT_EQ(padding("wide"), 2);
 }
 
 /// Each root port feeds the outport of the same position, so that the two sides describe one signal each.
