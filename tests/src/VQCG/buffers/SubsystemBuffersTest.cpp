@@ -242,6 +242,17 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
   const TestBuild multiRate(reused.dump(), Phase::Compiled);
   EXPECT_EQ(sourceOf(multiRate.subsystem("r"), 0), multiRate.block("u"));
 
+  // So does one of two rates whose input is read by nothing.
+  nlohmann::json unread = buffered();
+  unread["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+  blockOf(unread["blocks"], "r")["blocks"] = nlohmann::json::parse(R"([{"name": "a", "type": "Inport"},
+    {"name": "b", "type": "Inport"}, {"name": "s", "type": "Gain", "inputs": ["b"]},
+    {"name": "slow", "type": "Gain", "rate": 1, "inputs": ["b"]}, {"name": "t", "type": "Terminator", "inputs": ["slow"]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  const TestBuild unreadInput(unread.dump(), Phase::Compiled);
+  EXPECT_EQ(sourceOf(unreadInput.subsystem("r"), 0), unreadInput.block("u"));
+  EXPECT_TRUE(isBuffer(sourceOf(unreadInput.subsystem("r"), 1)));
+
   // The functions at the top of a model that exports them take their inputs as they are.
   nlohmann::json exporting = buffered();
   exporting["settings"]["exportFunctions"] = true;
@@ -315,6 +326,15 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
          blockOf(model["blocks"], "rest")["rate"] = 1;
          insideF(R"([{"name": "x", "type": "Inport"}, {"name": "c", "type": "Constant"},
            {"name": "z", "type": "Outport", "inputs": ["c"]}])")(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:DisconnectedSignalNotSupported",
+       {"m/f", "m/f/x"}},
+      {"input read by nothing in a function of two rates",
+       variant([&](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"period": 2}])");
+         insideF(R"([{"name": "x", "type": "Inport"}, {"name": "c", "type": "Constant"},
+           {"name": "slow", "type": "Gain", "rate": 1, "inputs": ["c"]}, {"name": "t", "type": "Terminator",
+           "inputs": ["slow"]}, {"name": "z", "type": "Outport", "inputs": ["c"]}])")(model);
        }),
        "Vequor:nonreusesubsystemfpc:DisconnectedSignalNotSupported",
        {"m/f", "m/f/x"}},

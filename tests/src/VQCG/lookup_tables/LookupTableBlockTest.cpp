@@ -34,7 +34,7 @@ TEST(LookupTableBlock, AppendsItsTableAfterTheParametersOfTheModel) {
 /// The description of the table whose output feeds the root Outport `outport`; null when there is none.
 nlohmann::json tableFeeding(const nlohmann::json& descriptor, std::string_view outport) {
   for (const nlohmann::json& table : tablesOf(descriptor))
-    if (table.at("output").at("ref") == fmt::format("DataInterface {}", outport))
+    if (table.contains("output") && table.at("output").at("ref") == fmt::format("DataInterface {}", outport))
       return table;
   return nullptr;
 }
@@ -309,7 +309,20 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
       {"name": "inner", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
        "Table": {"value": [4, 5, 6], "dims": [3]}}},
       {"name": "k", "type": "Gain", "inputs": ["inner"]},
-      {"name": "y4", "type": "Outport", "inputs": ["k"]}
+      {"name": "y4", "type": "Outport", "inputs": ["k"]},
+      {"name": "copy", "type": "SignalConversion", "inputs": ["axisIn"], "outputs": [{"dims": [3]}],
+       "synthesizedReason": 2, "originalBlock": "axisIn", "originalPorts": [1]},
+      {"name": "Q", "type": "LookupND", "inputs": ["u", "copy"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y5", "type": "Outport", "inputs": ["Q"]},
+      {"name": "scaled", "type": "Gain", "inputs": ["axisIn"], "outputs": [{"dims": [3]}]},
+      {"name": "G", "type": "LookupND", "inputs": ["u", "scaled"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y6", "type": "Outport", "inputs": ["G"]},
+      {"name": "twice", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
+       "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y7", "type": "Outport", "inputs": ["twice"]},
+      {"name": "y8", "type": "Outport", "inputs": ["twice"]}
     ]})");
   const nlohmann::json descriptor = build.descriptor();
   // The axis comes through a port from the constant, whose block owns it.
@@ -328,12 +341,19 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
   EXPECT_EQ(shared.at("implementation").at("ref"), "Variable values");
   EXPECT_EQ(shared.at("breakpoints")[0].at("implementation").at("ref"), "Variable values");
 
-  // An output that feeds another block is not one that the descriptor describes.
+  // A copy that the compile put in stands for the constant that it copies.
+  const nlohmann::json copied = tableFeeding(descriptor, "y5").at("breakpoints")[0];
+  EXPECT_EQ(copied.at("qid"), QIDServiceVQ::getQIDFullString(build.block("axisIn")));
+  EXPECT_EQ(copied.at("implementation").at("ref"), "Variable axis");
+  // Breakpoints computed by another block have no description, so neither has their table.
+  EXPECT_TRUE(tableFeeding(descriptor, "y6").is_null());
+
+  // An output that feeds another block, or two Outports, is not one that the descriptor describes.
   std::size_t described = 0;
   for (const nlohmann::json& entry : tablesOf(descriptor))
     described += entry.contains("output") ? 1 : 0;
-  EXPECT_EQ(tablesOf(descriptor).size(), 4U);
-  EXPECT_EQ(described, 3U);
+  EXPECT_EQ(tablesOf(descriptor).size(), 6U);
+  EXPECT_EQ(described, 4U);
 }
 
 } // namespace
