@@ -108,6 +108,47 @@ TEST(PGTBlockFcnFactory, WrapsCodeThatIsNeverInlinedAndPassesOnlyTheElementsItUs
   EXPECT_EQ(block.caller->cfg()->body()->operands().back(), call);
 }
 
+TEST(PGTBlockFcnFactory, WrapsTheCallWithoutTaskInTheMajorityAskedAndPassesConstantsAndWorkVectors) {
+  BlockObject block(Option::NeverInline);
+  CGModelMF0::PGTBlockFunction& function =
+      *block.build.model()->getCGModel()->getPGTContext()->getBlocks()[block.objIdx]->getBlockFunctions().front();
+  function.setKind(7);
+  function.setTID(-1);
+  auto state = std::make_unique<CGModelMF0::PGTBlockData>();
+  state->setName("x");
+  state->setIndex(1);
+  function.addToDWorks(std::move(state));
+  // The used element is a constant, and the second of two work vectors is used.
+  CG::TypeFactory types(block.ctx);
+  CG::Const* constant = CG::ConstFactory(block.ctx).numericConst(types.doubleType(), 5);
+  block.args[3] = constant;
+  CG::Var* first = cg_var_create(block.scope, types.doubleType(), "dw0");
+  CG::Var* second = cg_var_create(block.scope, types.doubleType(), "dw1");
+  block.args.back() = CG::ConstFactory(block.ctx).numericConst(types.pgtIntType(), 2);
+  block.args.push_back(first);
+  block.args.push_back(second);
+
+  const VQCG::PGTBlockFcnFactory factory(block.build.model());
+  const CG::Node* call =
+      factory.getPGTBlockFcnCall(block.build.block("g"), block.objIdx, VQCG::OUTPUT_FCN, -1, block.caller->cfg(),
+                                 block.args, {}, CG::ExternalFcnMajorityModes::Row);
+  const CG::Fcn* wrapper = block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_7");
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->flags().externalMajority, CG::ExternalFcnMajorityModes::Row);
+  // A constant is passed as itself, of its own type; variables through pointers.
+  ASSERT_EQ(wrapper->numInputs(), 3);
+  EXPECT_EQ(wrapper->inputVar(0)->name(), "u");
+  EXPECT_EQ(wrapper->inputVar(0)->type(), constant->type());
+  EXPECT_TRUE(wrapper->inputVar(0)->isReadOnly());
+  EXPECT_EQ(wrapper->inputVar(2)->name(), "x");
+  EXPECT_EQ(wrapper->inputVar(2)->type(), types.pointerType(second->type()));
+  ASSERT_EQ(call->operands().size(), 4u);
+  EXPECT_EQ(call->operands()[1]->kind(), CG::NodeKind::Const);
+  EXPECT_EQ(argumentObject(call->operands()[1]), constant);
+  EXPECT_EQ(argumentObject(call->operands()[2]), block.out);
+  EXPECT_EQ(argumentObject(call->operands()[3]), second);
+}
+
 TEST(PGTBlockFcnFactory, CompilesCodeThatIsToBeInlinedAndReadsItsInputsThroughPointers) {
   BlockObject block(Option::InlineUsingCompiler);
   const VQCG::PGTBlockFcnFactory factory(block.build.model());
