@@ -90,6 +90,11 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
       {R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
           "parameters": {"K": {"dimension": 1, "step": 1}})",
        "[[1, 2, 3], [4, 5, 6]]", "real_T[2]", "group_K[(0 .. 1) + (ForEach_itr * 2)]"},
+      // A three-dimensional value: each dimension has an index, and the slice drops its extents of 1.
+      {R"("iterations": 3, "parameters": {"K": {"dimension": 0, "step": 1}})",
+       R"([1, 2, 3, 4, 5, 6], "dims": [3, 2, 1])", "real_T[2]", "group_K[ForEach_itr, 0 .. 1, 0]"},
+      // A scalar is its own slice.
+      {R"("iterations": 1, "parameters": {"K": {"dimension": 1, "step": 1}})", "5", "real_T", "= group_K;"},
       // No such dimension: every iteration sees all of it.
       {R"("iterations": 3, "parameters": {"K": {"dimension": 2, "step": 1}})", std::string(kRow), "real_T[6]",
        "group_K[0 .. 5]"},
