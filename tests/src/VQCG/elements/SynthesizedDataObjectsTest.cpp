@@ -67,6 +67,18 @@ TEST(SynthesizedDataObjects, NeedAPackageThatDefinesASignalClass) {
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("Bare", "Signal", "Vequor.Signal"));
 }
 
+TEST(SynthesizedDataObjects, LeaveARootPortTheObjectOfItsOwnUnlessItTakesTheModelDefault) {
+  std::string model = legacyRootPorts("Shop", "Kept");
+  const std::string inport = R"({"name": "u", "type": "Inport"})";
+  model.replace(model.find(inport), inport.size(),
+                R"({"name": "u", "type": "Inport", "outputs": [{"signalObject": {"class": "Vequor.Signal"}}]})");
+  const TestBuild build(model, Phase::Compiled);
+  const krArray* input = build.block("u")->getOutputPort(0)->getCompSignalObject().get();
+  ASSERT_NE(input, nullptr);
+  EXPECT_FALSE(krIsA(input, "Shop.Signal"));
+  EXPECT_TRUE(krIsA(build.block("y")->getInputPort(0)->getCompSignalObject().get(), "Shop.Signal"));
+}
+
 TEST(SynthesizedDataObjects, GiveParametersAndDataStoresTheObjectOfTheirDefault) {
   std::string model = legacyRootPorts("Shop", "Kept");
   const std::string defaults = R"("Outputs": {"storageClass": "held"})";
