@@ -167,8 +167,8 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "gnd", "type": "Ground"},
-    {"name": "plain", "type": "Gain", "inputs": ["u"]},
-    {"name": "grounded", "type": "Gain", "inputs": ["gnd"]},
+    {"name": "plain", "type": "Gain", "inputs": [{"block": "u", "acceptsExpression": true}]},
+    {"name": "grounded", "type": "Gain", "inputs": [{"block": "gnd", "acceptsExpression": true}]},
     {"name": "mixed", "type": "Gain", "inputs": [{"sources": [{"block": "u"}, {"block": "gnd"}]}],
      "outputs": [{"dims": [2]}]},
     {"name": "a", "type": "Outport", "inputs": ["plain"]},
@@ -180,6 +180,10 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
   };
   EXPECT_EQ(inputOf(u"<Root>/plain").getHaveGround(), u"no");
   EXPECT_EQ(inputOf(u"<Root>/grounded").getHaveGround(), u"all");
+  // An input that takes its one signal as an expression recurses into the source, unless the source keeps no record.
+  EXPECT_TRUE(inputOf(u"<Root>/plain").getRecurseOnInput());
+  EXPECT_FALSE(inputOf(u"<Root>/grounded").hasRecurseOnInput());
+  EXPECT_TRUE(inputOf(u"<Root>/grounded").getConnectedSrc().empty());
 
   // One signal a piece; a Ground block keeps no record, so only the other piece names its source.
   const CGModelMF0::CompiledDataInputPort& mixed = inputOf(u"<Root>/mixed");
