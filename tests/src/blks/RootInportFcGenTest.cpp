@@ -1,4 +1,6 @@
 #include "engine/blocks/families/RootInportFcGenBlock.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/rates/CompileService.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -35,6 +37,21 @@ TEST(RootInportFunctionCalls, AreNamedAfterTheSignalOrElseTheInportOfAnExportedF
   // Outside an export-function model the registry may decorate the name; it still starts from the Inport's.
   EXPECT_THAT(outputTaskName(TestBuild(exportedFunction("", "tick", "step"), Phase::Named)),
               testing::HasSubstr("tick"));
+}
+
+TEST(RootInportFunctionCalls, NameTheTaskOfEachAsynchronousRateThatTheyRunAt) {
+  std::string model = exportedFunction(R"("exportFunctions": true)", "tick");
+  const std::string rates = R"({"kind": "Async", "priority": 1, "task": "a"}])";
+  model.replace(model.find(rates), rates.size(), R"({"kind": "Async", "priority": 1, "task": "a"},
+    {"kind": "Async", "priority": 2, "task": "b"}])");
+  const std::string generatorRate = R"("outputs": [{"type": "fcn_call"}],
+     "rate": 1)";
+  model.replace(model.find(generatorRate), generatorRate.size(),
+                R"("outputs": [{"type": "fcn_call"}], "rate": [1, 2])");
+  const TestBuild build(model, Phase::Named);
+  const vqRootGraphTsTable& table = build.compiled()->stoService().rootTsTable();
+  EXPECT_EQ(table[1]->task()->functionName(), u"tick");
+  EXPECT_EQ(table[2]->task()->functionName(), u"tick");
 }
 
 TEST(RootInportFunctionCalls, OfAnAutosarComponentAreNamedAfterTheRunnableOfTheirInport) {
