@@ -883,6 +883,10 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [1, 2, 3], "dims": [3]}}})",
        "g", R"("settings": {"sharedConstants": false, "parameterTuning": "Inlined"})",
        Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
+      // Each model defines the type of the value.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2, "type": "Scale"}}})", "g",
+       R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])", Vequor::reuseBlockers::ParamBlocker(),
+       "m/lib/g"},
       // A variable that its header declares, but whose size a dimension symbol gives.
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "K"}}})", "g",
        R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 3},

@@ -207,6 +207,11 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
       {pair("s", "auto", R"("calledMultipleTimes": true,)"), "", ZVBSYS_REUSED_FCN, {}},
       // A system that cannot be reused is not, with a warning when that was asked.
       {pair("s", "reusable", kCannotBeReused), "", ZVBSYS_NONREUSED_FCN, {"Vequor:Engine:SwitchedReusedToNonreused"}},
+      {pair("s", "reusable",
+            R"("reusableLibrary": true, "referenceBlock": "filters/pair", "system": {"cannotBeReused": true},)"),
+       "",
+       ZVBSYS_NONREUSED_FCN,
+       {"Vequor:Engine:SwitchedReusedToNonreused"}},
       {pair("s", "auto", R"("calledMultipleTimes": true, "system": {"cannotBeReused": true},)"),
        "",
        ZVBSYS_NONREUSED_FCN,
@@ -255,6 +260,13 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
     EXPECT_EQ(codeOf(build, "s"), code) << subsystem << settings;
     EXPECT_EQ(build.warnings(), warnings) << subsystem << settings;
   }
+  // A library subsystem that is not reused is no library subsystem any more.
+  const TestBuild library(
+      rootOf(
+          {pair("s", "reusable",
+                R"("reusableLibrary": true, "referenceBlock": "filters/pair", "system": {"cannotBeReused": true},)")}),
+      Phase::Compiled);
+  EXPECT_FALSE(library.subsystem("s")->getCompiledReusableLibrarySS());
 }
 
 // Under the prototype of a referenced model's step function, a chart whose functions take its data cannot keep
