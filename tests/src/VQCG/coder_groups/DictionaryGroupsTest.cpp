@@ -22,7 +22,7 @@ constexpr std::string_view kDictionaryModel = R"({
   "settings": {"embeddedTarget": true},
   "dictionary": {
     "storageClasses": [
-      {"name": "Signals", "description": "All the signals",
+      {"name": "Signals", "description": "All the signals, à la fois",
        "implementations": {"Any": {"type": "Structured", "headerFile": "$R_sig.h", "definitionFile": "$R_sig.c",
                                    "typeNamingRule": "sig_T$M", "selfTypeNamingRule": "own_T$M",
                                    "instanceNamingRule": "sig$M", "placement": "InSelf", "dataInit": "Dynamic"}}},
@@ -58,7 +58,8 @@ TEST(DictionaryCoderGroups, AreASingleAndAMultiInstanceGroupForEachStorageClass)
     // Outside a ZDX target the type name rule replaces the self type name rule just read.
     EXPECT_EQ(group->selfStructureTypeNameRule, "sig_T$M");
     EXPECT_EQ(group->structureReferenceNameRule, "sig$M");
-    EXPECT_EQ(group->description, "All the signals");
+    // Beyond ASCII, a character is written as its code.
+    EXPECT_EQ(group->description, "All the signals, \\u00E0 la fois");
   }
 
   const VQCG::CoderDataGroup& calls = *groups.getCoderDataGroup("Calls", CoderGroupImplementation::SingleInstance);
