@@ -50,6 +50,14 @@ TEST(DictionaryMemorySections, AndStorageClassesThatCannotBeReadStopTheRegistrat
     EXPECT_EQ(refusal.id, "Vequor:Platform:DamagedDictionaryEntry") << section;
     EXPECT_THAT(refusal.arguments, testing::Contains("Broken")) << section;
   }
+  // So does a legacy section whose package cannot describe it.
+  const Refusal legacy =
+      refusalOf(R"("storagePackages": {"P": {"memorySections": [{"name": "Broken", "isDamaged": true}]}},
+    "dictionary": {"memorySections": [{"name": "Old", "isLegacy": true, "package": "P", "className": "Broken"}]},
+    "blocks": [{"name": "u", "type": "Inport"}])",
+                Phase::Compiled);
+  EXPECT_EQ(legacy.id, "Vequor:Platform:DamagedMemorySection");
+  EXPECT_THAT(legacy.arguments, testing::Contains("Broken"));
   // A dictionary that cannot be read at all counts as none.
   const TestBuild build(R"("dictionary": {"isDamaged": true, "memorySections": [{"name": "Fast"}]},
     "blocks": [{"name": "u", "type": "Inport"}])",
