@@ -106,17 +106,37 @@ TEST(ModelClass, TheStepMethodReturnsTheLastOutportPassedByValueAndTakesNoneOfTh
   EXPECT_EQ(step["actualReturn"]["ref"], "DataInterface echo");
 }
 
+// A getter cannot return an array: that of the vector outport "trace" returns a pointer to its read-only elements.
 TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
   TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "classNamespace": "ns",
       "inports": {"method": "Method", "visibility": "public"},
-      "outports": {"method": "Method", "visibility": "public"}})"));
+      "outports": {"method": "Method", "visibility": "public"}},
+      "blocks": [
+        {"name": "setpoint", "type": "Inport"}, {"name": "measured", "type": "Inport"},
+        {"name": "error", "type": "Sum", "inputs": ["setpoint", "measured"]},
+        {"name": "command", "type": "Outport", "inputs": ["error"]},
+        {"name": "samples", "type": "Inport", "outputs": [{"dims": [3]}]},
+        {"name": "trace", "type": "Outport", "inputs": ["samples"]}])"));
   const json descriptor = build.descriptor();
-  EXPECT_THAT(
-      memberNamesOf(classTypeOf(descriptor)["methods"]),
-      testing::ElementsAre("step", "setsetpoint", "setmeasured", "getcommand", "initialize", "terminate", "ns::Ctl"));
+  const json methods = classTypeOf(descriptor)["methods"];
+  EXPECT_THAT(memberNamesOf(methods),
+              testing::ElementsAre("step", "setsetpoint", "setmeasured", "setsamples", "getcommand", "gettrace",
+                                   "initialize", "terminate", "ns::Ctl"));
   EXPECT_EQ(descriptor["inports"][1]["implementation"]["kind"], "ClassMethodExpression");
   EXPECT_EQ(descriptor["inports"][1]["implementation"]["setMethod"], "setmeasured");
   EXPECT_EQ(descriptor["outports"][0]["implementation"]["getMethod"], "getcommand");
+  EXPECT_EQ(methods[4]["returnType"]["ref"], "Double real_T");
+
+  EXPECT_EQ(methods[5]["returnType"]["ref"], "Pointer const real_T");
+  const json& trace = descriptor["outports"][1];
+  EXPECT_EQ(trace["type"]["ref"], "Matrix real_T[3]");
+  EXPECT_EQ(trace["implementation"]["getMethod"], "gettrace");
+  EXPECT_EQ(trace["implementation"]["type"]["ref"], "Pointer const real_T");
+  const json& types = descriptor["types"];
+  const auto pointer =
+      std::ranges::find_if(types, [](const json& type) { return type.value("id", "") == "Pointer const real_T"; });
+  ASSERT_NE(pointer, types.end());
+  EXPECT_EQ((*pointer)["baseType"]["ref"], "Double const real_T");
 }
 
 TEST(ModelClass, AMappingWithoutPortAccessGivesNoSettersOrGettersAndThePortsNoMethodNames) {

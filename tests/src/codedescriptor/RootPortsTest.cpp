@@ -82,7 +82,14 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
       {"name": "y", "type": "Outport", "inputs": ["g"]},
       {"name": "z", "type": "Outport", "inputs": ["u"]},
       {"name": "yp", "type": "Outport", "inputs": ["p"]},
-      {"name": "yc", "type": "Outport", "inputs": ["c"]}
+      {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}},
+       "outputs": [{"dims": [4], "storageClass": "Custom", "identifier": "aout",
+         "signalObject": {"class": "Vequor.Signal", "customStorageClass": "GetSet", "accessMethod": true}}]},
+      {"name": "zero", "type": "Ground", "virtual": false,
+       "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "zeros"}]},
+      {"name": "yc", "type": "Outport", "inputs": ["c"]},
+      {"name": "ya", "type": "Outport", "inputs": ["a"]},
+      {"name": "yz", "type": "Outport", "inputs": ["zero"]}
     ])");
   const json descriptor = build.descriptor();
   const json outports = descriptor["outports"];
@@ -106,6 +113,14 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   for (const json& type : descriptor["types"])
     if (type["kind"] == "Bool")
       EXPECT_EQ(type["name"], "boolean");
+  // Data of a custom class that functions reach are written through the source's set function.
+  const json& access = outports[4]["implementation"];
+  EXPECT_EQ(access["kind"], "BasicAccessFunctionExpression");
+  EXPECT_EQ(access["identifier"], "aout");
+  EXPECT_EQ(access["functionName"], "set_aout");
+  // A grounded outport has no data to describe.
+  EXPECT_EQ(outports[5]["graphicalName"], "yz");
+  EXPECT_FALSE(outports[5].contains("implementation"));
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
