@@ -124,6 +124,23 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
+// An outport of a custom class that functions reach is written through its set function; without basic access
+// expressions it is left unset and keeps the variable that it was first described by.
+TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions) {
+  for (const int feature : {0, 1}) {
+    TestBuild build(fmt::format(R"("features": {{"UseBasicAccessExprForGetSet": {}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "g", "storageClass": "Custom",
+          "signalObject": {{"class": "Vequor.Signal", "customStorageClass": "GetSet", "accessMethod": true}}}}]}}])",
+                                feature));
+    const json implementation = build.descriptor()["outports"][0]["implementation"];
+    EXPECT_EQ(implementation["kind"], feature ? "BasicAccessFunctionExpression" : "Variable") << feature;
+    EXPECT_EQ(implementation.value("functionName", ""), feature ? "set_y" : "") << feature;
+    EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), feature ? "[]" : "[0]") << feature;
+  }
+}
+
 TEST(RootOutports, AnInitialOutputFromAModelParameterIsTheInitialConditionUnlessSwitchedOff) {
   const auto outportsWith = [](int feature) {
     return TestBuild(fmt::format(R"("features": {{"EnableRootOutICCodeDesc": {}}},
