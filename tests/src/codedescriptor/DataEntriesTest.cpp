@@ -490,24 +490,27 @@ TEST(RootPortRanges, BoundsThatTheSignalStatesAreKeptAndMissingOnesStayEmpty) {
   EXPECT_FALSE(inports[2].contains("range"));
 }
 
+// A variant control gives the same value whether it is held as raw data or as an array of the numeric environment.
 TEST(ImportedMacroValues, OnlyVariantControlsOfDimensionsAreListed) {
-  const auto defsOf = [](std::string_view flag) {
+  const auto defsOf = [](std::string_view flag, std::string_view held = "") {
     return TestBuild(fmt::format(R"(
-      "workspace": {{"N": {{"value": 3, "type": "int32", "dimensionVariantControl": {}}}}},
+      "workspace": {{"N": {{"value": 3, "type": "int32", "dimensionVariantControl": {}{}}}}},
       "blocks": [
         {{"name": "u", "type": "Inport"}},
         {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "N"}}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["g"]}}
       ])",
-                                 flag))
+                                 flag, held))
         .descriptor()
         .value("symbolicDimensionDefs", json());
   };
-  const json defs = defsOf("true");
-  ASSERT_EQ(defs["values"].size(), 1u);
-  EXPECT_EQ(defs["values"][0]["Name"], "N");
-  EXPECT_EQ(defs["values"][0]["Value"]["class"], "int32");
-  EXPECT_EQ(defs["values"][0]["Value"]["values"], json::parse("[3.0]"));
+  for (const std::string_view held : {"", R"(, "asArray": true)"}) {
+    const json defs = defsOf("true", held);
+    ASSERT_EQ(defs["values"].size(), 1u) << held;
+    EXPECT_EQ(defs["values"][0]["Name"], "N") << held;
+    EXPECT_EQ(defs["values"][0]["Value"]["class"], "int32") << held;
+    EXPECT_EQ(defs["values"][0]["Value"]["values"], json::parse("[3.0]")) << held;
+  }
   EXPECT_TRUE(defsOf("false").is_null());
 }
 
