@@ -596,14 +596,19 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
        "parameters": {"Gain": {"value": 2}}},
       {"name": "pair", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
        "parameters": {"Value": {"value": [1, 2], "unusedInCode": true}}},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u", "folded", "kept", "read", "scaled", "pair"],
+      {"name": "held", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
+       "parameters": {"Value": {"value": [3, 4], "asArray": true, "unusedInCode": true}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function",
+       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held"],
        "blocks": [
          {"name": "x", "type": "Inport"}, {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
          {"name": "c", "type": "Inport"}, {"name": "d", "type": "Inport"},
          {"name": "e", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "f", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d"]},
+         {"name": "es", "type": "Sum", "inputs": ["e", "f"], "outputs": [{"dims": [2]}]},
          {"name": "y", "type": "Outport", "inputs": ["s"]},
-         {"name": "z", "type": "Outport", "inputs": ["e"]}
+         {"name": "z", "type": "Outport", "inputs": ["es"]}
       ]},
       {"name": "out", "type": "Outport", "inputs": ["ctl"]},
       {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
@@ -611,7 +616,7 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const json descriptor = build.descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   const json& inports = ctl.at("inports");
-  ASSERT_EQ(inports.size(), 6u);
+  ASSERT_EQ(inports.size(), 7u);
 
   const json& folded = inports[1].at("implementation");
   EXPECT_EQ(folded.at("kind"), "Literal");
@@ -626,10 +631,14 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const json& pair = inports[5].at("implementation");
   EXPECT_EQ(pair.at("kind"), "Variable");
   EXPECT_EQ(pair.at("identifier"), "pair_Value");
+  // Unless the value is held as an array, which the literal then states whole.
+  const json& held = inports[6].at("implementation");
+  EXPECT_EQ(held.at("kind"), "Literal");
+  EXPECT_EQ(held.at("storedValue"), json::parse(R"({"class": "double", "dims": [2, 1], "values": [3.0, 4.0]})"));
 
   const std::vector<std::string> unsupported = ctl.at("silUnsupportedPorts");
-  EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:9", "m:13"}));
-  for (const std::string_view qid : {"m:10", "m:11", "m:12"})
+  EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:10", "m:14", "m:15"}));
+  for (const std::string_view qid : {"m:11", "m:12", "m:13"})
     EXPECT_THAT(unsupported, testing::Not(testing::Contains(qid)));
 }
 
