@@ -247,6 +247,38 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
 }
 
+// In inlined code a variable of the model's default class maps to interfaced variables: it is a member of the
+// parameter structure, and still listed for the template side to set, unless functions of its class reach it.
+TEST(Parameters, InInlinedCodeAModelDefaultVariableIsListedForTheTemplateSideUnlessFunctionsReachIt) {
+  const auto inlined = [](std::string_view variable, std::string_view more) {
+    return TestBuild(fmt::format(R"("settings": {{"embeddedTarget": true, "parameterTuning": "Inlined"}},
+      "workspace": {{"K": {}}}, {}
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                 variable, more));
+  };
+  const TestBuild member = inlined(R"({"value": 2, "storageClass": "ModelDefault"})", "");
+  const json parameters = member.descriptor()["parameters"];
+  ASSERT_EQ(parameters.size(), 1u);
+  EXPECT_EQ(parameters[0]["implementation"]["kind"], "StructExpression");
+  EXPECT_EQ(parameters[0]["implementation"]["elementIdentifier"], "K");
+  EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["identifier"], "m_P");
+  EXPECT_EQ(templateValue(member, "FcnGetUnsetParamIdxFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
+
+  const TestBuild reached = inlined(R"({"value": 2, "public": true})", R"(
+      "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
+        "implementations": {"Any": {"type": "AccessMethod"}}, "accessMethod": {"accessInterface": "None",
+        "accessMode": "Value", "getNamingRule": "get_$N", "setNamingRule": "set_$N"}}]},
+      "codeMapping": {"parameters": {"K": {"storageClass": "gs"}}},)");
+  const json access = reached.descriptor()["parameters"][0]["implementation"];
+  EXPECT_EQ(access["kind"], "BasicAccessFunctionExpression");
+  EXPECT_EQ(access["functionName"], "get_K");
+  EXPECT_EQ(access["isRead"], true);
+  EXPECT_EQ(templateValue(reached, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
+}
+
 // Under the capture filter of the IR context, a parameter of automatic storage has no entry, nor, where rejected names
 // are excluded, one whose name the filter rejects or that ends in "_prot". What is left out is recorded under its
 // first user. (In tunable code a parameter without a storage class keeps the model's default one.)
@@ -385,27 +417,46 @@ TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsP
                                                        "prmIdxMap('P0') = 1 + 1;\n%endfunction\n\n"));
 }
 
-// The argument of a referenced model with instances lives with whoever holds each instance: the model declares it in
-// its header but neither owns nor defines it.
-TEST(Parameters, AnInstanceArgumentOfAReferencedModelIsDeclaredButNotDefined) {
-  TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "multiInstance": true},
+// The simulation target of a referenced model reaches its argument through a pointer to the argument's value.
+TEST(Parameters, InASimulationTargetAModelArgumentIsReachedThroughAPointer) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation"},
     "workspace": {"k": {"value": 2, "modelArgument": true}},
-    "codeMapping": {"parameters": {"k": {"storageClass": "Model default"}}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "k"}}},
       {"name": "y", "type": "Outport", "inputs": ["g"]}])");
   const json argument = entryNamed(build.descriptor()["parameters"], "k");
   EXPECT_EQ(argument["qid"], "m");
-  json region = argument["implementation"];
-  EXPECT_EQ(region["elementIdentifier"], "k");
-  while (region["kind"] == "StructExpression")
-    region = region["baseRegion"];
-  EXPECT_EQ(region["kind"], "PointerVariable");
-  EXPECT_EQ(region["identifier"], "m_InstP");
-  EXPECT_EQ(region["declarationFile"], "m.h");
-  EXPECT_FALSE(region.contains("owner"));
-  EXPECT_FALSE(region.contains("definitionFile"));
+  EXPECT_EQ(argument["type"]["ref"], "Double real_T");
+  EXPECT_EQ(argument["implementation"]["kind"], "Variable");
+  EXPECT_EQ(argument["implementation"]["type"]["ref"], "Pointer real_T");
+}
+
+// The argument of a referenced model lives with whoever holds each instance, and with whoever holds the model when it
+// has no instances: the model declares it in its header but neither owns nor defines it.
+TEST(Parameters, AnArgumentOfAReferencedModelIsDeclaredButNotDefined) {
+  for (const bool multiInstance : {true, false}) {
+    TestBuild build(fmt::format(R"("settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true,
+                                                 "multiInstance": {}}},
+      "workspace": {{"k": {{"value": 2, "modelArgument": true}}}},
+      "codeMapping": {{"parameters": {{"k": {{"storageClass": "Model default"}}}}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "k"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                multiInstance));
+    const json argument = entryNamed(build.descriptor()["parameters"], "k");
+    EXPECT_EQ(argument["qid"], "m") << multiInstance;
+    json region = argument["implementation"];
+    EXPECT_EQ(region["elementIdentifier"], "k") << multiInstance;
+    while (region["kind"] == "StructExpression")
+      region = region["baseRegion"];
+    EXPECT_EQ(region["kind"], "PointerVariable") << multiInstance;
+    EXPECT_EQ(region["identifier"], "m_InstP") << multiInstance;
+    EXPECT_EQ(region["declarationFile"], "m.h") << multiInstance;
+    EXPECT_FALSE(region.contains("owner")) << multiInstance;
+    EXPECT_FALSE(region.contains("definitionFile")) << multiInstance;
+  }
 }
 
 // A variable that no block names but that a described parameter needs is described too, after the ordinary entries;
