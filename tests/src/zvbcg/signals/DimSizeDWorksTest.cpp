@@ -102,20 +102,29 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
   constexpr std::string_view body = R"([{"name": "i", "type": "Inport"},
       {"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
       {"name": "o", "type": "Outport", "inputs": ["k"]}])";
-  TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
-    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
-      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
-      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
-      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
-                              body));
-  const bdCompInfo* shared = build.subsystem("A")->GetSubsystemCompInfo();
-  ASSERT_EQ(shared->getNumDWorksCrossSysBound(), 1);
-  // Inside the function the sizes are passed in; outside it they are not.
-  const auto& crossing = shared->getDWorksCrossSysBound().front();
-  EXPECT_TRUE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), crossing.block, crossing.dworkIdx));
-  EXPECT_FALSE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("y"), crossing.block, crossing.dworkIdx));
-  EXPECT_EQ(getCanDWorkIdxForCanInput(shared, 0), 0);
-  EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
+  // The sizes of a matrix are an array of their own, passed as such rather than through a pointer.
+  for (const std::string_view dims : {"[4]", "[2, 3]"}) {
+    TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": {1}, "variableSize": true}}]}},
+        {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+        {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+        {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                                body, dims));
+    const bdCompInfo* shared = build.subsystem("A")->GetSubsystemCompInfo();
+    ASSERT_EQ(shared->getNumDWorksCrossSysBound(), 1);
+    // Inside the function the sizes are passed in; outside it they are not.
+    const auto& crossing = shared->getDWorksCrossSysBound().front();
+    EXPECT_TRUE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), crossing.block, crossing.dworkIdx));
+    EXPECT_FALSE(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("y"), crossing.block, crossing.dworkIdx));
+    EXPECT_EQ(getCanDWorkIdxForCanInput(shared, 0), 0);
+    EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("A"), 0), (CanonicalIOIndex{0, true}));
+
+    const Record& argument =
+        build.records().find("System", "Name", "<Root>/A").child("Interface").child("CanonicalDWorkArgDef");
+    EXPECT_EQ(argument["ArgSrc"], "D0") << dims;
+    EXPECT_EQ(argument.integer("FirstSignalSrc"), crossing.block->getCompDWorkRecordIndex(crossing.dworkIdx)) << dims;
+    EXPECT_EQ(argument.has("DeclareAsPointer") ? argument["DeclareAsPointer"] : "-", dims == "[4]" ? "-" : "no");
+  }
 }
 
 /// The function of a referenced model takes the sizes of a root input, and hands back those of a root output, as

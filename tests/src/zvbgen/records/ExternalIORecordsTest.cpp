@@ -250,8 +250,15 @@ TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
     std::string patch;
     // For setpoint, measured and command: ReuseBufferName, FPCPortIdx; "-" for none.
     std::array<std::pair<std::string_view, std::string_view>, 3> fields;
+    // The buffer that command shares; none when empty.
+    std::string_view commandBuffer = "command";
   } kCases[] = {
       {"prototype control", stepPrototype, {{{"-", "-"}, {"rtb_measured", "1"}, {"-", "0"}}}},
+      {"prototype control, output buffer",
+       stepPrototype,
+       {{{"-", "-"}, {"rtb_measured", "1"}, {"rtb_command", "0"}}},
+       "rtb_command"},
+      {"prototype control, output unshared", stepPrototype, {{{"-", "-"}, {"rtb_measured", "1"}, {"-", "-"}}}, ""},
       {"C mapping", R"("settings": {"embeddedTarget": false})", {{{"-", "-"}, {"rtb_measured", "-"}, {"-", "0"}}}},
       // Without arguments an output names no buffer.
       {"no arguments", R"("codeMapping": null)", {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
@@ -260,7 +267,7 @@ TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
        R"("codeMapping": null, "settings": {"modelReferenceTarget": "Code"})",
        {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
   };
-  for (const auto& [caseName, patch, fields] : kCases) {
+  for (const auto& [caseName, patch, fields, commandBuffer] : kCases) {
     const std::string_view name = caseName;
     const TestBuild build(example("prototype", patch), Phase::VarGroupsMade);
     ZVBCG::ZVBContext* context = build.model()->getZVBContext();
@@ -270,7 +277,8 @@ TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
     };
     share(context->getFlattenedVarForRootInport(build.block("setpoint")), "setpoint");
     share(context->getFlattenedVarForRootInport(build.block("measured")), "rtb_measured");
-    share(context->getFlattenedVarForRootOutport(build.block("command")), "command");
+    if (!commandBuffer.empty())
+      share(context->getFlattenedVarForRootOutport(build.block("command")), commandBuffer);
     const Record written = writtenRecords(build, [](ZVBInfo& info) {
       WriteExternalInputs(&info);
       WriteExternalOutputs(&info);

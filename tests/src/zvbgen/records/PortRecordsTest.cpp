@@ -14,6 +14,7 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
   const struct {
     std::string portBlock;
     std::string text;
+    std::string rate = "1";
   } cases[] = {
       {R"("type": "EnablePort", "elementTids": [1, 1, 1, -2])", "Type \"enable\"\nSignalSrcTID [1@3, constant]"},
       {R"("type": "EnablePort", "elementTids": [0, 1, 1, 0])", "SignalSrcTID [0, 1@2, 0]"},
@@ -21,11 +22,16 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
       {R"("type": "TriggerPort")", "Type \"trigger\"\n"},
       {R"("type": "TriggerPort", "functionCall": true)", "Type \"function-call\"\n"},
       {R"("type": "ActionPort")", "Type \"ifaction\"\n"},
+      // Elements at the task of a triggered subsystem's own rate are triggered.
+      {R"("type": "TriggerPort", "elementTids": [-1, -1, -1, -2])", "SignalSrcTID [triggered@3, constant]",
+       R"({"triggeredBy": 1})"},
+      {R"("type": "TriggerPort")", "SignalSrcTID [triggered@4]", R"({"triggeredBy": 1})"},
   };
-  for (const auto& [portBlock, text] : cases) {
+  for (const auto& [portBlock, text, rate] : cases) {
     const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
         {"name": "u", "type": "Inport"}, {"name": "on", "type": "Inport", "outputs": [{"dims": [4]}], "rate": 1},
-        {"name": "sub", "type": "SubSystem", "code": "function", "rate": 1, "inputs": ["u", "on"], "blocks": [
+        {"name": "sub", "type": "SubSystem", "code": "function", "rate": )" +
+                              rate + R"(, "inputs": ["u", "on"], "blocks": [
           {"name": "x", "type": "Inport"}, {"name": "enable", "outputs": [], )" +
                               portBlock + R"(},
           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},

@@ -95,7 +95,10 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
     {"name": "spread", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [6]}]},
     {"name": "mixed", "type": "Sum", "inputs": ["mux", "u3"], "outputs": [{"dims": [4]}]},
     {"name": "split", "type": "Demux", "inputs": ["joined"], "outputs": [{"dims": [1]}, {"dims": [3]}]},
-    {"name": "pairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [1]}, {"dims": [3]}]}])",
+    {"name": "pairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [1]}, {"dims": [3]}]},
+    {"name": "u5", "type": "Inport", "outputs": [{"dims": [5]}]},
+    {"name": "uneven", "type": "Demux", "inputs": ["u5"], "outputs": [{"dims": [2]}, {"dims": [3]}]},
+    {"name": "unevenPairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [2]}, {"dims": [3]}]}])",
                         Phase::Compiled);
   RecordText records(build);
   const std::pair<const char*, const char*> cases[] = {
@@ -106,7 +109,9 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
       {"mixed", ""},
       // Outputs of different widths roll over the one input, never over several.
       {"split", "RollRegions [0:3]\n"},
+      {"uneven", "RollRegions [0:4]\n"},
       {"pairs", ""},
+      {"unevenPairs", ""},
   };
   for (const auto& [block, text] : cases) {
     WriteBlockRollRegions(&records.info, build.block(block));
@@ -314,6 +319,24 @@ TEST(WorkVectorQueries, TheStorageBelongsToTheFirstInstanceAndRunsAtTheTasksOfIt
   // Only a rate transition runs at the task it is promoted to.
   EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("slow")), testing::ElementsAre(1));
   EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("held")), testing::ElementsAre(1));
+}
+
+TEST(FcnSetOptimizedAwayInPGT, DropsTheWorkVectorsOfABlockWhoseTemplateFunctionTheIRReplaces) {
+  const struct {
+    bool isRemoved;
+    bool retainsFunctions;
+    bool isDropped;
+  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+  for (const auto& [isRemoved, retainsFunctions, isDropped] : cases) {
+    TestBuild build(fmt::format(R"("irContext": {{"retainBlockFunctions": {}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "templateFunctionRemoved": {},
+       "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
+                                retainsFunctions, isRemoved));
+    EXPECT_EQ(build.model()->getCGModel()->dworksOptimizedInPGT.size(), isDropped ? 1u : 0u)
+        << isRemoved << retainsFunctions;
+  }
 }
 
 TEST(FcnSetOptimizedAwayInPGT, KeepsTheWorkVectorsThatAReferencedModelStillReads) {

@@ -76,6 +76,30 @@ TEST(SystemMethodFcnNames, OfAFunctionRunByAnEventAreWrittenByTheEvent) {
   EXPECT_EQ(both["ModelWideEventFcnrst"], "m_both_rst");
 }
 
+TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpdateOtherwiseOneCombined) {
+  // Outputs and updates are not combined. "a" declares an update of its own; "c" has a state but declares no update.
+  TestBuild build(R"("settings": {"combineOutputUpdate": false}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "SubSystem", "code": "function", "update": true, "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "c", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yc", "type": "Outport", "inputs": ["c"]}])");
+  const auto methodsOf = [&](std::string_view system) {
+    const Record& record = build.records().find("System", "Name", fmt::format("<Root>/{}", system));
+    std::vector<std::string> written;
+    for (const char* field : {"OutputUpdateFcn", "OutputFcn", "UpdateFcn"})
+      if (record.has(field))
+        written.emplace_back(field);
+    return written;
+  };
+  EXPECT_THAT(methodsOf("a"), testing::ElementsAre("OutputFcn", "UpdateFcn"));
+  EXPECT_THAT(methodsOf("c"), testing::ElementsAre("OutputUpdateFcn"));
+}
+
 TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsItsOutput) {
   const TestBuild build(userNamedFunction("ctrl"), Phase::Named);
   const GlobalVariableNames& names = *build.get<host::RecordRun>().info.globalVariableNames;

@@ -118,6 +118,31 @@ TEST(SystemInterface, GivesAnArgumentOfSymbolicSizeTheTypeOfItsSymbols) {
   EXPECT_NE(typeOf(true), typeOf(false));
 }
 
+TEST(SystemInterface, NamesTheSystemWhoseStructureHoldsTheParametersOfAnInstanceOfMultiInstanceCode) {
+  // A constant parameter belongs to the model, not to the instance of "c" that reads it; "t"'s is its own.
+  for (const bool isMultiInstance : {false, true}) {
+    TestBuild build(fmt::format(R"("settings": {{"multiInstance": {}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "c", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{{"name": "x", "type": "Inport"}},
+         {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 3, "constant": true}}}}}},
+         {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "t", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{{"name": "x", "type": "Inport"}},
+         {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 4}}}}}},
+         {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y1", "type": "Outport", "inputs": ["c"]}}, {{"name": "y2", "type": "Outport", "inputs": ["t"]}}])",
+                                isMultiInstance));
+    const auto argumentOf = [&](std::string_view system) -> const Record& {
+      return build.records().find("System", "Name", system).child("Interface").child("ParameterArgDef");
+    };
+    const int root = build.records().find("System", "Type", "root").integer("SystemIdx");
+    if (isMultiInstance)
+      EXPECT_EQ(argumentOf("<Root>/c").integer("PassthroughSystemIdx"), root);
+    else
+      EXPECT_FALSE(argumentOf("<Root>/c").has("PassthroughSystemIdx"));
+    EXPECT_FALSE(argumentOf("<Root>/t").has("PassthroughSystemIdx")) << isMultiInstance;
+  }
+}
+
 TEST(SystemInterface, RefusesAParameterOfAMultiInstanceFunctionThatBelongsToNoGroup) {
   const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true},
     "callableFunctions": {"f": {"multiInstance": true}},

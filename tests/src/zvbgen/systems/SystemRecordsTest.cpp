@@ -292,14 +292,20 @@ TEST(SystemRecords, WriteWhatASubsystemSaysOfItself) {
            Case{R"("needsElapsedTime": true, "maintainsElapsedTime": true)", "SysMaintainElapseTime", "yes"},
            Case{R"("registersTask": true)", "RegistersTask", "1"},
            Case{R"("standalone": true)", "StandaloneSubsystem", "1"},
+           // A subsystem of several rates runs at its first where that one is their common divisor.
+           Case{R"("rate": [1, 3])", "DescSysNonTrigTID", "[1]"},
+           Case{R"("rate": [1, 2])", "DescSysNonTrigTID", "[-5]"},
+           Case{R"("rate": 2)", "DescSysNonTrigTID", "[2]"},
        }) {
-    TestBuild build(fmt::format(R"("blocks": [
+    TestBuild build(
+        fmt::format(R"("rates": [{{"period": 0.1}}, {{"period": 0.2}}, {{"period": 0.3}}, {{"period": 0.4}}],
+      "blocks": [
       {{"name": "u", "type": "Inport"}},
       {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], {},
        "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
                   {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
       {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
-                                facts));
+                    facts));
     EXPECT_EQ(build.records().find("System", "Name", "<Root>/f")[field], value) << facts;
     EXPECT_FALSE(build.records().find("System", "Type", "root").has(field)) << facts;
   }
@@ -327,7 +333,7 @@ TEST(SystemRecords, NameTheMethodsThatCarryUserDataOrCustomCode) {
 
 TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
   TestBuild build(R"("system": {"includes": {"childSystems": ["f"], "reusableParents": ["a", "b"],
-                                                 "modelReferences": ["r1", "r2", "r3"]}},
+                                                 "modelReferences": ["r1", "r4", "r2", "r3"]}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {"includes": {}},
@@ -340,9 +346,12 @@ TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
       {"name": "r1", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
       {"name": "r2", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
       {"name": "r3", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "other"}},
+      {"name": "r4", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "third"},
+       "templateFunctionRemoved": true},
       {"name": "yf", "type": "Outport", "inputs": ["f"]}, {"name": "ya", "type": "Outport", "inputs": ["a"]},
       {"name": "yb", "type": "Outport", "inputs": ["b"]}, {"name": "y1", "type": "Outport", "inputs": ["r1"]},
-      {"name": "y2", "type": "Outport", "inputs": ["r2"]}, {"name": "y3", "type": "Outport", "inputs": ["r3"]}])");
+      {"name": "y2", "type": "Outport", "inputs": ["r2"]}, {"name": "y3", "type": "Outport", "inputs": ["r3"]},
+      {"name": "y4", "type": "Outport", "inputs": ["r4"]}])");
   const Record& model = build.records();
   const auto systemIdx = [&](std::string_view name) {
     return model.find("System", "Name", fmt::format("<Root>/{}", name)).integer("SystemIdx");
@@ -352,7 +361,8 @@ TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
   EXPECT_EQ(root["IncludedReusableParentSystemIdx"], fmt::format("[{}, {}]", systemIdx("a"), systemIdx("b")));
   // Both parents are declared in the model's own header, which is listed once.
   EXPECT_EQ(root["IncludedReusableParentHeaderFiles"], fmt::format("[{}]", systemIdx("a")));
-  // The second block of the model "child" is dropped, from the record and from the engine's list.
+  // The second block of the model "child" is dropped, from the record and from the engine's list, and so is a block
+  // whose code the IR holds.
   EXPECT_EQ(root.integer("NumIncludedModelReference"), 2);
   EXPECT_EQ(root.children("IncludedModelReference").size(), 2u);
   std::vector<std::string> kept;
