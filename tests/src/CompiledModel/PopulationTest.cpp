@@ -5,6 +5,8 @@
 #include "support/Strings.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -49,6 +51,27 @@ TEST(Population, DescribesTheModelAndItsRootSystem) {
 
   ASSERT_EQ(model.getGraphicalSystems().size(), 1U);
   EXPECT_EQ(model.getGraphicalSystems().front()->getBlocks().size(), 3U);
+}
+
+TEST(Population, RecordsTheQIDOfEachGraphicalBlockOnlyWhereHeaderFilesTraceTheirNames) {
+  for (const auto& [isFeatureOn, tracesNames] :
+       {std::pair(true, true), std::pair(false, true), std::pair(true, false)}) {
+    const TestBuild build(
+        fmt::format(R"("features": {{"HeaderFileTrace": {:d}}}, "irContext": {{"traceBlockNames": {}}},
+      "blocks": [{{"name": "u", "type": "Inport", "qid": 3}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "qid": 7}}, {{"name": "y", "type": "Outport", "inputs": ["g"], "qid": 9}}])",
+                    isFeatureOn, tracesNames),
+        Phase::Populated);
+    const auto& qids = build.model()->getCGModel()->compactQIDsByZVBName;
+    if (!isFeatureOn || !tracesNames) {
+      EXPECT_TRUE(qids.empty()) << isFeatureOn << tracesNames;
+      continue;
+    }
+    std::vector<std::string> traced;
+    for (const auto& block : compiledModelOf(build).getGraphicalSystems().front()->getBlocks())
+      traced.push_back(qids.at(vq::toUtf8(block->getName())));
+    EXPECT_THAT(traced, testing::UnorderedElementsAre(":3", ":7", ":9"));
+  }
 }
 
 constexpr std::string_view kNested = R"(

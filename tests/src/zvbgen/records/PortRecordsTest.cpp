@@ -122,6 +122,7 @@ TEST(VarPlacementFields, NameTheGroupAndMemberAndTheSystemWhenItDiffers) {
     {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
       {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"], "outputs": [{"testPoint": true}]},
       {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "l", "type": "Gain", "inputs": ["g"]}, {"name": "t", "type": "Terminator", "inputs": ["l"]},
     {"name": "y", "type": "Outport", "inputs": ["f"]}])",
                         Phase::VarGroupsMade);
   const auto varOf = [&](std::string_view path) {
@@ -152,6 +153,13 @@ TEST(VarPlacementFields, NameTheGroupAndMemberAndTheSystemWhenItDiffers) {
 
   const Record both = write([&](ZVBInfo& info) { WriteVarGroupSysCsIdx2(&info, build.block("g"), outer, inner); });
   EXPECT_EQ(both["VarGroupIdx"], "[" + placeOf(outer) + ", " + placeOf(inner) + "]");
+
+  // A local variable lives in no var group, so no structure of its system holds it.
+  CG::Var* local = varOf("l");
+  ASSERT_TRUE(local && !context.GetVarGroupForCGVar(local));
+  const Record outside = write([&](ZVBInfo& info) { WriteVarGroupSysCsIdx(&info, build.block("l"), local); });
+  EXPECT_TRUE(outside.has("SysCsIdx"));
+  EXPECT_FALSE(outside.has("VarGroupIdx"));
 }
 
 } // namespace
