@@ -67,9 +67,12 @@ bool isWrittenAsZeros(const vqParam* prm, DTypeId storageType) {
          !vqprmeng::isFixptDTSupportedForCodeGen(types, storageType);
 }
 
+/// The value is that of a structure whose pointer fields the code fills from parameters of their own. A block's
+/// run-time parameter shares the element of the structure that it reads.
 bool isStoredPointerStructure(const ZVBInfo* info, const vqParam* prm) {
   const VQCG::VequorPointerParameterMaps* maps = info->bd->getZVBContext()->getVequorPointerParameterMaps();
-  return maps && prm->getAggPrmTblEl() && maps->findInitInfo(prm);
+  const vqAggParamTableEl* element = prm->getAggPrmTblEl();
+  return maps && element && maps->findInitInfo(element->paramLink);
 }
 
 bool isSkippedPositiveZero(const vqParam* prm, const void* re, DTypeId storageType) {

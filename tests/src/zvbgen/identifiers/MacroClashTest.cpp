@@ -33,6 +33,10 @@ TEST(MacroClashes, TypesThatUseAReservedNameAreRefusedByKind) {
        "Vequor:Engine:ZVBCSCStructFieldIdConflictEnum",
        {"E", "field"}},
       {R"({"name": "S", "kind": "Struct", "elements": [{"name": "field"}]})", "", {}},
+      // An enumeration stored as the target's integer may share a name with a field.
+      {R"({"name": "E", "kind": "Enum", "literals": [{"name": "ok", "value": 0}, {"name": "field", "value": 1}]})",
+       "",
+       {}},
   };
   for (const Case& c : cases) {
     const Refusal refusal = refusalOf(withType(kMacros, c.type));

@@ -216,6 +216,24 @@ TEST(ParameterValues, AWorkspaceEnumerationGivesTheOrdinalsOfItsOwnValue) {
   EXPECT_EQ(written["OrdinalValue"], "[1, 1, 0]");
 }
 
+TEST(ParameterValues, OfAStructureWhosePointerFieldsHaveParametersOfTheirOwnAreLeftOut) {
+  // P reads the structure K, whose fields x and y point to data that the code holds apart.
+  for (const int feature : {1, 0}) {
+    TestBuild build(fmt::format(R"("features": {{"VariableSizeLookupTables": {}}},
+      "types": [{{"name": "PD", "kind": "Pointer", "contained": {{"type": "double"}}}},
+                {{"name": "S", "kind": "Struct", "elements": [{{"name": "n", "type": "double"}},
+                   {{"name": "x", "type": "PD"}}, {{"name": "y", "type": "PD"}}]}}],
+      "workspace": {{"K": {{"value": {{"n": 2, "x": [1, 2, 3], "y": [4, 5]}}, "type": "S"}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "t", "type": "B-Function", "inputs": ["u"], "parameters": {{"P": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["t"]}}])",
+                                feature));
+    const Record& parameter = build.records().find("Block", "Name", "<Root>/t").child("Parameter");
+    EXPECT_EQ(parameter["Name"], "P");
+    EXPECT_EQ(parameter.has("Value"), feature == 0) << feature;
+  }
+}
+
 TEST(ParameterValues, OnlyTheInitialValueOfAStoreThatNeedsNoInitializationIsLeftOut) {
   for (const bool initRequired : {false, true}) {
     const TestBuild build(fmt::format(R"("blocks": [{{"name": "store", "type": "DataStoreMemory", "outputs": [],
