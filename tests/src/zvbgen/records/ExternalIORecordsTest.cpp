@@ -430,6 +430,18 @@ TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterT
   EXPECT_FALSE(input(build, 0).has("SizeVarGroupIdx"));
 }
 
+TEST(ExternalPorts, OfAPointerTypeAreHeldInAVariableOfTheTypeThatItPointsTo) {
+  TestBuild build(R"("types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "PD"}]}, {"name": "y", "type": "Outport", "inputs": ["u"]}])");
+  const auto indexOf = [&](std::string_view type) {
+    return build.records().find("CGType", "Name", type).integer("Index");
+  };
+  for (const Record* port : {&input(build, 0), &build.records().child("ExternalOutputs").child("ExternalOutput", 0)}) {
+    EXPECT_EQ(port->integer("CGTypeIdx"), indexOf("PD"));
+    EXPECT_EQ(port->integer("ContainerCGTypeIdx"), indexOf("real_T"));
+  }
+}
+
 TEST(ExternalPorts, OfAVariableSizeDynamicMatrixHoldNoSizesOfTheirOwn) {
   // The matrix carries its sizes: the inport keeps no work vector for them and neither record points to any.
   TestBuild build(R"("irContext": {"ignoreDynamicMatrixBounds": true},

@@ -143,6 +143,21 @@ TEST(SystemInterface, NamesTheSystemWhoseStructureHoldsTheParametersOfAnInstance
   }
 }
 
+TEST(SystemInterface, NamesTheRealTimeModelOfAReusableFunctionOnlyWhereItsDataKeepPlainNames) {
+  for (const bool isNonreusedName : {false, true}) {
+    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "system": {{"nonreusedName": {}}},
+       "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["r"]}}])",
+                                isNonreusedName));
+    const Record& interface = build.records().find("System", "Name", "<Root>/r").child("Interface");
+    EXPECT_EQ(interface.has("tsysRTM"), isNonreusedName);
+    if (isNonreusedName)
+      EXPECT_FALSE(interface["tsysRTM"].empty());
+  }
+}
+
 TEST(SystemInterface, RefusesAParameterOfAMultiInstanceFunctionThatBelongsToNoGroup) {
   const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true},
     "callableFunctions": {"f": {"multiInstance": true}},
