@@ -177,6 +177,18 @@ TEST(MessageServices, OfAnAcceleratedModelReferenceAskAtRunTimeWhetherTheProvide
   EXPECT_THAT(dumpLinesFrom(acrossModels("SendData", normal), "if (outbox_Service.fcn != null) {", 2),
               testing::ElementsAre("if (outbox_Service.fcn != null) {",
                                    testing::StartsWith("SendData(outbox_Service, outbox_Service.host")));
+
+  // Without a status variable the bridge writes a status of its own.
+  TestBuild build(acrossModels("SendData", accelerated), Phase::Finished);
+  auto& service = const_cast<vqmsg::CompMsgService&>(onlyService());
+  CG::Fcn* fcn = CG::FcnBuilder(build.model()->getZVBContext()->GetCGIRContext()->globalScope(), "probe").create();
+  CG::CoreConstructionFacade facade(fcn);
+  CG::Var* data = facade.localV(facade.types().doubleType(), "data");
+  const CG::Region* region =
+      vqmsg::getCoder(&service)->callCGFcn(&facade, *service.requester, {facade.varExpr(data)}, nullptr);
+  ASSERT_NE(region, nullptr);
+  EXPECT_THAT(CG::toString(region),
+              testing::HasSubstr("vqmsg_invokeSendData(S, outbox_Service.host, (void*)fcnPtrTmp, &data, &status);"));
 }
 
 /// The messages go to a referenced model, whose template code knows how to reach its service.
@@ -195,10 +207,36 @@ TEST(MessageServices, ToAReferencedModelCallTheTemplateFunctionWithoutTheHost) {
   EXPECT_THAT(stepFunction(toReferencedModel("")),
               testing::Contains("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, &send_out0_data, "
                                 "sizeof(real_T) * 1, &send_out0_status);"));
+  // An accelerated simulation asks nothing at run time of a referenced model's service: it calls the template function.
+  TestBuild accelerated(
+      toReferencedModel(R"(, "modelReferenceTarget": "Simulation", "modelReferenceSimTarget": "Accelerator")"),
+      Phase::Finished, {.writeDump = true});
+  EXPECT_THAT(accelerated.output(".dump.txt"),
+              testing::HasSubstr("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, &send_out0_data, "
+                                 "sizeof(real_T) * 1, &send_out0_status);"));
+  EXPECT_THAT(accelerated.output(".dump.txt"), testing::Not(testing::HasSubstr("isUsingLVT")));
   // A class passes its status among the outputs, after the data and the length.
   EXPECT_THAT(stepFunction(toReferencedModel(R"(, "cppClass": true)")),
               testing::Contains(testing::HasSubstr("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, "
                                                    "&send_out0_data, sizeof(real_T) * 1, &send_out0_status);")));
+}
+
+// The root Outport hands the messages sent to it on to a referenced model: the call is that of the delegate's service.
+TEST(MessageServices, ThroughAPortThatDelegatesCallTheServiceOfItsDelegate) {
+  EXPECT_THAT(stepFunction(senderModel(
+                  R"({"name": "outbox", "type": "Outport", "inputs": ["send"],
+                      "dworks": [{"name": "Service", "type": "Service"}]},
+                     {"name": "u", "type": "Inport"},
+                     {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"},
+                      "dworks": [{"name": "Service", "type": "Service"}]},
+                     {"name": "y", "type": "Outport", "inputs": ["ref"]}],
+      "services": [{"name": "SendData", "provider": {"block": "ref", "side": "Input", "index": 0}, "dwork": 0},
+                   {"name": "SendData", "provider": {"block": "outbox", "side": "Input", "index": 0},
+                    "requester": {"block": "send", "side": "Output", "index": 0}, "dwork": 0,
+                    "providedDelegate": 0})",
+                  R"(, "features": {"ServiceFunctions": 1}, "settings": {"embeddedTarget": true})")),
+              testing::Contains("VQibCallServiceFunction(\"m:5\", \"SendData\", 0, 1, 0, &send_out0_data, "
+                                "sizeof(real_T) * 1, &send_out0_status);"));
 }
 
 TEST(MessageServices, OfQueuedAutosarRootPortsAreSetUpByAnInitializationCall) {

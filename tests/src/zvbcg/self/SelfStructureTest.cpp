@@ -245,6 +245,42 @@ TEST(SelfStructure, OfCodeBuiltThroughTheTemplatesTakesDataInOnlyWhereTheConstra
   }
 }
 
+// The simulation target of a referenced model of one instance has a self that is no structure: the model's own groups
+// stay where they are, with nothing to point at them, and a coder group packaged in the self joins it under the name
+// that it has when it is not reused.
+TEST(SelfStructure, OfASingleInstanceSimulationTargetTakesInOnlyTheGroupsPackagedInIt) {
+  const TestBuild build(R"("coderGroups": {"groups": [{"name": "internal", "asStructure": "InSelf"}],
+                                           "defaults": {"GroupInternal": "internal"}},
+      "settings": {"embeddedTarget": true, "modelReferenceTarget": "Simulation", "instancesAllowed": 1},
+      "hooks": {"IgnoreICMConstraints": 1}, "blocks": [)" +
+                            std::string(kDelay) + "]",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+  ASSERT_EQ(self->getCoderDataGroup()->asStructure, VQCG::AsStructure::None);
+  EXPECT_FALSE(self->packageAsStruct());
+
+  const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
+  const VQCG::CoderDataGroup* internal =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
+  ASSERT_NE(internal, nullptr);
+  const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getParentVarGroup(), self);
+  EXPECT_TRUE(held->getIsSelfVarGroupMember());
+  EXPECT_EQ(held->name(), held->getNonreusedName());
+  EXPECT_FALSE(held->name().empty());
+
+  for (const VQCG::VarGroupEnum kind : {VQCG::tDWork, VQCG::tBlockIO}) {
+    ZVBCG::ZVBCGVarGroup* group = context->getVarGroup(context->getVarGroupIdx(node, kind));
+    if (!group)
+      continue;
+    EXPECT_NE(group->getParentVarGroup(), self) << kind;
+    EXPECT_TRUE(group->getReferencingVarGroups().empty()) << kind;
+  }
+}
+
 // The groups that the generator makes for a kind of data take the member name that the group gives itself when each
 // instance has its own and the group is not packaged in the self; a group packaged in the self is named as its
 // instance. The testing hook sends the work vectors to such a group, in the self or in the parent.

@@ -5,6 +5,7 @@
 #include "engine/systems/CallGraphNode.h"
 #include "engine/types/DataTypeTable.h"
 #include "ir/Printer.h"
+#include "ir/Value.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/variables/DataConnector.h"
@@ -58,7 +59,10 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
   constexpr std::string_view body = R"([{{"name": "i", "type": "Inport"}},
         {{"name": "c", "type": "Constant", "rate": "constant", "parameters": {{"Value": {{"value": 4}}}}}},
         {{"name": "add", "type": "Sum", "inputs": ["i", "c"]}},
-        {{"name": "o", "type": "Outport", "inputs": ["add"]}}])";
+        {{"name": "g", "type": "Gain", "rate": "constant", "inputs": ["c"]}},
+        {{"name": "twice", "type": "Sum", "rate": "constant", "inputs": ["g", "g"]}},
+        {{"name": "add2", "type": "Sum", "inputs": ["i", "twice"]}},
+        {{"name": "o", "type": "Outport", "inputs": ["add"]}}, {{"name": "o2", "type": "Outport", "inputs": ["add2"]}}])";
   const std::string subsystem = fmt::format(body);
   const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
     "blocks": [{{"name": "k", "type": "Constant", "rate": "constant", "parameters": {{"Value": {{"value": 3}}}}}},
@@ -73,6 +77,32 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
   // The first input's actual source is the constant outside the function.
   EXPECT_EQ(vqeGetActSrcs(build.block("A/add"), 0).front().getBlock(), build.block("k"));
   EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 0), nullptr);
+  // A chain of constant rate that lies in the function, reaching one block twice, passes; but only a Constant's output
+  // is known.
+  EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add2"), 1), nullptr);
+}
+
+/// A PLC compares its constants by value, so two Constants of the same elements give equal inputs; other code compares
+/// them by the memory they read.
+TEST(BlockDataConstants, TwoEqualConstantsAreOneValueOnlyToAPLC) {
+  for (const bool plc : {false, true}) {
+    SCOPED_TRACE(plc);
+    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}}, "irContext": {{"plc": {}}},
+      "blocks": [{{"name": "k1", "type": "Constant", "rate": "constant", "outputs": [{{"dims": [2]}}],
+                   "parameters": {{"Value": {{"value": [1, 2], "dims": [2]}}}}}},
+        {{"name": "k2", "type": "Constant", "rate": "constant", "outputs": [{{"dims": [2]}}],
+          "parameters": {{"Value": {{"value": [1, 2], "dims": [2]}}}}}},
+        {{"name": "g1", "type": "Gain", "inputs": ["k1"], "outputs": [{{"dims": [2]}}]}},
+        {{"name": "g2", "type": "Gain", "inputs": ["k2"], "outputs": [{{"dims": [2]}}]}},
+        {{"name": "y1", "type": "Outport", "inputs": ["g1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["g2"]}}])",
+                                      plc),
+                          Phase::Prepared);
+    const CG::Value* first = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("g1"), 0);
+    const CG::Value* second = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("g2"), 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(CG::toString(first), "[1, 2]");
+    EXPECT_EQ(CG::Value::equalsValue(first, second), plc);
+  }
 }
 
 TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
@@ -85,6 +115,9 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
       {"name": "plain", "type": "Gain", "inputs": ["k"]},
       {"name": "fed", "type": "Gain", "inputs": ["u"]},
       {"name": "mode", "type": "Gain", "inputs": ["m"], "outputs": [{"type": "Mode"}]},
+      {"name": "k2", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 5}}},
+      {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["k2", "u"], "outputs": [{"dims": [2]}]},
+      {"name": "laid", "type": "Gain", "inputs": ["k2"]},
       {"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
         {"name": "i", "type": "Inport"},
         {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 4}}},
@@ -93,7 +126,8 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
         {"name": "o", "type": "Outport", "inputs": ["add"]}]},
       {"name": "y1", "type": "Outport", "inputs": ["plain"]},
       {"name": "y3", "type": "Outport", "inputs": ["fed"]}, {"name": "y4", "type": "Outport", "inputs": ["mode"]},
-      {"name": "y5", "type": "Outport", "inputs": ["A"]}])",
+      {"name": "y5", "type": "Outport", "inputs": ["A"]}, {"name": "y6", "type": "Outport", "inputs": ["cat"]},
+      {"name": "y7", "type": "Outport", "inputs": ["laid"]}])",
                         Phase::Prepared);
   const auto text = [&](std::string_view block, int port) {
     const CG::Value* value = ZVBCGTypeVQ::getBlockInPortCGValue(build.block(block), port);
@@ -108,6 +142,11 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
   ASSERT_NE(literal, nullptr);
   EXPECT_EQ(CG::toString(literal), "High");
   EXPECT_EQ(text("fed", 1), "none");
+  // A constant whose memory is that of a concatenation it feeds is no constant of its own.
+  EXPECT_EQ(text("laid", 0), "none");
+  const VqeActSrcs laidSources = vqeGetActSrcs(build.block("laid"), 0);
+  ASSERT_EQ(laidSources.size(), 1u);
+  EXPECT_EQ(ZVBCGTypeVQ::getInputCGValueFromOneOfActSrcs(build.block("laid"), &laidSources.front()), nullptr);
   // Inside a reused function the chain that feeds the input lies in the function, but only a Constant has a value.
   EXPECT_EQ(text("A/add", 1), "none");
 }
