@@ -15,6 +15,7 @@
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/records/CommonFields.h"
+#include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
 #include <fmt/format.h>
@@ -359,6 +360,55 @@ TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWo
   const CG::Var* sizes = ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0);
   ASSERT_NE(sizes, nullptr);
   EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
+}
+
+// Once the IR builds both blocks, an input that reads the whole output of its source shares the source's variable
+// instead of a region variable of its own.
+TEST(RegionVariables, AnInputOfABlockInTheNetListReadsTheVariableOfItsSourceThere) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport", "irCapable": true},
+    {"name": "g1", "type": "Gain", "irCapable": true, "inputs": ["u"]},
+    {"name": "g2", "type": "Gain", "irCapable": true, "inputs": ["g1"]},
+    {"name": "y", "type": "Outport", "irCapable": true, "inputs": ["g2"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* g2 = build.block("g2");
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(describeRegions(build, ZVBCG::getBlockInputVars(g2, 0)), Texts{"g2_U0_R0 = rtb_g1"});
+
+  const bdCompInfo* root = build.compiled()->getCallGraph()->getRootNode()->getCompInfo();
+  ZVBCGIndex::MarkCompInfo(root, true);
+  CG::Var* output = build.model()->getZVBContext()->getZVBBlockForVQBlock(build.block("g1"))->getOutputVar(0);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(ZVBCG::getBlockInputVars(g2, 0), std::vector<CG::Var*>{output});
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(g2, 0), output);
+  ZVBCGIndex::MarkCompInfo(root, false);
+}
+
+// The variable of a region that takes its whole source has the shape of the source's variable and the elements of the
+// source's type: those that a matrix of run-time size contains. Row-major code lays out the same flat variable.
+TEST(RegionVariables, OfAWholeSourceHaveItsShapeWithTheElementsOfItsType) {
+  const struct {
+    std::string_view members;
+    std::string_view type;
+  } kCases[] = {
+      {R"("irContext": {"rowMajor": true}, "types": [], "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 3]}]},
+        {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"dims": [2, 3]}]},
+        {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+       "real_T[6]"},
+      {R"("types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+        "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+        {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+       "real_T[:?]"},
+  };
+  for (const auto& [members, type] : kCases) {
+    SCOPED_TRACE(type);
+    const TestBuild build(members, Phase::VarGroupsMade);
+    const std::vector<CG::Var*> regions = ZVBCG::getBlockInputVars(build.block("h"), 0);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(CG::toString(regions.front()->type()), type);
+  }
 }
 
 /// d reads a root input, a ground and two elements of g: each element's source region ends where that piece ends.
