@@ -362,6 +362,29 @@ TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWo
   EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
 }
 
+// Inside a reusable function the sizes of a source outside come in with the input: the function's size argument.
+TEST(RegionVariables, InsideAReusableFunctionAVariableSizeRegionReadsTheSizesArgument) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "s", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["s"],
+     "outputs": [{"dims": [4], "variableSize": true}], "blocks": [
+      {"name": "in", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "t", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "out", "type": "Outport", "inputs": ["t"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const VQBlock* t = build.block("f/t");
+  ASSERT_EQ(vqeGetActSrcs(t, 0).front().getBlock(), build.block("s"));
+  const std::vector<CG::Var*> regions = ZVBCG::getBlockInputVars(t, 0);
+  ASSERT_EQ(regions.size(), 1u);
+  const CG::Var* sizes = ZVBCG::getCGVarDimSizeVar(regions[0]);
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(sizes->name(), "rtu_in_DIMS1");
+  EXPECT_EQ(sizes, ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0));
+  EXPECT_NE(sizes, ZVBCG::getVarDimsDWorkVar(build.block("y"), build.block("s"), 0));
+}
+
 // Once the IR builds both blocks, an input that reads the whole output of its source shares the source's variable
 // instead of a region variable of its own.
 TEST(RegionVariables, AnInputOfABlockInTheNetListReadsTheVariableOfItsSourceThere) {
