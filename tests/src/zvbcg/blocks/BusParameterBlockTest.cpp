@@ -18,7 +18,8 @@ constexpr std::string_view kBusPair =
 
 /// A delay whose structure-valued initial condition {a, b: Inner} meets the bus {a, b: {c, d}} that enters it; the
 /// inner Bus Creator is virtual unless it is given a bus type.
-std::string busModel(std::string_view types, std::string_view innerBusType = "", std::string_view extra = "") {
+std::string busModel(std::string_view types, std::string_view innerBusType = "", std::string_view extra = "",
+                     std::string_view leafType = "double") {
   const std::string inner = innerBusType.empty()
                                 ? R"("virtual": true, "outputs": [{"type": "double", "dims": [6], "label": "inner"}])"
                                 : fmt::format(R"("outputs": [{{"type": "{}", "label": "inner"}}])", innerBusType);
@@ -29,7 +30,7 @@ std::string busModel(std::string_view types, std::string_view innerBusType = "",
       {{"name": "a", "type": "Inport", "outputs": [{{"type": "double", "label": "a"}}]}},
       {{"name": "c1", "type": "Inport", "outputs": [{{"type": "double", "dims": [2]}}]}},
       {{"name": "c2", "type": "Inport", "outputs": [{{"type": "double", "dims": [3]}}]}},
-      {{"name": "d", "type": "Inport", "outputs": [{{"type": "double", "label": "d"}}]}},
+      {{"name": "d", "type": "Inport", "outputs": [{{"type": "{}", "label": "d"}}]}},
       {{"name": "cmux", "type": "Mux", "virtual": true, "inputs": ["c1", "c2"],
        "outputs": [{{"type": "double", "dims": [5], "label": "c"}}]}},
       {{"name": "inner", "type": "BusCreator", "inputs": ["cmux", "d"], {}}},
@@ -38,7 +39,7 @@ std::string busModel(std::string_view types, std::string_view innerBusType = "",
       {{"name": "delay", "type": "UnitDelay", "inputs": ["bus"], "outputs": [{{"type": "double", "dims": [7]}}],
        "parameters": {{"InitialCondition": {{"type": "IC", "value": {{"a": 1, "b": {{"c": [1, 2, 3, 4, 5]}}}}}}}}}},
       {{"name": "y", "type": "Outport", "inputs": ["delay"]}}]}})",
-                     extra, types, inner);
+                     extra, types, leafType, inner);
 }
 
 std::string busParameterCode(const std::string& model) {
@@ -78,6 +79,23 @@ TEST(BusParameterBlock, ANonVirtualSubBusTakesItsSubStructureWholeOrFieldByField
   };
   for (const Case& c : cases)
     EXPECT_EQ(busParameterCode(busModel(c.types, c.innerBusType, c.extra)), c.code) << c.name;
+}
+
+// The ground of a leaf that the structure lacks: the default literal of an enumeration, and 0 for fixed point; a
+// function-call leaf is skipped.
+TEST(BusParameterBlock, AMissingLeafTakesTheGroundOfItsType) {
+  const std::string types = fmt::format(R"({}, {{"name": "Mode", "kind": "Enum", "defaultLiteral": "High",
+      "literals": [{{"name": "Low", "value": 0}}, {{"name": "High", "value": 1}}]}},
+    {{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 4}})",
+                                        kStructInner);
+  const std::string_view common = "Output() {\n"
+                                  "  delay_U0_R0 = delay_InitialCondition.a;\n"
+                                  "  delay_U0_R0 = (real_T[2])delay_InitialCondition.b.c[0 .. 1];\n"
+                                  "  delay_U0_R0 = (real_T[3])delay_InitialCondition.b.c[2 .. 4];\n";
+  EXPECT_EQ(busParameterCode(busModel(types, "", "", "Mode")), std::string(common) + "  delay_U0_R0 = High;\n}\n");
+  EXPECT_EQ(busParameterCode(busModel(types, "", "", "F")), std::string(common) + "  delay_U0_R0 = 0;\n}\n");
+  // A function-call signal has no value to take.
+  EXPECT_EQ(busParameterCode(busModel(types, "", "", "fcn_call")), std::string(common) + "}\n");
 }
 
 TEST(BusParameterBlock, ARegionWithoutAVariableIsAnInternalError) {
