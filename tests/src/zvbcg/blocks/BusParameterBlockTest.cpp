@@ -79,6 +79,12 @@ TEST(BusParameterBlock, ANonVirtualSubBusTakesItsSubStructureWholeOrFieldByField
   };
   for (const Case& c : cases)
     EXPECT_EQ(busParameterCode(busModel(c.types, c.innerBusType, c.extra)), c.code) << c.name;
+
+  // A sub-bus whose creator the compile reduced away has no variable to copy into.
+  std::string reduced = busModel(cases[0].types, "Inner");
+  const std::string creator = R"("name": "inner", "type": "BusCreator",)";
+  reduced.replace(reduced.find(creator), creator.size(), creator + R"( "removed": true,)");
+  EXPECT_EQ(busParameterCode(reduced), "Output() {\n  delay_U0_R0 = delay_InitialCondition.a;\n}\n");
 }
 
 // The ground of a leaf that the structure lacks: the default literal of an enumeration, and 0 for fixed point; a
