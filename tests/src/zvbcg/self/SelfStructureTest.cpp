@@ -281,6 +281,46 @@ TEST(SelfStructure, OfASingleInstanceSimulationTargetTakesInOnlyTheGroupsPackage
   }
 }
 
+// A reusable subsystem of the pluggable interface has a self of its own, which takes the subsystem's work vectors in
+// and points at its parameters, which stay with the model's.
+TEST(SelfStructure, OfAPluggableSubsystemTakesItsWorkVectorsInAndPointsAtItsParameters) {
+  const TestBuild build(R"("features": {"PluggableInterface": 2},
+    "settings": {"pluggableInterface": true, "embeddedTarget": true},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ASSERT_TRUE(context->pluggableSubsystemSelves());
+  const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
+  ZVBCG::ZVBCGVarGroup* self =
+      context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+  ASSERT_NE(self, nullptr);
+  EXPECT_TRUE(self->getIsSubsystemSelf());
+
+  const ZVBCG::ZVBCGVarGroup* dwork = context->getVarGroup(context->getVarGroupIdx(node, VQCG::tDWork));
+  ASSERT_NE(dwork, nullptr);
+  EXPECT_EQ(dwork->getParentVarGroup(), self);
+  EXPECT_EQ(dwork->name(), "dwork");
+
+  ZVBCG::ZVBCGVarGroup* parameters = context->getVarGroup(context->getVarGroupIdx(node, VQCG::tParameters));
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_NE(parameters->getParentVarGroup(), self);
+  EXPECT_EQ(parameters->getReferencingVarGroups(), std::vector<ZVBCG::ZVBCGVarGroup*>{self});
+  const std::vector<ZVBCG::VarGroupElement*> elements = self->getElements();
+  const auto reference = std::ranges::find_if(
+      elements, [&](const ZVBCG::VarGroupElement* element) { return element->getReferenceVarGroup() == parameters; });
+  ASSERT_NE(reference, elements.end());
+  EXPECT_STREQ((*reference)->getID(), "RVG");
+  // Its member is named by the kind, as it stands: the selves of subsystems register no member names.
+  EXPECT_EQ((*reference)->var()->name(), "defaultParam");
+  EXPECT_EQ(ZVBCG::getVarInfo((*reference)->var()).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
+}
+
 // The groups that the generator makes for a kind of data take the member name that the group gives itself when each
 // instance has its own and the group is not packaged in the self; a group packaged in the self is named as its
 // instance. The testing hook sends the work vectors to such a group, in the self or in the parent.

@@ -54,6 +54,8 @@ std::string multiRate(std::string_view rates) {
       {{"name": "both", "type": "UnitDelay", "inputs": ["u"], "rates": {{"inputs": [1], "outputs": [2]}},
        "dworks": [{{"name": "DSTATE", "state": true}}]}},
       {{"name": "ref", "type": "ModelReference", "inputs": ["u"], "dworks": [{{"name": "DW", "width": 2}}]}},
+      {{"name": "three", "type": "UnitDelay", "inputs": ["u", "u"], "rates": {{"inputs": [0, 1], "outputs": [2]}},
+       "dworks": [{{"name": "DSTATE", "state": true}}]}},
       {{"name": "custom", "type": "B-Function", "inputs": ["u"], "blockFunction": {{"isInlined": false}},
        "parameters": {{"P": {{"variable": "K"}}}}}},
       {{"name": "gain", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
@@ -61,7 +63,7 @@ std::string multiRate(std::string_view rates) {
        "outputs": [{{"type": "double", "dims": [1], "testPoint": true, "storageClass": "ModelDefault"}}]}},
       {{"name": "plain", "type": "Gain", "inputs": ["slow"], "rate": 2,
        "outputs": [{{"type": "double", "dims": [1], "testPoint": true}}]}},
-      {{"name": "y", "type": "Outport", "inputs": ["fast"]}}, {{"name": "z", "type": "Outport", "inputs": ["held"]}},
+      {{"name": "y", "type": "Outport", "inputs": ["fast"]}}, {{"name": "t", "type": "Outport", "inputs": ["three"]}}, {{"name": "z", "type": "Outport", "inputs": ["held"]}},
       {{"name": "a", "type": "Outport", "inputs": ["across"]}}, {{"name": "b", "type": "Outport", "inputs": ["both"]}},
       {{"name": "c", "type": "Outport", "inputs": ["custom"]}}, {{"name": "d", "type": "Outport", "inputs": ["gain"]}},
       {{"name": "e", "type": "Outport", "inputs": ["ref"]}}, {{"name": "f", "type": "Outport", "inputs": ["plain"]}}])",
@@ -82,6 +84,7 @@ TEST(VarGroupElements, NameTheTaskThatFirstWritesAWorkVector) {
       {R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])", "across", kSeveralTasks},
       {R"([{"period": 0}, {"period": 0.1}, {"period": 1}])", "across", 0},
       {R"([{"period": 0}, {"period": 0.1}, {"period": 1}])", "both", kSeveralTasks},
+      {R"([{"period": 0}, {"period": 0.1}, {"period": 1}])", "three", kSeveralTasks},
   };
   for (const auto& [rates, block, task] : cases) {
     const TestBuild build(multiRate(rates), Phase::VarGroupsMade);
