@@ -555,6 +555,29 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
 }
 
+// An output of a custom storage class that leaves by an outport is copied from its block; where a second root Outport
+// reads it too, the output counts as written straight into a root output, and the first of them is the copy source.
+TEST(SubsystemInterfaces, AnOutputThatTwoRootOutportsReadIsCopiedFromTheFirstOfThem) {
+  for (const auto& [more, source] :
+       {std::pair{"", "m:4_0"}, std::pair{R"(, {"name": "o2", "type": "Outport", "inputs": ["ctl"]})", "m:6_0"}}) {
+    const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+          {{"name": "x", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{{"storageClass": "Custom"}}],
+           "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "o1", "type": "Outport", "inputs": ["ctl"]}}{}
+      ])",
+                                                                 more)))
+                                .descriptor();
+    const json copied =
+        json::parse(R"([{"subsystemQID": "m:2", "destinationKind": 1, "index": 1, "elementIndex": -1}])");
+    EXPECT_EQ(descriptor.at("dataCopyMap"), json({{source, copied}})) << more;
+  }
+}
+
 // Data that a subsystem reads from a store through a reader of a custom storage class are copied to its port from the
 // reader's output, and are the store's too.
 TEST(SubsystemInterfaces, DataReadFromAStoreAreCopiedFromTheReaderAndTheStore) {
