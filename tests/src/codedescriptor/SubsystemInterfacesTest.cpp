@@ -186,7 +186,8 @@ TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) 
 }
 
 // In a class whose internal data have access methods, a subsystem's outport in block I/O is a member of what the
-// class's method for block signals returns; an inport fed by a root input is that input's member.
+// class's method for block signals returns, and one whose data a work vector holds a member of what the method for work
+// vectors returns; an inport fed by a root input is that input's member.
 TEST(SubsystemInterfaces, InAClassWithAccessMethodsBlockIOIsReachedThroughItsGetMethod) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "settings": {"cppClass": true, "embeddedTarget": true, "localBlockOutputs": false},
@@ -196,9 +197,13 @@ TEST(SubsystemInterfaces, InAClassWithAccessMethodsBlockIOIsReachedThroughItsGet
       {"name": "ctl", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
          {"name": "x", "type": "Inport"},
          {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
-         {"name": "y", "type": "Outport", "inputs": ["g"]}
+         {"name": "d", "type": "UnitDelay", "inputs": ["x"], "parameters": {"InitialCondition": {"value": 0}},
+          "dworks": [{"name": "DSTATE", "state": true}], "outputs": [{"heldByDWork": 0}]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]},
+         {"name": "z", "type": "Outport", "inputs": ["d"]}
       ]},
-      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
     ])"))
                               .descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
@@ -208,6 +213,11 @@ TEST(SubsystemInterfaces, InAClassWithAccessMethodsBlockIOIsReachedThroughItsGet
   EXPECT_EQ(member.at("elementIdentifier"), "g");
   EXPECT_EQ(member.at("baseRegion").at("kind"), "ClassMethodExpression");
   EXPECT_EQ(member.at("baseRegion").at("getMethod"), "getBlockSignals");
+
+  const json& state = ctl.at("outports").at(1).at("implementation");
+  EXPECT_EQ(state.at("elementIdentifier"), "d_DSTATE");
+  EXPECT_EQ(state.at("baseRegion").at("baseRegion").at("kind"), "ClassMethodExpression");
+  EXPECT_EQ(state.at("baseRegion").at("baseRegion").at("getMethod"), "getDWork");
 }
 
 // In multitasking code a subsystem that runs at two rates has an output function per task, each with the timing of
