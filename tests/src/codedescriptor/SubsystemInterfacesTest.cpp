@@ -632,24 +632,27 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
       {"name": "held", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
        "parameters": {"Value": {"value": [3, 4], "asArray": true, "unusedInCode": true}}},
       {"name": "ctl", "type": "SubSystem", "code": "function",
-       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held"],
+       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held", "exported"],
        "blocks": [
          {"name": "x", "type": "Inport"}, {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
          {"name": "c", "type": "Inport"}, {"name": "d", "type": "Inport"},
          {"name": "e", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "f", "type": "Inport", "outputs": [{"dims": [2]}]},
-         {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d"]},
+         {"name": "h", "type": "Inport"},
+         {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d", "h"]},
          {"name": "es", "type": "Sum", "inputs": ["e", "f"], "outputs": [{"dims": [2]}]},
          {"name": "y", "type": "Outport", "inputs": ["s"]},
          {"name": "z", "type": "Outport", "inputs": ["es"]}
       ]},
       {"name": "out", "type": "Outport", "inputs": ["ctl"]},
-      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]},
+      {"name": "exported", "type": "Constant", "rate": "constant",
+       "outputs": [{"storageClass": "ExportedGlobal", "identifier": "cval"}], "parameters": {"Value": {"value": 9}}}
     ])"));
   const json descriptor = build.descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   const json& inports = ctl.at("inports");
-  ASSERT_EQ(inports.size(), 7u);
+  ASSERT_EQ(inports.size(), 8u);
 
   const json& folded = inports[1].at("implementation");
   EXPECT_EQ(folded.at("kind"), "Literal");
@@ -668,6 +671,8 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const json& held = inports[6].at("implementation");
   EXPECT_EQ(held.at("kind"), "Literal");
   EXPECT_EQ(held.at("storedValue"), json::parse(R"({"class": "double", "dims": [2, 1], "values": [3.0, 4.0]})"));
+  // An output of a class of its own lies in no group: the port is the block's parameter, as if the output were inlined.
+  EXPECT_EQ(inports[7].at("implementation"), json::parse(R"({"ref": "StructExpression exported_Value"})"));
 
   const std::vector<std::string> unsupported = ctl.at("silUnsupportedPorts");
   EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:10", "m:14", "m:15"}));
