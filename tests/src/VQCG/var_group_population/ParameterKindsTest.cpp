@@ -14,11 +14,15 @@
 #include "support/TestBuild.h"
 #include "symbolic/VariantCodegenMgr.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
-// A tunable workspace gain, one with an exported storage class, and an empty one.
+// A tunable workspace gain, one with an exported storage class, an empty one, and a block's own gain computed from a
+// tunable variable in a way that the code cannot repeat, which a block function then tunes.
 constexpr std::string_view kParameters = R"(
+  "settings": {"tunableBlockFunctionParameters": true},
   "workspace": {"K": {"value": 2.0}, "Kx": {"value": 3.0, "storageClass": "ExportedGlobal"},
                 "E": {"value": [], "dims": [0]}},
   "blocks": [
@@ -26,7 +30,9 @@ constexpr std::string_view kParameters = R"(
     {"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
     {"name": "b", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "Kx"}}},
     {"name": "e", "type": "Gain", "inputs": ["b"], "parameters": {"Gain": {"variable": "E"}}},
-    {"name": "y", "type": "Outport", "inputs": ["e"]}])";
+    {"name": "c", "type": "Gain", "inputs": ["e"],
+     "parameters": {"Gain": {"expression": "K * 2", "value": 4, "cannotBeTunable": true}}},
+    {"name": "y", "type": "Outport", "inputs": ["c"]}])";
 
 TEST(ParameterVariables, AreReadOnlyAndTypedByStorageClassAndSection) {
   const TestBuild build(kParameters, Phase::Populated);
@@ -41,7 +47,8 @@ TEST(ParameterVariables, AreReadOnlyAndTypedByStorageClassAndSection) {
   } kCases[] = {{"K", ZVBCG::ZVB_CG_PARAM_VAR, true},
                 {"Kx", ZVBCG::ZVB_CG_EXTERNAL_PARAM_VAR, false},
                 // A matrix without elements takes no place in the parameter structure.
-                {"E", ZVBCG::ZVB_CG_PARAM_VAR, false}};
+                {"E", ZVBCG::ZVB_CG_PARAM_VAR, false},
+                {"Gain", ZVBCG::ZVB_CG_BFCN_TUNABLE_PARAM_VAR, true}};
   for (const auto& [name, varType, isNeeded] : kCases) {
     const int idx = vqGetParamTableIdx(build.tableParameter(name));
     ASSERT_GE(idx, 0) << name;
@@ -144,6 +151,32 @@ TEST(ParameterVariables, OfAnUnstructuredParameterAreGlobalsOfTheirOwnWithThePre
   EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR);
   EXPECT_EQ(var->name(), "rtP_Gain");
   EXPECT_FALSE(VQCG::Parameters::isNeeded(build.compiled(), 0, const_cast<CG::Var*>(var)));
+}
+
+// Tuned in dialogs only, the parameter of a Model block that its referenced model reads as a global variable is a
+// global of its own; one that the referenced model groups is marked for its group there.
+TEST(ParameterVariables, OfAModelBlockAreGlobalOrMarkedAsTheReferencedModelReadsThem) {
+  const TestBuild build(R"("settings": {"parameterTuning": "DialogOnly", "modelReferenceTarget": "Code"},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"parameters": [{"name": "k", "type": "GlobalVariable"}, {"name": "j", "group": "Args"}]},
+       "parameters": {"k": {"value": 3}, "j": {"value": 4}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  const vqParam* global = build.tableParameter("k");
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->getAggPrmTblEl()->section, AGG_TBL_SEC_MDLREF_GLOBAL);
+  const CG::Var* var = global->getCGVar();
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(ZVBCG::getVarInfo(var).varType, ZVBCG::ZVB_CG_UNSTRUCTURED_PARAM_VAR);
+  EXPECT_EQ(var->name(), "rtP_g_k");
+  EXPECT_FALSE(var->hasTag<ZVBCG::GroupedModelArgumentInChildTag>());
+
+  const vqParam* grouped = build.tableParameter("j");
+  ASSERT_NE(grouped, nullptr);
+  EXPECT_EQ(grouped->getAggPrmTblEl()->section, AGG_TBL_SEC_TUNABLE);
+  ASSERT_NE(grouped->getCGVar(), nullptr);
+  EXPECT_TRUE(grouped->getCGVar()->hasTag<ZVBCG::GroupedModelArgumentInChildTag>());
 }
 
 TEST(ParameterElements, OfSymbolicDimensionsCannotJoinAnExportedStaticallyInitialisedGroup) {
@@ -301,28 +334,57 @@ TEST(ParameterVariables, OfANonFiniteConstantJoinTheConstantsThatTheCodeInitiali
 }
 
 // A matrix parameter keeps its dimensions where it asks for them; otherwise its variable is flat and a shaped twin
-// reads it.
+// reads it. A twin also carries the design range of the parameter's object, and the constant's value where a
+// translation of the model or the IR's value mode asks for it.
 TEST(ParameterVariables, OfAMatrixKeepItsDimensionsWhereTheParameterAsks) {
-  for (const bool preserves : {true, false}) {
-    SCOPED_TRACE(preserves);
-    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true},
-      "workspace": {"K": {"value": [[1, 2, 3], [4, 5, 6]], "dims": [2, 3], "preserveDimensions": )") +
-                              (preserves ? "true" : "false") + R"(}},
-      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
-        {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2, 3]}],
-         "parameters": {"Gain": {"variable": "K"}}},
-        {"name": "y", "type": "Outport", "inputs": ["a"]}])",
+  // Tunable, the parameter is the variable K; inlined, it is the block's own constant.
+  constexpr std::string_view kInlined = R"(, "parameterTuning": "Inlined")";
+  const struct {
+    std::string_view what, settings, irContext, parameter;
+    std::string_view flat, shaped;
+    bool shapedHasValue;
+  } kCases[] = {
+      {"preserved", "", "{}", R"("preserveDimensions": true)", "real_T[2][3]", "", false},
+      {"flat", "", "{}", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", false},
+      {"preserved with a range", R"(, "derivedRanges": true)", "{}",
+       R"("preserveDimensions": true, "object": {"class": "Vequor.Parameter", "min": 0, "max": 9})", "real_T[2][3]",
+       "real_T[2][3]", false},
+      {"constant", kInlined, "{}", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", false},
+      // A translated model reads its parameters by width, so needs no twin, unless the IR keeps their dimensions.
+      {"translated", R"(, "parameterTuning": "Inlined", "translation": "DesignVerification")", "{}",
+       R"("preserveDimensions": false)", "real_T[6]", "", false},
+      {"translated, dimensions kept", R"(, "parameterTuning": "Inlined", "translation": "DesignVerification")",
+       R"({"keepParameterDimensions": true})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", true},
+      {"value mode", kInlined, R"({"valueMode": 1})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]",
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true{}}}, "irContext": {},
+      "workspace": {{"K": {{"value": [[1, 2, 3], [4, 5, 6]], "dims": [2, 3], {}}}}},
+      "blocks": [{{"name": "u", "type": "Inport", "irCapable": true, "outputs": [{{"dims": [2, 3]}}]}},
+        {{"name": "a", "type": "Gain", "irCapable": true, "inputs": ["u"], "outputs": [{{"dims": [2, 3]}}],
+         "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "irCapable": true, "inputs": ["a"]}}])",
+                                      c.settings, c.irContext, c.parameter),
                           Phase::VarGroupsMade);
-    const vqParam* parameter = build.tableParameter("K");
+    const bool isInlined = c.settings.find("Inlined") != std::string_view::npos;
+    const vqParam* parameter = build.tableParameter(isInlined ? "Gain" : "K");
     ASSERT_NE(parameter, nullptr);
     const CG::Var* var = parameter->getCGVar();
     ASSERT_NE(var, nullptr);
-    EXPECT_EQ(CG::toString(var->type()), preserves ? "real_T[2][3]" : "real_T[6]");
+    EXPECT_EQ(CG::toString(var->type()), c.flat);
+    EXPECT_EQ(ZVBCG::getCGVarCGValue(var) != nullptr, isInlined);
+    const bool preserves = c.flat == "real_T[2][3]";
     EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), preserves);
     const CG::Var* shaped = parameter->getDataConnectorVar();
-    EXPECT_EQ(shaped != nullptr, !preserves);
-    if (shaped)
-      EXPECT_EQ(CG::toString(shaped->type()), "real_T[2][3]");
+    ASSERT_EQ(shaped != nullptr, !c.shaped.empty());
+    if (!shaped)
+      continue;
+    EXPECT_EQ(CG::toString(shaped->type()), c.shaped);
+    EXPECT_EQ(ZVBCG::getVarInfo(shaped).varType, ZVBCG::ZVB_CG_CONNECTOR_VAR);
+    EXPECT_EQ(shaped->hasTag<CG::PreserveDimensionsTag>(), preserves);
+    EXPECT_EQ(ZVBCG::getCGVarCGValue(shaped) != nullptr, c.shapedHasValue);
   }
 }
 
