@@ -6,6 +6,8 @@
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
+#include "ir/Printer.h"
+#include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
@@ -18,14 +20,15 @@
 namespace test {
 namespace {
 
-// Two inports, one of them with a storage class of its own, a gain and two outports.
+// Two inports, one of them with a storage class of its own, a gain and two outports, the first of which keeps a
+// storage class of its own but takes its place from the model's defaults.
 constexpr std::string_view kPorts = R"(
   "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [3]}]},
     {"name": "v", "type": "Inport", "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal",
                                                  "identifier": "vSig"}]},
     {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2.5}}},
-    {"name": "y", "type": "Outport", "inputs": ["k"]},
+    {"name": "y", "type": "Outport", "inputs": [{"block": "k", "storageClass": "ModelDefault"}]},
     {"name": "z", "type": "Outport", "inputs": ["v"]}])";
 
 TEST(RootPortElements, AreThoseWithoutAnExportedStorageClass) {
@@ -35,6 +38,24 @@ TEST(RootPortElements, AreThoseWithoutAnExportedStorageClass) {
   EXPECT_TRUE(VQCG::ExternalInputs::isInGroup(cbd, 0));
   EXPECT_FALSE(VQCG::ExternalInputs::isInGroup(cbd, 1));
   EXPECT_TRUE(VQCG::ExternalOutputs::isInGroup(cbd, 0));
+}
+
+// The variable of a root port's matrix keeps its dimensions where the features ask for it.
+TEST(RootPortVariables, OfAMatrixKeepItsDimensionsWhereTheFeaturesAsk) {
+  for (const bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
+      "features": {"NdIndexingRootIoSupport": )") +
+                              (keeps ? "3" : "0") + R"(, "NdIndexingStatesAndSignalsSupport": 2},
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
+        {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    for (const CG::Var* var : {context->getRootInputVar(0), context->getRootOutputVar(0)}) {
+      ASSERT_NE(var, nullptr);
+      EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), keeps) << var->name();
+    }
+  }
 }
 
 TEST(RootPortVariables, AreTypedByStorageAndRecordedAsTheRootVariablesOfTheirIndex) {
