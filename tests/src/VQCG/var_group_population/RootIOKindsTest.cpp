@@ -4,6 +4,7 @@
 #include "VQCG/var_group_population/VarTagging.h"
 #include "build/var_groups/Population.h"
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Printer.h"
@@ -11,6 +12,7 @@
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
@@ -308,6 +310,35 @@ TEST(RootPortGroups, OfSymbolicDimensionsAreRefusedInTheExportedDefaultGroupOrWh
   // A group that is not the default one may hold them while the feature is off.
   EXPECT_NO_THROW(
       TestBuild(model(R"({"signals": [{"block": "u", "storageClass": "held"}]})", 0), Phase::VarGroupsMade));
+}
+
+// The root ports of a model built as a referenced model's code join a group of their own only where they cross tasks,
+// or, where the feature asks, where a storage class of the dictionary holds them.
+TEST(RootPortGroups, OfACodeTargetJoinTheGroupOfADictionaryClassOnlyWhereTheFeatureAsks) {
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks);
+    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code"},
+      "features": {"UnstructuredNewStorageClassAtMdlRefIO": )") +
+                              (asks ? "1" : "0") + R"(},
+      "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+        "implementations": {"Any": {"type": "Structured", "scope": "Exported"}}}]},
+      "codeMapping": {"signals": [{"block": "u", "storageClass": "held"}, {"block": "y", "storageClass": "held"}]},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const std::pair<const CG::Var*, VQCG::VarGroupEnum> kPorts[] = {{context->getRootInputVar(0), VQCG::tInput},
+                                                                    {context->getRootOutputVar(0), VQCG::tOutput}};
+    for (const auto& [var, kind] : kPorts) {
+      ASSERT_NE(var, nullptr);
+      const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(var);
+      ASSERT_NE(group, nullptr) << var->name();
+      EXPECT_EQ(group->getCategory(), asks ? VQCG::tCoderDataGroup : kind) << var->name();
+      if (asks)
+        EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "Held") << var->name();
+    }
+  }
 }
 
 TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo) {
