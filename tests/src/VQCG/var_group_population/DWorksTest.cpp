@@ -126,15 +126,19 @@ TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroup
     std::string_view mapping;
     std::string_view group;
   } cases[] = {
+      {R"("modelReferenceTarget": "Code", "pureCodeGen": false)", "", "_SharedDSM"},
+      {R"("modelReferenceTarget": "Code")", "", "_SharedDSM"},
+      {R"("modelReferenceTarget": "Code")", R"("dataStores": [{"block": "store", "storageClass": "stores"}])",
+       "Stores"},
+      {R"("modelReferenceTarget": "Code", "pureCodeGen": false, "rapidAccelerator": true)", "", ""},
+      {R"("modelReferenceTarget": "Code", "pureCodeGen": false, "rapidSimulation": true)", "", ""},
+      // A top model is built for simulation where its compile supports acceleration.
       {R"("pureCodeGen": false)", "", "_SharedDSM"},
-      {"", R"("dataStores": [{"block": "store", "storageClass": "stores"}])", "Stores"},
-      {R"("pureCodeGen": false, "rapidAccelerator": true)", "", ""},
-      {R"("pureCodeGen": false, "rapidSimulation": true)", "", ""},
+      {R"("pureCodeGen": false, "acceleration": true)", "", ""},
   };
   for (const auto& [settings, mapping, group] : cases) {
     SCOPED_TRACE(std::string(settings) + std::string(mapping));
-    const TestBuild build(std::string(R"("settings": {"modelReferenceTarget": "Code")") +
-                              (settings.empty() ? "" : ", ") + std::string(settings) + R"(},
+    const TestBuild build(std::string(R"("settings": {)") + std::string(settings) + R"(},
       "dictionary": {"storageClasses": [{"name": "Stores", "uuid": "stores",
         "implementations": {"Any": {"type": "Structured"}}}]},
       "codeMapping": {)" + std::string(mapping) +
