@@ -1,5 +1,6 @@
 #include "VQCG/var_group_population/KindModules.h"
 #include "build/var_groups/Population.h"
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
@@ -236,6 +237,35 @@ TEST(ParameterElements, OfSymbolicDimensionsCannotJoinAnExportedStaticallyInitia
     const Refusal refusal = refusalOf(text, Phase::VarGroupsMade);
     EXPECT_EQ(refusal.id, id);
     EXPECT_EQ(refusal.arguments, arguments);
+  }
+}
+
+// A model argument with a group of its own is a field of the instance parameters. Where the code is not generated
+// for itself alone, the group of the instance parameters holds it, whichever way the feature names that group.
+TEST(ParameterElements, OfAGroupedModelArgumentJoinTheInstanceParametersUnlessTheCodeIsGeneratedAlone) {
+  const struct {
+    bool isPure;
+    int feature;
+    std::string_view group;
+  } kCases[] = {{false, 0, "_InstP"}, {false, 1, "_InstP"}, {true, 0, "g"}};
+  for (const auto& [isPure, feature, group] : kCases) {
+    SCOPED_TRACE(fmt::format("{} {}", isPure, feature));
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code",
+        "pureCodeGen": {}}}, "features": {{"ModelRefVMSimulations": {}}},
+      "coderGroups": {{"groups": [{{"name": "g"}}]}},
+      "workspace": {{"K": {{"value": 2.0, "modelArgument": true, "identity": {{"coderGroup": "g"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["a"]}}])",
+                                      isPure, feature),
+                          Phase::VarGroupsMade);
+    const vqParam* param = build.tableParameter("K");
+    ASSERT_NE(param, nullptr);
+    EXPECT_TRUE(param->getFieldInInstP());
+    const ZVBCG::ZVBCGVarGroup* varGroup = build.model()->getZVBContext()->GetVarGroupForCGVar(param->getCGVar());
+    ASSERT_NE(varGroup, nullptr);
+    ASSERT_NE(varGroup->getCoderDataGroup(), nullptr);
+    EXPECT_EQ(varGroup->getCoderDataGroup()->userProvidedName, group);
   }
 }
 
