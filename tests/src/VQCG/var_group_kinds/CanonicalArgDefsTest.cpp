@@ -1,3 +1,4 @@
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/CanonicalPrm.h"
@@ -9,6 +10,7 @@
 #include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "ir_context/variables/CoderDITag.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
@@ -144,6 +146,35 @@ TEST(CanonicalArgDefVars, OfAnIteratedMaskParameterAreSlicedByTheLoop) {
     ASSERT_NE(argument->flatVar, nullptr) << name;
     EXPECT_EQ(ZVBCG::getForEachSliced(argument->flatVar), isSliced) << name;
   }
+}
+
+// A referenced model's argument that a dictionary class reads through access functions by value has no address; the
+// functions learn the model's instance.
+TEST(CanonicalArgDefVars, OfAModelArgumentReadThroughAccessFunctionsHaveNoAddress) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code"},
+    "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
+      "implementations": {"Any": {"type": "AccessMethod"}},
+      "accessMethod": {"accessInterface": "None", "accessMode": "Value", "getNamingRule": "get_$N",
+                       "setNamingRule": "set_$N"}}]},
+    "codeMapping": {"parameters": {"K": {"storageClass": "gs"}}},
+    "workspace": {"K": {"value": 2.0, "modelArgument": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  const bdCompInfo* hidden = ModelrefGetHiddenSubsystemCompInfo(build.compiled());
+  ASSERT_TRUE(hidden && hidden->canonicalPrm);
+  const CanPrmArgDef* argument = hidden->canonicalPrm->getArgDef("K");
+  ASSERT_NE(argument, nullptr);
+  EXPECT_EQ(argument->coderGroupName, "GetSet");
+  ASSERT_TRUE(argument->coderDI && argument->flatVar);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  EXPECT_EQ(ZVB_CORE::CoderDITag::getCoderDI(argument->flatVar), argument->coderDI.get());
+  EXPECT_FALSE(ZVBCG::getIsAddressable(argument->flatVar));
+  EXPECT_TRUE(context->getNonAddressableVarSet().contains(argument->flatVar));
+  ASSERT_NE(argument->coderDI->getAccessFunctionSupport(), nullptr);
+  EXPECT_EQ(argument->coderDI->getAccessFunctionSupport()->getInstanceHandle(),
+            context->getInstanceHandleVarForAccessFunctions());
 }
 
 /// The canonical inputs and outputs of the function that holds a referenced model's code.
