@@ -130,14 +130,15 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                "inputs": ["in"], "irCapable": true, "outputs": [{"notReturnedByValue": true}]}, {"name": "out", "type": "Outport",
                "inputs": ["g"]})")),
                 {false}},
-           // A value that a conditionally executed subsystem writes through a Merge block may keep its old value.
+           // A value that a conditionally executed subsystem writes through any input of a Merge block may keep its
+           // old value.
            Case{"merged conditional value",
                 embedded(2, subsystemF("reusable", "", R"(
                {"name": "on", "type": "Inport"},
                {"name": "e", "type": "SubSystem", "code": "function", "inputs": ["in", "on"], "blocks": [
                  {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": []},
                  {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
-               {"name": "join", "type": "Merge", "inputs": ["e", "in"], "irCapable": true},
+               {"name": "join", "type": "Merge", "inputs": ["in", "e"], "irCapable": true},
                {"name": "out", "type": "Outport", "inputs": ["join"]})")),
                 {false}},
            // A value that a conditionally executed subsystem writes straight into the output may keep its old value.
