@@ -1,5 +1,7 @@
 #include "build/records/RecordRun.h"
 #include "support/TestBuild.h"
+#include "support/WrittenRecords.h"
+#include "vqcg_impl/records/ExternalIO.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +24,19 @@ TEST(RootOutputConditions, ShareAnIndexPerConditionTextAndCombineIntoTheSystems)
   EXPECT_EQ(outputs["SystemCGVCEIdx"], "2");
   EXPECT_EQ(build.get<host::RecordRun>().info.variantConditionTexts,
             (std::vector<std::string>{"MODE == 1", "MODE == 2", "MODE == 1 || MODE == 2"}));
+
+  // Written again in the same run, the outputs find their texts where they were.
+  std::vector<std::string> texts;
+  const Record again = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteExternalOutputs(&info);
+    WriteExternalOutputs(&info);
+    texts = info.variantConditionTexts;
+  });
+  const Record& second = again.child("ExternalOutputs", 1);
+  EXPECT_EQ(second.child("ExternalOutput", 1)["LocalCGVCEIdx"], "1");
+  EXPECT_EQ(second.child("ExternalOutput", 2)["LocalCGVCEIdx"], "0");
+  EXPECT_EQ(second["SystemCGVCEIdx"], "2");
+  EXPECT_EQ(texts.size(), 3u);
 }
 
 TEST(RootInputConditions, NameTheMacroThatSaysWhetherTheirStructuredStorageHasTheElement) {
