@@ -41,11 +41,12 @@ TEST(SystemInterface, ListsTheCanonicalParametersOfAFunctionInTheOrderOfItsArgum
 
 TEST(SystemInterface, DescribesAnArgumentThatNoBlockReadsByItsValueAndPassesAStructureByPointer) {
   // The standalone function r names its arguments globally. Z's only user builds Z's value into its code, so the
-  // argument is not kept and its record says what the value is; S is a structure.
-  TestBuild build(R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]}],
+  // argument is not kept and its record says what the value is; S is a structure, which the compile made the bus B.
+  TestBuild build(R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
+                 {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}]}],
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "r", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"],
-       "parameters": {"Z": {"value": [1, 2], "imag": [3, 4]}, "P": {"value": {"a": 1}, "type": "S"}},
+       "parameters": {"Z": {"value": [1, 2], "imag": [3, 4]}, "P": {"value": {"a": 1}, "type": "S", "busType": "B"}},
        "blocks": [{"name": "x", "type": "Inport"},
                   {"name": "z", "type": "Gain", "inputs": ["x"],
                    "parameters": {"Gain": {"variable": "Z", "collapse": true}}},
@@ -72,6 +73,7 @@ TEST(SystemInterface, DescribesAnArgumentThatNoBlockReadsByItsValueAndPassesAStr
   const Record& structure = interface.child("CanonicalPrmArgDef", 1);
   EXPECT_EQ(structure["Identifier"], "rtp_P");
   EXPECT_EQ(structure["DeclareAsPointer"], "yes");
+  EXPECT_EQ(structure.integer("OriginalDataTypeIdx"), build.model()->getDataTypeTable()->find("B"));
   EXPECT_TRUE(structure.has("CGTypeIdx"));
   EXPECT_FALSE(structure.has("Dimensions"));
   EXPECT_FALSE(structure.has("IsUsed"));

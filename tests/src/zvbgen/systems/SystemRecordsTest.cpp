@@ -379,6 +379,28 @@ TEST(SystemRecords, ListTheIncludedSystemsAndEachReferencedModelOnce) {
   EXPECT_FALSE(model.find("System", "Name", "<Root>/a").has("NumIncludedModelReference"));
 }
 
+TEST(SystemRecords, ListTheHeaderOfIncludedReusableParentsByTheirFileNameWithoutSourceFileNaming) {
+  for (const bool hasOwnFile : {false, true}) {
+    TestBuild build(fmt::format(R"("features": {{"ControlSourceFileNaming": 0}},
+      "system": {{"includes": {{"reusableParents": ["a", "b"]}}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+      {{"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["u"] {},
+       "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "ya", "type": "Outport", "inputs": ["a"]}}, {{"name": "yb", "type": "Outport", "inputs": ["b"]}}])",
+                                hasOwnFile ? R"(, "fileNameOption": "UserSpecified", "fileName": "bfile")" : ""));
+    const Record& model = build.records();
+    const auto systemIdx = [&](std::string_view name) {
+      return model.find("System", "Name", fmt::format("<Root>/{}", name)).integer("SystemIdx");
+    };
+    const std::string expected =
+        hasOwnFile ? fmt::format("[{}, {}]", systemIdx("a"), systemIdx("b")) : fmt::format("[{}]", systemIdx("a"));
+    EXPECT_EQ(model.find("System", "Type", "root")["IncludedReusableParentHeaderFiles"], expected) << hasOwnFile;
+  }
+}
+
 TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegionsWhenAsked) {
   // f1 writes the first element of the root output and f2 the three after it, through a virtual Mux.
   constexpr std::string_view kModel = R"("settings": {"exportFunctions": true, "embeddedTarget": true},
