@@ -41,6 +41,30 @@ TEST(SystemFcnNameField, WritesNoneForInlinedSystemsAndTheRegisteredOrImpliedNam
   EXPECT_EQ(text.str(), fmt::format("A \"none_Init\"\nB \"{}\"\nC \"{}_Deriv\"\n", *terminate, function));
 }
 
+TEST(SystemFcnNameField, OfABlockFunctionTargetAreNotBoundByTheLengthOfIdentifiers) {
+  const std::string name(40, 'f');
+  for (const bool isBlockFunction : {false, true}) {
+    const TestBuild build(fmt::format(R"("settings": {{"blockFunctionTarget": {}, "maxIdLength": 31}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "{}", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {{"name": "x", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["{}"]}}])",
+                                      isBlockFunction, name, name),
+                          Phase::Named);
+    const std::string& function = build.subsystem(name)->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+    const std::optional<std::string> terminate =
+        build.get<host::RecordRun>().info.globalVariableNames->getMethodName(function, TERMINATE_FCN);
+    ASSERT_TRUE(terminate.has_value());
+    if (isBlockFunction) {
+      EXPECT_EQ(function, "m_" + name);
+      EXPECT_GT(terminate->size(), function.size());
+    } else {
+      EXPECT_LE(function.size(), 31u);
+      EXPECT_LE(terminate->size(), 31u);
+    }
+  }
+}
+
 } // namespace
 } // namespace test
 
