@@ -382,7 +382,7 @@ TEST(Tasks, AServiceTaskOfAReferencedModelNamesTheFunctionsOfTheHoldingSubsystem
   EXPECT_TRUE(entryOf(model, VQCG::UPDATE_FCN).isExported);
 }
 
-// Two function-call inports of an export-function model, each run by a task of its own.
+// Two function-call inports of an export-function model, each run by a task of its own, and one of the base rate.
 TEST(Tasks, TaskZeroOfAnExportFunctionModelCallsTheTaskOfEachFunctionCallInportInPortOrder) {
   const TestBuild build(R"("settings": {"exportFunctions": true}, "irContext": {"vmBasedExecution": true},
     "rates": [{"period": 1}, {"kind": "Async", "priority": 2, "task": "a"}, {"kind": "Async", "priority": 1, "task": "b"}],
@@ -399,7 +399,13 @@ TEST(Tasks, TaskZeroOfAnExportFunctionModelCallsTheTaskOfEachFunctionCallInportI
        {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
        {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
     {"name": "o1", "type": "Outport", "inputs": ["f1"], "rate": 1},
-    {"name": "o2", "type": "Outport", "inputs": ["f2"], "rate": 2}])",
+    {"name": "o2", "type": "Outport", "inputs": ["f2"], "rate": 2},
+    {"name": "t0", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+    {"name": "g0", "type": "RootInportFunctionCallGenerator", "inputs": ["t0"], "outputs": [{"type": "fcn_call"}]},
+    {"name": "f0", "type": "SubSystem", "code": "function", "inputs": ["level", "g0"], "blocks": [
+       {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+       {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "o0", "type": "Outport", "inputs": ["f0"]}])",
                         Phase::VarGroupsMade);
   const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
   const CG::Fcn* output = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
@@ -410,6 +416,8 @@ TEST(Tasks, TaskZeroOfAnExportFunctionModelCallsTheTaskOfEachFunctionCallInportI
   ASSERT_NE(second, std::string::npos) << body;
   ASSERT_NE(first, std::string::npos) << body;
   EXPECT_LT(second, first) << body;
+  // The function-call Inport of the base rate has no explicit task, so task zero does not call it.
+  EXPECT_THAT(body, testing::Not(testing::HasSubstr("t0("))) << body;
 
   // Only the output function calls the tasks.
   if (const CG::Fcn* update = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::UPDATE_FCN, 0)))

@@ -36,6 +36,7 @@ TEST(NamingService, CompletesARequestWithWhatTheModelContributes) {
       {SFS_MACRO, "", false, "m_$N$M", 40},
       {SFS_FIELD, "", false, "f_$N$M", 40},
       {SFS_PARAM, "", false, "f_$N$M", 40},
+      {SFS_SYSTEM_METHOD, "", false, "fn_$N$M", 40},
       {SFS_SYSTEM_FCN, "", false, "fn_$N$M", 40},
       {SFS_MDLREF_METHOD, "", false, "fn_$N$M", 40},
       {SFS_FCN_ARG, "", false, "a_$N$M", 40},
