@@ -257,14 +257,14 @@ TEST(DWorkValidation, AReusableStorageClassServesOneStateOnly) {
 }
 
 TEST(DWorkValidation, AGlobalStateOfMultiInstanceCodeIsReportedAtTheModelsLevelUnlessItIsAGlobalDataStore) {
-  const auto model = [](std::string_view level, std::string_view dwork) {
+  const auto model = [](std::string_view level, std::string_view dwork, std::string_view settings) {
     return fmt::format(
-        R"("settings": {{"embeddedTarget": true, "multiInstance": true, "multiInstanceDiagnostic": "{}"}},
+        R"("settings": {{"embeddedTarget": true, "multiInstance": true, "multiInstanceDiagnostic": "{}"{}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
         {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true,
           "identifier": "kept", "storageClass": "ExportedGlobal"{}}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["d"]}}])",
-        level, dwork);
+        level, settings, dwork);
   };
   constexpr std::string_view kId = "Vequor:Engine:DWorkDataNotReusableSC";
   const struct {
@@ -272,14 +272,23 @@ TEST(DWorkValidation, AGlobalStateOfMultiInstanceCodeIsReportedAtTheModelsLevelU
     std::string dwork;
     std::string error;
     std::vector<std::string> warnings;
+    std::string settings = "";
   } cases[] = {
       {"None", "", "", {}},
       {"Warning", "", "", {std::string(kId)}},
       {"Error", "", std::string(kId), {}},
       {"Error", R"(, "globalDataStore": true)", "", {}},
+      // A generic target is held to the same; a compile for simulation, or an AUTOSAR state per instance, is not.
+      {"Error", "", std::string(kId), {}, R"(, "embeddedTarget": false)"},
+      {"Error", "", "", {}, R"(, "codeGenCompile": false)"},
+      {"Error",
+       R"(, "signalObject": {"class": "AUTOSAR.Signal", "customStorageClass": "PerInstanceMemory"})",
+       "",
+       {},
+       R"(, "autosar": true)"},
   };
-  for (const auto& [level, dwork, error, warnings] : cases) {
-    TestBuild build(model(level, dwork), Phase::Prepared);
+  for (const auto& [level, dwork, error, warnings, settings] : cases) {
+    TestBuild build(model(level, dwork, settings), Phase::Prepared);
     const Refusal refusal = refusalOf([&] { build.runThrough(Phase::Compiled); });
     EXPECT_EQ(refusal.id, error) << level << dwork;
     if (!error.empty())
