@@ -278,12 +278,14 @@ TEST(BlockHierarchyMap, ListsWhatTheEngineInsertedWhereItIsSeenAndSubstitutesAtT
     {"name": "startup", "type": "Gain", "inputs": ["u"], "synthesizedReason": 78},
     {"name": "unseen", "type": "Gain", "inputs": ["u"], "synthesizedReason": 3},
     {"name": "lut", "type": "InterpolationND", "inputs": ["u"], "substitute": {"block": "expanded/lut"}},
+    {"name": "scale", "type": "Gain", "inputs": ["u"], "substitute": {"block": "expanded/scale"}},
     {"name": "v", "type": "VariantSource", "inputs": ["u"]},
     {"name": "conv", "type": "SignalConversion", "inputs": ["v"], "synthesizedReason": 7},
     {"name": "y", "type": "Outport", "inputs": ["w"]},
     {"name": "expanded", "type": "SubSystem", "blocks": [
       {"name": "lut", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
-        {"name": "inner", "type": "InterpolationND"}, {"name": "g", "type": "Gain", "inputs": ["inner"]}]}]}])");
+        {"name": "inner", "type": "InterpolationND"}, {"name": "g", "type": "Gain", "inputs": ["inner"]}]},
+      {"name": "scale", "type": "Gain", "synthesizedReason": 1, "inputs": []}]}])");
   const std::vector<std::string> root = build.blockNames(0);
   // The block that computes an inserted subsystem's output, a block that feeds instrumentation, and blocks of the
   // two synthesis reasons that are always shown; not an inserted block that feeds nothing of the sort.
@@ -297,6 +299,7 @@ TEST(BlockHierarchyMap, ListsWhatTheEngineInsertedWhereItIsSeenAndSubstitutesAtT
   const std::pair<int, int> lut = build.indexOf("lut");
   EXPECT_EQ(build.indexOf("expanded/lut"), lut);
   EXPECT_EQ(build.indexOf("expanded/lut/g"), lut);
+  EXPECT_EQ(build.indexOf("expanded/scale"), build.indexOf("scale"));
   // The lookup table is described by the block that the bus expansion put in the substitute.
   const auto& blocks = build.system(0).getBlocks();
   EXPECT_EQ(blocks.at(static_cast<std::size_t>(lut.second))->getImpl()->getVQName(), "inner");
