@@ -138,7 +138,14 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
     {"name": "y13", "type": "Outport", "inputs": ["constantSelection"]},
     {"name": "unnamedObject", "type": "InterpolationND", "inputs": [{"block": "unnamed"}, {"block": "unnamed", "port": 1}],
      "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
-    {"name": "y14", "type": "Outport", "inputs": ["unnamedObject"]}
+    {"name": "y14", "type": "Outport", "inputs": ["unnamedObject"]},
+    {"name": "unconnected", "type": "InterpolationND", "inputs": [null, null],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y15", "type": "Outport", "inputs": ["unconnected"]},
+    {"name": "computedTable", "type": "Gain", "inputs": ["tableIn"], "outputs": [{"dims": [3]}]},
+    {"name": "computed", "type": "InterpolationND", "lookup": {"tableFromPort": true},
+     "inputs": [{"block": "even"}, {"block": "even", "port": 1}, "computedTable"]},
+    {"name": "y16", "type": "Outport", "inputs": ["computed"]}
   ]})";
 
 TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
@@ -162,8 +169,9 @@ TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
   };
   for (const DescribedTable& expected : cases)
     expectDescribed(build, expected);
-  // An input of another block than a prelookup, selection inputs included, and a breakpoint object that names none.
-  for (const std::string_view outport : {"y12", "y13", "y14"})
+  // An input of another block than a prelookup, selection inputs included, a breakpoint object that names none, an
+  // unconnected input, which reads the ground that the compile puts there, and a table that another block computes.
+  for (const std::string_view outport : {"y12", "y13", "y14", "y15", "y16"})
     EXPECT_TRUE(tableFeeding(build.descriptor(), outport).is_null()) << outport;
 }
 
