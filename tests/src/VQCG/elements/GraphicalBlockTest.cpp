@@ -66,7 +66,13 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
                  "signalObject": {"class": "Vequor.Signal", "description": "last wheel"}}]},
     {"name": "lut", "type": "Gain", "inputs": ["u"], "substitute": {"block": "expanded/s"}},
     {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["held"]},
-    {"name": "fluv\nane", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46},
+    {"name": "drawn", "type": "Gain", "inputs": ["u"], "outputs": [{}, {"signalObject": {"class": "Vequor.Signal",
+     "description": "second"}}]},
+    {"name": "t", "type": "Terminator", "inputs": [{"block": "drawn", "port": 1}]},
+    {"name": "fluv\nane", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46, "originalBlock": "drawn",
+     "originalPorts": [2]},
+    {"name": "past", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46, "originalBlock": "drawn",
+     "originalPorts": [3]},
     {"name": "y", "type": "Outport", "inputs": ["mux"]},
     {"name": "expanded", "type": "SubSystem", "blocks": [
       {"name": "s", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
@@ -89,6 +95,14 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
   // An inserted block keeps its names, but comments see no line break.
   const auto& inserted = dynamic_cast<const VQCG::InsertedBlock&>(wrapperOf(build, "fluv\nane"));
   EXPECT_EQ(inserted.getSanitizedVQName(), "fluv ane");
+  // Its output stands for the drawn output that it was made from, and takes that output's description; a port number
+  // beyond the drawn block's outputs leaves the inserted block's own port.
+  const VQCG::Port& standIn = *inserted.getDataOutputPorts().at(0);
+  EXPECT_EQ(standIn.getOriginalPortIndex(), 1);
+  EXPECT_EQ(standIn.getDescription(), "second");
+  const VQCG::Port& own = *wrapperOf(build, "past").getDataOutputPorts().at(0);
+  EXPECT_EQ(own.getOriginalPortIndex(), 0);
+  EXPECT_EQ(own.getDescription(), "");
 }
 
 } // namespace
