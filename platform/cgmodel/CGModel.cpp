@@ -268,8 +268,13 @@ void CGModel::linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_C
 }
 
 ZVB_CORE::DataInterfacePtr CGModel::getParameterDataInterface(const vqAggParamTableEl* element) const {
-  const ZVB_CORE::DataInterfacePtr* found = parameterInterfaces_.find(element);
-  return found ? *found : nullptr;
+  const auto found = parameterInterfaces_.find(element);
+  return found != parameterInterfaces_.end() ? found->second : nullptr;
+}
+
+void CGModel::unlinkParameterDataInterfaces(const vqAggParamTable& table) {
+  for (const vqAggParamTableEl& element : table.table)
+    parameterInterfaces_.erase(&element);
 }
 
 } // namespace VQCG

@@ -157,6 +157,9 @@ public:
   ModelParameterPtr getModelParameter(int index) const;
   void linkParameterDataInterface(const vqAggParamTableEl* element, ZVB_CORE::DataInterfacePtr dataInterface);
   ZVB_CORE::DataInterfacePtr getParameterDataInterface(const vqAggParamTableEl* element) const;
+  /// Forgets the descriptions linked to the elements of a table that is about to go: a later table may place other
+  /// elements at their addresses.
+  void unlinkParameterDataInterfaces(const vqAggParamTable& table);
   // What the self structure of the model holds of its model blocks.
   /// Whether the instance of a referenced model stays a global of its own, outside the self structure.
   bool keepsInstanceOutsideSelf(std::string_view modelName) const { return modelsKeptOutsideSelf.contains(modelName); }
@@ -204,7 +207,7 @@ private:
   mutable BlockToCGModelIndexMap indexMap_;
   std::vector<ModelParameterPtr> modelParameters_;
   /// One for each parameter that the descriptor describes: a flat table, since there can be one for every block.
-  vq::OrderedMap<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
+  std::unordered_map<const vqAggParamTableEl*, ZVB_CORE::DataInterfacePtr> parameterInterfaces_;
   std::set<const vqAggParamTableEl*> lookupTableParameters_;
   std::unordered_map<const CoderDataGroup*, ZVBCG::ZVBCGVarGroup*> coderGroupVarGroups_;
   std::unordered_map<const VQBlock*, std::vector<CG::Var*>> modelBlockVars_;

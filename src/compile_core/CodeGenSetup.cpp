@@ -1,5 +1,6 @@
 // The last handlers of a compile, which make the objects that code generation works with.
 #include "VQCG/modules/CreateModules.h"
+#include "cgmodel/CGModel.h"
 #include "common/CompileStatsScope.h"
 #include "common/Features.h"
 #include "descriptor/DescriptorQueries.h"
@@ -50,12 +51,34 @@ void createRuntimeServices(const VQCompBD* cbd, const ZVBCG::ZVBContext& context
   }
 }
 
+/// The parameter table of an early description, which lasts for it alone unless code generation has one already.
+class EarlyParameterTable {
+public:
+  EarlyParameterTable(VQCompBD* cbd, VQCG::CGModel* model)
+      : cbd_(cbd), model_(cbd->getParamRefTable() == nullptr ? model : nullptr), table_(cbd) {
+    vq::throwIfError(table_.getDiagnostic());
+  }
+  EarlyParameterTable(const EarlyParameterTable&) = delete;
+  EarlyParameterTable& operator=(const EarlyParameterTable&) = delete;
+  /// The descriptions stay with the component, but their links from the elements of a table that goes would outlive
+  /// the elements.
+  ~EarlyParameterTable() {
+    if (const vqAggParamTable* table = cbd_->getParamRefTable(); model_ && table)
+      model_->unlinkParameterDataInterfaces(*table);
+  }
+
+private:
+  VQCompBD* cbd_;
+  /// Null when the table stays.
+  VQCG::CGModel* model_;
+  VqAggParamTableScopedPtr table_;
+};
+
 /// The parameters are described before naming them has recorded the virtual subsystems of first instances, through
 /// which the parameters of further instances find their owners; so they are recorded here, in the table that lasts
 /// for this description.
-void describeParametersEarly(VQCompBD* cbd, ZVBComponentInterfaceBuilder& builder) {
-  const VqAggParamTableScopedPtr table(cbd);
-  vq::throwIfError(table.getDiagnostic());
+void describeParametersEarly(VQCompBD* cbd, VQCG::CGModel* model, ZVBComponentInterfaceBuilder& builder) {
+  const EarlyParameterTable table(cbd, model);
   recordFirstInstanceVirtualSubsystems(cbd);
   builder.buildParameterInterfaces();
 }
@@ -70,7 +93,7 @@ void startCodeDescriptor(VQCompBD* cbd, const ZVBCG::ZVBContext& context) {
   builder->buildTimingInterfaces();
   builder->buildDataInterfaces();
   if (exitsEarly)
-    describeParametersEarly(cbd, *builder);
+    describeParametersEarly(cbd, context.getCGModel(), *builder);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include "cgmodel/CGModel.h"
 #include "descriptor/RuntimeEnvironment.h"
 #include "engine/events/CompileEvents.h"
 #include "engine/functions/zvbArchSpec.h"
+#include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/vqParam.h"
 #include "identifiers/NameSpace.h"
 #include "ir_context/ZVBContext.h"
 #include "support/CompileStats.h"
@@ -116,6 +119,24 @@ TEST(SetUpForCodeGeneration, ABuildThatWantsNoCodeDescriptorDescribesNothing) {
   const TestBuild build(example("gain", R"("settings": {"codeDescriptor": false})"));
   EXPECT_THROW(build.output(".krf"), std::runtime_error);
   EXPECT_FALSE(build.output(".zvb").empty());
+}
+
+// A build that may exit early describes its parameters while compiling, from a parameter table that goes with that
+// step. The table that code generation builds next may lie where it lay: none of its elements may then find a
+// description made for an element of the table that went, before code generation describes them itself.
+TEST(SetUpForCodeGeneration, AnEarlyDescriptionLeavesNoDescriptionLinkedToTheTableThatWent) {
+  TestBuild build(example("lookup", R"("features": {"ZVBCGCodeInfoEarlyExit": 1})"), Phase::Compiled);
+  ASSERT_EQ(build.compiled()->getParamRefTable(), nullptr);
+  build.runThrough(Phase::ParametersCollected);
+  const VQCG::CGModel& model = *build.model()->getZVBContext()->getCGModel();
+  const vqAggParamTable* table = build.compiled()->getParamRefTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->table.size(), 4U);
+  for (const vqAggParamTableEl& element : table->table)
+    EXPECT_EQ(model.getParameterDataInterface(&element), nullptr) << gsp_name(element.paramLink);
+
+  build.runThrough(Phase::Finished);
+  EXPECT_EQ(build.descriptor()["parameters"].size(), 6U);
 }
 
 TEST(SetUpForCodeGeneration, IdentifiersThatExistAlreadyStay) {
