@@ -54,6 +54,12 @@ TEST(ForEachMatrices, RepeatTheDataOfEachIterationAndOneMoreForTheAccelerator) {
   const TestBuild accelerated(forEachModel(R"({"acceleration": true})"), Phase::VarGroupsMade);
   EXPECT_EQ(repetitions(accelerated, VQCG::tBlockIO), 6);
   EXPECT_EQ(repetitions(accelerated, VQCG::tDWork), 6);
+
+  // Behind a pluggable interface the subsystem keeps its signals and states itself.
+  const TestBuild pluggable(forEachModel(R"({"pluggableInterface": true})", R"({"PluggableInterface": 2})"),
+                            Phase::VarGroupsMade);
+  EXPECT_EQ(repetitions(pluggable, VQCG::tBlockIO), -1);
+  EXPECT_EQ(repetitions(pluggable, VQCG::tDWork), -1);
 }
 
 TEST(ForEachMatrices, CountTheIterationsByTheirSymbolWhereTheCodeUsesSymbols) {
