@@ -205,7 +205,8 @@ TEST(BlockOutputVars, AStringOutputKeepsItsTypeInATagOfItsOwn) {
 }
 
 // Code for verification: an observed output, one whose signal object gives its initial value, a constant that the
-// simulator evaluates, a rate transition's volatile output and a row-major matrix that a data file logs.
+// simulator evaluates and one computed from it, a rate transition's volatile output and a row-major matrix that a data
+// file logs.
 std::string verificationModel(std::string_view features) {
   return R"("settings": {"translation": "DesignVerification", "parameterTuning": "Inlined"}, "irContext": {"rowMajor": true},
     "features": {)" +
@@ -214,6 +215,8 @@ std::string verificationModel(std::string_view features) {
     "blocks": [
       {"name": "u", "type": "Inport", "irCapable": true},
       {"name": "c", "type": "Constant", "irCapable": true, "rate": "constant", "parameters": {"Value": {"value": 3}}},
+      {"name": "twice", "type": "Gain", "irCapable": true, "inputs": ["c"], "rate": "constant",
+       "parameters": {"Gain": {"value": 2}}},
       {"name": "watched", "type": "Gain", "irCapable": true, "inputs": ["u"], "observedInTranslation": true,
        "outputs": [{"type": "double", "dims": [1], "testPoint": true}]},
       {"name": "held", "type": "Gain", "irCapable": true, "inputs": ["watched"],
@@ -259,6 +262,10 @@ TEST(BlockOutputVars, OfVerificationCodeAreObservedTracedAndGivenTheValuesThatTh
   ASSERT_NE(constant, nullptr);
   ASSERT_NE(ZVBCG::getCGVarCGValue(constant), nullptr);
   EXPECT_EQ(CG::toString(ZVBCG::getCGVarCGValue(constant)), "3");
+  // Of a constant that another block computes the simulator holds no value here.
+  CG::Var* twice = varOf(build, "twice");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(ZVBCG::getCGVarCGValue(twice), nullptr);
 
   // A row-major matrix logged to a data file keeps its shaped type for the logging code.
   CG::Var* wide = varOf(build, "wide");
