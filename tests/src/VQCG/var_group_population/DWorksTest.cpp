@@ -80,6 +80,21 @@ TEST(DWorkElements, OfADataStoreTakeTheGroupOfTheMappingMadeForItsVariable) {
   EXPECT_EQ(VQCG::DWorks::mappedGroupName(*population, data, build.compiled()), "Stores");
 }
 
+// A data store that a submodel shares lives in the submodel; only code for more than generation alone keeps it here.
+TEST(DWorkElements, OfADataStoreSharedWithASubmodelHaveNoVariableInPureCode) {
+  for (const bool isPure : {true, false}) {
+    SCOPED_TRACE(isPure);
+    const TestBuild build(std::string(R"("settings": {"pureCodeGen": )") + (isPure ? "true" : "false") + R"(},
+      "blocks": [{"name": "store", "type": "DataStoreMemory",
+        "dworks": [{"name": "DSM", "sharedLocalDataStore": true, "sharedLocalDataStoreForSubmodel": true}]}])",
+                          Phase::Populated);
+    const auto population = host::makeVarGroupPopulation(build.model());
+    const CG::Var* var = VQCG::DWorks::createVar(*population, build.block("store")->getCompDWorkRecordIndex(0),
+                                                 population->getZvbCtx()->getVequorGlobalVarScope());
+    EXPECT_EQ(var == nullptr, isPure);
+  }
+}
+
 TEST(DWorkElements, OfADeferredDataTransferTakeTheDeferredGroupOnlyWhereTheFeatureDefersThem) {
   for (const auto& [feature, group] : {std::pair{2, "_deferredRTBlate"}, std::pair{1, ""}}) {
     SCOPED_TRACE(feature);
