@@ -64,5 +64,18 @@ TEST(AccessFunctionInstanceHandle, IsNotToldOfAParameterThatModelsShare) {
   }
 }
 
+// Where all parameters are tunable, a parameter belongs to the default group of parameters, which every instance
+// shares; so its access functions need not learn the instance.
+TEST(AccessFunctionInstanceHandle, IsNotToldOfAParameterOfTheGroupThatEveryInstanceShares) {
+  for (const auto& [tuning, isShared] : {std::pair{"Inlined", false}, std::pair{"AllTunable", true}}) {
+    SCOPED_TRACE(tuning);
+    std::string model = accessedData("Value");
+    model.replace(model.find("Inlined"), std::string_view("Inlined").size(), tuning);
+    const TestBuild build(model, Phase::VarGroupsMade);
+    const ZVB_CORE::CoderDI* coderDI = GetCoderDIForParam(build.model(), build.tableParameter("K"));
+    EXPECT_EQ(functionsOf(coderDI).getInstanceHandle() == nullptr, isShared);
+  }
+}
+
 } // namespace
 } // namespace test
