@@ -178,5 +178,31 @@ TEST(ModelVarGroupElements, OfAPointerGroupWithoutStructureArePointersThemselves
   }
 }
 
+// The state of each task's function joins that function's group, unless the mapping gives the function's internal
+// data a storage class of its own.
+TEST(FunctionGroups, HoldTheStatesOfAFunctionWhoseInternalDataTheMappingLeavesOpen) {
+  const TestBuild build(
+      example("multirate", R"("settings": {"groupInternalDataByFunction": true, "embeddedTarget": true},
+    "rates": [{"period": 0.01, "task": "fast"}, {"period": 0.1, "task": "slow"}],
+    "blocks": [{"name": "sensor", "type": "Inport"},
+      {"name": "d0", "type": "UnitDelay", "inputs": ["sensor"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "to slow", "type": "RateTransition", "inputs": ["sensor"], "rate": 1},
+      {"name": "d1", "type": "UnitDelay", "inputs": ["to slow"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "fast", "type": "Outport", "inputs": ["d0"]},
+      {"name": "slow", "type": "Outport", "inputs": ["d1"], "rate": 1}],
+    "codeMapping": {"entryPoints": [{"kind": "Step", "id": "1", "internalData": "ExportedGlobal"}]})"),
+      Phase::VarGroupsMade);
+  const auto groupOfState = [&](std::string_view block) -> const ZVBCG::ZVBCGVarGroup* {
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+    return var ? build.model()->getZVBContext()->GetVarGroupForCGVar(var) : nullptr;
+  };
+  const ZVBCG::ZVBCGVarGroup* fast = groupOfState("d0");
+  ASSERT_TRUE(fast && fast->getCoderDataGroup());
+  EXPECT_EQ(fast->getCoderDataGroup()->getName(), "_FuncGroup0");
+  const ZVBCG::ZVBCGVarGroup* slow = groupOfState("d1");
+  ASSERT_NE(slow, nullptr);
+  EXPECT_EQ(slow->getCategory(), VQCG::tDWork);
+}
+
 } // namespace
 } // namespace test
