@@ -376,6 +376,34 @@ TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo)
   }
 }
 
+// A class's step method returns an output that its C++ mapping passes by value; a mapping without arguments of the
+// step method, or a class interface that is not of arguments, returns none.
+TEST(RootPortVariables, OfAClassOutputAreReturnedByValueWhereTheStepMethodSaysSo) {
+  const auto stepArguments = [](std::string_view category) {
+    return R"(, "stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "sp"},
+      {"category": "Value", "objectType": "Inport", "portNum": 1, "argName": "me"},
+      {"category": ")" +
+           std::string(category) + R"(", "objectType": "Outport", "portNum": 0, "argName": "cmd"}])";
+  };
+  const struct {
+    std::string what, mapping;
+    bool isReturned;
+  } kCases[] = {
+      {"value", R"({"className": "Controller")" + stepArguments("Value") + "}", true},
+      {"pointer", R"({"className": "Controller")" + stepArguments("Pointer") + "}", false},
+      {"mapping without step arguments", R"({"className": "Controller"})", false},
+      {"default class interface", "", false},
+  };
+  for (const auto& [what, mapping, isReturned] : kCases) {
+    SCOPED_TRACE(what);
+    const TestBuild build(example("cppclass", mapping.empty() ? "" : R"("cppMapping": )" + mapping),
+                          Phase::VarGroupsMade);
+    const CG::Var* command = build.model()->getZVBContext()->getRootOutputVar(0);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(ZVBCG::getIsReturnByVal(command), isReturned);
+  }
+}
+
 TEST(RootPortWidth, KeepsTheUnknownMarkAndCapsTheLargestWidth) {
   EXPECT_EQ(VQCG::narrowPortWidth(-1), -1);
   EXPECT_EQ(VQCG::narrowPortWidth(std::numeric_limits<std::int64_t>::max()), 2147483646);
