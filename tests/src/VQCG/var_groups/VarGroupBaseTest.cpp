@@ -164,6 +164,19 @@ TEST(CoderGroupVarGroups, OfAnExportedPointerGroupNameTheStructureThatThePointer
       EXPECT_FALSE(other->has("StructureExportedPointerImplName")) << (*other)["Name"];
 }
 
+// A group that follows the AUTOSAR naming standard keeps a valid identifier as it registered it, and replaces one that
+// the standard does not allow (here a double underscore from the model's name) by its valid form.
+TEST(CoderGroupVarGroups, OfTheAutosarStandardTakeOnlyIdentifiersThatTheStandardAllows) {
+  for (const auto& [model, valid] : {std::pair{"autosar", "autosar"}, std::pair{"auto__sar", "auto_sar"}}) {
+    SCOPED_TRACE(model);
+    TestBuild build(example("autosar", fmt::format(R"("name": "{}")", model)));
+    const Record& group = build.records().find("VarGroup", "StructureInstanceName", fmt::format("{}_PIM", valid));
+    EXPECT_EQ(group["Category"], "HierarchicalCoderDataGroup");
+    EXPECT_THAT(group["StructureTypeName"], testing::StartsWith(fmt::format("PIM_{}_T", valid)));
+    EXPECT_EQ(group["StructureTypeName"].find("__"), std::string::npos);
+  }
+}
+
 TEST(PredefinedVarGroups, ReachTheSolverDataOfTheModelThroughAPointerWhereTheBuildAsks) {
   const struct {
     std::string_view irContext;
