@@ -1,3 +1,4 @@
+#include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/systems/CallGraphNode.h"
@@ -175,6 +176,34 @@ TEST(CoderGroupVarGroups, OfTheAutosarStandardTakeOnlyIdentifiersThatTheStandard
     EXPECT_THAT(group["StructureTypeName"], testing::StartsWith(fmt::format("PIM_{}_T", valid)));
     EXPECT_EQ(group["StructureTypeName"].find("__"), std::string::npos);
   }
+}
+
+// Only the root system's structure of such a group is reached through the pointer; a reusable function's is not.
+TEST(CoderGroupVarGroups, OfAnExportedPointerGroupNameThePointedStructureOnlyAtTheRoot) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Cal", "dataAccess": "Pointer", "implementations": {"Any": {
+      "type": "Structured", "scope": "Exported", "headerFile": "$R_cal.h", "definitionFile": "$R_cal.c",
+      "typeNamingRule": "cal_T$M", "instanceNamingRule": "cal$M"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Cal"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "last", "type": "UnitDelay", "inputs": ["u"],
+      "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["last"], "blocks": [{"name": "x", "type": "Inport"},
+        {"name": "inner", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "z", "type": "Outport", "inputs": ["inner"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  int roots = 0;
+  int functions = 0;
+  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups()) {
+    if (!group || group->getCategory() != VQCG::tCoderDataGroup ||
+        group->getCoderDataGroup()->userProvidedName != "Cal")
+      continue;
+    const bool isRoot = !group->getCallGraphNode()->getSubsystemBlock();
+    (isRoot ? roots : functions) += 1;
+    EXPECT_EQ(group->names().structureExportedPointerImplName.empty(), !isRoot) << group->name();
+  }
+  EXPECT_GT(roots, 0);
+  EXPECT_GT(functions, 0);
 }
 
 TEST(PredefinedVarGroups, ReachTheSolverDataOfTheModelThroughAPointerWhereTheBuildAsks) {
