@@ -74,6 +74,21 @@ TEST(CppEncapsulation, NeighbouringArgumentsOfOneNameAreOneArgument) {
   EXPECT_FALSE(arguments[1].isReturnValue);
 }
 
+// A root port that a variant condition removes from the code is listed by its index, and carries no data.
+TEST(CppEncapsulation, InactiveRootPortsAreListedByIndex) {
+  TestBuild build(
+      example("cppclass", R"("settings": {"codeVariants": true, "removeInactiveRootPorts": true}, "blocks": [
+      {"name": "off", "type": "Inport", "variant": {"condition": "false", "active": false}},
+      {"name": "on", "type": "Inport"},
+      {"name": "later", "type": "Inport", "variant": {"condition": "false", "active": false}},
+      {"name": "gone", "type": "Outport", "inputs": ["off"], "variant": {"condition": "false", "active": false}}])"));
+  const Config& config = encapsulationOf(build);
+  EXPECT_EQ(config.inactiveRootInports, (std::set<int>{0, 2}));
+  EXPECT_TRUE(config.hasActiveRootInport);
+  EXPECT_EQ(config.inactiveRootOutports, std::set<int>{0});
+  EXPECT_FALSE(config.hasActiveRootOutport);
+}
+
 TEST(CppEncapsulation, CCodeHandsNoConfigurationOver) {
   TestBuild build(example("gain"));
   EXPECT_TRUE(encapsulationOf(build).initializeMethodName.empty());
