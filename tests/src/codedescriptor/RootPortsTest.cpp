@@ -70,6 +70,28 @@ TEST(RootInports, CustomInportsWithoutAccessFunctionsAreUnsetByBlockIndexAndStil
   EXPECT_EQ(build.descriptor()["inports"][0]["implementation"]["kind"], "Variable");
 }
 
+// A root inport that stands for a composite port takes the name and QID of its bus element port, or else of the first
+// port block of the composite port.
+TEST(RootInports, AnInportOfACompositePortIsNamedAfterItsBusElementPort) {
+  TestBuild build(R"("blocks": [
+      {"name": "holder", "type": "SubSystem", "blocks": [
+        {"name": "speed", "type": "Inport", "qid": 4},
+        {"name": "gear", "type": "Inport", "qid": 5},
+        {"name": "bus", "type": "Inport", "qid": 6, "synthesizedReason": 50,
+         "associatedPortBlocks": ["holder/speed", "holder/gear"]}]},
+      {"name": "a", "type": "Inport", "qid": 9, "synthesizedReason": 11, "originalBlock": "holder/bus",
+       "drawnBusElementPort": "holder/gear"},
+      {"name": "b", "type": "Inport", "qid": 10, "synthesizedReason": 11, "originalBlock": "holder/bus"},
+      {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  const json inports = build.descriptor()["inports"];
+  ASSERT_EQ(inports.size(), 2u);
+  EXPECT_EQ(inports[0]["graphicalName"], "gear");
+  EXPECT_EQ(inports[0]["qid"], "m:5");
+  EXPECT_EQ(inports[1]["graphicalName"], "speed");
+  EXPECT_EQ(inports[1]["qid"], "m:4");
+}
+
 TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFeedsIt) {
   TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
