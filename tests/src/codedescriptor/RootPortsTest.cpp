@@ -92,6 +92,23 @@ TEST(RootInports, AnInportOfACompositePortIsNamedAfterItsBusElementPort) {
   EXPECT_EQ(inports[1]["qid"], "m:4");
 }
 
+// The model that references a model defines the inputs that the referenced one takes in the model's default class;
+// the referenced model neither owns nor defines its structure of inputs then.
+TEST(RootInports, AReferencedModelLeavesAnInputOfTheDefaultClassToTheModelThatReferencesIt) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"storageClass": "ModelDefault"}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  const json member = build.descriptor()["inports"][0]["implementation"];
+  EXPECT_EQ(member["kind"], "StructExpression");
+  EXPECT_EQ(member["elementIdentifier"], "u");
+  const json& inputs = member["baseRegion"];
+  EXPECT_EQ(inputs["identifier"], "m_U");
+  for (const char* key : {"owner", "declarationFile", "definitionFile"})
+    EXPECT_FALSE(inputs.contains(key)) << key;
+}
+
 TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFeedsIt) {
   TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
