@@ -459,6 +459,28 @@ TEST(Parameters, AnArgumentOfAReferencedModelIsDeclaredButNotDefined) {
   }
 }
 
+// A structure whose fields point at data tells the size of each pointed-at field; the data of each field is a
+// parameter of the block that reads the structure, of no dialog entry.
+TEST(Parameters, AStructureOfPointerFieldsGivesTheSizeOfEachAndItsDataAreNoDialogEntries) {
+  TestBuild build(R"("features": {"VariableSizeLookupTables": 1},
+    "types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}},
+              {"name": "S", "kind": "Struct", "elements": [{"name": "n", "type": "double"},
+                 {"name": "x", "type": "PD"}, {"name": "y", "type": "PD"}]}],
+    "workspace": {"K": {"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "t", "type": "B-Function", "inputs": ["u"], "parameters": {"P": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["t"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  ASSERT_EQ(parameters.size(), 3u);
+  EXPECT_EQ(parameters[0]["graphicalName"], "K");
+  EXPECT_EQ(parameters[0]["implementation"]["opaqueRegion"]["pointerFieldDims"],
+            json::parse(R"({"x": [3], "y": [2]})"));
+  for (const auto& [index, name] : {std::pair{1, "NonDialog:K_data1"}, std::pair{2, "NonDialog:K_data2"}}) {
+    EXPECT_EQ(parameters[index]["graphicalName"], name);
+    EXPECT_EQ(parameters[index]["qid"], "m:2") << name;
+  }
+}
+
 // A variable that no block names but that a described parameter needs is described too, after the ordinary entries;
 // one needed only by a parameter that has no entry is not.
 TEST(Parameters, AVariableThatADescribedParameterNeedsFollowsTheOrdinaryEntries) {
