@@ -188,9 +188,12 @@ void makePorts(const Node& description, VQBlock& block) {
 }
 
 PortKind controlPortKind(const VQBlock& portBlock) {
-  if (portBlock.getBlockType() == VQ_ENABLE_PORT_BLOCK)
-    return PortKind::Enable;
-  return portBlock.getBlockType() == VQ_TRIGGER_PORT_BLOCK ? PortKind::Trigger : PortKind::Action;
+  switch (portBlock.getBlockType()) {
+  case VQ_ENABLE_PORT_BLOCK: return PortKind::Enable;
+  case VQ_TRIGGER_PORT_BLOCK: return PortKind::Trigger;
+  case VQ_RESET_PORT_BLOCK: return PortKind::Reset;
+  default: return PortKind::Action;
+  }
 }
 
 void makeSubsystemPorts(const Node& description, SubsystemBlock& subsystem) {
@@ -272,6 +275,9 @@ void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
       subsystem.setSubsystemType(isEnabled ? SubsystemType::EnabledAndTriggered : SubsystemType::Triggered);
     else if (isEnabled)
       subsystem.setSubsystemType(SubsystemType::Enabled);
+    // A subsystem whose states its reset input sets back is atomic.
+    else if (subsystem.getResetPortBlock() && subsystem.getSubsystemType() == SubsystemType::Virtual)
+      subsystem.setSubsystemType(SubsystemType::Atomic);
   }
   subsystem.setGrVirtualBlock(subsystem.getSubsystemType() == SubsystemType::Virtual);
 }

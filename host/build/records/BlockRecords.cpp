@@ -25,7 +25,8 @@ bool hasRollRegions(const VQBlock* block) {
   case VQ_INPORT_BLOCK:
   case VQ_ENABLE_PORT_BLOCK:
   case VQ_TRIGGER_PORT_BLOCK:
-  case VQ_ACTION_PORT_BLOCK: return false;
+  case VQ_ACTION_PORT_BLOCK:
+  case VQ_RESET_PORT_BLOCK: return false;
   default: return true;
   }
 }

@@ -2,6 +2,8 @@
 
 #include "engine/systems/CallGraph.h"
 
+#include <algorithm>
+
 SubsystemBlock::SubsystemBlock()
     : VQBlock(VQ_SUBSYSTEM_BLOCK, std::string(blockTypeName(VQ_SUBSYSTEM_BLOCK))),
       graph_(std::make_unique<vqGraph>(this)) {}
@@ -15,6 +17,12 @@ VQBlock* SubsystemBlock::getCtrlPortBlkGivenInputPortIndex(int index) const {
   const std::vector<VQBlock*>& blocks = graph_->controlPortBlocks();
   const int position = index - graph_->getNumDataInputPorts();
   return position >= 0 && position < vq::count(blocks) ? blocks[position] : nullptr;
+}
+
+VQBlock* SubsystemBlock::getResetPortBlock() const {
+  const std::vector<VQBlock*>& blocks = graph_->controlPortBlocks();
+  const auto reset = std::ranges::find(blocks, VQ_RESET_PORT_BLOCK, &VQBlock::getBlockType);
+  return reset == blocks.end() ? nullptr : *reset;
 }
 
 void SubsystemBlock::updateRLSProperties() {

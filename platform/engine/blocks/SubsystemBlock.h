@@ -18,8 +18,10 @@ public:
   vqGraph* get_subsystem_graph() const { return graph_.get(); }
   VQBlock* getInportBlock(int index) const { return graph_->getInportBlock(index); }
   VQBlock* getOutportBlock(int index) const { return graph_->getOutportBlock(index); }
-  /// The enable, trigger or action port block behind an input port; null for a data input.
+  /// The enable, trigger, action or reset port block behind an input port; null for a data input.
   VQBlock* getCtrlPortBlkGivenInputPortIndex(int index) const;
+  /// The block inside that stands for the reset input; null when the subsystem has none.
+  VQBlock* getResetPortBlock() const;
 
   /// Takes the mark of a reusable library subsystem from one that cannot become a reusable function.
   void updateRLSProperties();

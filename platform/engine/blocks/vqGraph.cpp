@@ -71,7 +71,8 @@ std::vector<VQBlock*>* vqGraph::portBlocksLike(const VQBlock& block) {
   case VQ_ARG_OUT_BLOCK: return &argouts_;
   case VQ_ENABLE_PORT_BLOCK:
   case VQ_TRIGGER_PORT_BLOCK:
-  case VQ_ACTION_PORT_BLOCK: return &controlPorts_;
+  case VQ_ACTION_PORT_BLOCK:
+  case VQ_RESET_PORT_BLOCK: return &controlPorts_;
   default: return nullptr;
   }
 }

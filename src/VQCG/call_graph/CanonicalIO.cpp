@@ -33,6 +33,7 @@ vqPort* findEnclosingInput(const VQBlock* block) {
   case VQ_ENABLE_PORT_BLOCK: return parent->findPort(PortKind::Enable);
   case VQ_TRIGGER_PORT_BLOCK: return parent->findPort(PortKind::Trigger);
   case VQ_ACTION_PORT_BLOCK: return parent->findPort(PortKind::Action);
+  case VQ_RESET_PORT_BLOCK: return parent->findPort(PortKind::Reset);
   default: return nullptr;
   }
 }

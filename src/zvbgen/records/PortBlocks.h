@@ -11,7 +11,8 @@ inline bool isControlPortBlock(const VQBlock* block) {
   switch (block->getBlockType()) {
   case VQ_ENABLE_PORT_BLOCK:
   case VQ_TRIGGER_PORT_BLOCK:
-  case VQ_ACTION_PORT_BLOCK: return true;
+  case VQ_ACTION_PORT_BLOCK:
+  case VQ_RESET_PORT_BLOCK: return true;
   default: return false;
   }
 }

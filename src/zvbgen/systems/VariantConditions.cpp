@@ -246,7 +246,7 @@ SubsystemBlockType GetSubsystemBlockTypeImpl(const VQBlock* block) {
     return gcg_SubsystemNode(block, block->getGrBlockDiagram())->isInlined() ? SubsystemBlockType::InlinedChart
                                                                              : SubsystemBlockType::ChartFunction;
   const SubsystemType type = subsystem->getSubsystemType();
-  if (type == SubsystemType::Atomic && subsystem->findPort(PortKind::Reset))
+  if (type == SubsystemType::Atomic && subsystem->getResetPortBlock())
     return SubsystemBlockType::Resettable;
   // The core of a For Each subsystem runs as an atomic one.
   if (type == SubsystemType::ForEachCore)

@@ -26,6 +26,7 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
       {R"("type": "TriggerPort", "elementTids": [-1, -1, -1, -2])", "SignalSrcTID [triggered@3, constant]",
        R"({"triggeredBy": 1})"},
       {R"("type": "TriggerPort")", "SignalSrcTID [triggered@4]", R"({"triggeredBy": 1})"},
+      {R"("type": "ResetPort")", "Type \"reset\"\nSignalSrcTID [1@4]"},
   };
   for (const auto& [portBlock, text, rate] : cases) {
     const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
