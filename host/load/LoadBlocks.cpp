@@ -242,6 +242,25 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   checkPortKinds(description, block);
 }
 
+/// A subsystem's ports take their kinds from the port blocks inside it: a data port from an `Inport` or `Outport`, a
+/// control input from its control port block.
+void checkSubsystemPortKinds(const Node& description, const SubsystemBlock& subsystem) {
+  const vqGraph& graph = *subsystem.get_subsystem_graph();
+  const auto check = [](const Node& node, const vqPort& port, PortKind kind) {
+    if (node.isObject() && node.find("kind") && port.getKind() != kind)
+      node.at("kind").fail("a subsystem's port has the kind of the port block inside that stands for it");
+  };
+  int index = 0;
+  for (const Node& node : description.elementsOf("inputs")) {
+    const int control = index - graph.getNumDataInputPorts();
+    check(node, *subsystem.getInputPort(index++),
+          control < 0 ? PortKind::Data : controlPortKind(*graph.controlPortBlocks()[control]));
+  }
+  index = 0;
+  for (const Node& node : description.elementsOf("outputs"))
+    check(node, *subsystem.getOutputPort(index++), PortKind::Data);
+}
+
 /// The work vector that holds an output is one of its block's.
 void checkHeldOutputs(const Node& description, const VQBlock& block) {
   int index = 0;
@@ -309,6 +328,8 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
     loadPlainBlock(reader, description, block);
 
   loadPortFacts(reader, description, block);
+  if (const SubsystemBlock* subsystem = block.asSubsystem())
+    checkSubsystemPortKinds(description, *subsystem);
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);
   loadBlockTemplate(reader, description, block);
