@@ -3,7 +3,9 @@
 #include "common/Features.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
+#include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/signals/SourceSignal.h"
@@ -162,6 +164,58 @@ TEST(CanonicalOutputSources, AreThoseOfTheFunctionThatHoldsTheOutport) {
                         Phase::Compiled);
   EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("r/o"), build.block("r/k"), 0));
   EXPECT_FALSE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("y"), build.block("g"), 0));
+}
+
+// The delay holds two entries of a bus; the Gain reads one element of the first entry, or a part of it.
+TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPartOfIt) {
+  const struct {
+    std::string_view selection;
+    std::string_view path;
+    bool isPart;
+  } kCases[] = {
+      {"0", R"(["[0]"])", false},
+      {"1", R"(["[0].a"@2])", false},
+      {R"(1, "start": 0, "width": 1)", R"(["[0].a"])", true},
+      {R"(1, "start": 1, "width": 1)", R"(["[0].a"])", true},
+      {"2", R"(["[0].b"])", false},
+  };
+  for (const auto& [selection, path, isPart] : kCases) {
+    const TestBuild build(fmt::format(R"("types": [{{"name": "Pair", "kind": "Bus",
+        "elements": [{{"name": "a", "type": "double", "dims": [2]}}, {{"name": "b", "type": "int8"}}]}}],
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "Pair", "dims": [2]}}]}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{{"type": "Pair", "dims": [2]}}]}},
+        {{"name": "k", "type": "Gain", "inputs": [{{"block": "d", "busElement": {}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["k"]}}])",
+                                      selection),
+                          Phase::Compiled);
+    const VQCG::UnscopedSignal signal(&vqeGetActSrcs(build.block("k"), 0).front());
+    EXPECT_EQ(signal.toBusSelElOffsetStr(), path) << selection;
+    EXPECT_EQ(signal.hasArraySelection(), isPart) << selection;
+  }
+}
+
+// Inside the reusable function, k reads an element of the bus that the function returns through its first output
+// argument, so it reads that element of the argument.
+TEST(Signal, ReadsAnElementOfABusThatItsFunctionWritesToAnOutputArgumentThere) {
+  const TestBuild build(R"("types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "a", "type": "double", "dims": [2]}, {"name": "b", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"type": "Pair"}, {"dims": [2]}],
+       "blocks": [{"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+        {"name": "d", "type": "UnitDelay", "inputs": ["in"], "outputs": [{"type": "Pair"}]},
+        {"name": "k", "type": "Gain", "inputs": [{"block": "d", "busElement": 1}], "outputs": [{"dims": [2]}]},
+        {"name": "o", "type": "Outport", "inputs": ["d"]}, {"name": "o2", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
+      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
+                        Phase::VarGroupsMade);
+  const VQCG::SourceSignal element(build.block("f/k"), 0);
+  EXPECT_EQ(element.toSignalStr(), "[y0@2]");
+  EXPECT_EQ(element.toOffsetStr(), "[0:1]");
+  EXPECT_EQ(element.toBusSelElOffsetStr(), R"([".a"@2])");
+  const std::string typeIndex = element.toBusSelElCGTypeIdStr();
+  EXPECT_EQ(CG::toString(build.model()->getZVBTypeContext()->getCGTypeForIndex(
+                std::stoi(typeIndex.substr(1, typeIndex.find('@') - 1)))),
+            "real_T[2]");
 }
 
 } // namespace
