@@ -164,6 +164,22 @@ TEST(CanonicalOutputSources, AreThoseOfTheFunctionThatHoldsTheOutport) {
                         Phase::Compiled);
   EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("r/o"), build.block("r/k"), 0));
   EXPECT_FALSE(VQCG::isSrcCanonicalOutputOfOutportBlock(build.block("y"), build.block("g"), 0));
+
+  // The walk outwards stops at the first function that does not return the source: r returns g, not q's k.
+  const TestBuild nested(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "q", "type": "SubSystem", "code": "reusable", "inputs": ["i"], "blocks": [
+        {"name": "j", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["j"]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "g", "type": "Gain", "inputs": ["q"]},
+      {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                         Phase::Compiled);
+  EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(nested.block("r/q/o"), nested.block("r/q/k"), 0));
+  EXPECT_FALSE(VQCG::isSrcCanonicalOutputOfOutportBlock(nested.block("r/o"), nested.block("r/q/k"), 0));
+  EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(nested.block("r/o"), nested.block("r/g"), 0));
 }
 
 // The delay holds two entries of a bus; the Gain reads one element of the first entry, or a part of it.
