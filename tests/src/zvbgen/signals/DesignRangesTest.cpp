@@ -23,7 +23,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 std::string rangedModel(std::string_view output, bool enabled = true) {
   return fmt::format(R"("settings": {{"derivedRanges": {}}},
     "types": [{{"name": "Plain", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}]}},
-              {{"name": "Bounded", "kind": "Bus", "elements": [{{"name": "a", "type": "double", "max": 3}}]}}],
+              {{"name": "Bounded", "kind": "Bus", "elements": [{{"name": "a", "type": "double", "max": 3}}]}},
+              {{"name": "Outer", "kind": "Bus", "elements": [{{"name": "p", "type": "Plain"}},
+                                                          {{"name": "c", "type": "double", "max": 3}}]}}],
     "blocks": [
       {{"name": "u", "type": "Inport"}},
       {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{}]}},
@@ -84,6 +86,11 @@ TEST(DesignRanges, OfABusComeFromTheBoundsOfItsElements) {
   const ZVBCG::RangeList whole = vqcomp::getOutputRange(bounded.block("g"), 0, -1, structure);
   ASSERT_EQ(whole.size(), 1U);
   EXPECT_NE(dynamic_cast<const ZVBCG::BusObjectRange*>(whole.front().get()), nullptr);
+  // Seen as a structure that it holds, a bus has only that structure's bounds: Outer has a bounded element, Plain none.
+  const TestBuild outer(rangedModel(R"({"type": "Outer"})"), Phase::Compiled);
+  EXPECT_EQ(vqcomp::getOutputRange(outer.block("g"), 0, -1, -1).size(), 1U);
+  const DTypeId plainMember = outer.compiled()->getRootBD()->getDataTypeTable()->find("Plain");
+  EXPECT_TRUE(vqcomp::getOutputRange(outer.block("g"), 0, -1, plainMember).empty());
 }
 
 TEST(DesignRanges, OfAWorkVectorOfAnOpaqueBlockNeedABound) {
