@@ -139,6 +139,35 @@ TEST(ParameterTransitions, OfAnEmptyTunableSectionStartTheStoredParametersAtZero
   EXPECT_EQ(table.dataTypeTransTable[0].firstEl, &elementNamed(build, "e"));
 }
 
+// Each of the three iterations of the For Each subsystem holds the values of k and m after each other: one transition
+// with an offset per iteration, after the root's Gain.
+TEST(ParameterTransitions, OfAForEachSubsystemRepeatForEachIterationAtOffsetsOfItsOwn) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 5}}},
+      {"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["g"],
+       "forEach": {"iterations": 3, "partitionedInputs": [0]}, "outputs": [{"dims": [3]}], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "m", "type": "Gain", "inputs": ["k"], "parameters": {"Gain": {"value": [3, 4], "dims": [2]}}},
+         {"name": "y", "type": "Outport", "inputs": ["m"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["each"]}])",
+                        Phase::ParametersCollected);
+  vqAggParamTable& table = tableOf(build);
+  ASSERT_EQ(vqAssignParamIdxsAndCreateDTTransitionsForUnityMap(&table), nullptr);
+  const std::vector<VqDTTransitionRec>& transitions = table.dataTypeTransTable;
+  ASSERT_EQ(transitions.size(), 2u);
+  EXPECT_THAT(transitions[0].offsets, testing::ElementsAre(0));
+  EXPECT_THAT(transitions[1].offsets, testing::ElementsAre(8, 32, 56));
+  EXPECT_EQ(transitions[1].nEls, 3);
+  const auto placeOf = [&](std::string_view block) {
+    const auto element = std::ranges::find(table.table, build.block(block), &vqAggParamTableEl::firstBlock);
+    return std::pair(element->extMode.dtTransIdx, element->extMode.dtTransElOffset);
+  };
+  EXPECT_EQ(placeOf("each/k"), std::pair(1, 0));
+  EXPECT_EQ(placeOf("each/m"), std::pair(1, 1));
+  EXPECT_EQ(table.extModeEndOffset, 80);
+}
+
 /// A host's map of one section with the entries (element, offset in the transition).
 krArrayPtr hostMap(int numTotal, const std::vector<std::pair<int, int>>& entries) {
   krArrayPtr data = krCreateStructMatrix(1, entries.size(), {"logicalSrcIdx", "dtTransOffset"});
