@@ -268,6 +268,27 @@ TEST(ParameterTable, PoolsEqualBlockValuesThatNoVariableTunes) {
   EXPECT_THAT(usesOf("Inlined", R"(, "public": true)"), UnorderedElementsAre("g1", "g2", "g3"));
 }
 
+TEST(ParameterTable, LeavesTheArraysAndStructuresThatModelsShareAsConstantsEachInItsOwnElement) {
+  // With the values built in, equal values pool; a structure or an array that models share keeps its own element.
+  for (const bool sharesConstants : {false, true}) {
+    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined", "sharedConstants": {}}},
+      "types": [{{"name": "S", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}],
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g1", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
+        {{"name": "g2", "type": "Gain", "inputs": ["g1"], "parameters": {{"Gain": {{"value": 3}}}}}},
+        {{"name": "s1", "type": "Constant", "outputs": [{{"type": "S"}}], "parameters": {{"Value": {{"value": {{"a": 1}}, "type": "S"}}}}}},
+        {{"name": "s2", "type": "Constant", "outputs": [{{"type": "S"}}], "parameters": {{"Value": {{"value": {{"a": 1}}, "type": "S"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g2"]}}, {{"name": "z1", "type": "Outport", "inputs": ["s1"]}},
+        {{"name": "z2", "type": "Outport", "inputs": ["s2"]}}])",
+                                      sharesConstants),
+                          Phase::ParametersCollected);
+    if (sharesConstants)
+      EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("Gain:g1 g2", "Value:s1", "Value:s2"));
+    else
+      EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("Gain:g1 g2", "Value:s1 s2"));
+  }
+}
+
 TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
   // K is untyped, so it takes the type of its uses, and gk uses it as a single: gk's value is built into the code.
   // E has a storage of its own, and ge's value is built in on request, so E stops being tunable there. c1 and c2
