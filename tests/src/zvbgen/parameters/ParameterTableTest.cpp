@@ -525,6 +525,17 @@ TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromI
                                    Phase::ParametersCollected);
   EXPECT_EQ(stored.id, "Vequor:Parameters:RTPInvalidDtype");
   EXPECT_THAT(stored.arguments, testing::ElementsAre("m/c"));
+  // A variable that no block reads, but another variable needs, is refused in the name of the model.
+  const Refusal needed = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "supportsCodeGen": false,
+      "elements": [{"name": "a", "type": "double"}, {"name": "t", "type": "string"}]}],
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"},
+                  "B": {"value": {"a": 1, "t": "x"}, "type": "S", "storageClass": "ExportedGlobal", "neededBy": "K"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                                   Phase::ParametersCollected);
+  EXPECT_EQ(needed.id, "Vequor:Parameters:RTPInvalidDtype");
+  EXPECT_THAT(needed.arguments, testing::ElementsAre("m"));
 
   const Refusal aligned = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "requestedAlignment": 8,
       "elements": [{"name": "a", "type": "double"}]}],
