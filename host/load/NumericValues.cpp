@@ -3,7 +3,8 @@
 //   2.5, true, "text", null              a double, a logical, a character array, no value
 //   [1, 2, 3]                            a row of doubles; any other list is a cell array
 //   {"class": "int32", "value": [1, 2]}  a numeric array, with optional "dims" and "imag"
-//   {"class": "pkg.Signal", "min": 0}    a signal or parameter object; "name" is the variable that holds it
+//   {"class": "pkg.Signal", "min": 0}    a signal or parameter object; "name" is the variable that holds it, and
+//                                        "identifier" the name of its datum in the generated code
 //   {"class": "Vequor.LookupTable", …}   an object of numeric/LookupObjects.h, as for "Vequor.Breakpoint"
 //   {"class": "pkg.Other", "Name": 1}    an object with those properties
 //   {"field": 1}                         a structure
@@ -74,7 +75,8 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   }
 
   auto object = std::make_shared<DataObject>(package);
-  readFacts(reader, node, {"class", "name", "storageClass", "customStorageClass", "customAttributes", "alignment"},
+  readFacts(reader, node,
+            {"class", "name", "storageClass", "customStorageClass", "customAttributes", "alignment", "identifier"},
             *object);
   if (const std::optional<Node> name = node.find("name"))
     object->setBoundObjectName(std::string(name->asString()));
@@ -90,6 +92,8 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   }
   if (const std::optional<Node> attributes = node.find("customAttributes"))
     readObjectProperties(reader, *attributes, *coderInfo.getCustomAttributes());
+  if (const std::optional<Node> identifier = node.find("identifier"))
+    coderInfo.setProperty("Identifier", krCreateString(identifier->asString()));
   if (const std::optional<Node> alignment = node.find("alignment"))
     coderInfo.setProperty("Alignment", krCreateDoubleScalar(alignment->asInteger(-1, vq::kUnboundedSize32)));
   return object;

@@ -3,6 +3,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/parameters/AggParamTable.h"
+#include "identifiers/ModelInfo.h"
 #include "numeric/Array.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/parameters/ExternalMode.h"
@@ -514,6 +515,41 @@ TEST(ParameterTable, WarnsThatOnlyTheDialogsCountWhenVariablesAskToBeTunable) {
   EXPECT_THAT(build.warnings(), testing::IsSupersetOf({"Vequor:Parameters:TunableParamsUsedInNonInlinedBD",
                                                        "Vequor:Parameters:NonAutoParamsUsedInNonInlinedBD"}));
   EXPECT_EQ(std::ranges::count(build.warnings(), "Vequor:Parameters:NonAutoParamsUsedInNonInlinedBD"), 1);
+}
+
+TEST(ParameterTable, ClaimsTheGlobalNameOfEachVariableInStorageOfItsOwn) {
+  // P lives in the structure calib, which has the global name; Q is named Z in the code. A name already claimed for
+  // another owner is refused.
+  const std::string model = R"("storagePackages": {"Cal": {"storageClasses": {"Grouped": {"isGrouped": true}}}},
+    "workspace": {"P": {"value": 2, "storageClass": "Custom", "object": {"class": "Cal.Parameter",
+                        "customStorageClass": "Grouped", "struct": true, "structName": "calib"}},
+                  "Q": {"value": 3, "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter",
+                        "identifier": "NAME"}},
+                  "R": {"value": 4}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "P"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "Q"}}},
+      {"name": "k", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"variable": "R"}}},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])";
+  std::string named = model;
+  named.replace(named.find("NAME"), 4, "Z");
+  const TestBuild build(named, Phase::ParametersCollected);
+  std::vector<std::string> claims;
+  for (const auto& [name, claim] : getMdlInfoMapSet(build.compiled()->getRootBD()).identifiers)
+    claims.push_back(fmt::format("{} {} {}", name, static_cast<int>(claim.info.type), claim.info.ownerText));
+  EXPECT_THAT(claims,
+              testing::UnorderedElementsAre(fmt::format("calib {} calib", static_cast<int>(MDLINFO_GLOBAL_DATA)),
+                                            fmt::format("Z {} Q", static_cast<int>(MDLINFO_MODEL_PARAM))));
+
+  std::string clashing = model;
+  clashing.replace(clashing.find("NAME"), 4, "calib");
+  const Refusal refusal = refusalOf(clashing, Phase::ParametersCollected);
+  EXPECT_EQ(refusal.id, "Vequor:Platform:IdentifierClash");
+  EXPECT_THAT(refusal.arguments, testing::Contains("calib"));
+
+  EXPECT_THAT(loadErrorOf(R"("workspace": {"Q": {"value": 3, "object": {"class": "Vequor.Parameter", "identifier": 1}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])"),
+              testing::HasSubstr("$.workspace.Q.object.identifier"));
 }
 
 TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromItsType) {
