@@ -502,6 +502,19 @@ TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFuncti
                                     Phase::ParametersCollected);
   EXPECT_EQ(refusal.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("0", "K", "m/f"));
+
+  // So is the legacy class that the code mapping gives the global parameters by default.
+  const Refusal byDefault = refusalOf(R"("workspace": {"K": {"value": 2, "workspace": "Base"}},
+    "dictionary": {"storageClasses": [{"name": "Old", "isLegacy": true, "package": "P", "className": "Kept"}]},
+    "storagePackages": {"P": {"storageClasses": {"Kept": {}}}},
+    "codeMapping": {"defaults": {"GlobalParameters": {"storageClass": "Old"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
+       "parameters": {"P": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                                      Phase::ParametersCollected);
+  EXPECT_EQ(byDefault.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
+  EXPECT_THAT(byDefault.arguments, testing::ElementsAre("0", "K", "m/f"));
 }
 
 TEST(ParameterTable, WarnsThatOnlyTheDialogsCountWhenVariablesAskToBeTunable) {
