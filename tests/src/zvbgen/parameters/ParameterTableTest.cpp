@@ -439,6 +439,13 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
 
   const TestBuild off(pointerModel(0), Phase::ParametersCollected);
   EXPECT_THAT(layoutOf(off), testing::ElementsAre("K@0"));
+
+  // Only a variable, or the parameter of a Model block, has data of its own to point to.
+  std::string model = pointerModel(1);
+  model.replace(model.find(R"({"variable": "K"})"), 17,
+                R"({"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S"})");
+  const TestBuild own(model, Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(own), testing::ElementsAre("P@0"));
 }
 
 TEST(PointerParameters, AreRefusedWhereTheirDataKeepsItsDimensionsOrIsReachedThroughFunctions) {
@@ -467,6 +474,39 @@ TEST(PointerParameters, AreRefusedWhereTheirDataKeepsItsDimensionsOrIsReachedThr
     const Refusal refusal = refusalWith(patch);
     EXPECT_EQ(refusal.id, id);
     EXPECT_THAT(refusal.arguments, testing::ElementsAre("K"));
+  }
+}
+
+TEST(PointerParameters, OfAReferencedModelGetDataOnlyWithinTheParameterStructure) {
+  // With data objects for its root ports, a referenced model keeps its variables outside the parameter structure, and
+  // they get no data of their own; a global variable that a legacy class holds by default stays inside.
+  constexpr std::string_view kLegacyDefault = R"({
+    "dictionary": {"storageClasses": [{"name": "Old", "isLegacy": true, "package": "P", "className": "Kept"}]},
+    "storagePackages": {"P": {"storageClasses": {"Kept": {}}}},
+    "codeMapping": {"defaults": {"GlobalParameters": {"storageClass": "Old"}}}})";
+  const struct {
+    std::string_view patch;
+    bool hasLegacyDefault;
+    std::vector<std::string> layout;
+  } kCases[] = {
+      {R"({"settings": {"modelReferenceTarget": "Code"}})", false, {"K@0", "K_data1@0", "K_data2@0"}},
+      {R"({"settings": {"modelReferenceTarget": "Code"}, "irContext": {"rootPortDataObjects": true}})", false, {"K@0"}},
+      {R"({"settings": {"modelReferenceTarget": "Code"}, "irContext": {"rootPortDataObjects": true},
+           "workspace": {"K": {"workspace": "Base"}}})",
+       false,
+       {"K@0"}},
+      {R"({"settings": {"modelReferenceTarget": "Code"}, "irContext": {"rootPortDataObjects": true},
+           "workspace": {"K": {"workspace": "Base"}}})",
+       true,
+       {"K@0", "K_data1@0", "K_data2@0"}},
+  };
+  for (const auto& [patch, hasLegacyDefault, layout] : kCases) {
+    nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + pointerModel(1) + "}");
+    model.merge_patch(nlohmann::json::parse(patch));
+    if (hasLegacyDefault)
+      model.merge_patch(nlohmann::json::parse(kLegacyDefault));
+    const TestBuild build(model.dump(), Phase::ParametersCollected);
+    EXPECT_EQ(layoutOf(build), layout) << patch << hasLegacyDefault;
   }
 }
 
