@@ -446,6 +446,13 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
                 R"({"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S"})");
   const TestBuild own(model, Phase::ParametersCollected);
   EXPECT_THAT(layoutOf(own), testing::ElementsAre("P@0"));
+
+  // Nor under the rapid accelerator, and under an accelerator only for a parameter global to its referenced model.
+  for (const std::string_view setting : {R"("rapidAccelerator": true)", R"("acceleration": true)"}) {
+    const TestBuild accelerated(R"("settings": {)" + std::string(setting) + "}, " + pointerModel(1),
+                                Phase::ParametersCollected);
+    EXPECT_THAT(layoutOf(accelerated), testing::ElementsAre("K@0")) << setting;
+  }
 }
 
 TEST(PointerParameters, AreRefusedWhereTheirDataKeepsItsDimensionsOrIsReachedThroughFunctions) {
