@@ -537,6 +537,19 @@ TEST(PointerParameters, OfAStructureHeldAsAnArrayFollowTheFieldsThatItsFirstBloc
   EXPECT_EQ(gsp_width(data.paramLink), 3);
   ASSERT_EQ(data.bRefList.size(), 1u);
   EXPECT_EQ(data.bRefList.front().block->getName(), "t1");
+
+  // A block that reads the whole structure holds it as raw data, from which every pointer field comes.
+  const std::string whole = R"("features": {"VariableSizeLookupTables": 1},
+    "types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}},
+              {"name": "S", "kind": "Struct", "elements": [{"name": "n", "type": "double"},
+                 {"name": "x", "type": "PD"}, {"name": "y", "type": "PD"}]}],
+    "workspace": {"K": {"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S", "asArray": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "t1", "type": "B-Function", "inputs": ["u"], "parameters": {"P": {"expression": "K.x"}}},
+      {"name": "t0", "type": "B-Function", "inputs": ["t1"], "parameters": {"P": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["t0"]}])";
+  const TestBuild both(whole, Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(both), testing::ElementsAre("K@0", "K_data1@0", "K_data2@0"));
 }
 
 TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFunction) {
