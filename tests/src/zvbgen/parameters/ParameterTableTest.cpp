@@ -447,6 +447,14 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   const TestBuild own(model, Phase::ParametersCollected);
   EXPECT_THAT(layoutOf(own), testing::ElementsAre("P@0"));
 
+  // A pointer field that the value leaves out points to no data.
+  std::string unset = pointerModel(1);
+  unset.replace(unset.find(R"(, "y": [4, 5])"), 13, "");
+  const TestBuild partial(unset, Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(partial), testing::ElementsAre("K@0", "K_data1@0", "K_data2@0"));
+  EXPECT_EQ(gsp_width(elementNamed(partial, "K_data2").paramLink), 0);
+  EXPECT_EQ(gsp_dataTypeId(elementNamed(partial, "K_data2").paramLink), VQ_DOUBLE);
+
   // Nor under the rapid accelerator, and under an accelerator only for a parameter global to its referenced model.
   for (const std::string_view setting : {R"("rapidAccelerator": true)", R"("acceleration": true)"}) {
     const TestBuild accelerated(R"("settings": {)" + std::string(setting) + "}, " + pointerModel(1),
