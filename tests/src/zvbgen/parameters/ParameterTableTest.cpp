@@ -583,6 +583,16 @@ TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFuncti
                                       Phase::ParametersCollected);
   EXPECT_EQ(byDefault.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
   EXPECT_THAT(byDefault.arguments, testing::ElementsAre("0", "K", "m/f"));
+
+  // A simulation that runs on the virtual machine reuses a function that works with code reuse as it is.
+  const TestBuild reused(R"("settings": {"vmSimulation": true},
+    "workspace": {"K": {"value": 2, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false, "worksWithCodeReuse": true},
+       "parameters": {"P": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                         Phase::ParametersCollected);
+  EXPECT_FALSE(elementNamed(reused, "K").refByNonInlinedBFcn);
 }
 
 TEST(ParameterTable, WarnsThatOnlyTheDialogsCountWhenVariablesAskToBeTunable) {
