@@ -340,6 +340,27 @@ TEST(ParameterTable, PoolsTheEqualMaskValuesOfFunctionsUnderTheFirstName) {
   }
 }
 
+TEST(ParameterTable, PutsAGlobalVariableOfAReferencedModelInASectionOfItsOwnWhereOnlyTheDialogsCount) {
+  const struct {
+    std::string_view settings;
+    AggTableSection section;
+  } kCases[] = {
+      {R"("parameterTuning": "DialogOnly", "modelReferenceTarget": "Code")", AGG_TBL_SEC_MDLREF_GLOBAL},
+      {R"("parameterTuning": "DialogOnly")", AGG_TBL_SEC_TUNABLE},
+  };
+  for (const auto& [settings, section] : kCases) {
+    const TestBuild build(fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {{"parameters": [{{"name": "k", "type": "GlobalVariable"}}]}}, "parameters": {{"k": {{"value": 3}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["ref"]}}])",
+                                      settings),
+                          Phase::ParametersCollected);
+    const vqAggParamTableEl& element = elementNamed(build, "k");
+    EXPECT_EQ(element.section, section) << settings;
+    EXPECT_TRUE(element.isMdlRefGlobal) << settings;
+  }
+}
+
 TEST(ParameterTable, GivesAVariableTheStorageThatTheModelConfiguresForItsName) {
   // The model configures K itself; the base workspace's Gain is configured through the block parameter of its name,
   // which counts only from the second level of block parameter configuration on.
