@@ -468,6 +468,23 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   const TestBuild own(model, Phase::ParametersCollected);
   EXPECT_THAT(layoutOf(own), testing::ElementsAre("P@0"));
 
+  // So does a parameter that a Model block passes to its model.
+  const TestBuild argument(R"("features": {"VariableSizeLookupTables": 1},
+    "types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}},
+              {"name": "S", "kind": "Struct", "elements": [{"name": "n", "type": "double"},
+                 {"name": "x", "type": "PD"}, {"name": "y", "type": "PD"}]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"parameters": [{"name": "k"}]},
+       "parameters": {"k": {"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S"}}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])",
+                           Phase::ParametersCollected);
+  EXPECT_THAT(layoutOf(argument), testing::ElementsAre("k@0", "k_data1@0", "k_data2@0"));
+  // The data of a Model block's own parameter is read through that parameter of the block.
+  const vqAggParamTableEl& pointee = elementNamed(argument, "k_data2");
+  ASSERT_EQ(pointee.bRefList.size(), 1u);
+  EXPECT_EQ(pointee.bRefList.front().block, argument.block("ref"));
+  EXPECT_EQ(pointee.bRefList.front().param, elementNamed(argument, "k").paramLink);
+
   // A pointer field that the value leaves out points to no data.
   std::string unset = pointerModel(1);
   unset.replace(unset.find(R"(, "y": [4, 5])"), 13, "");
