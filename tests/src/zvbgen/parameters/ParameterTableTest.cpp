@@ -66,11 +66,12 @@ TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerType
 TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
   // The variable z ends the model's part of the structure after one byte; the subsystem's part starts aligned, and
   // its first parameter holds nothing. A replacement library that aligns whole structures has the table padded again
-  // once the variables are known; none of these asks for an alignment, so the padding stays.
+  // once the variables are known; none of these asks for an alignment, so the padding stays. No block reads w, which
+  // only z needs, so it takes no room before z.
   for (const std::string_view replacement :
        {"", R"(, "codeReplacement": {"name": "lib", "supportsStructAlignment": true})"}) {
     TestBuild build(fmt::format(R"("settings": {{"padStructures": true{}}},
-      "workspace": {{"z": {{"value": 3, "type": "int8"}}}},
+      "workspace": {{"z": {{"value": 3, "type": "int8"}}, "w": {{"value": 4, "type": "int8", "neededBy": "z"}}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
         {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "z"}}}}}},
         {{"name": "s", "type": "SubSystem", "code": "function", "standalone": true, "inputs": ["g"], "blocks": [
@@ -82,11 +83,13 @@ TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
                                 replacement),
                     replacement.empty() ? Phase::ParametersCollected : Phase::VarGroupsMade);
     const std::span<vqAggParamTableEl> section = tableOf(build).section(AGG_TBL_SEC_TUNABLE);
-    ASSERT_EQ(section.size(), 3u);
-    EXPECT_EQ(gsp_name(section[0].paramLink), "z");
-    EXPECT_EQ(section[0].padAfter, 7) << replacement;
-    EXPECT_EQ(section[1].padAfter, 0) << replacement;
+    ASSERT_EQ(section.size(), 4u);
+    EXPECT_EQ(gsp_name(section[0].paramLink), "w");
+    EXPECT_EQ(section[0].padAfter, 0) << replacement;
+    EXPECT_EQ(gsp_name(section[1].paramLink), "z");
+    EXPECT_EQ(section[1].padAfter, 7) << replacement;
     EXPECT_EQ(section[2].padAfter, 0) << replacement;
+    EXPECT_EQ(section[3].padAfter, 0) << replacement;
     EXPECT_EQ(vqUpdateAggParamTable(build.compiled()), 0) << replacement;
     EXPECT_EQ(build.compiled()->getSharedCompLinkBDData()->structAlignment, 0) << replacement;
   }
