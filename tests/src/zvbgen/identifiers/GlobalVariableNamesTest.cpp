@@ -92,7 +92,7 @@ TEST(GlobalVariableNames, AGroupedLegacyClassReservesTheNamesOfItsStructure) {
   const TestBuild build(R"("settings": {"embeddedTarget": true},
     "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
     "codeMapping": {"defaults": {"Internal": {"storageClass": "Grouped",
-      "properties": [{"name": "StructName", "value": "calib"}]}}},
+      "properties": [{"name": "HeaderFile", "value": "head"}, {"name": "StructName", "value": "calib"}]}}},
     "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
                         Phase::Named);
   const ZVBCG::ZVBCGNameSpaceC& nameSpace = ZVBCG::getNameSpace(build.model());
@@ -101,6 +101,8 @@ TEST(GlobalVariableNames, AGroupedLegacyClassReservesTheNamesOfItsStructure) {
     EXPECT_TRUE(nameSpace.containsKey(ZVBCG_ENV_CODE, name)) << name;
     EXPECT_FALSE(namesOf(build).lookupKey(name).has_value()) << name;
   }
+  // Only the structure's name is reserved.
+  EXPECT_FALSE(nameSpace.containsKey(ZVBCG_ENV_CODE, "head"));
 }
 
 TEST(GlobalVariableNames, ASimulationBuildReachesItsInputsThroughPointers) {
