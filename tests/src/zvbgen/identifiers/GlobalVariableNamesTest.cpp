@@ -88,6 +88,22 @@ TEST(GlobalVariableNames, AnExportedPointerGroupAlsoNamesItsImplementation) {
   EXPECT_FALSE(names.lookupIdentifier("tCoderDataGroupPtrImpl_myBIO").has_value());
 }
 
+TEST(GlobalVariableNames, AGroupWhoseInstanceRuleNamesNothingGetsAnIdentifierFromTheRegistry) {
+  // The rule "$U" stands for the model's user token, which is empty.
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Cal", "implementations": {"Any": {
+      "type": "Structured", "scope": "Exported", "headerFile": "$R_cal.h", "definitionFile": "$R_cal.c",
+      "typeNamingRule": "cal_T$M", "instanceNamingRule": "$U"}}}]},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "Cal"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "last", "type": "UnitDelay", "inputs": ["u"],
+      "parameters": {"InitialCondition": {"value": 0}}, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["last"]}])",
+                        Phase::Named);
+  const std::string instance = namesOf(build).lookupIdentifier("tCoderDataGroupCal").value_or("");
+  ASSERT_FALSE(instance.empty());
+  EXPECT_TRUE(ZVBCG::getNameSpace(build.model()).containsKey(ZVBCG_ENV_CODE, instance));
+}
+
 TEST(GlobalVariableNames, AGroupedLegacyClassReservesTheNamesOfItsStructure) {
   const TestBuild build(R"("settings": {"embeddedTarget": true},
     "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
