@@ -275,13 +275,15 @@ TEST(ModelEntryFunctionNames, AModelReferenceTargetKeepsOnlyItsStepPrototypeAndR
   EXPECT_THAT(args, testing::ElementsAre(u"result:Value:Outport", u"input:Pointer:Inport"));
 }
 
+// Two blocks of one function reserve its name once.
 TEST(ModelEntryFunctionNames, BlockFunctionsThatAreNotInlinedReserveTheirNames) {
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"name": "filter", "isInlined": false}},
     {"name": "i", "type": "B-Function", "inputs": ["u"], "blockFunction": {"name": "inlined"}},
     {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
       {"name": "g", "type": "B-Function", "inputs": ["in"], "blockFunction": {"name": "smooth", "isInlined": false}},
-      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "again", "type": "B-Function", "inputs": ["g"], "blockFunction": {"name": "filter", "isInlined": false}},
+      {"name": "out", "type": "Outport", "inputs": ["again"]}]},
     {"name": "y", "type": "Outport", "inputs": ["f"]}, {"name": "x", "type": "Outport", "inputs": ["i"]},
     {"name": "z", "type": "Outport", "inputs": ["s"]}])",
                         Phase::Named);
