@@ -57,6 +57,12 @@ TEST(ClassicAutosarGroups, AreNamedByKindAddressMethodFlagsAndQualifier) {
   EXPECT_EQ(parameter->dataInit, VQCG::DataInit::Static);
   EXPECT_EQ(parameter->dataInstantiation, VQCG::DataInstantiation::Shared);
   EXPECT_EQ(parameter->memorySection, "M1");
+  // Without its flags, a parameter's group is named by its qualifier alone.
+  const TestBuild qualifiedParameter(
+      classicComponent(R"("workspace": {"Kq": {"value": 1}}, "autosarMapping": {"parameters": {"Kq": {
+        "mappedTo": "ConstantMemory", "properties": [{"name": "Qualifier", "value": "near far"}]}}})"),
+      Phase::Compiled);
+  EXPECT_NE(groupOf(qualifiedParameter, "_ARCPnear_far"), nullptr);
 
   const VQCG::CoderDataGroup* defaults = groupOf(build, "_ARID_DEF");
   EXPECT_EQ(defaults->identification, "PrivateGlobal Variables for Internal Data");
