@@ -221,8 +221,10 @@ TEST(ParameterGroups, CheckTheGroupOfAnInstanceParameter) {
 
 TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
   const TestBuild build(patched(kParameters, R"(
-    "coderGroups": {"groups": [{"name": "cal", "dataInstantiation": "Shared", "dataInit": "Static"}],
+    "coderGroups": {"groups": [{"name": "cal", "dataInstantiation": "Shared", "dataInit": "Static"},
+                               {"name": "fine", "dataInstantiation": "Shared", "dataInit": "Static"}],
                     "defaults": {"GroupParameters": "cal"}},
+    "workspace": {"own": {"value": 1, "identity": {"coderGroup": "fine"}}},
     "dictionary": {"storageClasses": [{"name": "Tuned"}]},
     "codeMapping": {"parameters": {"plain": {"storageClass": "Model default"}}})"),
                         Phase::Compiled);
@@ -230,6 +232,8 @@ TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
   EXPECT_TRUE(plain.isDefault);
   EXPECT_EQ(plain.name, "cal");
   EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("plain"), "cal");
+  // Without a mapping of its own, a variable keeps the group that it names.
+  EXPECT_EQ(mappingsOf(build).getParameterCoderGroupName("own"), "fine");
 }
 
 TEST(ParameterGroups, OfAPublicParameterMustBeStaticSharedAndFiniteOrAStructure) {
