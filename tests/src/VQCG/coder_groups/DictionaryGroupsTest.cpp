@@ -202,6 +202,9 @@ TEST(CodeMappingInformation, IgnoringCustomStorageClassesFiltersEveryMappedAnswe
   EXPECT_EQ(mappings.getIndividualBlockIOGroupPropertyFromMapping(build.block("twice"), 0).groupName, "");
   EXPECT_EQ(mappings.getBlockIOCoderGroupName(build.block("twice"), 0), "");
   EXPECT_FALSE(mappings.doesModelElemTypePreserveDimensions(Category::Internal));
+  // Coder data interfaces take no default of the dictionary's storage classes then.
+  EXPECT_EQ(unfiltered.getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(Category::Internal).groupName,
+            "");
   EXPECT_EQ(VQCG::getNoFilterInstance(nullptr), nullptr);
 }
 
