@@ -114,9 +114,9 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
 
 // The clean-up of the code writes the removable output of g, which the root Outports y and then x read whole, into the
 // first, y; k then reads y's variable. The delay's output shares a reusable storage class with its state, whose
-// variable alone stays.
+// variable alone stays; the model keeps its block outputs local, as sharing a reusable class with a state asks.
 TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
-  const TestBuild build(R"("settings": {"localBlockOutputs": false}, "blocks": [
+  const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true}]},
     {"name": "k", "type": "Gain", "inputs": ["g"]},
@@ -140,10 +140,10 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   // Without the reuse of storage for reusable storage classes, the delay keeps an output variable of its own.
   {
     const vq::ScopedSwitch reuseOff(VQFEAT_SetBlockInplaceForRCSC, 0);
-    EXPECT_EQ(VQCG::ScopedSignal(build.block("d")->getOutputPort(0)).toSignalStr().substr(0, 2), "[b");
+    EXPECT_EQ(VQCG::ScopedSignal(build.block("d")->getOutputPort(0)).toSignalStr().substr(0, 2), "[L");
   }
   // A root Outport that reads only a part of an output cannot hold it.
-  EXPECT_EQ(VQCG::ScopedSignal(build.block("h")->getOutputPort(0)).toSignalStr().substr(0, 2), "[b");
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("h")->getOutputPort(0)).toSignalStr().substr(0, 2), "[L");
 
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 1}],
