@@ -7,8 +7,9 @@
 namespace test {
 namespace {
 
-// `p` copies its input straight to an output and hands it, with a signal of its own, to its child `c`.
-constexpr std::string_view kNested = R"("blocks": [{"name": "u", "type": "Inport"},
+// `p` copies its input straight to an output and hands it, with a signal of its own, to its child `c`; `r` sets the
+// states of `q` back.
+constexpr std::string_view kNested = R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "r", "type": "Inport"},
     {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
       {"name": "in", "type": "Inport"},
       {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
@@ -17,8 +18,9 @@ constexpr std::string_view kNested = R"("blocks": [{"name": "u", "type": "Inport
         {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
         {"name": "s", "type": "Sum", "inputs": ["a", "b"]}, {"name": "o", "type": "Outport", "inputs": ["s"]}]},
       {"name": "out", "type": "Outport", "inputs": ["copy"]}, {"name": "out2", "type": "Outport", "inputs": ["c"]}]},
-    {"name": "q", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
-      {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
+    {"name": "q", "type": "SubSystem", "code": "function", "inputs": ["u", "r"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "reset", "type": "ResetPort", "outputs": []},
+      {"name": "k", "type": "Gain", "inputs": ["in"]},
       {"name": "out", "type": "Outport", "inputs": ["k"]}]},
     {"name": "y1", "type": "Outport", "inputs": [{"block": "p", "port": 0}]},
     {"name": "y2", "type": "Outport", "inputs": [{"block": "p", "port": 1}]},
@@ -46,7 +48,8 @@ TEST_F(CanonicalIOPass, ASystemTakesTheInputsOfItsChildrenThatComeFromOutsideIt)
   compute(kNested);
   EXPECT_THAT(inputsOf("p/c"), testing::UnorderedElementsAre("m/u", "m/p/g"));
   EXPECT_THAT(inputsOf("p"), testing::ElementsAre("m/u"));
-  EXPECT_THAT(inputsOf("q"), testing::ElementsAre("m/u"));
+  // A control port block stands for the input that it controls.
+  EXPECT_THAT(inputsOf("q"), testing::UnorderedElementsAre("m/u", "m/r"));
 }
 
 TEST_F(CanonicalIOPass, AnOutputWrittenOverAnInputMakesItAndTheSystemsBelowTakeScalarsByReference) {
