@@ -14,6 +14,7 @@
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/CoderGroupUtils.h"
+#include "vqcg_impl/var_groups/ChildGroups.h"
 
 namespace test {
 namespace {
@@ -160,6 +161,40 @@ TEST(ChildDataGroups, MergeWhatTheChildsGroupHoldsIntoTheParentsAndNameAnUnstruc
     if (asStructure == "None")
       EXPECT_EQ(vars.front()->name(), "mb");
   }
+}
+
+// Two referenced models whose groups hold data of two kinds make the parent's group hold both; a Model block inside a
+// For Each subsystem has its instance in the For Each system's own group.
+TEST(ChildDataGroups, OfTwoKindsMakeTheParentsGroupMixedAndThoseInAForEachSystemStayThere) {
+  TestBuild build(R"("coderGroups": {"groups": [{"name": "shared", "asStructure": "InSelf"}],
+      "defaults": {"GroupInternal": "shared"},
+      "referencedModels": {"child": [{"name": "shared", "typeName": "child_shared_T", "groupContains": "Signals"}],
+                           "other": [{"name": "shared", "typeName": "other_shared_T", "groupContains": "Parameters"}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
+      {"name": "fe", "type": "SubSystem", "code": "reusable", "forEach": {"iterations": 2}, "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "mb2", "type": "ModelReference", "inputs": ["in"], "referencedModel": {"name": "other"}},
+        {"name": "out", "type": "Outport", "inputs": ["mb2"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["mb"]}, {"name": "z", "type": "Outport", "inputs": ["fe"]}])",
+                  Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const auto holderOf = [&](std::string_view block) -> const ZVBCG::ZVBCGVarGroup* {
+    const std::vector<CG::Var*>& vars = VQCG::getCastedCGModel(build.model())->getModelBlockVars(build.block(block));
+    return vars.size() == 1 ? context->GetVarGroupForCGVar(vars.front()) : nullptr;
+  };
+  const ZVBCG::ZVBCGVarGroup* outer = holderOf("mb");
+  const ZVBCG::ZVBCGVarGroup* inner = holderOf("fe/mb2");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(outer->getCoderDataGroup()->groupContains, VQCG::GroupContains::Mixed);
+  EXPECT_NE(inner, outer);
+  EXPECT_EQ(inner->getCategory(), VQCG::tCoderDataGroup);
+  EXPECT_EQ(inner->getCoderDataGroup(), outer->getCoderDataGroup());
+  EXPECT_EQ(inner->getCallGraphNode(),
+            ZVBCG::GetClosestForEachCallGraphForModelBlock(build.compiled(), build.block("fe/mb2")));
+  EXPECT_NE(inner->getCallGraphNode(), build.compiled()->getCallGraph()->getRootNode());
 }
 
 TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsWorkVectors) {
