@@ -197,6 +197,29 @@ TEST(ChildDataGroups, OfTwoKindsMakeTheParentsGroupMixedAndThoseInAForEachSystem
   EXPECT_NE(inner->getCallGraphNode(), build.compiled()->getCallGraph()->getRootNode());
 }
 
+// A model of one instance implements a group of two implementations by its single-instance one: the instance of the
+// referenced model's multi-instance group goes there, as a variable of its own where that one is no structure.
+TEST(ChildDataGroups, OfAMultiInstanceImplementationGoToTheSingleInstanceOneInAModelOfOneInstance) {
+  TestBuild build(
+      R"("coderGroups": {"groups": [{"name": "shared", "implementation": "SingleInstance", "asStructure": "None"},
+                               {"name": "shared", "implementation": "MultiInstance"}],
+      "defaults": {"GroupInternal": "shared"},
+      "referencedModels": {"child": [{"name": "shared_MultiInstance", "typeName": "child_shared_T"}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"}},
+      {"name": "y", "type": "Outport", "inputs": ["mb"]}])",
+      Phase::VarGroupsMade);
+  const std::vector<CG::Var*>& vars = VQCG::getCastedCGModel(build.model())->getModelBlockVars(build.block("mb"));
+  ASSERT_EQ(vars.size(), 1u);
+  const ZVBCG::ZVBCGVarGroup* holder = build.model()->getZVBContext()->GetVarGroupForCGVar(vars.front());
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(holder->getCoderDataGroup()->getName(), "shared");
+  EXPECT_EQ(holder->getCoderDataGroup()->getImplementationType(), VQCG::CoderGroupImplementation::SingleInstance);
+  EXPECT_FALSE(holder->packageAsStruct());
+}
+
 TEST(CombineBlockIOAndDWork, MovesTheBlockOutputsOfEachStructureToTheFrontOfItsWorkVectors) {
   TestBuild build(R"("irContext": {"dworkAndBlockIOCombined": true}, "blocks": [
     {"name": "u", "type": "Inport"},
