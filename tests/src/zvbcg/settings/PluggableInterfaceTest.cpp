@@ -1,3 +1,5 @@
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/SubsysPluggableInterfaceManager.h"
@@ -74,6 +76,31 @@ TEST(PluggableInterface, LinkedSubsystemsSharedVariantsAndTheirContentsDoWithout
     // A second question is answered the same.
     EXPECT_EQ(manager.SubsysUsesPluggableInterface(build.block(c.path)), c.answer) << c.path;
   }
+}
+
+// A C++ class has the interface where it has a self structure; the hidden core of a linked For Each subsystem shares
+// its code with the library as the subsystem does.
+TEST(PluggableInterface, AClassWithASelfHasItAndTheCoreOfALinkedForEachDoesWithout) {
+  const TestBuild build(
+      R"("features": {"PluggableInterface": 2}, "settings": {"cppClass": true, "embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "internal"}], "defaults": {"GroupInternal": "internal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "fe", "type": "SubSystem", "code": "reusable", "referenceBlock": "lib/fe", "forEach": {"iterations": 2},
+       "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+                                   {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["fe"]}])",
+      Phase::VarGroupsMade);
+  ASSERT_NE(build.model()->getZVBContext()->getSelfVarGroup(), nullptr);
+  ASSERT_FALSE(build.model()->getZVBContext()->ModelUsesPluggableInterface());
+  VQCG::SubsysPluggableInterfaceManager& manager =
+      *build.model()->getZVBContext()->getSubsysPluggableInterfaceManager();
+  EXPECT_TRUE(manager.SubsysUsesPluggableInterface());
+  const auto core = std::ranges::find_if(vqCGSysList(build.compiled()), [](const bdCompInfo* system) {
+    return system->getSubsystemBlock() && system->getSubsystemBlock()->getFullPath() == "m/fe/CoreSubsys";
+  });
+  ASSERT_NE(core, vqCGSysList(build.compiled()).end());
+  EXPECT_FALSE(manager.SubsysUsesPluggableInterface((*core)->getSubsystemBlock()));
+  EXPECT_FALSE(manager.SubsysUsesPluggableInterface(build.block("fe")));
 }
 
 } // namespace
