@@ -81,5 +81,28 @@ TEST(CriticalSections, AMultiRateModelThatRunsInOneTaskIsNotAnalysed) {
   EXPECT_FALSE(registryOf(build).getCriticalSectionType());
 }
 
+// In an export-function diagram an Inport that drives a function-call generator carries calls, not data: only the
+// data input of the function is protected, in the task of its asynchronous rate.
+TEST(CriticalSections, AnExportedFunctionsCallingInportIsLeftAlone) {
+  const TestBuild build(R"("settings": {"exportFunctions": true}, "hooks": {"CriticalSectionTestingHook": 1},
+    "rates": [{"period": 1}, {"kind": "Async", "priority": 1, "task": "a"}],
+    "blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}], "rate": 1},
+      {"name": "gen", "type": "RootInportFunctionCallGenerator", "inputs": ["tick"], "outputs": [{"type": "fcn_call"}],
+       "rate": 1},
+      {"name": "level", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["level", "gen"], "rate": 1, "blocks": [
+        {"name": "r", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+        {"name": "g", "type": "Gain", "inputs": ["r"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "o", "type": "Outport", "inputs": ["f"], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::CriticalSectionUtils& registry = registryOf(build);
+  ASSERT_TRUE(registry.getCriticalSectionType());
+  ASSERT_EQ(registry.getCriticalInports().size(), 1u);
+  EXPECT_EQ(registry.getCriticalInports()[0].inport,
+            build.model()->getZVBContext()->getFlattenedVarForRootInport(build.block("level")));
+  EXPECT_EQ(registry.getCriticalInports()[0].task, 1u);
+}
+
 } // namespace
 } // namespace test
