@@ -104,5 +104,31 @@ TEST(CriticalSections, AnExportedFunctionsCallingInportIsLeftAlone) {
   EXPECT_EQ(registry.getCriticalInports()[0].task, 1u);
 }
 
+// An atomic subsystem inside a reusable library subsystem keeps out of the task's copies: its reads count for nothing,
+// so the one atomic reader left at the root does not make production code cache the input.
+TEST(CriticalSections, AReaderInLibraryCodeTakesNoCopyAndCountsForNothing) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "features": {"ModelElementUseRefAccessFunction": 1}, "libraryCode": {"libraries": {"filters": "filters"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "lib", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "inner", "type": "SubSystem", "code": "auto", "inputs": ["in"], "blocks": [
+           {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+           {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+         {"name": "out", "type": "Outport", "inputs": ["inner"]}]},
+      {"name": "a", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["lib"]}, {"name": "z", "type": "Outport", "inputs": ["a"]}]})",
+                        Phase::VarGroupsMade);
+  const ZVBCG::CriticalSectionUtils& registry = registryOf(build);
+  ASSERT_TRUE(registry.getCriticalSectionType());
+  ASSERT_EQ(registry.getCriticalInports().size(), 1u);
+  EXPECT_EQ(registry.getCriticalInports()[0].inport,
+            build.model()->getZVBContext()->getFlattenedVarForRootInport(build.block("u")));
+  EXPECT_TRUE(registry.getGlobalCaches().empty());
+}
+
 } // namespace
 } // namespace test
