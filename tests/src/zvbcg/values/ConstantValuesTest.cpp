@@ -48,6 +48,13 @@ TEST(ConstantValues, NoneForABlockParameterThatStaysTunableOrIsHeldAsAnArray) {
   held.replace(held.find(gain), gain.size(), std::string(gain) + R"(, "asArray": true)");
   const TestBuild asArray(held, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(asArray.block("k"), 0), nullptr);
+
+  // A value that is not finite has no constant either.
+  std::string infinite(kConstants);
+  const std::string_view finite = R"("Gain": {"value": 2, "type": "int16"})";
+  infinite.replace(infinite.find(finite), finite.size(), R"("Gain": {"value": "Inf"})");
+  const TestBuild notFinite(infinite, Phase::Prepared);
+  EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(notFinite.block("k"), 0), nullptr);
 }
 
 TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
