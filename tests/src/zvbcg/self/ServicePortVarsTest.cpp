@@ -274,6 +274,41 @@ TEST(ServicePortVars, AReferencedModelThatTakesNoneOfTheServicesGetsNoAccessors)
   EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("portArgIdx >= 0")));
 }
 
+// A block inside the model that asks for a root provider's service in the stead of "ref2": once the provider has its
+// member, "ref2" reaches it through the provider's getter. Asked before the provider has one, or of a provider without
+// a work vector, which has none, nothing is handed on.
+TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTheProvidersGetter) {
+  const struct {
+    std::string_view port;
+    bool hasDWork;
+    bool handsOn;
+  } kCases[] = {{"zIn", true, true}, {"Ain", true, false}, {"zIn", false, false}};
+  for (const auto& [port, hasDWork, handsOn] : kCases) {
+    SCOPED_TRACE(std::string(port) + (hasDWork ? " with" : " without"));
+    nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "g", "type": "Gain", "inputs": ["u"]})"));
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "w", "type": "Outport", "inputs": ["g"]})"));
+    for (nlohmann::json& block : model["blocks"])
+      if (block["name"] == "y")
+        block["dworks"].push_back(nlohmann::json::parse(R"({"name": "relay", "type": "Service"})"));
+    model["servicePorts"].push_back(
+        {{"key", {{"block", "g"}, {"side", "Input"}}}, {"name", port}, {"isFunctionPort", true}});
+    nlohmann::json relay = nlohmann::json::parse(R"({"name": "relay", "provider": {"block": "y"},
+        "requester": {"block": "g"}, "dwork": 4, "dworkTypeName": "Relay", "providedTypeName": "RelayImpl",
+        "hasProvidedImplementation": true, "requiredDelegate": 1, "requesterDelegates": true})");
+    if (!hasDWork)
+      relay.erase("dwork");
+    model["services"].push_back(relay);
+    const TestBuild build(model.dump(), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* member = vq::VqServiceMgr::get().services().back()->serviceVar;
+    EXPECT_EQ(member != nullptr, hasDWork);
+    if (member)
+      EXPECT_EQ(member->type()->name(), "RelayImplT_Provider");
+    EXPECT_EQ(context->getVequorGlobalVarScope()->findConst("get_aOutrelay") != nullptr, handsOn);
+  }
+}
+
 TEST(ServicePortVars, ASideThatDelegatesNeedsItsPort) {
   for (const std::string_view side : {"provider", "requester"}) {
     const std::string other = side == "provider" ? "requester" : "provider";
