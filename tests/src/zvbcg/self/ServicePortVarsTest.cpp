@@ -281,12 +281,19 @@ TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTh
   const struct {
     std::string_view port;
     bool hasDWork;
+    std::string_view change;
     bool handsOn;
-  } kCases[] = {{"zIn", true, true}, {"Ain", true, false}, {"zIn", false, false}};
-  for (const auto& [port, hasDWork, handsOn] : kCases) {
-    SCOPED_TRACE(std::string(port) + (hasDWork ? " with" : " without"));
+  } kCases[] = {{"zIn", true, "", true},
+                {"Ain", true, "", false},
+                {"zIn", false, "", false},
+                {"zIn", true, "removed", false},
+                {"zIn", true, "no delegate", false}};
+  for (const auto& [port, hasDWork, change, handsOn] : kCases) {
+    SCOPED_TRACE(std::string(port) + (hasDWork ? " with " : " without ") + std::string(change));
     nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
     model["blocks"].push_back(nlohmann::json::parse(R"({"name": "g", "type": "Gain", "inputs": ["u"]})"));
+    if (change == "removed")
+      model["blocks"].back()["removed"] = true;
     model["blocks"].push_back(nlohmann::json::parse(R"({"name": "w", "type": "Outport", "inputs": ["g"]})"));
     for (nlohmann::json& block : model["blocks"])
       if (block["name"] == "y")
@@ -298,6 +305,8 @@ TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTh
         "hasProvidedImplementation": true, "requiredDelegate": 1, "requesterDelegates": true})");
     if (!hasDWork)
       relay.erase("dwork");
+    if (change == "no delegate")
+      relay.erase("requiredDelegate");
     model["services"].push_back(relay);
     const TestBuild build(model.dump(), Phase::VarGroupsMade);
     const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
