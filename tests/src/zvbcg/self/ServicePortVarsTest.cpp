@@ -318,6 +318,32 @@ TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTh
   }
 }
 
+// A function port of "ref" whose one service asks in the stead of the referenced model needs no accessor of its own;
+// a service of "ref" handed on to a delegate that another model provides gets no member for it, since the delegate has
+// no port here.
+TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereMakeNothing) {
+  nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
+  model["servicePorts"].push_back(
+      nlohmann::json::parse(R"({"key": {"block": "ref", "side": "Input", "index": 4}, "name": "refIn5"})"));
+  model["servicePorts"].push_back(nlohmann::json::parse(
+      R"({"key": {"block": "ref", "side": "Input", "index": 5}, "name": "refIn6", "isFunctionPort": true})"));
+  for (const std::string_view service :
+       {R"({"name": "far", "requester": {"block": "u", "side": "Output"}, "hasProvidedImplementation": true,
+            "providedTypeName": "Far"})",
+        R"({"name": "near", "provider": {"block": "ref", "index": 4}, "providedDelegate": 13})",
+        R"({"name": "asks", "requester": {"block": "ref", "index": 5}, "requesterDelegates": true})"})
+    model["services"].push_back(nlohmann::json::parse(service));
+  TestBuild build(model.dump(), Phase::VarGroupsMade);
+  const auto& services = vq::VqServiceMgr::get().services();
+  ASSERT_EQ(services.size(), 16u);
+  EXPECT_EQ(services[13]->serviceVar, nullptr);
+  EXPECT_EQ(services[14]->serviceVar, nullptr);
+  const auto& ports = vq::VqServiceMgr::get().GetOrderedServicePortMap();
+  const auto asking = std::ranges::find(ports, "refIn6", &vq::CompServicePort::name);
+  ASSERT_NE(asking, ports.end());
+  EXPECT_EQ(build.model()->getZVBContext()->getServicePortMgr()->getRegisteredTypeName(*asking), "");
+}
+
 TEST(ServicePortVars, ASideThatDelegatesNeedsItsPort) {
   for (const std::string_view side : {"provider", "requester"}) {
     const std::string other = side == "provider" ? "requester" : "provider";
