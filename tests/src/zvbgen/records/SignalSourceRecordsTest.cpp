@@ -1,6 +1,8 @@
 #include "engine/blocks/vqPort.h"
 #include "engine/diagram/BlockIO.h"
+#include "ir/Printer.h"
 #include "ir/Var.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
@@ -69,6 +71,28 @@ TEST(SignalSourceRecords, TraceAVirtualOutputToTheRegionsThatItGathers) {
     EXPECT_EQ(written(build, VQCG::WriteSignalSrcForSignal, block, 0), text) << block;
   // A single whole output has no offset to give.
   EXPECT_EQ(written(build, VQCG::WriteSignalSrcForSignal, "kb", 0), "SignalSrc [L1]\n");
+}
+
+TEST(SignalSourceRecords, AnOutputWrittenAfterARegionOfSymbolicSizeStartsAtThatSize) {
+  // ka and kb write straight into the buffer of cat: kb starts after A elements.
+  TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 2, "B": 3}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [2], "symbolicDims": ["A"]}]},
+    {"name": "v", "type": "Inport", "outputs": [{"dims": [3], "symbolicDims": ["B"]}]},
+    {"name": "ka", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2], "symbolicDims": ["A"]}]},
+    {"name": "kb", "type": "Gain", "inputs": ["v"], "outputs": [{"dims": [3], "symbolicDims": ["B"]}]},
+    {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["ka", "kb"],
+     "outputs": [{"dims": [5], "symbolicDims": ["A+B"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["cat"]}])",
+                  Phase::RecordsWritten);
+  const auto outputOf = [&](std::string_view block) -> const Record& {
+    return build.records().find("Block", "Name", block).child("DataOutputPort");
+  };
+  const Record& second = outputOf("<Root>/kb");
+  EXPECT_EQ(second["SignalOffset"], "[2:4]");
+  const CG::Type* offset =
+      build.model()->getZVBTypeContext()->getCGTypeForIndex(second.integer("SymbolicSignalOffset"));
+  EXPECT_EQ(CG::toString(offset), "real_T[A]");
+  EXPECT_FALSE(outputOf("<Root>/ka").has("SymbolicSignalOffset"));
 }
 
 /// Reads elements of the bus that a work vector holds: "k" the array inside the inner bus, "m" the last element.
