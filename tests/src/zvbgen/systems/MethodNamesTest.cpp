@@ -41,6 +41,18 @@ TEST(SystemFcnNameField, WritesNoneForInlinedSystemsAndTheRegisteredOrImpliedNam
   EXPECT_EQ(text.str(), fmt::format("A \"none_Init\"\nB \"{}\"\nC \"{}_Deriv\"\n", *terminate, function));
 }
 
+TEST(SystemFcnNameField, OfASystemWhoseNamesStandAsTheyAreIsItsOwnName) {
+  for (const bool noMangle : {false, true}) {
+    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {{"noMangle": {}}}, "blocks": [
+        {{"name": "x", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["ctl"]}}])",
+                                noMangle));
+    EXPECT_EQ(build.records().find("System", "Name", "<Root>/ctl")["OutputUpdateFcn"], noMangle ? "ctl" : "m_ctl");
+  }
+}
+
 TEST(SystemFcnNameField, OfABlockFunctionTargetAreNotBoundByTheLengthOfIdentifiers) {
   const std::string name(40, 'f');
   for (const bool isBlockFunction : {false, true}) {
