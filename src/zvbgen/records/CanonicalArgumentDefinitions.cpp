@@ -29,6 +29,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 
 bool isPointerArgument(const CG::Var* var) {
@@ -75,16 +77,15 @@ void writeSignalSelection(vqs::writer::blockDiagram* writer, const VQCG::SignalB
     writer->wrVector("SignalOffset", 1, signal.toOffsetStr());
 }
 
-/// Whether a kept record reads the source of a canonical input, so that it needs the argument's details.
+/// Whether a kept record reads the source of a canonical input, so that it needs the argument's details. A referenced
+/// model reads it through its own interface unless it is a class.
 bool isReadByKeptRecord(const VqeActSrc& source) {
   const vqPort* output = source.getOutputPort();
-  for (const VqeActDst& destination : vqeGetActDsts(output->getBlock(), output->getIndex())) {
+  return std::ranges::any_of(vqeGetActDsts(output->getBlock(), output->getIndex()), [](const VqeActDst& destination) {
     const VQBlock* block = destination.getInputPort()->getBlock();
-    if (!ZVBCGTest::bKeepZVBBlockRecord(block))
-      continue;
-    return block->getBlockType() != VQ_MODELREF_BLOCK || block->getReferencedModel().isCppClass;
-  }
-  return false;
+    return ZVBCGTest::bKeepZVBBlockRecord(block) &&
+           (block->getBlockType() != VQ_MODELREF_BLOCK || block->getReferencedModel().isCppClass);
+  });
 }
 
 bool isKeptRecord(const VQBlock* block) {

@@ -94,25 +94,33 @@ TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceLeaveOutTheirDetailsUnlessA
     std::string_view features;
     bool callDetails;
     bool inputDetails;
+    // A block that reads the argument before the gain does.
+    std::string_view reader = "";
   } kCases[] = {
       // The gain's record is kept, since its code comes from its template function.
       {"", "", false, true},
       {R"(, "irCapable": true)", "", false, false},
       {R"(, "irCapable": true)", R"(, "WriteCanArgsToZVB": 1)", true, true},
+      // A referenced model reads the argument through its own interface unless it is a class; a later kept record
+      // still needs the details.
+      {R"(, "irCapable": true)", "", false, false, R"({"name": "r", "type": "ModelReference", "inputs": ["a"]},)"},
+      {R"(, "irCapable": true)", "", false, true,
+       R"({"name": "r", "type": "ModelReference", "inputs": ["a"], "referencedModel": {"isCppClass": true}},)"},
+      {"", "", false, true, R"({"name": "r", "type": "ModelReference", "inputs": ["a"]},)"},
   };
-  for (const auto& [gain, features, callDetails, inputDetails] : kCases) {
-    SCOPED_TRACE(std::string(gain) + std::string(features));
+  for (const auto& [gain, features, callDetails, inputDetails, reader] : kCases) {
+    SCOPED_TRACE(std::string(gain) + std::string(features) + std::string(reader));
     TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
       "callableFunctions": {{"f": {{"multiInstance": true}}}},
       "features": {{"PluggableInterface": 1{}}}, "hooks": {{"IgnoreICMConstraints": 1}},
       "blocks": [{{"name": "in0", "type": "Inport"}},
         {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
          "callableFunctionIsGlobal": true, "blocks": [
-           {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]{}}},
+           {{"name": "a", "type": "ArgIn"}}, {} {{"name": "g", "type": "Gain", "inputs": ["a"]{}}},
            {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
         {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
         {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
-                                features, gain));
+                                features, reader, gain));
     const Record& call = build.records().find("Block", "Name", "<Root>/f");
     EXPECT_EQ(call.integer("NumCanonicalInputArgs"), 1);
     EXPECT_EQ(call.integer("NumCanonicalOutputArgs"), 1);
