@@ -61,7 +61,8 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
     "workspace": {"count": {"value": 3}, "line": {"value": "/^rtb_/B_/"}, "short": {"value": "/x/"},
       "fields": {"type": "Rule", "value": {"expression": "^B_", "replace": "S_", "options": "once"}},
       "half": {"type": "Half", "value": {"expression": "^S_", "replace": "H_", "options": 1}},
-      "noted": {"type": "Noted", "value": {"note": "why", "expression": "^S_", "replace": "N_", "options": ""}}},
+      "noted": {"type": "Noted", "value": {"note": "why", "expression": "^S_", "replace": "N_", "options": ""}},
+      "none": {"type": "Rule", "value": [], "dims": [0]}},
     "blocks": [{"name": "u", "type": "Inport"}])",
                   Phase::Loaded);
   const VQCG::IdentifierRegexprepServerImpl server(build.model());
@@ -70,6 +71,8 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
   EXPECT_FALSE(server.applyRegexprepById(identifier, "missing"));
   EXPECT_FALSE(server.applyRegexprepById(identifier, "short"));
   EXPECT_FALSE(server.queryRegexprepSpecById("count").has_value());
+  // Nor does a structure without elements.
+  EXPECT_FALSE(server.queryRegexprepSpecById("none").has_value());
   EXPECT_EQ(identifier, "rtb_gain");
   // A text is a rule of one line.
   EXPECT_TRUE(server.applyRegexprepById(identifier, "line"));
