@@ -65,7 +65,7 @@ TEST(CallableFunctions, AMultiInstanceFunctionTakesItsInstanceThroughASimplified
   }
 }
 
-// f(x) scales x twice and hands the sum back in x.
+// f(x) scales x twice and hands the sum back in x; its output w is connected to nothing.
 constexpr std::string_view kInOut = R"("settings": {"embeddedTarget": true}, "blocks": [
     {"name": "in0", "type": "Inport"},
     {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
@@ -73,15 +73,18 @@ constexpr std::string_view kInOut = R"("settings": {"embeddedTarget": true}, "bl
        {"name": "a", "type": "ArgIn", "argumentName": "x"},
        {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "h", "type": "Gain", "inputs": ["a"]},
        {"name": "s", "type": "Sum", "inputs": ["g", "h"]},
-       {"name": "y", "type": "ArgOut", "argumentName": "x", "inputs": ["s"]}]},
-    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
-    {"name": "out", "type": "Outport", "inputs": ["call"]}])";
+       {"name": "y", "type": "ArgOut", "argumentName": "x", "inputs": ["s"]},
+       {"name": "z", "type": "ArgOut", "argumentName": "w", "inputs": [null]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{}, {}]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]},
+    {"name": "rest", "type": "Terminator", "inputs": [{"block": "call", "port": 1}]}])";
 
 TEST(CallableFunctions, AnInputAndAnOutputOfOneNameAreOneArgument) {
   const auto inOutOf = [](std::string_view features) {
     const TestBuild build(std::string(kInOut) + std::string(features), Phase::VarGroupsMade);
     const bdCompInfo& system = *build.subsystem("f")->GetSubsystemCompInfo();
     const compCanonicalIO& io = *system.getCanonicalIO();
+    // An output that nothing writes is no argument.
     EXPECT_EQ(io.outputs.size(), 1u);
     // The output argument is written in the storage of the input of its name.
     const ZVBCG::ZVBContext::VarPairs& shared = build.model()->getZVBContext()->getLocalReusableVarMap();
