@@ -4,6 +4,8 @@
 #include "engine/systems/CallGraph.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -195,6 +197,25 @@ TEST_F(CanonicalIOPass, AChainOfLayoutBlocksMakesItsLastOutputTheSystemsAndItsPa
   // What feeds the last layout block inside the system is marked too, through the first.
   EXPECT_TRUE(build_->block("w/p/copy")->getOutputPort(0)->isCanonicalOutput());
   EXPECT_THAT(inputsOf("w"), testing::ElementsAre("m/u"));
+}
+
+TEST_F(CanonicalIOPass, AFunctionThatTheEngineInsertedTakesInputsOnlyWhereItsNodeSaysSo) {
+  const auto model = [](std::string_view takesInputs) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "p", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "s", "type": "SubSystem", "code": "function", "insertedFunction": true,
+         "system": {{"insertedTakesInputs": {}}}, "inputs": ["in"], "blocks": [{{"name": "x", "type": "Inport"}},
+          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["s"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["p"]}}])",
+                       takesInputs);
+  };
+  compute(model("false"));
+  EXPECT_THAT(inputsOf("p/s"), testing::ElementsAre("m/u"));
+  EXPECT_TRUE(inputsOf("p").empty());
+  compute(model("true"));
+  EXPECT_THAT(inputsOf("p"), testing::ElementsAre("m/u"));
 }
 
 TEST_F(CanonicalIOPass, AnOptimizedInterfacePassesNeitherATestPointNorAGround) {
