@@ -183,7 +183,8 @@ TEST_F(CanonicalIOPass, AChainOfLayoutBlocksMakesItsLastOutputTheSystemsAndItsPa
       {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
         {"name": "in", "type": "Inport"},
         {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
-        {"name": "copy2", "type": "SignalConversion", "memoryLayout": true, "inputs": ["copy"]},
+        {"name": "copy2", "type": "Concatenate", "memoryLayout": true, "inputs": ["copy", "copy"],
+         "outputs": [{"dims": [2]}]},
         {"name": "out", "type": "Outport", "inputs": ["copy2"]}]},
       {"name": "out", "type": "Outport", "inputs": ["p"]}]},
     {"name": "y", "type": "Outport", "inputs": ["w"]}])");
@@ -194,7 +195,7 @@ TEST_F(CanonicalIOPass, AChainOfLayoutBlocksMakesItsLastOutputTheSystemsAndItsPa
     return blocks;
   };
   EXPECT_THAT(outputsOf("w/p"), testing::ElementsAre("m/w/p/copy2"));
-  // What feeds the last layout block inside the system is marked too, through the first.
+  // What feeds the last layout block inside the system is marked too, through the first, which it reads twice.
   EXPECT_TRUE(build_->block("w/p/copy")->getOutputPort(0)->isCanonicalOutput());
   EXPECT_THAT(inputsOf("w"), testing::ElementsAre("m/u"));
 }
