@@ -2,6 +2,7 @@
 #include "engine/connectivity/Connectivity.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace test {
@@ -163,6 +164,21 @@ TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
   };
   for (const auto& [name, change, buffer] : cases)
     EXPECT_EQ(behindR(change), buffer) << name;
+
+  // A constant output that the Outport of the enclosing subsystem passes on at the constant rate needs no copy.
+  const auto enclosed = [](std::string_view rate) {
+    return TestBuild(fmt::format(R"("blocks": [{{"name": "w", "type": "SubSystem", "code": "auto", "blocks": [
+      {{"name": "r", "type": "SubSystem", "code": "reusable", "rate": {}, "blocks": [
+        {{"name": "c", "type": "Constant"}}, {{"name": "y", "type": "Outport", "inputs": ["c"]}}]}},
+      {{"name": "o", "type": "Outport", "inputs": ["r"], "rate": {}}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["w"]}}])",
+                                 rate, rate),
+                     Phase::Compiled);
+  };
+  const TestBuild constant = enclosed(R"("constant")");
+  EXPECT_EQ(sourceOf(constant.block("w/o"), 0), constant.block("w/r"));
+  const TestBuild periodic = enclosed("0");
+  EXPECT_NE(sourceOf(periodic.block("w/o"), 0), periodic.block("w/r"));
 }
 
 TEST(SubsystemBuffers, StandInFrontOfAnOutportThatTakesAnElementOfABus) {
