@@ -216,6 +216,12 @@ TEST(SubsystemBuffers, StandAtTheInputOfAFunctionCallSubsystemThatNoCallFeeds) {
   blockOf(model["blocks"], "r")["subsystemType"] = "FunctionCall";
   const TestBuild build(model.dump(), Phase::Compiled);
   EXPECT_TRUE(isBuffer(sourceOf(build.subsystem("r"), 0)));
+  // Its output keeps the value of the last call, so a copy behind it needs the Outport's initial value, and no
+  // function-call subsystem downstream.
+  EXPECT_FALSE(isBuffer(sourceOf(build.block("out"), 0)));
+  blockOf(blockOf(model["blocks"], "r")["blocks"], "y")["hasInitialOutput"] = true;
+  const TestBuild initialized(model.dump(), Phase::Compiled);
+  EXPECT_TRUE(isBuffer(sourceOf(initialized.block("out"), 0)));
 }
 
 TEST(SubsystemBuffers, StandInFrontOfAnOutputThatSeveralSignalsMakeUp) {
