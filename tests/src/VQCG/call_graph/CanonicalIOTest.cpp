@@ -119,6 +119,19 @@ TEST_F(CanonicalIOPass, ASystemInALoopOrTriggeredByUnsettledValuesKeepsItsOutput
   EXPECT_TRUE(combines("", R"("solveAlgebraicLoops": true)"));
   EXPECT_FALSE(combines("", R"("solveAlgebraicLoops": true)", R"(, "algebraicLoop": 2)"));
   EXPECT_TRUE(combines("", "", R"(, "algebraicLoop": 2)"));
+  // So is a system inside that breaks a loop.
+  const auto withLoopBreaker = [&](std::string_view settings) {
+    compute(fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "q", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
+        {{"name": "inner", "type": "SubSystem", "code": "function", "algebraicLoop": -1, "inputs": ["in"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "o", "type": "Outport", "inputs": ["x"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["inner"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["q"]}}])",
+                        settings));
+    return system("q")->getChildCallGraph()->getOutputUpdateCombined();
+  };
+  EXPECT_FALSE(withLoopBreaker(R"("solveAlgebraicLoops": true)"));
+  EXPECT_TRUE(withLoopBreaker(""));
   // A triggered system combines whatever else holds, unless a value that it reads is settled only later.
   EXPECT_TRUE(combines(R"("subsystemType": "Triggered", "outputUpdateCombinable": false,)"));
   EXPECT_FALSE(combines(R"("subsystemType": "Triggered",)", "", R"(, "outputs": [{"settled": false}])"));
