@@ -145,7 +145,10 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
     {"name": "computedTable", "type": "Gain", "inputs": ["tableIn"], "outputs": [{"dims": [3]}]},
     {"name": "computed", "type": "InterpolationND", "lookup": {"tableFromPort": true},
      "inputs": [{"block": "even"}, {"block": "even", "port": 1}, "computedTable"]},
-    {"name": "y16", "type": "Outport", "inputs": ["computed"]}
+    {"name": "y16", "type": "Outport", "inputs": ["computed"]},
+    {"name": "row", "type": "InterpolationND", "inputs": [{"block": "even"}, {"block": "even", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [1, 3]}}},
+    {"name": "y17", "type": "Outport", "inputs": ["row"]}
   ]})";
 
 TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
@@ -189,6 +192,8 @@ TEST(LookupTableBlock, ThePrelookupsDescribeTheirAxes) {
   // The selected dimension has the table's second extent.
   EXPECT_EQ(tableFeeding(descriptor, "y9").at("breakpoints")[1].at("fixAxisMetadata").at("numPoints"), 2);
   EXPECT_EQ(tableFeeding(descriptor, "y3").at("breakpoints")[0].count("fixAxisMetadata"), 0U);
+  // A table of one row has the points of its columns.
+  EXPECT_EQ(tableFeeding(descriptor, "y17").at("breakpoints")[0].at("fixAxisMetadata").at("numPoints"), 3);
 
   const nlohmann::json port = tableFeeding(descriptor, "y7").at("breakpoints")[0];
   EXPECT_EQ(port.at("inputPort"), true);
