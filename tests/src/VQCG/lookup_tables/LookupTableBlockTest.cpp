@@ -259,6 +259,9 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
       {"name": "T", "type": "LookupND", "inputs": ["u"],
        "parameters": {"Breakpoints1": {"expression": "axes.bp"}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
       {"name": "y5", "type": "Outport", "inputs": ["T"]},
+      {"name": "F", "type": "LookupND", "inputs": ["u"],
+       "parameters": {"Breakpoints1": {"value": [0, 1, 3], "dims": [3]}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y7", "type": "Outport", "inputs": ["F"]},
       {"name": "D", "type": "LookupNDDirect", "inputs": ["u", "u"], "lookup": {"dimensions": 2},
        "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6], "dims": [3, 2]}}},
       {"name": "y6", "type": "Outport", "inputs": ["D"]}
@@ -270,6 +273,8 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
       {"y3", "Even spacing", 2, {"V"}},
       {"y5", "Explicit values", 0, {"T"}},
       {"y6", "Even spacing", 0, {"D", "D"}},
+      // Explicit values without an object are fixed too.
+      {"y7", "Even spacing", 0, {"F"}},
   };
   for (const DescribedTable& expected : cases)
     expectDescribed(build, expected);
