@@ -7,6 +7,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/data_records/DataHandlers.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -71,6 +73,25 @@ TEST(ModelDataRecordHandler, AnElementIsMappedToAccessFunctionsByTheLegacyClassO
                               R"(, "coderGroups": {"groups": [{"name": "g"}], "defaults": {"GroupInternal": "g"}})",
                           Phase::Compiled);
   EXPECT_FALSE(VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(&noAccess, grouped.model(), "Internal"));
+}
+
+// Data that its own access functions hand over by a pointer, with no buffer between, is reached through them.
+TEST(ModelDataRecordHandler, AnElementReachedThroughAPointerWithoutALatchIsMappedToAccessFunctions) {
+  const auto mappedFor = [](std::string_view mode) {
+    const TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "dictionary": {{"storageClasses": [{{"name": "Ref", "uuid": "ref", "dataAccess": "Function",
+        "implementations": {{"Any": {{"type": "AccessMethod"}}}}, "accessMethod": {{"accessInterface": "None",
+        "accessMode": "{}", "getNamingRule": "get_$N", "setNamingRule": "set_$N"}}}}]}},
+      "codeMapping": {{"defaults": {{"Inputs": {{"storageClass": "ref"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"]}}]}})",
+                                      mode),
+                          Phase::Compiled);
+    return VQCG::isElementMappedToGetSetOrElementWiseAccessFunc(GetCoderDIForSignal(build.block("u"), 0), build.model(),
+                                                                "Inputs");
+  };
+  EXPECT_TRUE(mappedFor("Pointer"));
+  // Handed over by value, it is not: only data without functions of its own can take its default's.
+  EXPECT_FALSE(mappedFor("Value"));
 }
 
 } // namespace
