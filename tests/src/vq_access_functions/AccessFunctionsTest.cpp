@@ -256,7 +256,9 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
         {{"name": "w", "type": "Inport"}}, {{"name": "copy", "type": "SignalConversion", "inputs": ["w"], "conversion": "BusCopy"}},
         {{"name": "v", "type": "Outport", "inputs": ["copy"]}},
         {{"name": "two", "type": "Inport"}}, {{"name": "a", "type": "Gain", "inputs": ["two"]}},
-        {{"name": "b", "type": "Gain", "inputs": ["two"]}}, {{"name": "idle", "type": "Inport"}}])",
+        {{"name": "b", "type": "Gain", "inputs": ["two"]}}, {{"name": "idle", "type": "Inport"}},
+        {{"name": "both", "type": "Mux", "virtual": true, "inputs": ["a", "b"], "outputs": [{{"dims": [2]}}]}},
+        {{"name": "z", "type": "Outport", "inputs": ["both"]}}])",
                        enableBlocks);
   };
   // Each buffer by the system it lies in.
@@ -273,12 +275,14 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
   const TestBuild shown(model(R"({"name": "enable", "type": "EnablePort", "outputs": [{"type": "boolean"}]},
       {"name": "e", "type": "Outport", "inputs": ["enable"]})"),
                         Phase::Compiled);
-  // An inport read twice keeps its buffer beside it at the root, and one that nothing reads has none.
+  // An inport read twice, and an outport written by two blocks, keep their buffers beside them at the root, and an
+  // inport that nothing reads has none.
   EXPECT_THAT(placesOf(shown), testing::ElementsAre(testing::Pair("Access_on", "s"), testing::Pair("Access_two", ""),
-                                                    testing::Pair("Access_u", "s"), testing::Pair("Access_y", "s")));
+                                                    testing::Pair("Access_u", "s"), testing::Pair("Access_y", "s"),
+                                                    testing::Pair("Access_z", "")));
   const TestBuild hidden(model(R"({"name": "enable", "type": "EnablePort", "outputs": []})"), Phase::Compiled);
   EXPECT_THAT(placesOf(hidden), testing::ElementsAre(testing::Pair("Access_two", ""), testing::Pair("Access_u", "s"),
-                                                     testing::Pair("Access_y", "s")));
+                                                     testing::Pair("Access_y", "s"), testing::Pair("Access_z", "")));
   EXPECT_EQ(GetCoderDIForSignal(hidden.block("on"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
 }
 
