@@ -147,6 +147,30 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
     {"subsystemQID": "m:4", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
 }
 
+// The model's default class is the automatic one to the descriptor: a port fed by data of either is their member of the
+// block I/O structure.
+TEST(SubsystemInterfaces, APortFedByDataOfTheModelsDefaultClassIsTheirMemberOfBlockIO) {
+  for (const std::string_view storageClass : {"Auto", "ModelDefault"}) {
+    const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{{"storageClass": "{}"}}],
+         "parameters": {{"Gain": {{"value": 2}}}}}},
+        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre"], "blocks": [
+          {{"name": "x", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "o1", "type": "Outport", "inputs": ["ctl"]}}
+      ])",
+                                                                 storageClass)))
+                                .descriptor();
+    const json& member = findSubsystem(descriptor, "m/ctl").at("inports").at(0).at("implementation");
+    EXPECT_EQ(member.at("kind"), "StructExpression") << storageClass;
+    EXPECT_EQ(member.at("elementIdentifier"), "pre") << storageClass;
+    EXPECT_EQ(member.at("baseRegion").at("identifier"), "m_B") << storageClass;
+  }
+}
+
 // Where root ports are the model's individual arguments, a subsystem's port fed by one of them is that argument's own
 // variable, and a local block output is its own variable.
 TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
