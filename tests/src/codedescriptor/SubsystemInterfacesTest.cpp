@@ -589,6 +589,29 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
 }
 
+// An output that a work vector of a custom class holds is copied to the port from its block, and is the state's too.
+TEST(SubsystemInterfaces, DataThatAWorkVectorOfACustomClassHoldsAreCopiedFromTheBlockAndTheState) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "parameters": {"InitialCondition": {"value": 0}},
+       "dworks": [{"name": "DSTATE", "state": true, "storageClass": "Custom"}], "outputs": [{"heldByDWork": 0}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["d"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json copied = json::parse(R"([{"subsystemQID": "m:3", "destinationKind": 0, "index": 1, "elementIndex": -1}])");
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json({{"m:2_0", copied}}));
+  const json& byState = descriptor.at("parameterCopyMap");
+  ASSERT_EQ(byState.size(), 1u);
+  EXPECT_EQ(byState[0][0].at("graphicalName"), "DSTATE");
+  EXPECT_EQ(byState[0][0].at("qid"), "m:2");
+  EXPECT_EQ(byState[0][1], copied);
+}
+
 // An output of a custom storage class that leaves by an outport is copied from its block; where a second root Outport
 // reads it too, the output counts as written straight into a root output, and the first of them is the copy source.
 TEST(SubsystemInterfaces, AnOutputThatTwoRootOutportsReadIsCopiedFromTheFirstOfThem) {
