@@ -589,6 +589,30 @@ TEST(SubsystemInterfaces, DataOfACustomStorageClassAreCopiedToThePorts) {
     [{"subsystemQID": "m:4", "destinationKind": 0, "index": 4, "elementIndex": -1}]]])"));
 }
 
+// Data copied from inside a state chart go by the chart, and data of a block that the engine made by the block itself.
+TEST(SubsystemInterfaces, DataCopiedFromAChartOrAMadeBlockGoByTheChartOrTheBlock) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "chart", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{"storageClass": "Custom"}],
+         "parameters": {"Gain": {"value": 3}}},
+        {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "made", "type": "Gain", "inputs": ["u"], "synthesizedReason": 2, "outputs": [{"storageClass": "Custom"}],
+       "parameters": {"Gain": {"value": 4}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["chart", "made"], "blocks": [
+        {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+        {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
+        {"name": "y", "type": "Outport", "inputs": ["s"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({
+    "m:2_0": [{"subsystemQID": "m:7", "destinationKind": 0, "index": 1, "elementIndex": -1}],
+    "m:6_0": [{"subsystemQID": "m:7", "destinationKind": 0, "index": 2, "elementIndex": -1}]})"));
+}
+
 // An output that a work vector of a custom class holds is copied to the port from its block, and is the state's too.
 TEST(SubsystemInterfaces, DataThatAWorkVectorOfACustomClassHoldsAreCopiedFromTheBlockAndTheState) {
   const json descriptor = TestBuild(withInterfaces(R"(
