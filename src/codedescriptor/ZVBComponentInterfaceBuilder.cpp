@@ -49,7 +49,11 @@ bool isOrPointsToType(const coder::types::Type& type, const std::string& identif
 ZVB_CORE::IRVRunnableInfo describeIRVAccesses(bool isRead, ZVBCG::ZVBInterfaceContext& interfaceContext) {
   ZVB_CORE::IRVRunnableInfo info;
   for (const mapping::InterRunnableVariable& variable : VqAutosarClient::getInstance()->getInterRunnableVariables()) {
-    const std::vector<const vqPort*> ports{isRead ? variable.block->getOutputPort(0) : variable.block->getInputPort(0)};
+    // No variable passes a block without outputs: the internal data leave it out, and so do the runnables' accesses.
+    const VQBlock* block = variable.block;
+    if (block->getGrNumOutputPorts() == 0 || (!isRead && block->getGrNumInputPorts() == 0))
+      continue;
+    const std::vector<const vqPort*> ports{isRead ? block->getOutputPort(0) : block->getInputPort(0)};
     for (const std::string& runnable : isRead ? variable.readers : variable.writers)
       info[runnable].emplace(variable.name, ZVBCG::getVariantInfo(ports, interfaceContext));
   }

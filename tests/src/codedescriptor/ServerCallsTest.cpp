@@ -54,20 +54,27 @@ TEST(ServerCalls, AClientWhoseOperationTheEnvironmentCannotDescribeLeavesItsSlot
   EXPECT_EQ(build.descriptor()["serverCallPoints"], json::parse("[null, null]"));
 }
 
+// A listed block without outputs carries no variable: it is no internal data, and no runnable reads or writes it.
 TEST(InterRunnableVariables, EachIsAnAutosarAccessByTheVariablesNameAndKind) {
   TestBuild build(R"(
     "rates": [{"period": 0.01}, {"period": 0.1}],
     "settings": {"autosar": true, "embeddedTarget": true},
     "autosarMapping": {"interRunnableVariables": [
-      {"block": "implicit", "name": "fastToSlow", "hasInitialCondition": true},
+      {"block": "implicit", "name": "fastToSlow", "hasInitialCondition": true, "readers": ["slow_step"]},
+      {"block": "sink", "name": "nothing", "readers": ["slow_step"], "writers": ["fast_step"]},
       {"block": "explicit", "name": "slowToFast", "isExplicit": true}]},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "implicit", "type": "RateTransition", "inputs": ["u"], "rate": 1},
+      {"name": "sink", "type": "Terminator", "inputs": ["u"], "outputs": []},
       {"name": "explicit", "type": "RateTransition", "inputs": ["implicit"]},
       {"name": "y", "type": "Outport", "inputs": ["explicit"]}
     ])");
-  const json items = build.descriptor()["internalData"];
+  const json descriptor = build.descriptor();
+  EXPECT_EQ(descriptor["irvReadRunnableInfo"]["slow_step"].size(), 1u);
+  EXPECT_TRUE(descriptor["irvReadRunnableInfo"]["slow_step"].contains("fastToSlow"));
+  EXPECT_FALSE(descriptor.value("irvWriteRunnableInfo", json::object()).contains("fast_step"));
+  const json items = descriptor["internalData"];
   ASSERT_EQ(items.size(), 2u);
   const json& implicit = items[0]["implementation"];
   EXPECT_EQ(items[0]["graphicalName"], "implicit");
