@@ -4,6 +4,7 @@
 #include "vqcg_impl/records/BlockRecords.h"
 #include "vqcg_impl/records/BufferMergeSets.h"
 #include "vqcg_impl/records/CanonicalArguments.h"
+#include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/records/ExternalIO.h"
 #include "vqcg_impl/records/SignalSources.h"
 #include "vqcg_impl/records/WorkVectors.h"
@@ -319,6 +320,20 @@ TEST(WorkVectorQueries, TheStorageBelongsToTheFirstInstanceAndRunsAtTheTasksOfIt
   // Only a rate transition runs at the task it is promoted to.
   EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("slow")), testing::ElementsAre(1));
   EXPECT_THAT(VQCG::getDWorkTaskIDs(build.block("held")), testing::ElementsAre(1));
+}
+
+TEST(BlockCommentNames, AreTheBlockAfterItsSystemsTagOrTheTagAlone) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [{"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "k", "type": "Gain", "inputs": ["f"]}, {"name": "out", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Compiled);
+  const std::string tag = fmt::format("<S{}>", build.subsystem("f")->getZVBid());
+  EXPECT_EQ(GetZVBName(build.block("f/g")), tag + "/g");
+  EXPECT_EQ(GetZVBName(build.block("f/g"), /*tagOnly=*/true), tag);
+  // A subsystem's tag is its own.
+  EXPECT_EQ(GetZVBName(build.block("f"), /*tagOnly=*/true), tag);
+  EXPECT_EQ(GetZVBName(build.block("k"), /*tagOnly=*/true), "<Root>");
 }
 
 TEST(FcnSetOptimizedAwayInPGT, DropsTheWorkVectorsOfABlockWhoseTemplateFunctionTheIRReplaces) {
