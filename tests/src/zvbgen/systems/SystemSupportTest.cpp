@@ -62,6 +62,8 @@ TEST(ExportedFcnCallSubsystem, IsOneThatTheRootCallsUnlessItsTriggerIsGrounded) 
       {"second", true, true},
       {"second/inner", false, false},
       {"grounded", false, true},
+      // A block that is no subsystem is no function.
+      {"out1", false, false},
   };
   for (const auto& [path, withTrigger, withoutTrigger] : cases) {
     EXPECT_EQ(isExportedFcnCallSubsystem(cbd, build.block(path), true), withTrigger) << path;
