@@ -101,6 +101,7 @@ TEST(SystemFcnHelper, AnswersWithTheConditionsOfCodeVariantsAndTheirPreprocessor
   EXPECT_EQ(helper.getInlineVariantCondition(build.block("filter/gentle/half")), "");
   EXPECT_EQ(helper.getInlineVariantSystemCondition(build.block("filter/gentle")), "MODE == 1");
   EXPECT_EQ(helper.getInlineVariantCondition(build.block("u")), "");
+  EXPECT_EQ(helper.getInlineVariantSystemCondition(build.block("u")), "");
   EXPECT_NE(helper.getPreprocessorVar(build.block("filter/gentle"), "MODE == 1"), nullptr);
 }
 
