@@ -373,20 +373,27 @@ TEST(ParameterVariables, OfAMatrixKeepItsDimensionsWhereTheParameterAsks) {
     std::string_view what, settings, irContext, parameter;
     std::string_view flat, shaped;
     bool shapedHasValue;
+    bool hasValue = false;
   } kCases[] = {
       {"preserved", "", "{}", R"("preserveDimensions": true)", "real_T[2][3]", "", false},
       {"flat", "", "{}", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", false},
       {"preserved with a range", R"(, "derivedRanges": true)", "{}",
        R"("preserveDimensions": true, "object": {"class": "Vequor.Parameter", "min": 0, "max": 9})", "real_T[2][3]",
        "real_T[2][3]", false},
-      {"constant", kInlined, "{}", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", false},
+      {"constant", kInlined, "{}", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", false, true},
+      // The IR may leave out initial values, unless its value mode asks for them.
+      {"no initial values", kInlined, R"({"omitInitialValues": true})", R"("preserveDimensions": false)", "real_T[6]",
+       "real_T[2][3]", false},
+      {"no initial values but the value mode's", kInlined, R"({"omitInitialValues": true, "valueMode": 1})",
+       R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", true, true},
       // A translated model reads its parameters by width, so needs no twin, unless the IR keeps their dimensions.
       {"translated", R"(, "parameterTuning": "Inlined", "translation": "DesignVerification")", "{}",
-       R"("preserveDimensions": false)", "real_T[6]", "", false},
+       R"("preserveDimensions": false)", "real_T[6]", "", false, true},
       {"translated, dimensions kept", R"(, "parameterTuning": "Inlined", "translation": "DesignVerification")",
-       R"({"keepParameterDimensions": true})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", true},
-      {"value mode", kInlined, R"({"valueMode": 1})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]",
+       R"({"keepParameterDimensions": true})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]", true,
        true},
+      {"value mode", kInlined, R"({"valueMode": 1})", R"("preserveDimensions": false)", "real_T[6]", "real_T[2][3]",
+       true, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -404,7 +411,7 @@ TEST(ParameterVariables, OfAMatrixKeepItsDimensionsWhereTheParameterAsks) {
     const CG::Var* var = parameter->getCGVar();
     ASSERT_NE(var, nullptr);
     EXPECT_EQ(CG::toString(var->type()), c.flat);
-    EXPECT_EQ(ZVBCG::getCGVarCGValue(var) != nullptr, isInlined);
+    EXPECT_EQ(ZVBCG::getCGVarCGValue(var) != nullptr, c.hasValue);
     const bool preserves = c.flat == "real_T[2][3]";
     EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), preserves);
     const CG::Var* shaped = parameter->getDataConnectorVar();
