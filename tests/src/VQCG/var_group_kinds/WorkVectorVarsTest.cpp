@@ -108,10 +108,16 @@ TEST(WorkVectorVars, TheSizesOfAVariableSizeRootInputWithAStorageClassAreAGlobal
   }
 }
 
+// A state that the mapping gives a legacy class of a package has that class as much as one whose signal object names
+// it.
 TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressConcurrentAccessAndInitialisation) {
   TestBuild build(R"("storagePackages": {"Pkg": {"storageClasses": {
       "C": {"mayHaveSideEffect": true, "isAddressable": false, "dataInit": "None"}, "Plain": {}}}},
+    "dictionary": {"storageClasses": [{"name": "C", "uuid": "legacy-c", "isLegacy": true, "package": "Pkg",
+                                       "className": "C"}]},
+    "codeMapping": {"states": [{"block": "mapped", "storageClass": "legacy-c"}]},
     "blocks": [
+      {"name": "mapped", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
       {"name": "u", "type": "Inport"},
       {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true,
         "storageClass": "Custom", "signalObject": {"class": "Pkg.Signal", "customStorageClass": "C"}}]},
@@ -127,7 +133,8 @@ TEST(WorkVectorVars, OfACustomStorageClassTakeItsSideEffectsAddressConcurrentAcc
     bool isAddressable;
     bool hasConcurrentAccess;
     bool isInitialisedElsewhere;
-  } cases[] = {{"d", true, false, false, true}, {"store", false, true, true, false}};
+  } cases[] = {
+      {"d", true, false, false, true}, {"store", false, true, true, false}, {"mapped", true, false, false, true}};
   for (const auto& [block, hasSideEffect, isAddressable, hasConcurrentAccess, isInitialisedElsewhere] : cases) {
     SCOPED_TRACE(block);
     CG::Var* var = dworkVar(build, block);
