@@ -386,18 +386,19 @@ TEST(RootPortVariables, OfAClassOutputAreReturnedByValueWhereTheStepMethodSaysSo
            std::string(category) + R"(", "objectType": "Outport", "portNum": 0, "argName": "cmd"}])";
   };
   const struct {
-    std::string what, mapping;
+    std::string what, patch;
     bool isReturned;
   } kCases[] = {
-      {"value", R"({"className": "Controller")" + stepArguments("Value") + "}", true},
-      {"pointer", R"({"className": "Controller")" + stepArguments("Pointer") + "}", false},
-      {"mapping without step arguments", R"({"className": "Controller"})", false},
+      {"value", R"("cppMapping": {"className": "Controller")" + stepArguments("Value") + "}", true},
+      {"pointer", R"("cppMapping": {"className": "Controller")" + stepArguments("Pointer") + "}", false},
+      {"mapping without step arguments", R"("cppMapping": {"className": "Controller"})", false},
       {"default class interface", "", false},
+      // Without a class interface at all no category applies.
+      {"no class interface", R"("settings": {"defaultArchitecture": true})", false},
   };
-  for (const auto& [what, mapping, isReturned] : kCases) {
+  for (const auto& [what, patch, isReturned] : kCases) {
     SCOPED_TRACE(what);
-    const TestBuild build(example("cppclass", mapping.empty() ? "" : R"("cppMapping": )" + mapping),
-                          Phase::VarGroupsMade);
+    const TestBuild build(example("cppclass", patch), Phase::VarGroupsMade);
     const CG::Var* command = build.model()->getZVBContext()->getRootOutputVar(0);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(ZVBCG::getIsReturnByVal(command), isReturned);
