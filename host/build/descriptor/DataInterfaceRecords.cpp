@@ -50,9 +50,11 @@ public:
   void makeWorkVectorRecords() {
     const auto map = std::make_shared<VQCG::DWorkMapImpl>(&compiled_.dworkMap);
     for (int entry = 0; entry < vq::count(compiled_.dworkMap); ++entry) {
+      // A work vector without a variable of its own (such as a pluggable Model block's, whose data the referenced
+      // model holds) has no data of this model to describe.
       auto handler = std::make_unique<VQCG::DWorkDataHandler>(
           &context_, std::make_unique<VQCG::BlockImpl>(compiled_.dworkMap[entry].block), map, entry,
-          /*noInterface=*/false);
+          /*noInterface=*/compiled_.dworkMap[entry].cgVar == nullptr);
       store(VQCG::RecordTable::DWork, entry, std::move(handler));
     }
   }

@@ -319,6 +319,30 @@ TEST(BlockOutputDataHandler, DescribesABufferWrittenByALaterBlockInASystemWithCo
   }
 }
 
+// A pluggable Model block's own data lives in the referenced model: its instance work vector has no variable here and
+// so no data interface, while the sizes of its variable-size output do.
+TEST(DataInterfaceRecord, DescribesNoWorkVectorThatHasNoVariable) {
+  const TestBuild build(R"("features": {"PluggableInterface": 1},
+    "settings": {"embeddedTarget": true, "pluggableInterface": true},
+    "coderGroups": {"referencedModels": {"child": [{"name": "_self", "selfCategory": 4}]}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"name": "child"},
+       "outputs": [{"dims": [4], "variableSize": true}], "dworks": [{"name": "instance"}]},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])");
+  const VQBlock* ref = build.block("ref");
+  ASSERT_EQ(ref->getCompNumDWork(), 2);
+  const VQCG::CGModel& model = *build.model()->getCGModel();
+  for (int dwork = 0; dwork < 2; ++dwork) {
+    SCOPED_TRACE(dwork);
+    const int entry = ref->getCompDWorkRecordIndex(dwork);
+    const bool hasVariable = build.compiled()->dworkMap.at(entry).cgVar != nullptr;
+    EXPECT_EQ(hasVariable, dwork == 1);
+    const VQCG::DataInterfaceRecord* record = model.getRecord(VQCG::RecordTable::DWork, entry);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getDataInterface() != nullptr, hasVariable);
+  }
+}
+
 TEST(DataInterfaceRecord, GivesNoTimingToDataOfAnUnspecifiedRate) {
   const TestBuild build(R"("rates": [{"period": 1}, {"kind": "Unspecified"}, {"kind": "Async"}, {"kind": "Async"}],
     "blocks": [{"name": "u", "type": "Inport"},
