@@ -179,6 +179,12 @@ TEST(AccessPointFileNames, NameTheModelOnceAndTakeTheirExtensionOnce) {
   EXPECT_EQ(
       ZVBCG::getFileNameFromNamingRule(withExtension, "x", "x", ZVB_CORE::FileType::Header, build.compiled(), nullptr),
       "messages.h");
+  // With it, the source files go by the model's source file, which may have a rule of its own.
+  TestBuild renamed(example("messages", R"("settings": {"sourceFileRule": "src_$R"})"), Phase::Named);
+  std::string controlled = "$N_get";
+  EXPECT_EQ(ZVBCG::getFileNameFromNamingRule(controlled, "level", "level", ZVB_CORE::FileType::Source,
+                                             renamed.compiled(), nullptr),
+            "src_messages_get.c");
   // Without control of the source file names the model's own name is the base.
   const vq::ScopedSwitch uncontrolled(VQFEAT_ControlSourceFileNaming, 0);
   std::string source = "$N_get";
