@@ -233,6 +233,11 @@ TEST(BlockHierarchyMap, ASystemThatTheEngineInsertedAnswersWhatItWasWhenTheMapWa
   // An atomic subsystem.
   EXPECT_EQ(static_cast<int>(inserted->getSubsystemType()), 2);
   EXPECT_EQ(inserted->getSubsystemBlock(), build.subsystem("w"));
+  // Its ports keep the names of its port blocks as they were then.
+  const VQCG::GraphicalBlock_Impl* block = VQCG::GraphicalBlock_Impl::find(build.subsystem("w"));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->getDataInputPorts().at(0)->getVQName(), "in");
+  EXPECT_EQ(block->getDataOutputPorts().at(0)->getVQName(), "out");
 }
 
 TEST(BlockHierarchyMap, KeepsAVirtualBlockWhoseOutputIsWatched) {
