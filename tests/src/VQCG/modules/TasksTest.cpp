@@ -45,15 +45,18 @@ TEST(Tasks, AFunctionCallSystemCalledAtSeveralRatesRunsAsTheFirstOfThemWhenBranc
     {"name": "fc", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall", "rate": 2,
      "inputs": ["u"], "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["in"]},
-      {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["k"], "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["x"]},
+        {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["inner"]}]},
     {"name": "y", "type": "Outport", "inputs": ["fc"]}])";
   struct TaskRate {
     bool isUnion;
     int tid;
   };
-  const auto rateOfOnlyTask = [&](std::string_view features) {
+  const auto rateOfOnlyTask = [&](std::string_view features, std::string_view system = "fc") {
     const TestBuild build(model + R"(, "features": )" + std::string(features), Phase::Compiled);
-    const VQCG::TaskInfoSummary summary = VQCG::generateTaskInfo(build.compiled(), build.block("fc"));
+    const VQCG::TaskInfoSummary summary = VQCG::generateTaskInfo(build.compiled(), build.block(system));
     EXPECT_EQ(summary.tasks.size(), 1u) << features;
     const Rate* rate = summary.tasks.front().getRate();
     return TaskRate{rate->isUnion(), rate->tid()};
@@ -61,6 +64,11 @@ TEST(Tasks, AFunctionCallSystemCalledAtSeveralRatesRunsAsTheFirstOfThemWhenBranc
   const TaskRate first = rateOfOnlyTask(R"({"MultiRateBranchedIO": 1, "GiveMultiCallerFunctionsUnion": 1})");
   EXPECT_FALSE(first.isUnion);
   EXPECT_EQ(first.tid, 0);
+  // A system inside the called one runs as it does.
+  const TaskRate inner =
+      rateOfOnlyTask(R"({"MultiRateBranchedIO": 1, "GiveMultiCallerFunctionsUnion": 1})", "fc/inner");
+  EXPECT_FALSE(inner.isUnion);
+  EXPECT_EQ(inner.tid, 0);
   EXPECT_TRUE(rateOfOnlyTask(R"({"MultiRateBranchedIO": 1})").isUnion);
 }
 
