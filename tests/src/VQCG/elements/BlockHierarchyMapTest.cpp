@@ -216,6 +216,15 @@ TEST(BlockHierarchyMap, NamesASystemAfterItsBlockAndCountsItsOrderedBlocks) {
   EXPECT_EQ(filter.getMangledSubsystemPathName(), "plant/ctrl/a//b");
 }
 
+TEST(BlockHierarchyMap, ShowsAConditionallyRunModelBlockAsTheOneThatRunsInItsPlace) {
+  const MappedBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "ref", "type": "ModelReference", "inputs": ["u"], "synthesizedModelBlock": "runner"},
+    {"name": "runner", "type": "ModelReference", "inputs": ["u"], "synthesizedReason": 1},
+    {"name": "y", "type": "Outport", "inputs": ["ref"]}, {"name": "z", "type": "Outport", "inputs": ["runner"]}])");
+  EXPECT_THAT(build.blockNames(0), testing::Contains("runner"));
+  EXPECT_THAT(build.blockNames(0), testing::Not(testing::Contains("ref")));
+}
+
 TEST(BlockHierarchyMap, ASystemThatTheEngineInsertedAnswersWhatItWasWhenTheMapWasMade) {
   const MappedBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
