@@ -275,6 +275,12 @@ TEST(SubsystemBuffers, OfAFunctionThatNeedNotKeepItsInterfaceAreLeftOutSilently)
   EXPECT_EQ(sourceOf(unreadInput.subsystem("r"), 0), unreadInput.block("u"));
   EXPECT_TRUE(isBuffer(sourceOf(unreadInput.subsystem("r"), 1)));
 
+  // So does an input whose Inport block is never in the code.
+  nlohmann::json absent = buffered();
+  blockOf(blockOf(absent["blocks"], "r")["blocks"], "a")["variant"] = {{"condition", "false"}};
+  const TestBuild absentInport(absent.dump(), Phase::Compiled);
+  EXPECT_EQ(sourceOf(absentInport.subsystem("r"), 0), absentInport.block("u"));
+
   // The functions at the top of a model that exports them take their inputs as they are.
   nlohmann::json exporting = buffered();
   exporting["settings"]["exportFunctions"] = true;
