@@ -424,6 +424,12 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
          {"name": "t", "type": "Terminator", "inputs": ["gen"]}, {"name": "z", "type": "Outport", "inputs": ["gen"]}])")),
        "Vequor:nonreusesubsystemfpc:PortHasFunctionCall",
        {"m/f", "m/f/z"}},
+      {"output of function calls that needs no buffer",
+       variant(insideF(R"([{"name": "x", "type": "Inport"}, {"name": "t0", "type": "Terminator", "inputs": ["x"]},
+         {"name": "gen", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]},
+         {"name": "z", "type": "Outport", "inputs": ["gen"]}])")),
+       "Vequor:nonreusesubsystemfpc:PortHasFunctionCall",
+       {"m/f", "m/f/z"}},
       // An output that is also read inside needs a buffer, which a virtual bus or messages cannot pass through.
       {"virtual bus at an output that needs a buffer",
        variant(insideF(R"([{"name": "x", "type": "Inport"},
