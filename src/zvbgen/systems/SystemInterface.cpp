@@ -40,10 +40,9 @@ bool hasSymbolicDims(int id) {
 }
 
 /// A record with the first location and the size of one kind of argument, each left out where it is 0.
-void writeArgDef(vqs::writer::blockDiagram& writer, std::string_view record, int firstLocation, int numFlatFields,
-                 bool keepNegativeLocation = true) {
+void writeArgDef(vqs::writer::blockDiagram& writer, std::string_view record, int firstLocation, int numFlatFields) {
   writer.wrElement(record, [&] {
-    if (firstLocation != 0 && (keepNegativeLocation || firstLocation > 0))
+    if (firstLocation != 0)
       writer.wrIntegerParam("FirstLocation", firstLocation);
     if (numFlatFields != 0)
       writer.wrIntegerParam("NumFlatFields", numFlatFields);
