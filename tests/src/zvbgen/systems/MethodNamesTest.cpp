@@ -112,6 +112,28 @@ TEST(SystemMethodFcnNames, OfAFunctionRunByAnEventAreWrittenByTheEvent) {
   EXPECT_EQ(both["ModelWideEventFcnrst"], "m_both_rst");
 }
 
+TEST(SystemMethodFcnNames, NameAStartUnlessBothItAndTheSetUpOfRunTimeResourcesHaveNothingToDo) {
+  const struct {
+    std::string_view empty;
+    bool hasSetup;
+    bool hasStart;
+  } cases[] = {
+      {"{}", true, true},
+      {R"({"start": true})", true, true},
+      {R"({"start": true, "setupRuntimeResources": true})", false, false},
+  };
+  for (const auto& [empty, hasSetup, hasStart] : cases) {
+    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "system": {{"emptyMethods": {}}},
+       "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["f"]}}])",
+                                empty));
+    const Record& system = build.records().find("System", "Name", "<Root>/f");
+    EXPECT_EQ(system.has("SetupRuntimeResourcesFcn"), hasSetup) << empty;
+    EXPECT_EQ(system.has("StartFcn"), hasStart) << empty;
+  }
+}
+
 TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpdateOtherwiseOneCombined) {
   // Outputs and updates are not combined. "a" declares an update of its own; "c" has a state but declares no update.
   TestBuild build(R"("settings": {"combineOutputUpdate": false}, "blocks": [
