@@ -215,6 +215,12 @@ TEST(MessageServices, ToAReferencedModelCallTheTemplateFunctionWithoutTheHost) {
               testing::HasSubstr("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, &send_out0_data, "
                                  "sizeof(real_T) * 1, &send_out0_status);"));
   EXPECT_THAT(accelerated.output(".dump.txt"), testing::Not(testing::HasSubstr("isUsingLVT")));
+  // A message kind of a class has no arguments at all: the call names only where it is made.
+  std::string message = toReferencedModel(R"(, "cppClass": true)");
+  message.replace(message.find(R"("name": "SendData")"), 18, R"("name": "SendMsg")");
+  TestBuild messageBuild(message, Phase::Finished, {.writeDump = true});
+  EXPECT_THAT(messageBuild.output(".dump.txt"),
+              testing::HasSubstr(R"(VQibCallServiceFunction("m:3", "SendMsg", 0, 1, 0, "", "", "");)"));
   // A class passes its status among the outputs, after the data and the length.
   EXPECT_THAT(stepFunction(toReferencedModel(R"(, "cppClass": true)")),
               testing::Contains(testing::HasSubstr("VQibCallServiceFunction(\"m:3\", \"SendData\", 0, 1, 0, "
@@ -380,6 +386,23 @@ TEST(MessageServices, MergedIntoAQueueOfSendersAreServedUnderTheQueuesName) {
                     Phase::Finished, {.writeDump = true});
     EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(call));
   }
+  // A merge that holds the messages itself, with no queue behind it, serves under its own name.
+  TestBuild own(R"({"name": "m", "settings": {"embeddedTarget": true},
+      "blocks": [
+        {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+        {"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{"message": true}]},
+        {"name": "second", "type": "Send", "inputs": ["b"], "outputs": [{"message": true}]},
+        {"name": "merge", "type": "MessageMerge", "inputs": ["sendA", "second"], "outputs": [{"message": true}],
+         "dworks": [{"name": "QueueId", "type": "int32"}],
+         "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0}]}},
+        {"name": "receive", "type": "Receive", "inputs": ["merge"]},
+        {"name": "last", "type": "Outport", "inputs": ["receive"]}],
+      "services": [
+        {"name": "SendData", "provider": {"block": "merge", "side": "Input", "index": 0},
+         "requester": {"block": "sendA", "side": "Output", "index": 0}, "storageBlocks": ["merge"]}]})",
+                Phase::Finished, {.writeDump = true});
+  EXPECT_THAT(own.output(".dump.txt"),
+              testing::HasSubstr("sendA_out0_status = m_merge_in0_SendData(&sendA_out0_data);"));
 }
 
 // A listener inside the model is told of a message through the service's function, with no host to hand it; without
