@@ -492,5 +492,34 @@ TEST(MessageServices, OfAutosarRootPortsAreTagged) {
               testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));
 }
 
+// A string message that stays inside the model keeps its string type where the IR context keeps string payloads;
+// otherwise it is the lowered characters of the type context.
+TEST(MessageServices, OfAStringInsideTheModelPassItAsAStringWhereTheContextKeepsStrings) {
+  const struct {
+    bool keeps;
+    std::string_view function;
+  } kCases[] = {{false, "m_queue_in0_SendData(char_T[9]* data) -> int_T status {"},
+                {true, "m_queue_in0_SendData(string<8>* data) -> int_T status {"}};
+  for (const auto& [keeps, function] : kCases) {
+    SCOPED_TRACE(keeps);
+    TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "irContext": {{"stringPayloads": {}}}, "types": [{{"name": "Str", "kind": "String", "maxLength": 8}}],
+      "blocks": [
+        {{"name": "a", "type": "Inport", "outputs": [{{"type": "Str"}}]}},
+        {{"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true, "type": "Str"}}]}},
+        {{"name": "queue", "type": "Queue", "inputs": ["sendA"], "outputs": [{{"message": true, "type": "Str"}}],
+         "dworks": [{{"name": "QueueId", "type": "int32"}}],
+         "messages": {{"queues": [{{"messageId": 1, "type": "Str", "dwork": 0}}]}}}},
+        {{"name": "receive", "type": "Receive", "inputs": ["queue"], "outputs": [{{"type": "Str"}}]}},
+        {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
+      "services": [
+        {{"name": "SendData", "provider": {{"block": "queue", "side": "Input", "index": 0}},
+         "requester": {{"block": "sendA", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}}]}})",
+                                keeps),
+                    Phase::Finished, {.writeDump = true});
+    EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(function));
+  }
+}
+
 } // namespace
 } // namespace test
