@@ -240,6 +240,19 @@ TEST(InputVariables, AFunctionScopedSignalIsReadAsTheExpressionOfItsOutput) {
                         Phase::VarGroupsMade);
   // a is no block of the IR's net list, so its output is the variable named after its system, block and port.
   EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(build.block("b"), 0)), "expr_0_1_0");
+
+  // Once the IR builds a, its output is the variable of its IR block; b may not share it, so it reads it as a piece.
+  const TestBuild netList(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "irCapable": true, "inputs": ["u"],
+     "outputs": [{"storageClass": "ExportedGlobal", "functionScoped": true}]},
+    {"name": "b", "type": "Gain", "inputs": [{"block": "a", "sourceReuseBlocked": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["b"]}])",
+                          Phase::VarGroupsMade);
+  netList.block("a")->setCompInNetList(true);
+  const CG::Var* output = netList.model()->getZVBContext()->getZVBBlockForVQBlock(netList.block("a"))->getOutputVar(0);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(netList.block("b"), 0), output);
+  netList.block("a")->setCompInNetList(false);
 }
 
 TEST(InputVariables, AFoldedOutputHasTheVariableThatTheContextKeepsOrElseANewOneAtEachRequest) {
