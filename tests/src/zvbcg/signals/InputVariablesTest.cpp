@@ -464,5 +464,17 @@ TEST(InputRegions, EndWhereTheirSourceStopsBeingContiguous) {
   EXPECT_EQ(cursor.endOf(0), 0);
 }
 
+// The model variable of a Ground block's own output is the ground of the output's type.
+TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
+  const TestBuild build(R"("blocks": [{"name": "zero", "type": "Ground", "outputs": [{"type": "int8"}]},
+    {"name": "g", "type": "Gain", "inputs": ["zero"], "outputs": [{"type": "int8"}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* ground = ZVBCG::getBlockOutputPortModelVar(build.block("zero"), 0, VQCG::ExprOutputVarOpt::Allow);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->name(), "ground");
+  EXPECT_EQ(CG::toString(ground->type()), "int8_T");
+}
+
 } // namespace
 } // namespace test
