@@ -33,6 +33,20 @@ TEST(PLCModuleInfo, EachFunctionBlockInstanceIsRegisteredByItsPathOfLocalIds) {
   EXPECT_THAT(registeredIds(kFunctionBlocks), testing::ElementsAre("i0_A m/A", "i0_A.i0_C m/A/C", "i0_B m/B"));
 }
 
+// A chart is registered a second time, among the charts.
+TEST(PLCModuleInfo, AChartIsAlsoRegisteredAmongTheCharts) {
+  std::string model(kFunctionBlocks);
+  const std::string_view b = R"({"name": "B", "type": "SubSystem", "code": "function",)";
+  model.replace(model.find(b), b.size(), std::string(b) + R"( "maskType": "Lumetra",)");
+  const TestBuild build(model, Phase::Compiled);
+  std::vector<std::string> charts;
+  for (const CG::PLCEngineContext::IdRecord& record :
+       build.model()->getZVBContext()->plcEngineContext.getChartIdRecords())
+    charts.push_back(record.id + " " + record.path);
+  EXPECT_THAT(charts, testing::ElementsAre("i0_B m/B"));
+  EXPECT_THAT(registeredIds(model), testing::ElementsAre("i0_A m/A", "i0_A.i0_C m/A/C", "i0_B m/B"));
+}
+
 TEST(PLCModuleInfo, SiblingsWhoseNamesDifferOnlyInPunctuationGetDistinctIds) {
   std::string model(kFunctionBlocks);
   for (const auto& [from, to] : {std::pair{R"("name": "A")", R"("name": "A 1")"},
