@@ -89,6 +89,12 @@ TEST(RootInportFcGen, AnAsynchronousInportGuardsItsCallAndNamesItsPortGroup) {
             "  VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick_Output\", 0, 0, \"Output\", 1, -1, \"tick_Output\");\n"
             "}\n");
   EXPECT_EQ(unguarded.at(VQCG::ENABLE_FCN), "Enable() {\n}\n");
+
+  // Its cache information is that of its output alone, whatever events the block has.
+  const auto events =
+      generatedCode(callingModel(kAsync, R"(, "rate": 1, "noSampleHitGuard": true, "enableDisableEvents": true)"));
+  EXPECT_EQ(events.at(VQCG::ENABLE_FCN), "Enable() {\n}\n");
+  EXPECT_EQ(events.at(VQCG::DISABLE_FCN), "Disable() {\n}\n");
 }
 
 TEST(RootInportFcGen, AStandAloneTopModelCountsItsEventsAndCallsTheRootSystemOncePerEvent) {
