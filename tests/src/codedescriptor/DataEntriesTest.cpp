@@ -503,14 +503,16 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
   const std::string_view object = R"("object": {"class": "Vequor.Parameter"})";
   TestBuild build(example("autosar", fmt::format(R"(
     "workspace": {{"Kc": {{"value": 3, {0}}}, "Kd": {{"value": 0.1, "modelArgument": true, {0}}},
-                  "Ki": {{"value": 0.2, {0}}}, "Kp": {{"value": 0.5, "modelArgument": true, {0}}}}},
+                  "Ki": {{"value": 0.2, {0}}}, "Kp": {{"value": 0.5, "modelArgument": true, {0}}},
+                  "Kq": {{"value": 0.7, "modelArgument": true, {0}}}}},
     "blocks": [
       {{"name": "setpoint", "type": "Inport"}},
       {{"name": "c", "type": "Gain", "inputs": ["setpoint"], "parameters": {{"Gain": {{"variable": "Kc"}}}}}},
       {{"name": "d", "type": "Gain", "inputs": ["c"], "parameters": {{"Gain": {{"variable": "Kd"}}}}}},
       {{"name": "i", "type": "Gain", "inputs": ["d"], "parameters": {{"Gain": {{"variable": "Ki"}}}}}},
       {{"name": "p", "type": "Gain", "inputs": ["i"], "parameters": {{"Gain": {{"variable": "Kp"}}}}}},
-      {{"name": "command", "type": "Outport", "inputs": ["p"]}}],
+      {{"name": "q", "type": "Gain", "inputs": ["p"], "parameters": {{"Gain": {{"variable": "Kq"}}}}}},
+      {{"name": "command", "type": "Outport", "inputs": ["q"]}}],
     "autosarMapping": {{
       "ports": [{{"block": "setpoint", "accessMode": "ImplicitReceive", "port": "Setpoint", "element": "Value"}},
                 {{"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"}}],
@@ -518,7 +520,8 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
       "parameters": {{"Kc": {{"mappedTo": "ConstantMemory"}}, "Kd": {{"mappedTo": "PerInstanceParameter"}},
                       "Ki": {{"mappedTo": "SharedParameter", "properties": null}},
                       "Kp": {{"mappedTo": "PortParameter", "properties": [{{"name": "Port", "value": "CalPort"}},
-                                                                         {{"name": "DataElement", "value": "Gain"}}]}}}}}})",
+                                                                         {{"name": "DataElement", "value": "Gain"}}]}},
+                      "Kq": {{"mappedTo": "PortParameter", "properties": [{{"name": "Port", "value": "CalPort"}}]}}}}}})",
                                                  object)));
   const json parameters = build.descriptor()["parameters"];
 
@@ -533,19 +536,21 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
       {"Kd", 8, "Kd", "false", 2, "_ARPIP"},
       {"Ki", 8, "Ki", "true", 1, "_ARSP"},
       {"Kp", 7, "CalPort", "Gain", 2, "_ARPP"},
+      // A property that the mapping leaves out is empty.
+      {"Kq", 7, "CalPort", "", 2, "_ARPP"},
   };
   for (const auto& [name, mode, port, dataElement, accessMode, group] : cases) {
     const json access = entryNamed(parameters, name)["implementation"];
     EXPECT_EQ(access["kind"], "AutosarCalibration") << name;
     EXPECT_EQ(access["mode"], mode) << name;
     EXPECT_EQ(access["port"], port) << name;
-    EXPECT_EQ(access["dataElement"], dataElement) << name;
+    EXPECT_EQ(access.value("dataElement", ""), dataElement) << name;
     EXPECT_EQ(access["accessMode"], accessMode) << name;
     EXPECT_EQ(access["coderDataGroupName"], group) << name;
     EXPECT_EQ(access["baseRegion"]["kind"], "Variable") << name;
   }
   // Table index and position of each calibration parameter; Kc comes first in both.
-  EXPECT_EQ(templateValue(build, "FcnGetArSharedParamIdxFromIRInfo"), "Matrix(3,2)[[1, 1]; [2, 2]; [3, 3]; ]");
+  EXPECT_EQ(templateValue(build, "FcnGetArSharedParamIdxFromIRInfo"), "Matrix(4,2)[[1, 1]; [2, 2]; [3, 3]; [4, 4]; ]");
   EXPECT_EQ(templateValue(build, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
 }
 
