@@ -193,18 +193,26 @@ TEST(DataStores, ARateIndependentModelListsTheTimingOfTheStoreAndItsEventAccesse
 
 // A shared store whose mapping puts it into a coder data group is a member of the group's structure, or a variable
 // of the group that takes the group's qualifiers and, being defined nowhere else, the files of its naming rules.
+// A store of an imported class belongs to no file of the model: the model neither owns, declares nor defines it.
 TEST(DataStores, ASharedStoreInACoderGroupIsDescribedThroughTheGroup) {
-  TestBuild build(example("dictionary", R"(
+  std::string model = example("dictionary", R"(
     "settings": {"embeddedTarget": true},
     "codeMapping": {"signals": null, "dataStores": [{"block": "cal", "storageClass": "9a4f0c1e-calibration"},
-                                                    {"block": "meas", "storageClass": "9a4f0c1e-measurement"}]},
+                                                    {"block": "meas", "storageClass": "9a4f0c1e-measurement"},
+                                                    {"block": "ext", "storageClass": "9a4f0c1e-outside"}]},
     "blocks": [
       {"name": "target", "type": "Inport"},
       {"name": "cal", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
       {"name": "meas", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
+      {"name": "ext", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true}]},
       {"name": "w1", "type": "DataStoreWrite", "inputs": ["target"], "outputs": [], "dataStore": {"memory": "cal"}},
       {"name": "w2", "type": "DataStoreWrite", "inputs": ["target"], "outputs": [], "dataStore": {"memory": "meas"}},
-      {"name": "throttle", "type": "Outport", "inputs": ["target"]}])"));
+      {"name": "w3", "type": "DataStoreWrite", "inputs": ["target"], "outputs": [], "dataStore": {"memory": "ext"}},
+      {"name": "throttle", "type": "Outport", "inputs": ["target"]}])");
+  json withImported = json::parse(model);
+  withImported["dictionary"]["storageClasses"].push_back(json::parse(R"({"name": "Outside", "uuid": "9a4f0c1e-outside",
+    "implementations": {"Any": {"type": "Unstructured", "headerFile": "outside.h", "scope": "Imported"}}})"));
+  TestBuild build(withImported.dump());
   const json stores = build.descriptor()["dataStores"];
   const json structured = entryNamed(stores, "cal")["implementation"];
   EXPECT_EQ(structured["kind"], "StructExpression");
@@ -218,7 +226,13 @@ TEST(DataStores, ASharedStoreInACoderGroupIsDescribedThroughTheGroup) {
   EXPECT_EQ(unstructured["declarationFile"], "dictionary_measurement.h");
   EXPECT_EQ(unstructured["definitionFile"], "dictionary_measurement.c");
   EXPECT_EQ(unstructured["owner"], "dictionary_measurement.c");
-  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(2,2)[[0, 0]; [1, 1]; ]");
+
+  const json imported = entryNamed(stores, "ext")["implementation"];
+  EXPECT_EQ(imported["kind"], "Variable");
+  EXPECT_EQ(imported["identifier"], "ext");
+  for (const char* key : {"owner", "declarationFile", "definitionFile"})
+    EXPECT_FALSE(imported.contains(key)) << key;
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(3,2)[[0, 0]; [1, 1]; [2, 2]; ]");
 }
 
 TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
