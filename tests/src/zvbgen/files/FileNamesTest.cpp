@@ -3,6 +3,7 @@
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "identifiers/ModelInfo.h"
 #include "support/PlatformFeatures.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
@@ -45,6 +46,19 @@ TEST(CompZVBFileNames, NamesTheModelFilesAfterTheModel) {
   EXPECT_EQ(nodes.back()->fileName, "gain");
   EXPECT_EQ(nodes.back()->sourceName, "gain");
   EXPECT_EQ(nodes.back()->dataName, "gain_data");
+
+  // The simulation target of a referenced model claims the source name of its language, where that may be C++.
+  const auto claimsSource = [](std::string_view source, int honorsLanguage) {
+    const TestBuild simulation(
+        example("gain", fmt::format(R"("settings": {{"modelReferenceTarget": "Simulation", "simTargetLang": "Cpp"}},
+                                       "features": {{"ModelReferenceHonorsSimTargetLang": {}}})",
+                                    honorsLanguage)),
+        Phase::Named);
+    return getMdlInfoMapSet(simulation.compiled()->getRootBD()).files.contains(source);
+  };
+  EXPECT_TRUE(claimsSource("gain.cpp", 1));
+  EXPECT_FALSE(claimsSource("gain.c", 1));
+  EXPECT_TRUE(claimsSource("gain.c", 0));
 }
 } // namespace
 } // namespace test
