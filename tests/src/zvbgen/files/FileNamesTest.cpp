@@ -255,6 +255,8 @@ TEST(CompZVBFileNames, RefusesFileNamesThatGeneratedFilesCannotHave) {
       {"UserSpecified", "my_rt_sys", ""},
       {"UserSpecified", "m", "Vequor:Engine:SysGenSameFileAsMdl"},
       {"UserSpecified", "m_private", "Vequor:Engine:SysGenSameFileAsMdl"},
+      // The header of the types that models share.
+      {"UserSpecified", "zvbtypes", "Vequor:Platform:FileNameClash"},
   };
   for (const auto& [option, name, refusal] : cases)
     EXPECT_EQ(refusalOf(modelWithFunction(option, name), Phase::Named).id, refusal) << name;
