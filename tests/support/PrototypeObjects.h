@@ -28,4 +28,24 @@ inline std::string withMessageInput(std::string_view model) {
   return json.dump();
 }
 
+/// The model with its root output "command" carrying the messages of its source, as a service port of the model.
+inline std::string withMessageOutput(std::string_view model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  for (nlohmann::json& block : json["blocks"])
+    if (block["name"] == "command")
+      for (nlohmann::json& source : json["blocks"])
+        if (source["name"] == block["inputs"][0])
+          source["outputs"] = nlohmann::json::parse(R"([{"message": true}])");
+  json["servicePorts"] = nlohmann::json::parse(R"([{"key": {"block": "command"}}])");
+  return json.dump();
+}
+
+/// The model with its first root input, "setpoint", turning messages into a signal, as a service port of the model.
+inline std::string withMessagesTransportedByInput(std::string_view model) {
+  nlohmann::json json = nlohmann::json::parse(model);
+  json["blocks"][0]["transportsMessages"] = true;
+  json["servicePorts"] = nlohmann::json::parse(R"([{"key": {"block": "setpoint"}}])");
+  return json.dump();
+}
+
 } // namespace test

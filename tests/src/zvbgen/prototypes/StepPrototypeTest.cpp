@@ -156,6 +156,7 @@ TEST(StepPrototype, RefusesWhatItsObjectRefuses) {
        "Vequor:Engine:ZVBCGFcnProtoCtlArgData",
        {}},
       {withMessageInput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
+      {withMessageOutput(controlPrototype()), "Vequor:Engine:ZVBCGFcnProtoCtlIOMessagePort", {"prototype"}},
       {referencedWithSeparateUpdate(), "Vequor:Engine:ZVBCGFcnProtoCtlMdlRefOutUpdCombined", {"modelref"}},
       // A model built from a subsystem names the subsystem.
       {builtFromSubsystem(withPrototype("prototype", {}, R"(, "validate": {"init": "no arguments given"})")),
