@@ -705,6 +705,21 @@ TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromI
   EXPECT_EQ(needed.id, "Vequor:Parameters:RTPInvalidDtype");
   EXPECT_THAT(needed.arguments, testing::ElementsAre("m"));
 
+  // A structure that holds text is stored where its type supports code, also in the simulation target of a
+  // referenced model.
+  for (const std::string_view target : {"None", "Simulation"})
+    EXPECT_EQ(refusalOf(fmt::format(R"("settings": {{"modelReferenceTarget": "{}"}},
+      "types": [{{"name": "S", "kind": "Struct",
+        "elements": [{{"name": "a", "type": "double"}}, {{"name": "t", "type": "string"}}]}}],
+      "blocks": [{{"name": "c", "type": "Constant", "outputs": [{{"type": "S"}}],
+         "parameters": {{"Value": {{"value": {{"a": 1, "t": "x"}}, "type": "S"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["c"]}}])",
+                                    target),
+                        Phase::ParametersCollected)
+                  .id,
+              "")
+        << target;
+
   const Refusal aligned = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "requestedAlignment": 8,
       "elements": [{"name": "a", "type": "double"}]}],
     "workspace": {"P": {"value": {"a": 1}, "type": "S", "storageClass": "ExportedGlobal",
