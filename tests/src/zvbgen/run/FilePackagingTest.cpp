@@ -147,6 +147,21 @@ TEST(FilePackaging, AFunctionOfAnotherModelIsDeclaredInItsOwnHeaderOrItsOwners) 
   }
 }
 
+// In the code of a block function, the header of a function of another model needs the block structure only where
+// the model calls the function.
+TEST(FilePackaging, AFunctionOfAnotherModelNeedsTheBlockStructureOnlyWhereTheModelCallsIt) {
+  const auto needsBlockStructure = [](const std::string& model) {
+    const TestBuild build(model);
+    const auto& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes.getFileNodes();
+    return nodes.contains("ext.h") && nodes.at("ext.h").getHeadersNeeded().contains("blkstruc.h");
+  };
+  EXPECT_TRUE(needsBlockStructure(
+      callingExt(R"("definition": "OtherModel", "owner": "lib")", R"(, "codeFormat": "B-Function")")));
+  EXPECT_FALSE(needsBlockStructure(R"({"name": "m", "settings": {"embeddedTarget": true, "codeFormat": "B-Function"},
+    "callableFunctions": {"ext": {"definition": "OtherModel", "owner": "lib"}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})"));
+}
+
 // An AUTOSAR component declares a function of another model that it calls in the function's own header, unless
 // the function has an instance of its own in each caller.
 TEST(FilePackaging, AnAutosarComponentDeclaresTheFunctionsOfOtherModelsThatItCalls) {
