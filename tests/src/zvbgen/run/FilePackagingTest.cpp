@@ -105,6 +105,21 @@ TEST(FilePackaging, AFunctionThatIsNotPackagedOnItsOwnIsDeclaredWhereItsScopeSay
   }
 }
 
+// A function of a port that runs at the constant rate has no files of its own.
+TEST(FilePackaging, APortFunctionAtTheConstantRateIsNotPackaged) {
+  for (const bool isConstant : {false, true}) {
+    std::string blocks(kCallingFBlocks);
+    if (isConstant)
+      boost::replace_first(blocks, R"("callableFunctionIsGlobal": true)",
+                           R"("callableFunctionIsGlobal": true, "rate": "constant")");
+    const TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "callableFunctions": {{"f": {{"visibility": "Port"}}}}, {}}})",
+                                      blocks));
+    const auto& functions = VQCG::getFilePackagingManager(build.model()).fileNodes.getFunctionTable();
+    EXPECT_EQ(functions.contains("m_f"), !isConstant) << isConstant;
+  }
+}
+
 /// A model that calls the function ext, which `facts` describe, and a model block `ref`.
 std::string callingExt(std::string_view facts, std::string_view settings = "") {
   return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true{}}},
