@@ -216,7 +216,7 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
 TEST(ClassInterface, RefusesAVolatileDataObject) {
   const TestBuild build(example("cppclass", R"("workspace": {
       "Fast": {"value": 1, "object": {"class": "Vequor.Parameter", "volatile": true}},
-      "Slow": {"value": 1, "object": {"class": "Vequor.Parameter"}},
+      "Slow": {"value": 1, "object": {"class": "Vequor.Parameter"}}, "Plain": {"value": 1},
       "Odd": {"value": 1, "storageClass": "Custom", "object": {"class": "P.Parameter", "customStorageClass": "C"}}},
       "storagePackages": {"P": {"storageClasses": {"C": {"isOtherType": true}}}})"),
                         Phase::Compiled);
@@ -227,6 +227,7 @@ TEST(ClassInterface, RefusesAVolatileDataObject) {
   };
   EXPECT_EQ(check("Fast").id, "Vequor:Engine:DisableVolatileCSCForCPPClass");
   EXPECT_EQ(check("Slow").id, "");
+  EXPECT_EQ(check("Plain").id, "");
   // A storage class whose code is written by hand cannot place a member of a class.
   EXPECT_EQ(check("Odd").id, "Vequor:Engine:DisableOtherTypeCSCForCPPClass");
   EXPECT_EQ(check("Odd").arguments, std::vector<std::string>{"P.C"});
