@@ -120,6 +120,19 @@ TEST(FilePackaging, APortFunctionAtTheConstantRateIsNotPackaged) {
   }
 }
 
+// The model header uses the types of the data that the code descriptor describes; without a descriptor, none.
+TEST(FilePackaging, TheModelHeaderUsesTheTypesOfTheDescribedData) {
+  for (const bool describes : {true, false}) {
+    const TestBuild build(example("buses", fmt::format(R"("settings": {{"codeDescriptor": {}}})", describes)));
+    const auto& symbols =
+        VQCG::getFilePackagingManager(build.model()).fileNodes.getFileNodes().at("buses.h").getSymbolsUsed();
+    if (describes)
+      EXPECT_THAT(symbols, testing::IsSupersetOf({"Chassis", "Gear", "Wheel"}));
+    else
+      EXPECT_THAT(symbols, testing::IsEmpty());
+  }
+}
+
 /// A model that calls the function ext, which `facts` describe, and a model block `ref`.
 std::string callingExt(std::string_view facts, std::string_view settings = "") {
   return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true{}}},
