@@ -150,6 +150,9 @@ TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroup
       // A top model is built for simulation where its compile supports acceleration.
       {R"("pureCodeGen": false)", "", "_SharedDSM"},
       {R"("pureCodeGen": false, "acceleration": true)", "", ""},
+      // A referenced model's simulation target is no simulation build in this sense: its store, a global tagged with
+      // the model's index, joins the group as well.
+      {R"("modelReferenceTarget": "Simulation")", "", "_SharedDSM"},
   };
   for (const auto& [settings, mapping, group] : cases) {
     SCOPED_TRACE(std::string(settings) + std::string(mapping));
