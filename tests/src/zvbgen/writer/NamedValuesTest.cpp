@@ -96,7 +96,8 @@ constexpr std::string_view kNamingModel = R"("recordFile": {"writeDataRefs": tru
    "record": {"parameterNames": ["gains", "table"], "settings": {
      "Offsets": [1, 2, 3], "Grid": {"class": "double", "value": [1, 2, 3, 4, 5, 6], "dims": [2, 3]},
      "Poles": {"class": "double", "value": [1, 2], "imag": [3, -4]},
-     "Cube": {"class": "double", "value": [1, 2, 3, 4, 5, 6, 7, 8], "dims": [2, 2, 2]}}}},
+     "Cube": {"class": "double", "value": [1, 2, 3, 4, 5, 6, 7, 8], "dims": [2, 2, 2]},
+     "Flags": {"class": "logical", "value": [1, 0, 1, 0, 1, 0, 1, 0], "dims": [2, 2, 2]}}}},
   {"name": "y", "type": "Outport", "inputs": ["f"]}])";
 
 TEST(BlockParameters, TheBlocksOwnWriterNamesItsParametersAndWritesArraysAsVectorsAndMatrices) {
@@ -114,6 +115,7 @@ TEST(BlockParameters, TheBlocksOwnWriterNamesItsParametersAndWritesArraysAsVecto
   EXPECT_EQ(settings["Poles"], "[1.0+3.0i, 2.0-4.0i]");
   // An array of more than two dimensions goes into the table of data references.
   EXPECT_THAT(settings["Cube"], testing::MatchesRegex(R"(VQData\([0-9]+\))"));
+  EXPECT_THAT(settings["Flags"], testing::MatchesRegex(R"(VQData\([0-9]+\))"));
   const Record& record = build.records().find("Block", "Name", "<Root>/f");
   EXPECT_EQ(record.find("Parameter", "Name", "gains").child("ASTNode")["Op"], "VQ_CALCULATED");
   EXPECT_EQ(record.find("Parameter", "Name", "table").child("ASTNode")["Op"], "VQ_NOT_INLINED");
