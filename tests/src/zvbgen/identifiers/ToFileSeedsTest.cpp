@@ -50,6 +50,16 @@ TEST(ToFileSeeds, ATargetThatIsNotHostBasedCannotSeed) {
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/first", "x.pgt"));
 }
 
+TEST(ToFileSeeds, ALoggerInsideASimulationViewingDeviceNeedsNoSeed) {
+  TestBuild build(R"("settings": {"rapidAccelerator": true}, "blocks": [{"name": "u", "type": "Inport"},
+    {"name": "viewer", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [],
+     "system": {"simViewingDevice": true}, "blocks": [{"name": "x", "type": "Inport"},
+       {"name": "log", "type": "ToFile", "inputs": ["x"], "outputs": [], "seed": {"isNeeded": true}}]},
+    {"name": "outside", "type": "ToFile", "inputs": ["u"], "outputs": [], "seed": {"isNeeded": true}}])");
+  EXPECT_TRUE(build.block("viewer/log")->getToFileSeed().fileName.empty());
+  EXPECT_FALSE(build.block("outside")->getToFileSeed().fileName.empty());
+}
+
 TEST(ToFileSeeds, AMessageInputNeedsNoSeed) {
   TestBuild build(R"("settings": {"rapidAccelerator": false}, "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"message": true}]},
