@@ -267,6 +267,12 @@ TEST(CodeContextBuilds, NameTheComponentsFunctionByItsStoredNameUnlessItHasNone)
     else
       EXPECT_EQ(name, stored);
   }
+  // A name that the options of the block give is the rule, taken as it stands.
+  nlohmann::json model = nlohmann::json::parse(harnessModel());
+  model["blocks"][1]["functionNameOption"] = "UserSpecified";
+  model["blocks"][1]["functionName"] = "lp_user";
+  const TestBuild build(model.dump(), Phase::Named);
+  EXPECT_EQ(build.subsystem("cut")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName, "lp_user");
 }
 
 TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
