@@ -1146,6 +1146,8 @@ TEST(LibraryCodeFolders, FollowTheFolderStructureOfTheBuild) {
     EXPECT_EQ(query.getLibrarySharedUtilsFolder(), std::nullopt);
     std::filesystem::create_directories(utilities);
     EXPECT_EQ(query.getLibrarySharedUtilsFolder(), utilities);
+    // A library that the model does not know has no folder.
+    EXPECT_EQ(VQCG::rls::GetCachedCode(build.model(), "unknown").getLibrarySharedUtilsFolder(), std::nullopt);
   }
 
   // The target-specific structure asks the numeric environment, for the library code folder once per build.
