@@ -54,6 +54,12 @@ TEST(DefaultGroupChecks, RefuseTheFirstDefaultGroupThatDoesNotSuitItsCategory) {
       {R"({"name": "g", "accessMethod": "calls"}, {"name": "i", "dataInit": "Static"})",
        R"("GroupInternal": "g", "GroupRootInputs": "i")", "CoderGroupRootInputsStaticInit",
        R"(, "multiInstance": true, "rootIOPassing": "PartOfModelData")"},
+      // With a model-data group, one about the outputs' access methods comes before those of the data stores.
+      {R"({"name": "g", "accessMethod": "calls"}, {"name": "md"})",
+       R"("GroupRootOutputs": "g", "GroupModelData": "md", "GroupSharedLocalDataStores": "none")",
+       "AccessMethodWithTopModelReusable", R"(, "multiInstance": true, "rootIOPassing": "PartOfModelData")"},
+      {R"({"name": "g", "accessMethod": "calls"})", R"("GroupRootOutputs": "g", "GroupSharedLocalDataStores": "none")",
+       "CoderGroupSharedLocalDataStoresNotDefined", R"(, "multiInstance": true, "rootIOPassing": "PartOfModelData")"},
       {R"({"name": "i"})", R"("GroupRootInputs": "i")", "CoderGroupRootIOWithReuseableInterface",
        R"(, "multiInstance": true)"},
       {R"({"name": "g", "accessMethod": "calls"})", R"("GroupInternal": "g")", "AccessMethodWithTopModelReusable",
