@@ -535,6 +535,33 @@ TEST(ModelBlockInstance, LeavesTheSelfStructureWhenItsFunctionIsRemovedInTheIR) 
     EXPECT_NE(member->name(), instance->name());
 }
 
+// The instance of a referenced class is of the class's type in its namespace. Where the interface's constraints hold,
+// a class that its work vector allocates has none here.
+TEST(ModelBlockInstance, OfAClassIsOfItsTypeInItsNamespaceUnlessItsWorkVectorHoldsIt) {
+  std::string model = multiInstance(kModelBlock, R"("cppClass": true)");
+  model.replace(model.find(R"("name": "child")"), 15,
+                R"("name": "child", "isCppClass": true, "constructorName": "Child", "classNamespace": "plant")");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  const CG::Var* instance = build.model()->getZVBContext()->getModelBlockInstanceVar(build.block("ref"));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->type()->name(), "plant::Child");
+
+  // The model's own coder group gives the class its self without the testing hook.
+  const std::string_view hook = R"("hooks": {"IgnoreICMConstraints": 1},)";
+  model.replace(model.find(hook), hook.size(),
+                R"("coderGroups": {"groups": [{"name": "internal"}], "defaults": {"GroupInternal": "internal"}},)");
+  const std::string_view space = R"("classNamespace": "plant")";
+  model.replace(model.find(space), space.size(), std::string(space) + R"(, "isClassAllocatedInDWork": %)");
+  for (const bool allocated : {false, true}) {
+    SCOPED_TRACE(allocated);
+    std::string variant = model;
+    variant.replace(variant.find('%'), 1, allocated ? "true" : "false");
+    const TestBuild held(variant, Phase::VarGroupsMade);
+    ASSERT_NE(held.model()->getZVBContext()->getSelfVarGroup(), nullptr);
+    EXPECT_EQ(held.model()->getZVBContext()->getModelBlockInstanceVar(held.block("ref")) == nullptr, allocated);
+  }
+}
+
 TEST(ModelBlockInstance, ASingleInstanceModelThatIsNoClassHasNone) {
   std::string model = multiInstance(kModelBlock);
   model.replace(model.find(R"("name": "child")"), 15, R"("name": "child", "isSingleInstance": true)");
