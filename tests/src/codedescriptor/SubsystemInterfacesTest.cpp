@@ -147,6 +147,28 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
     {"subsystemQID": "m:4", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
 }
 
+// An element of a bus that nothing describes, its data being of a custom class, is not described either; its data are
+// copied to the port from the bus.
+TEST(SubsystemInterfaces, APortFedByAnElementOfAnUndescribedBusIsUndescribedAndCopiedFromTheBus) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"type": "B", "storageClass": "Custom"}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json& element = findSubsystem(descriptor, "m/ctl").at("inports").at(0);
+  EXPECT_EQ(element.at("graphicalName"), "x");
+  EXPECT_EQ(element.at("type").at("ref"), "Double real_T");
+  EXPECT_FALSE(element.contains("implementation"));
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:1_0": [
+    {"subsystemQID": "m:2", "destinationKind": 0, "index": 1, "elementIndex": -1}]})"));
+}
+
 // The model's default class is the automatic one to the descriptor: a port fed by data of either is their member of the
 // block I/O structure.
 TEST(SubsystemInterfaces, APortFedByDataOfTheModelsDefaultClassIsTheirMemberOfBlockIO) {
