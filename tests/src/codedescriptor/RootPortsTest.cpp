@@ -128,7 +128,8 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
        "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "zeros"}]},
       {"name": "yc", "type": "Outport", "inputs": ["c"]},
       {"name": "ya", "type": "Outport", "inputs": ["a"]},
-      {"name": "yz", "type": "Outport", "inputs": ["zero"]}
+      {"name": "yz", "type": "Outport", "inputs": ["zero"]},
+      {"name": "zd", "type": "Outport", "inputs": [{"block": "u", "storageClass": "ModelDefault"}]}
     ])");
   const json descriptor = build.descriptor();
   const json outports = descriptor["outports"];
@@ -137,9 +138,12 @@ TEST(RootOutports, AnOutportWithoutStorageOfItsOwnIsDescribedByTheVariableThatFe
   EXPECT_EQ(fed["identifier"], "gout");
   EXPECT_EQ(fed["specifier"], "extern");
   EXPECT_EQ(fed["owner"], "m");
-  // An outport with storage of its own is a member of the model's output structure.
-  EXPECT_EQ(outports[1]["implementation"]["kind"], "StructExpression");
-  EXPECT_EQ(outports[1]["implementation"]["elementIdentifier"], "z");
+  // An outport with storage of its own is a member of the model's output structure, also where the model's default
+  // class is the one it asks for.
+  for (const auto& [index, name] : {std::pair{1, "z"}, std::pair{6, "zd"}}) {
+    EXPECT_EQ(outports[index]["implementation"]["kind"], "StructExpression") << name;
+    EXPECT_EQ(outports[index]["implementation"]["elementIdentifier"], name);
+  }
   // An imported pointer is the pointer, declared extern, to data of the port's type.
   for (const auto& [index, identifier] : {std::pair{2, "pout"}, std::pair{3, "flags"}}) {
     const json& pointer = outports[index]["implementation"];
