@@ -124,25 +124,31 @@ TEST(ComponentInterface, AnInheritedModelKeepsTheTimingsOfItsEventRates) {
 }
 
 TEST(ComponentInterface, TheSimulationStructureIsLeftOutOfTheTypesButStillCounted) {
-  // Real, complex and integer ports; the integer type stands for the simulation structure.
+  // Real, complex and integer ports; the integer type stands for the simulation structure, and the imported pointer
+  // points to it.
   TestBuild build(R"(
     "codeGenModel": {"simulationStructType": "int32_T"},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "c", "type": "Inport", "outputs": [{"type": "double", "complex": true}]},
       {"name": "n", "type": "Inport", "outputs": [{"type": "int32"}]},
+      {"name": "p", "type": "Inport",
+       "outputs": [{"type": "int32", "storageClass": "ImportedExternPointer", "identifier": "pn"}]},
       {"name": "y", "type": "Outport", "inputs": ["u"]},
       {"name": "w", "type": "Outport", "inputs": ["c"]},
-      {"name": "z", "type": "Outport", "inputs": ["n"]}
+      {"name": "z", "type": "Outport", "inputs": ["n"]},
+      {"name": "zp", "type": "Outport", "inputs": ["p"]}
     ])");
   const json descriptor = build.descriptor();
   // A complex type without a name of its own is named after its base type. The structures of the root ports follow.
   const auto identifiers = valuesOf(descriptor["types"], "identifier");
   EXPECT_THAT(identifiers, testing::IsSupersetOf({std::string("real_T"), std::string("creal_T")}));
   EXPECT_THAT(identifiers, testing::Not(testing::Contains("int32_T")));
-  EXPECT_EQ(descriptor["numTypes"], identifiers.size() + 1);
+  for (const json& type : descriptor["types"])
+    EXPECT_NE(type["kind"], "Pointer") << type;
+  EXPECT_EQ(descriptor["numTypes"], identifiers.size() + 2);
   EXPECT_EQ(descriptor["typeIds"].size(), identifiers.size());
-  EXPECT_EQ(descriptor["code"]["numTypes"], identifiers.size() + 1);
+  EXPECT_EQ(descriptor["code"]["numTypes"], identifiers.size() + 2);
 }
 
 TEST(ComponentInterface, TimeValuesOfTheTimingServiceFollowTheOtherInternalDataInTheSavedFile) {
