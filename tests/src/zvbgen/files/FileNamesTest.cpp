@@ -295,9 +295,14 @@ TEST(FileGroups, FilesThatCallEachOtherAreRefused) {
 TEST(FileGroups, ACycleNamesTheCallOfEachFileIntoTheOther) {
   const std::string_view inB = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "B")";
   const std::string_view inA = R"(, "code": "function", "fileNameOption": "UserSpecified", "fileName": "A")";
+  // f2/g also calls a system of the file C, which is no part of the cycle.
+  nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + twoFiles(inB, inA) + "}");
+  model["blocks"][2]["blocks"][1]["blocks"][1] = nlohmann::json::parse(R"({"name": "k", "type": "SubSystem",
+    "code": "function", "fileNameOption": "UserSpecified", "fileName": "C", "inputs": ["a"], "blocks": [
+      {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]})");
   std::vector<std::string> messages;
   try {
-    const TestBuild build(twoFiles(inB, inA), Phase::Named);
+    const TestBuild build(model.dump(), Phase::Named);
   } catch (const vq::IException& exception) {
     for (const vqsvDiagnosticImpl::Item& item : exception.diagnostic().items) {
       const vqsvDiagnosticImpl single{{item}};
