@@ -63,6 +63,22 @@ TEST(ParameterTable, OrdersBySectionThenVariablesBeforeBlockValuesThenLargerType
   }
 }
 
+// The initial values of a function's Outports come in the order of their ports, which is also their order there.
+TEST(ParameterTable, OrdersTheValuesOfOutportsByTheirPorts) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "e", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{}, {}], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "first", "type": "Outport", "inputs": ["in"], "parameters": {"InitialOutput": {"value": 2}}},
+        {"name": "second", "type": "Outport", "inputs": ["in"], "parameters": {"InitialOutput": {"value": 1}}}]},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "e", "port": 0}]},
+      {"name": "z", "type": "Outport", "inputs": [{"block": "e", "port": 1}]}])",
+                        Phase::ParametersCollected);
+  std::vector<std::string> owners;
+  for (const vqAggParamTableEl& element : tableOf(build).table)
+    owners.push_back(element.firstBlock()->getName());
+  EXPECT_THAT(owners, testing::ElementsAre("first", "second"));
+}
+
 TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
   // The variable z ends the model's part of the structure after one byte; the subsystem's part starts aligned, and
   // its first parameter holds nothing. A replacement library that aligns whole structures has the table padded again
