@@ -3,6 +3,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/systems/CallGraph.h"
 #include "identifiers/ModelInfo.h"
 #include "numeric/Array.h"
 #include "support/TestBuild.h"
@@ -307,6 +308,19 @@ TEST(ParameterTable, LeavesTheArraysAndStructuresThatModelsShareAsConstantsEachI
     else
       EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("Gain:g1 g2", "Value:s1 s2"));
   }
+}
+
+// With every value tunable, K's element holds both of its uses; the value that h computes from K cannot follow K,
+// so it has an element of its own, which no block refers to and the root owns.
+TEST(ParameterTable, GivesAValueComputedFromAVariableAnElementOfTheRootWithoutReferences) {
+  const TestBuild build(R"("settings": {"parameterTuning": "AllTunable"}, "workspace": {"K": {"value": 2}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "K", "transformed": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+                        Phase::ParametersCollected);
+  EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("K:g h", "Gain:"));
+  EXPECT_EQ(elementNamed(build, "Gain").ownerCGNode, build.compiled()->getCallGraph()->getRootNode());
 }
 
 TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
