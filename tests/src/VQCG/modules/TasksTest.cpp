@@ -290,19 +290,22 @@ TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
 }
 
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
-  const TestBuild build(
-      example("multirate", std::string(kMultiTasking) + R"(, "irContext": {"vmBasedExecution": true})"),
-      Phase::VarGroupsMade);
-  const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
-  const CG::Fcn* task0 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
-  const CG::Fcn* task1 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
-  ASSERT_NE(task0, nullptr);
-  ASSERT_NE(task1, nullptr);
-  EXPECT_NE(task0, task1);
-  const std::string body = CG::toString(task0);
-  EXPECT_THAT(body, testing::HasSubstr("VQibIsSampleHit(1)"));
-  EXPECT_THAT(body, testing::HasSubstr(task1->name() + "("));
-  EXPECT_THAT(CG::toString(task1), testing::Not(testing::HasSubstr("VQibIsSampleHit")));
+  // The slower rate runs as a task of its own, or as an explicit task bound to it.
+  for (const std::string_view rates : {"", R"(, "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}])"}) {
+    const TestBuild build(example("multirate", std::string(kMultiTasking) +
+                                                   R"(, "irContext": {"vmBasedExecution": true})" + std::string(rates)),
+                          Phase::VarGroupsMade);
+    const VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+    const CG::Fcn* task0 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
+    const CG::Fcn* task1 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+    ASSERT_NE(task0, nullptr) << rates;
+    ASSERT_NE(task1, nullptr) << rates;
+    EXPECT_NE(task0, task1) << rates;
+    const std::string body = CG::toString(task0);
+    EXPECT_THAT(body, testing::HasSubstr("VQibIsSampleHit(1)")) << rates;
+    EXPECT_THAT(body, testing::HasSubstr(task1->name() + "(")) << rates;
+    EXPECT_THAT(CG::toString(task1), testing::Not(testing::HasSubstr("VQibIsSampleHit"))) << rates;
+  }
 }
 
 TEST(Tasks, InAnAcceleratedSimulationTaskZeroRunsOnlyOnItsOwnSampleHits) {
