@@ -267,6 +267,11 @@ TEST(SelfGroup, IsMadeForTheModelsSelfCategory) {
        {Case{R"("settings": {})", std::nullopt},
         Case{R"("settings": {"pluggableInterface": true})", SelfCategory::PluggableInterface},
         Case{R"("settings": {"pluggableInterface": true}, "features": {"PluggableInterface": 0})", std::nullopt},
+        // A model-data group of the model's own stands in for it.
+        Case{R"("settings": {"pluggableInterface": true, "embeddedTarget": true})", SelfCategory::PluggableInterface},
+        Case{R"("settings": {"pluggableInterface": true, "embeddedTarget": true},
+             "coderGroups": {"groups": [{"name": "md"}], "defaults": {"GroupModelData": "md"}})",
+             std::nullopt},
         Case{R"("settings": {"cppClass": true}, "coderGroups": {"groups": [{"name": "g"}]})",
              SelfCategory::ClassWithCoderGroups},
         Case{R"("settings": {"cppClass": true, "customClassInterface": "Mine"})",
