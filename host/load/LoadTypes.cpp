@@ -153,6 +153,8 @@ void loadType(Reader& reader, const Node& node, DataTypeTable& table) {
   checkPartTypes(node, type);
   if (options.kind == TypeKind::Fixed || options.kind == TypeKind::DateTime)
     type.numeric = readFixedPoint(node, options);
+  if (type.isDateTime() && type.numeric.sizeofCompact() == 8)
+    table.findOrAddStandard(type.numeric.isSigned ? "int64" : "uint64");
   if (type.isEnum())
     completeEnum(node, table, options, type);
   if (type.isStruct())

@@ -61,6 +61,11 @@ DTypeId DtGetDataTypeStorageId(const DataTypeTable* table, DTypeId id) {
     if (container.size == type.size && container.numeric.isSigned == type.numeric.isSigned)
       return integer;
   }
+  // A date-time of more than 32 bits is stored in the 64-bit integer that the table added with it.
+  if (type.isDateTime())
+    if (const DTypeId wide = table->find(type.numeric.isSigned ? "int64" : "uint64");
+        table->isDataTypeIdValid(wide) && table->getDataType(wide).size == type.size)
+      return wide;
   return type.id;
 }
 

@@ -33,20 +33,22 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
 }
 
 TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMajorOrdinalsAreReordered) {
-  // A date-time value is neither built in nor fixed point: its zeros are written as doubles, a matrix where the value
-  // keeps its dimensions. Column-major Off Low High Low over 2x2 is Off High Low Low in rows, so the ordinals 0 1 2 1
-  // become 0 2 1 1.
+  // A date-time wider than 64 bits has no integer to be stored in: its zeros are written as doubles, a matrix where the
+  // value keeps its dimensions. A narrower one is stored in the integer of its size and written as that. Column-major
+  // Off Low High Low over 2x2 is Off High Low Low in rows, so the ordinals 0 1 2 1 become 0 2 1 1.
   TestBuild build(R"("irContext": {"rowMajor": true},
     "types": [{"name": "Mode", "kind": "Enum",
       "literals": [{"name": "Off", "value": 0}, {"name": "Low", "value": 5}, {"name": "High", "value": 7}]},
-      {"name": "Stamp", "kind": "DateTime", "isSigned": true, "wordLength": 64, "fractionLength": 0}],
+      {"name": "Stamp", "kind": "DateTime", "isSigned": true, "wordLength": 64, "fractionLength": 0},
+      {"name": "WideStamp", "kind": "DateTime", "isSigned": true, "wordLength": 96, "fractionLength": 0}],
     "blocks": [
       {"name": "grid", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2, 2]}],
        "parameters": {"Value": {"value": [0, 5, 7, 5], "type": "Mode", "dims": [2, 2]}}},
-      {"name": "stamps", "type": "Constant", "outputs": [{"type": "Stamp", "dims": [2, 3]}],
-       "parameters": {"Value": {"value": [0, 0, 0, 0, 0, 0], "type": "Stamp", "dims": [2, 3], "preserveDimensions": true}}},
+      {"name": "stamps", "type": "Constant", "outputs": [{"type": "WideStamp", "dims": [2, 3]}],
+       "parameters": {"Value": {"value": [0, 0, 0, 0, 0, 0], "type": "WideStamp", "dims": [2, 3],
+         "preserveDimensions": true}}},
       {"name": "stamp", "type": "Constant", "outputs": [{"type": "Stamp", "dims": [2]}],
-       "parameters": {"Value": {"value": [0, 0], "type": "Stamp", "dims": [2]}}},
+       "parameters": {"Value": {"value": [3, -4], "type": "Stamp", "dims": [2]}}},
       {"name": "y", "type": "Outport", "inputs": ["grid"]}, {"name": "z1", "type": "Outport", "inputs": ["stamps"]},
       {"name": "z2", "type": "Outport", "inputs": ["stamp"]}])");
   const auto parameterOf = [&](std::string_view block) -> const Record& {
@@ -55,7 +57,7 @@ TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMaj
   EXPECT_EQ(parameterOf("<Root>/grid")["Value"], "[0, 7, 5, 5]");
   EXPECT_EQ(parameterOf("<Root>/grid")["OrdinalValue"], "[0, 2, 1, 1]");
   EXPECT_EQ(parameterOf("<Root>/stamps")["Value"], "[[0.0, 0.0, 0.0], [0.0, 0.0, 0.0]]");
-  EXPECT_EQ(parameterOf("<Root>/stamp")["Value"], "[0.0, 0.0]");
+  EXPECT_EQ(parameterOf("<Root>/stamp")["Value"], "[3, -4]");
 }
 
 TEST(ParameterValues, OfEachIterationOfAForEachSubsystemReferToTheirOwnData) {
