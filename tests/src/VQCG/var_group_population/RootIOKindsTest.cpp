@@ -43,19 +43,34 @@ TEST(RootPortElements, AreThoseWithoutAnExportedStorageClass) {
 }
 
 // The variable of a root port's matrix keeps its dimensions where the features ask for it.
+// A root variable of another type than its port's has a twin of the port's type, which keeps the dimensions as it does.
+// The types differ where the variable is flat, and where the types are made without their dimensions however asked.
 TEST(RootPortVariables, OfAMatrixKeepItsDimensionsWhereTheFeaturesAsk) {
   for (const bool keeps : {false, true}) {
-    SCOPED_TRACE(keeps);
-    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
-      "features": {"NdIndexingRootIoSupport": )") +
-                              (keeps ? "3" : "0") + R"(, "NdIndexingStatesAndSignalsSupport": 2},
-      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
-        {"name": "y", "type": "Outport", "inputs": ["u"]}])",
-                          Phase::VarGroupsMade);
-    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-    for (const CG::Var* var : {context->getRootInputVar(0), context->getRootOutputVar(0)}) {
-      ASSERT_NE(var, nullptr);
-      EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), keeps) << var->name();
+    for (const bool ndIndexing : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << keeps << ndIndexing);
+      const TestBuild build(std::string(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
+        "features": {"NdIndexingRootIoSupport": )") +
+                                (keeps ? "3" : "0") +
+                                R"(, "NdIndexingStatesAndSignalsSupport": 2, "NdIndexingSupport": )" +
+                                (ndIndexing ? "1" : "0") + R"(},
+        "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [2, 3]}]},
+          {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                            Phase::VarGroupsMade);
+      const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+      for (const CG::Var* var : {context->getRootInputVar(0), context->getRootOutputVar(0)}) {
+        ASSERT_NE(var, nullptr);
+        EXPECT_EQ(var->hasTag<CG::PreserveDimensionsTag>(), keeps) << var->name();
+      }
+      for (const char* name : {"ROOT_U0", "ROOT_Y0"}) {
+        const auto* twin = dynamic_cast<const CG::Var*>(context->getRootIONonFlatVarScope()->findByName(name));
+        if (keeps && !ndIndexing) {
+          EXPECT_EQ(twin, nullptr) << name;
+          continue;
+        }
+        ASSERT_NE(twin, nullptr) << name;
+        EXPECT_EQ(twin->hasTag<CG::PreserveDimensionsTag>(), keeps) << name;
+      }
     }
   }
 }
