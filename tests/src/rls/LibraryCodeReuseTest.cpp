@@ -1,3 +1,5 @@
+#include "VQCG/var_group_population/KindCreators.h"
+#include "build/var_groups/Population.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/RLSData.h"
 #include "cgmodel/packaging/FilePackagingManager.h"
@@ -16,6 +18,8 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "ir_context/modules/SystemFcns.h"
+#include "ir_context/var_groups/VarContainer.h"
+#include "ir_context/variables/VarInfo.h"
 #include "numeric/Environment.h"
 #include "rls/GetCachedCode.h"
 #include "support/TestBuild.h"
@@ -156,6 +160,28 @@ std::string harnessModel(std::string_view libraryFolder = ".") {
   model["blocks"] = {model["blocks"][0], component, {{"name", "y"}, {"type", "Outport"}, {"inputs", {"cut"}}}};
   model["libraryCode"]["harness"] = {{"libraryBlock", "filters/lowpass"}, {"componentUnderTest", "cut"}};
   return model.dump();
+}
+
+// The records of a reusable library subsystem that uses its library's code are named after the library block, and
+// every copy shares the names of the first.
+TEST(ReusableLibrarySubsystems, ThatUseTheLibrarysCodeNameTheirRecordsAfterTheLibraryBlock) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const auto withZeroCrossing = [](const std::string& text) {
+    nlohmann::json model = nlohmann::json::parse(text);
+    for (nlohmann::json& block : model["blocks"])
+      if (block["type"] == "SubSystem")
+        block["zeroCrossings"] = nlohmann::json::parse(R"([{"name": "en"}])");
+    return model.dump();
+  };
+  buildInto(folder, out, withZeroCrossing(harnessModel()));
+  TestBuild build(withZeroCrossing(linkedModel()), Phase::Populated, {.outputFolder = out});
+  const auto population = host::makeVarGroupPopulation(build.model());
+  VQCG::createVarContainers(*population);
+  const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+  ASSERT_NE(events, nullptr);
+  EXPECT_EQ(events->getIdentifier(build.block("left filter")), "lowpass_en_ZCE");
+  EXPECT_EQ(events->getIdentifier(build.block("right filter")), "lowpass_en_ZCE");
 }
 
 TEST(ReusableLibrarySubsystems, UseTheCodeThatTheirLibraryHasGenerated) {
