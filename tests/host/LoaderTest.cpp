@@ -15,6 +15,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("name": "../m")", "$.name: a model's name must be a C identifier"},
       {R"("colour": 1)", "$.colour: unknown key"},
       {R"("settings": {"embeddedTarget": 1})", "$.settings.embeddedTarget: expected true or false"},
+      {R"("blocks": [{"name": "r", "type": "ModelReference", "referencedModel": {"usesFunctionPrototype": 1}}])",
+       "$.blocks[0].referencedModel.usesFunctionPrototype: expected true or false"},
       {R"("settings": {"modelReferenceTarget": "Both"})", "$.settings.modelReferenceTarget: \"Both\" is not one of"},
       {R"("features": {"No such\nflag": 1})", "$.features[\"No such\\nflag\"]: unknown feature flag"},
       {R"("blocks": [{"name": "", "type": "Gain"}])", "$.blocks[0].name: the text cannot be empty"},

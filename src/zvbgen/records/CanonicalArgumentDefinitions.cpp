@@ -4,6 +4,7 @@
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -78,13 +79,13 @@ void writeSignalSelection(vqs::writer::blockDiagram* writer, const VQCG::SignalB
 }
 
 /// Whether a kept record reads the source of a canonical input, so that it needs the argument's details. A referenced
-/// model reads it through its own interface unless it is a class.
+/// model reads it through its own interface unless it is reached through a function prototype or as a class.
 bool isReadByKeptRecord(const VqeActSrc& source) {
   const vqPort* output = source.getOutputPort();
   return std::ranges::any_of(vqeGetActDsts(output->getBlock(), output->getIndex()), [](const VqeActDst& destination) {
     const VQBlock* block = destination.getInputPort()->getBlock();
     return ZVBCGTest::bKeepZVBBlockRecord(block) &&
-           (block->getBlockType() != VQ_MODELREF_BLOCK || block->getReferencedModel().isCppClass);
+           (block->getBlockType() != VQ_MODELREF_BLOCK || vqMdlRefCompTgt::isModelBlockUsingProtoOrCppEncap(block));
   });
 }
 

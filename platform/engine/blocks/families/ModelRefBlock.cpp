@@ -151,6 +151,13 @@ std::shared_ptr<krArray> VQCompBD::getInfoStructForModel(const VQBlock* modelBlo
 
 namespace vqMdlRefCompTgt {
 
+bool isModelBlockUsingProtoOrCppEncap(const VQBlock* block) {
+  if (block->getBlockType() != VQ_MODELREF_BLOCK)
+    return false;
+  const ReferencedModel& model = block->getReferencedModel();
+  return model.usesFunctionPrototype || model.isCppClass;
+}
+
 int getModelRefServiceInfo(const VQBlock* block, int, std::string_view service, std::string_view, bool) {
   const std::vector<std::string>& services = block->getReferencedModel().services;
   const auto found = std::ranges::find(services, service);

@@ -44,6 +44,9 @@ bool mdlref_getUseLocalSolver(const VQBlock* block);
 
 namespace vqMdlRefCompTgt {
 
+/// The referenced model is reached through a function prototype or as a class; false for any other kind of block.
+bool isModelBlockUsingProtoOrCppEncap(const VQBlock* block);
+
 /// The argument of the referenced model's constructor that brings a service; -1 when the model reports none.
 int getModelRefServiceInfo(const VQBlock* block, int portIndex, std::string_view service, std::string_view portType,
                            bool isProvided);

@@ -43,6 +43,8 @@ struct ReferencedModel {
   bool inputsAreNeededByCAPI = false;
 
   bool isCppClass = false;
+  /// The referenced model's functions follow a function prototype of their own, by which the block passes its data.
+  bool usesFunctionPrototype = false;
   bool needsCopyConstructor = false;
   std::string classNamespace;
   std::string constructorName;
@@ -77,8 +79,9 @@ struct ReferencedModel {
   std::vector<Port> outputs;
 
   VQ_KEYS(name, isProtected, isSingleInstance, isInTheLoop, isParentAccelerated, showsPeriodicEventPorts,
-          inputsAreNeededByCAPI, isCppClass, needsCopyConstructor, classNamespace, constructorName, rtmTypeName,
-          rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork, usesSimplifiedInterface, instanceDataDWorkName,
-          hasDWork, isLinearlyImplicit, usesLocalSolver, initStatusDWorks, services, servicePortArguments,
-          functionsWithDefaultPrototype, parentTids, parameters, inputs, outputs)
+          inputsAreNeededByCAPI, isCppClass, usesFunctionPrototype, needsCopyConstructor, classNamespace,
+          constructorName, rtmTypeName, rtmTypeHeaderFile, dworkTypeName, isClassAllocatedInDWork,
+          usesSimplifiedInterface, instanceDataDWorkName, hasDWork, isLinearlyImplicit, usesLocalSolver,
+          initStatusDWorks, services, servicePortArguments, functionsWithDefaultPrototype, parentTids, parameters,
+          inputs, outputs)
 };

@@ -101,11 +101,14 @@ TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceLeaveOutTheirDetailsUnlessA
       {"", "", false, true},
       {R"(, "irCapable": true)", "", false, false},
       {R"(, "irCapable": true)", R"(, "WriteCanArgsToZVB": 1)", true, true},
-      // A referenced model reads the argument through its own interface unless it is a class; a later kept record
-      // still needs the details.
+      // A referenced model reads the argument through its own interface unless it is reached through a function
+      // prototype or as a class; a later kept record still needs the details.
       {R"(, "irCapable": true)", "", false, false, R"({"name": "r", "type": "ModelReference", "inputs": ["a"]},)"},
       {R"(, "irCapable": true)", "", false, true,
        R"({"name": "r", "type": "ModelReference", "inputs": ["a"], "referencedModel": {"isCppClass": true}},)"},
+      {R"(, "irCapable": true)", "", false, true,
+       R"({"name": "r", "type": "ModelReference", "inputs": ["a"],
+           "referencedModel": {"usesFunctionPrototype": true}},)"},
       {"", "", false, true, R"({"name": "r", "type": "ModelReference", "inputs": ["a"]},)"},
   };
   for (const auto& [gain, features, callDetails, inputDetails, reader] : kCases) {
