@@ -4,7 +4,7 @@
 //   [1, 2, 3]                            a row of doubles; any other list is a cell array
 //   {"class": "int32", "value": [1, 2]}  a numeric array, with optional "dims" and "imag"
 //   {"class": "pkg.Signal", "min": 0}    a signal or parameter object; "name" is the variable that holds it, and
-//                                        "identifier" the name of its datum in the generated code
+//                                        "identifier" the name of a variable's datum in the generated code
 //   {"class": "Vequor.LookupTable", …}   an object of numeric/LookupObjects.h, as for "Vequor.Breakpoint"
 //   {"class": "pkg.Other", "Name": 1}    an object with those properties
 //   {"field": 1}                         a structure
