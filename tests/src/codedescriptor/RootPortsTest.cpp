@@ -231,9 +231,12 @@ TEST(RootPorts, AMessageInportQueuesAsItsBlockSaysOnlyWithoutServiceFunctions) {
 }
 
 // A message port served by a work vector names that vector, counted from 1, unless an AUTOSAR component's vector is
-// held next to a chart. Both the requesting inport and the providing outport find the service.
+// held in or next to a chart: by a block of the chart, by the outport that the chart feeds, or by the inport that
+// feeds the chart. Both the requesting inport and the providing outport find the service; a service without a work
+// vector names none.
 TEST(RootPorts, AMessagePortNamesTheWorkVectorOfItsService) {
-  const auto messagePorts = [](std::string_view settings, bool throughChart) {
+  const auto messagePorts = [](std::string_view settings, bool throughChart, std::string_view holder = "reply",
+                               bool withDWork = true) {
     nlohmann::json model = json::parse(R"({"name": "m", "settings": {"embeddedTarget": true},
       "features": {"ServiceFunctions": 1},
       "blocks": [
@@ -253,18 +256,41 @@ TEST(RootPorts, AMessagePortNamesTheWorkVectorOfItsService) {
     model["settings"].merge_patch(json::parse(settings));
     if (throughChart)
       model["blocks"][2]["inputs"] = json::parse(R"(["chart"])");
+    if (holder != "reply") {
+      json& service = model["services"][0];
+      service["provider"]["block"] = holder;
+      model["blocks"][2].erase("dworks");
+      if (holder == "feed") {
+        model["blocks"][1]["inputs"] = json::parse(R"(["feed"])");
+        model["blocks"].push_back(json::parse(R"({"name": "feed", "type": "Gain", "inputs": ["request"],
+          "outputs": [{"message": true}], "parameters": {"Gain": {"value": 1}}})"));
+      }
+      json& block = holder == "feed" ? model["blocks"][3] : model["blocks"][1]["blocks"][1];
+      block["dworks"] = json::parse(R"([{"name": "buffer", "type": "double"}])");
+    }
+    if (!withDWork)
+      model["services"][0].erase("dwork");
     const json descriptor = TestBuild(model.dump()).descriptor();
     return std::pair{descriptor["inports"][0]["dworkIndex"], descriptor["outports"][0]["dworkIndex"]};
   };
+  // Only the port of the service finds it: the outport has no service port once it holds no vector.
   const struct {
     std::string_view settings;
     bool throughChart;
-    int dworkIndex;
-  } cases[] = {
-      {"{}", false, 1}, {"{}", true, 1}, {R"({"autosar": true})", false, 1}, {R"({"autosar": true})", true, -1}};
-  for (const auto& [settings, throughChart, dworkIndex] : cases)
-    EXPECT_EQ(messagePorts(settings, throughChart), std::pair(json(dworkIndex), json(dworkIndex)))
-        << settings << throughChart;
+    std::string_view holder;
+    int inportIndex, outportIndex;
+  } cases[] = {{"{}", false, "reply", 1, 1},
+               {"{}", true, "reply", 1, 1},
+               {R"({"autosar": true})", false, "reply", 1, 1},
+               {R"({"autosar": true})", true, "reply", -1, -1},
+               {"{}", false, "chart/pass", 1, -1},
+               {R"({"autosar": true})", false, "chart/pass", -1, -1},
+               {"{}", false, "feed", 1, -1},
+               {R"({"autosar": true})", false, "feed", -1, -1}};
+  for (const auto& [settings, throughChart, holder, inportIndex, outportIndex] : cases)
+    EXPECT_EQ(messagePorts(settings, throughChart, holder), std::pair(json(inportIndex), json(outportIndex)))
+        << settings << throughChart << holder;
+  EXPECT_EQ(messagePorts("{}", false, "reply", /*withDWork=*/false), std::pair(json(-1), json(-1)));
 }
 
 // A root port whose variant condition never holds keeps its entry but no implementation, unless its system keeps
