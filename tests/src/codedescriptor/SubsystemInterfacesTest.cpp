@@ -470,6 +470,19 @@ TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
   EXPECT_THAT(listOf(inner.at("outputFunctions").at(0), "directReads"),
               testing::UnorderedElementsAre("DataInterface w", "DataInterface DSTATE", "DataInterface DSM",
                                             "DataInterface Dialog:InitialCondition"));
+
+  // A store of the inner subsystem's own lies in both subsystems, like the state beside it.
+  std::string local = nestedStoreModel("Auto");
+  const std::string_view reader = R"({"name": "again", "type": "DataStoreRead", "dataStore": {"memory": "store"}},)";
+  local.replace(local.find(reader), reader.size(), R"(
+    {"name": "own", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 2}},
+     "dworks": [{"name": "OWN", "type": "double", "width": 1}]},
+    {"name": "again", "type": "DataStoreRead", "dataStore": {"memory": "outer/inner/own"}},)");
+  const json withOwnStore = TestBuild(local).descriptor();
+  EXPECT_THAT(listOf(findSubsystem(withOwnStore, "m/outer/inner"), "dworks"),
+              testing::UnorderedElementsAre("DSTATE", "DSM", "OWN"));
+  EXPECT_THAT(listOf(findSubsystem(withOwnStore, "m/outer"), "dworks"),
+              testing::UnorderedElementsAre("DataInterface DSTATE", "DataInterface DSM", "DataInterface OWN"));
 }
 
 // The shared code of a library subsystem has no model around it: a port's data live in what the caller passes.
