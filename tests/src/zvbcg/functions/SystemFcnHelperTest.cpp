@@ -92,6 +92,8 @@ TEST(SystemFcnHelper, AnswersForRootPortsAndZeroCrossings) {
   EXPECT_TRUE(helper.shouldWriteOutInitCodeForBlk(build.block("y"), 0));
   EXPECT_FALSE(helper.isNonReusableCustomSC(build.block("u"), 0));
   EXPECT_EQ(helper.getRootModuleIdx(), helper.getZcOwnerModuleIdx(z));
+  // A model without code variants gives its blocks no condition.
+  EXPECT_EQ(helper.getInlineVariantSystemCondition(z), "");
 }
 
 TEST(SystemFcnHelper, AnswersWithTheConditionsOfCodeVariantsAndTheirPreprocessorVariables) {
