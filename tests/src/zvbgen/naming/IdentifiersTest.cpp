@@ -222,6 +222,9 @@ TEST(SystemDataNames, TheInternalIdentifierSettingChoosesTheTokenOfEachStructure
       {R"("internalIdentifiers": "Classic")", "rtB_r", ""},
       {R"("internalIdentifiers": "Shortened")", "B_r", ""},
       {R"("internalIdentifiers": "Shortened", "targetLang": "Cpp")", "B_r", "tag_ConstB_r"},
+      {R"("internalIdentifiers": "Dictionary", "internalIdentifierFile": "ids.dd",
+          "dataDictionaries": {"ids.dd": {"Internal.tsysBlockIOType": "Sig"}})",
+       "Sig_r", ""},
   };
   for (const auto& [settings, blockIOType, constTag] : cases) {
     const TestBuild build(fmt::format(R"("settings": {{"typeRule": "$I_$N", {}}}, "blocks": [
