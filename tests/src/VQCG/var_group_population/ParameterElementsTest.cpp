@@ -44,25 +44,33 @@ TEST(ParameterElements, ExportedParameterIsAGlobalOfItsOwnAndTheTunableOneJoinsT
   EXPECT_EQ(group->getCategory(), VQCG::tParameters);
 }
 
-// A model argument of a referenced model that each instance keeps in its instance parameters.
-constexpr std::string_view kInstanceParameter = R"(
-  "settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "multiInstance": true},
+// A model argument of a referenced model that each instance keeps in its instance parameters, for an embedded target
+// or not.
+std::string instanceParameterModel(bool embedded) {
+  return std::string(R"(
+  "settings": {"modelReferenceTarget": "Code", "embeddedTarget": )") +
+         (embedded ? "true" : "false") + R"(, "multiInstance": true},
   "workspace": {"k": {"value": 2, "modelArgument": true}},
   "codeMapping": {"parameters": {"k": {"storageClass": "Model default"}}},
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "k"}}},
     {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+}
 
+// An embedded target finds the group among the model's parameter groups; any other falls back to it.
 TEST(ParameterElements, AnInstanceSpecificModelArgumentJoinsTheInstanceParameterGroup) {
-  const TestBuild build(kInstanceParameter, Phase::VarGroupsMade);
-  const vqParam* argument = build.model()->parameters.workspace->findVariable("k")->parameter;
-  EXPECT_TRUE(argument->getFieldInInstP());
-  ASSERT_NE(gsp_cgVar(argument), nullptr);
-  const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(gsp_cgVar(argument));
-  ASSERT_NE(group, nullptr);
-  ASSERT_NE(group->getCoderDataGroup(), nullptr);
-  EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, VQCG::getInstPGroupName());
+  for (const bool embedded : {true, false}) {
+    SCOPED_TRACE(embedded);
+    const TestBuild build(instanceParameterModel(embedded), Phase::VarGroupsMade);
+    const vqParam* argument = build.model()->parameters.workspace->findVariable("k")->parameter;
+    EXPECT_TRUE(argument->getFieldInInstP());
+    ASSERT_NE(gsp_cgVar(argument), nullptr);
+    const ZVBCG::ZVBCGVarGroup* group = build.model()->getZVBContext()->GetVarGroupForCGVar(gsp_cgVar(argument));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getCoderDataGroup(), nullptr);
+    EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, VQCG::getInstPGroupName());
+  }
 }
 
 TEST(ParameterElements, OnlyTheCoderGroupOfAModelArgumentMakesItAnInstanceParameter) {
