@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace test {
 namespace {
@@ -139,6 +141,31 @@ TEST(VarGroupElements, TakeTheirVariablesFromTheirRecordsWhenRemoved) {
   output->removeReferences();
   EXPECT_EQ(stateRecord.cgVar, nullptr);
   EXPECT_EQ(outputRecord.cgVar, nullptr);
+}
+
+// A root input of no bits is an empty member, left out of its group, only where the IR context asks for that.
+TEST(VarGroupElements, LeaveOutARootInputOfNoBitsWhenTheContextAsksForIt) {
+  const struct {
+    const char* context;
+    std::vector<int> ports;
+  } cases[] = {{"", {0, 1}}, {R"("irContext": {"inportElementMode": 1}, )", {1}}};
+  for (const auto& [context, ports] : cases) {
+    SCOPED_TRACE(context);
+    const TestBuild build(std::string(context) + R"("blocks": [
+      {"name": "none", "type": "Inport", "outputs": [{"type": "double", "dims": [0]}]},
+      {"name": "one", "type": "Inport", "outputs": [{"type": "double", "dims": [1]}]},
+      {"name": "y", "type": "Outport", "inputs": ["one"]}])",
+                          Phase::VarGroupsMade);
+    std::vector<int> found;
+    for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+      for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
+        if (const auto* input = dynamic_cast<const ZVBCG::ExternalInportVarGroupElement*>(member)) {
+          EXPECT_FALSE(input->isEmpty());
+          found.push_back(input->getPortIdx());
+        }
+    std::ranges::sort(found);
+    EXPECT_EQ(found, ports);
+  }
 }
 
 } // namespace
