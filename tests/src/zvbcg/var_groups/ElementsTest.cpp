@@ -61,6 +61,8 @@ std::string multiRate(std::string_view rates) {
       {{"name": "custom", "type": "B-Function", "inputs": ["u"], "blockFunction": {{"isInlined": false}},
        "parameters": {{"P": {{"variable": "K"}}}}}},
       {{"name": "gain", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
+      {{"name": "hold", "type": "RateTransition", "inputs": ["fast"], "rates": {{"inputs": [1], "outputs": [2]}},
+       "rateTransition": {{"integrity": true, "deterministic": true}}, "dworks": [{{"name": "Buffer"}}]}},
       {{"name": "held", "type": "Gain", "inputs": ["slow"], "rate": 2,
        "outputs": [{{"type": "double", "dims": [1], "testPoint": true, "storageClass": "ModelDefault"}}]}},
       {{"name": "plain", "type": "Gain", "inputs": ["slow"], "rate": 2,
@@ -68,7 +70,8 @@ std::string multiRate(std::string_view rates) {
       {{"name": "y", "type": "Outport", "inputs": ["fast"]}}, {{"name": "t", "type": "Outport", "inputs": ["three"]}}, {{"name": "z", "type": "Outport", "inputs": ["held"]}},
       {{"name": "a", "type": "Outport", "inputs": ["across"]}}, {{"name": "b", "type": "Outport", "inputs": ["both"]}},
       {{"name": "c", "type": "Outport", "inputs": ["custom"]}}, {{"name": "d", "type": "Outport", "inputs": ["gain"]}},
-      {{"name": "e", "type": "Outport", "inputs": ["ref"]}}, {{"name": "f", "type": "Outport", "inputs": ["plain"]}}])",
+      {{"name": "e", "type": "Outport", "inputs": ["ref"]}}, {{"name": "f", "type": "Outport", "inputs": ["plain"]}},
+      {{"name": "g", "type": "Outport", "inputs": ["hold"]}}])",
                      rates);
 }
 
@@ -108,6 +111,10 @@ TEST(VarGroupElements, NameTheTaskThatFirstWritesABlockOutput) {
   const auto* plain = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "plain");
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->isMarkedAsModelDefault());
+  // A rate transition's buffer has no coder data interface, so nothing marks it.
+  const auto* buffer = elementOf<ZVBCG::DWorkVarGroupElement>(build, "hold");
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_FALSE(buffer->isMarkedAsModelDefault());
 }
 
 TEST(VarGroupElements, TellTheWorkVectorsOfModelBlocksAndTheParametersOfBlockFunctionsThatAreNotInlined) {
