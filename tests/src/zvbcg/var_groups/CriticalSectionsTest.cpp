@@ -57,8 +57,13 @@ TEST(CriticalSections, TheTestingHookChoosesWhatIsProtected) {
                 {8, "ProtectExternalOutputs", true, "/*CS2Start();*/"}};
   for (const auto& [hook, kind, marksOutports, taskStart] : kCases) {
     SCOPED_TRACE(hook);
-    const TestBuild build(readers(R"("hooks": {"CriticalSectionTestingHook": )" + std::to_string(hook) + "},"),
-                          Phase::VarGroupsMade);
+    // An output of constant rate runs in no task, so it is never protected.
+    std::string model = readers(R"("hooks": {"CriticalSectionTestingHook": )" + std::to_string(hook) + "},");
+    const std::string lastOutport = R"({"name": "yh", "type": "Outport", "inputs": ["h"]})";
+    model.replace(model.find(lastOutport), lastOutport.size(),
+                  lastOutport + R"(, {"name": "k", "type": "Constant", "rate": "constant"},
+                  {"name": "yk", "type": "Outport", "inputs": ["k"], "rate": "constant"})");
+    const TestBuild build(model, Phase::VarGroupsMade);
     const ZVBCG::CriticalSectionUtils& registry = registryOf(build);
     ASSERT_TRUE(registry.getCriticalSectionType());
     EXPECT_EQ(registry.getCriticalSectionType()->protectionKind, kind);
