@@ -65,5 +65,32 @@ TEST(ChildGroups, AModelBlockFindsNoSelfWhereNeitherTheModelNorAFunctionHasOne) 
   EXPECT_EQ(ZVBCG::GetSelfVarGroupForModelBlock(context, build.block("R/I/ref"), nullptr), nullptr);
 }
 
+// A referenced model's groups nested in the parent each get a variable there, except its self: a class holds that as
+// a member of its own however it is packaged, and in C the parent's own self holds it when it is nested.
+TEST(ChildGroups, ANestedGroupOfAReferencedModelGetsAVariableUnlessItIsTheModelsSelf) {
+  const struct {
+    bool cppClass;
+    const char* selfPackaging;
+    const char* group;
+    bool created;
+  } kCases[] = {{true, "Standalone", "_self", false},
+                {true, "Standalone", "shared", true},
+                {false, "InParent", "_self", false},
+                {false, "InParent", "shared", true}};
+  for (const auto& [cppClass, selfPackaging, group, created] : kCases) {
+    SCOPED_TRACE(fmt::format("{} {}", cppClass, group));
+    const TestBuild build(
+        fmt::format(R"("settings": {{"cppClass": {}}}, "coderGroups": {{"referencedModels": {{"child": [
+        {{"name": "_self", "selfCategory": 4, "asStructure": "{}"}},
+        {{"name": "shared", "asStructure": "InParent"}}]}}}}, "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {{"name": "child"}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["mb"]}}])",
+                    cppClass, selfPackaging),
+        Phase::Compiled);
+    EXPECT_EQ(ZVBCG::ShouldCreateChildGroupVarGroup(build.compiled(), group, "child"), created);
+  }
+}
+
 } // namespace
 } // namespace test
