@@ -915,6 +915,9 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [1, 2, 3], "dims": [3]}}})",
        "g", R"("settings": {"sharedConstants": false, "parameterTuning": "Inlined"})",
        Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
+      // An inlined vector with a value that is no finite number stays in the model's parameters.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": [1, "Inf", 3], "dims": [3]}}})",
+       "g", R"("settings": {"parameterTuning": "Inlined"})", Vequor::reuseBlockers::ParamBlocker(), "m/lib/g"},
       // Each model defines the type of the value.
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2, "type": "Scale"}}})", "g",
        R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])", Vequor::reuseBlockers::ParamBlocker(),
