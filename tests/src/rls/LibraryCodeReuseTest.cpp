@@ -894,6 +894,18 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
       {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "P"}}})", "g",
        R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])", Vequor::reuseBlockers::CanPrmArgBlocker(),
        "m/lib", R"("parameters": {"P": {"value": 2, "type": "Scale"}})"},
+      // An argument that each instance passes from a global of its model.
+      {R"({"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "P"}}})", "g",
+       R"("workspace": {"K": {"value": 2, "object": {"class": "Vequor.Parameter", "storageClass": "ExportedGlobal"}}})",
+       Vequor::reuseBlockers::CanPrmArgBlocker(), "m/lib", R"("parameters": {"P": {"variable": "K"}})"},
+      // A chart that calls nothing leaves the search to the blocks after it.
+      {R"({"name": "c", "type": "SubSystem", "code": "inline", "maskType": "Lumetra", "inputs": ["in"], "blocks": [
+           {"name": "x", "type": "Inport"},
+           {"name": "sf", "type": "B-Function", "inputs": ["x"]},
+           {"name": "g", "type": "Gain", "inputs": ["sf"], "parameters": {"Gain": {"value": 2, "type": "Scale"}}},
+           {"name": "y", "type": "Outport", "inputs": ["g"]}]})",
+       "c", R"("types": [{"name": "Scale", "kind": "Alias", "base": "double"}])", Vequor::reuseBlockers::ParamBlocker(),
+       "m/lib/c/g"},
       {R"({"name": "g", "type": "Gain", "inputs": ["in"]})", "g",
        R"("coderGroups": {"groups": [{"name": "G"}], "defaults": {"GroupInternal": "G"}})",
        Vequor::reuseBlockers::GrpMapped(), "m/lib"},
