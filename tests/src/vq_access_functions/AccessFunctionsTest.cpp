@@ -216,6 +216,17 @@ TEST(AccessPointFileNames, OfAGlobalFunctionGoIntoItsPrivateHeaderAndOfAZDXTarge
   std::string rule = "$N";
   EXPECT_EQ(ZVBCG::getFileNameFromNamingRule(rule, "x", "x", ZVB_CORE::FileType::Header, build.compiled(), function),
             function->headerFileName + "_private.h");
+  // A function that the catalog publishes is global though its block does not say so.
+  std::string published(kCallingFBlocks);
+  constexpr std::string_view isGlobal = R"("callableFunctionIsGlobal": true, )";
+  published.erase(published.find(isGlobal), isGlobal.size());
+  TestBuild catalogued(
+      R"("settings": {"embeddedTarget": true}, "callableFunctions": {"f": {"visibility": "Global"}}, )" + published,
+      Phase::Named);
+  const bdCompInfo* listed = catalogued.subsystem("f")->GetSubsystemCompInfo();
+  rule = "$N";
+  EXPECT_EQ(ZVBCG::getFileNameFromNamingRule(rule, "x", "x", ZVB_CORE::FileType::Header, catalogued.compiled(), listed),
+            listed->headerFileName + "_private.h");
 
   TestBuild zdx(R"("settings": {"zdxTarget": true, "zdxOwner": "owner"}, )" + std::string(kPassThroughBlocks),
                 Phase::Named);
