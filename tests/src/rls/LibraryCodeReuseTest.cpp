@@ -973,6 +973,14 @@ TEST(ReusableLibrarySubsystems, AreBlockedByTheFirstReasonFound) {
     EXPECT_EQ(block->getReusableLibraryName(), "") << path;
     EXPECT_TRUE(block->GetSubsystemCompInfo()->getSharedFcnChecksum().has_value()) << path;
   }
+  // A ground that compilation has transformed away is no variable.
+  const TestBuild transformed(
+      libraryModel(
+          R"({"name": "gnd", "type": "Ground", "outputs": [{"type": "double", "complex": true}], "transformed": true},
+                      {"name": "t", "type": "Terminator", "inputs": ["gnd"]}, {"name": "g", "type": "Gain", "inputs": ["in"]})",
+          "g"),
+      Phase::ParametersCollected);
+  EXPECT_FALSE(recordOf(transformed.subsystem("lib")).isReuseBlocked);
 }
 
 TEST(ReusableLibrarySubsystems, IncludeTheZeroCrossingDefinitionsOfTheirBlocksAndOfTheLibrarySubsystemsInside) {
