@@ -401,6 +401,13 @@ TEST(GlobalVariableNames, TheRealTimeModelTakesItsReservedNameAndReservesItsOwnW
   const ZVBCG::ZVBCGNameSpaceC& nameSpace = ZVBCG::getNameSpace(build.model());
   EXPECT_TRUE(nameSpace.isReserved("m_M"));
   EXPECT_TRUE(nameSpace.isReserved("m_M_"));
+  // The inputs, named before the real-time model, already hold its name with the underscore.
+  const Refusal clash = refusalOf(R"("irContext": {"usesRealTimeModel": true}, "settings": {"internalIdentifiers":
+    "Dictionary", "internalIdentifierFile": "ids.dd", "dataDictionaries": {"ids.dd": {"Internal.tInput": "M_"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                                  Phase::Named);
+  EXPECT_EQ(clash.id, "Vequor:Engine:ZVBReservedIdentifier");
+  EXPECT_THAT(clash.arguments, testing::ElementsAre("m_M_"));
 }
 
 TEST(GlobalVariableNames, OnlyAReferencedModelOfItsOwnRatesMapsItsTasksPerInstance) {
