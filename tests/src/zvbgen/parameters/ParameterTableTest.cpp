@@ -311,15 +311,18 @@ TEST(ParameterTable, LeavesTheArraysAndStructuresThatModelsShareAsConstantsEachI
 }
 
 // With every value tunable, K's element holds both of its uses; the value that h computes from K cannot follow K,
-// so it has an element of its own, which no block refers to and the root owns.
+// so it has an element of its own, which no block refers to and the root owns. l's value shares its section.
 TEST(ParameterTable, GivesAValueComputedFromAVariableAnElementOfTheRootWithoutReferences) {
   const TestBuild build(R"("settings": {"parameterTuning": "AllTunable"}, "workspace": {"K": {"value": 2}},
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
       {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "K", "transformed": true}}},
-      {"name": "y", "type": "Outport", "inputs": ["h"]}])",
+      {"name": "l", "type": "Gain", "inputs": ["h"], "parameters": {"Gain": {"value": 5}}},
+      {"name": "y", "type": "Outport", "inputs": ["l"]}])",
                         Phase::ParametersCollected);
-  EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("K:g h", "Gain:"));
+  EXPECT_THAT(namedUsesOf(build), testing::UnorderedElementsAre("K:g h", "Gain:", "Gain:l"));
+  // The variable comes before the values of blocks; the value without references has no first use to order by.
+  EXPECT_THAT(layoutOf(build), testing::ElementsAre("K@0", "Gain@0", "Gain@0"));
   EXPECT_EQ(elementNamed(build, "Gain").ownerCGNode, build.compiled()->getCallGraph()->getRootNode());
 }
 
