@@ -233,16 +233,17 @@ TEST(CallablePrototype, MapsCanonicalPositionsAfterAnInstanceArgumentInOrder) {
   EXPECT_EQ(withoutInstance, (std::vector<int>{1, 0, -1}));
 }
 
-/// The AUTOSAR example, with f defined and called and linked to a runnable whose arguments `arguments` lists.
-std::string autosarDefiningF(std::string_view arguments, std::string_view more = "") {
+/// The AUTOSAR example, with f defined and called and linked (or not) to a runnable whose arguments `arguments` lists.
+std::string autosarDefiningF(std::string_view arguments, std::string_view more = "", bool isLinked = true) {
   nlohmann::json model = nlohmann::json::parse(example("autosar"));
   const nlohmann::json defining = nlohmann::json::parse(definingF(kSum));
   for (const nlohmann::json& block : defining["blocks"])
     if (block["name"] != "out")
       model["blocks"].push_back(block);
   model["blocks"].push_back(nlohmann::json::parse(R"({"name": "fOut", "type": "Outport", "inputs": ["call"]})"));
-  model["callableFunctions"] = nlohmann::json::parse(fmt::format(
-      R"({{"f": {{"linkedToRunnable": true, "runnable": {{"name": "Run_f", "arguments": [{}]}}}}}})", arguments));
+  model["callableFunctions"] = nlohmann::json::parse(
+      fmt::format(R"({{"f": {{"linkedToRunnable": {}, "runnable": {{"name": "Run_f", "arguments": [{}]}}}}}})",
+                  isLinked, arguments));
   model.merge_patch(nlohmann::json::parse(fmt::format("{{{}}}", more)));
   return model.dump();
 }
@@ -262,6 +263,10 @@ TEST(CallablePrototype, OfAnAutosarFunctionIsItsRunnableWhenTheRunnableMatchesIt
   const Refusal refusal = refusalOf(autosarDefiningF(R"({"name": "b"}, {"name": "a"}, {"name": "y"})"));
   EXPECT_EQ(refusal.id, "ZVB:autosar:blkRunnableBfunFPCNotSupported");
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"f", "autosar/f"}));
+  // Unlinked, a function defined here is checked only at a caller that is no Function Caller block: f has none.
+  const Prototype unchecked = prototypeOfF(TestBuild(
+      autosarDefiningF(R"({"name": "b"}, {"name": "a"}, {"name": "y"})", "", /*isLinked=*/false), Phase::Compiled));
+  EXPECT_EQ(unchecked.argNames, (std::vector<std::string>{"b", "a", "y"}));
 }
 
 VqFcnFpcFacadeImpl& facadeOf(const TestBuild& build) {
