@@ -420,19 +420,37 @@ TEST(CallablePrototype, OfTheSystemOfACallableFunctionIsThatFunctionsPrototype) 
   EXPECT_EQ(facadeOf(build).getVqFcnOrNull(ofF), vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
 }
 
-TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsCaller) {
+TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsFirstFunctionCaller) {
+  // A language function calls f first; g is described, but nothing here defines or calls it.
   const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "ref", "type": "ModelReference", "referencedModel": {}},
       {"name": "t", "type": "Terminator", "inputs": ["ref"]},
+      {"name": "kf", "type": "KestrumFcn", "calls": "f", "inputs": ["u"]},
+      {"name": "t2", "type": "Terminator", "inputs": ["kf"]},
       {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"]},
       {"name": "y", "type": "Outport", "inputs": ["call"]}],
       "callableFunctions": {"f": {"block": "ref", "definition": "ReferencedModel", "visibility": "Global",
-                                 "inputs": [{"name": "u"}], "outputs": [{"name": "y"}]}}})",
+                                 "inputs": [{"name": "u"}], "outputs": [{"name": "y"}]},
+                            "g": {"inputs": [{"name": "u"}], "outputs": [{"name": "y"}]}}})",
                         Phase::Compiled);
   const vq::fcncall::CompVequorFunction* function = facadeOf(build).getVqFcnOrNull("f", "");
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*function), build.block("call"));
+  EXPECT_EQ(facadeOf(build).getVqFcnOrNull("g", ""), nullptr);
+  const vq::fcncall::CompVequorFunction* g = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("g");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*g), nullptr);
+
+  // A function that the model defines and nobody calls is looked up at its defining block.
+  const TestBuild uncalled(R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "blocks": [)" +
+                               kSum + R"(]}]})",
+                           Phase::Compiled);
+  const vq::fcncall::CompVequorFunction* defined = facadeOf(uncalled).getVqFcnOrNull("f", "");
+  ASSERT_NE(defined, nullptr);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*defined), uncalled.block("f"));
 }
 
 TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
