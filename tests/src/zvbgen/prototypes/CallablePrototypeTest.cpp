@@ -80,6 +80,21 @@ TEST(CallablePrototype, ByDefaultReturnsTheOnlyScalarOutputAndTakesReadOnlyInput
   EXPECT_TRUE(vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f")->hasSynthesizedPrototype);
 }
 
+/// An IR function of the last module that stands for the callable function f, with arguments of type double.
+CG::Fcn* declareStandInForF(const TestBuild& build, const std::vector<std::string>& inputs,
+                            const std::vector<std::string>& outputs) {
+  ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  CG::TypeFactory types(context.GetCGIRContext());
+  CG::FcnBuilder builder(context.getModules().back()->getModuleScope(), "f", CG::FcnKind::External);
+  for (const std::string& name : inputs)
+    builder.createInput(types.doubleType(), name);
+  for (const std::string& name : outputs)
+    builder.createOutput(types.doubleType(), name);
+  CG::Fcn* fcn = builder.create();
+  fcn->getOrCreateTag<CG::TagVqFcnFpcCompatible>()->id = "f";
+  return fcn;
+}
+
 TEST(CallablePrototype, ByDefaultReturnsNothingOfTwoScalarOutputsOrOfAnInOutArgument) {
   const std::string twoOutputs = R"(
     {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
@@ -89,6 +104,14 @@ TEST(CallablePrototype, ByDefaultReturnsNothingOfTwoScalarOutputsOrOfAnInOutArgu
   EXPECT_EQ(prototype.returnArgIdx, -1);
   EXPECT_EQ(prototype.passBy, (std::vector<ArgPassBy>{ArgPassBy::ConstValue, ArgPassBy::ConstValue,
                                                       ArgPassBy::WrittenPointer, ArgPassBy::WrittenPointer}));
+  // An IR function that stands for f keeps every argument in place, the outputs too, as nothing is returned.
+  const TestBuild twoOutputsBuild(definingF(twoOutputs), Phase::Compiled);
+  ZVBCG::ZVBContext& context = *twoOutputsBuild.model()->getZVBContext();
+  const std::optional<ZVBCG::FcnFpcInfo> standIn = context.getVqFcnFpcFacade()->getNonSystemFcnFpcInfo(
+      *declareStandInForF(twoOutputsBuild, {"a", "b"}, {"y", "z"}), context.getModules().back());
+  ASSERT_TRUE(standIn.has_value());
+  EXPECT_EQ(standIn->ioMap, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(standIn->returnArgIdx, -1);
 
   const std::string inOut = R"(
     {"name": "u", "type": "ArgIn"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
@@ -97,6 +120,12 @@ TEST(CallablePrototype, ByDefaultReturnsNothingOfTwoScalarOutputsOrOfAnInOutArgu
   vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
   EXPECT_FALSE(build.model()->getZVBContext()->getVqFcnFpcFacade()->isVqFcnFpcCached(function));
   EXPECT_EQ(function->getReturnArgIdx(), -1);
+  // Without a prototype, an IR function that stands for f has none either.
+  EXPECT_FALSE(build.model()
+                   ->getZVBContext()
+                   ->getVqFcnFpcFacade()
+                   ->getNonSystemFcnFpcInfo(*declareStandInForF(build, {"u"}, {"u"}), nullptr)
+                   .has_value());
 }
 
 TEST(CallablePrototype, UnderTheTestHookReversesTheArgumentsAndVariesTheirPassing) {
