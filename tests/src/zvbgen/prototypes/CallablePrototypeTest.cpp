@@ -525,6 +525,19 @@ TEST(CallableFunctionHelper, AnswersForTheFunctionBehindIt) {
   EXPECT_FALSE(helper.getIsMultiInstance());
   // Only a function behind a port of the model can run at the constant rate.
   EXPECT_FALSE(helper.isConstantRateFunction());
+  for (const std::string_view rate : {"", R"(, "rate": "constant")"}) {
+    constexpr std::string_view kGlobal = R"("callableFunctionIsGlobal": true)";
+    std::string blocks(kCallingFBlocks);
+    blocks.insert(blocks.find(kGlobal) + kGlobal.size(), rate);
+    const TestBuild port(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "callableFunctions": {{"f": {{"visibility": "Port"}}}}, {}}})",
+                                     blocks),
+                         Phase::Compiled);
+    EXPECT_EQ(VQCG::VequorFunctionHelper(vq::fcncall::getFunctionCatalog(port.compiled()).getCompFcn("f"))
+                  .isConstantRateFunction(),
+              !rate.empty())
+        << rate;
+  }
 
   const TestBuild several(definingF(kSum, R"(, "callableFunctions": {"f": {"multiInstance": true}})"), Phase::Loaded);
   EXPECT_TRUE(VQCG::VequorFunctionHelper(vq::fcncall::getFunctionCatalog(several.compiled()).getCompFcn("f"))
