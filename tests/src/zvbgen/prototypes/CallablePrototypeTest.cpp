@@ -467,9 +467,11 @@ TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsFirstFunc
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*function), build.block("call"));
   EXPECT_EQ(facadeOf(build).getVqFcnOrNull("g", ""), nullptr);
-  const vq::fcncall::CompVequorFunction* g = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("g");
+  vq::fcncall::CompVequorFunction* g = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("g");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*g), nullptr);
+  // Nor does the update of the functions' prototypes give g one.
+  EXPECT_FALSE(facadeOf(build).isVqFcnFpcCached(g));
 
   // A function that the model defines and nobody calls is looked up at its defining block.
   const TestBuild uncalled(R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
