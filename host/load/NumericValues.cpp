@@ -9,6 +9,9 @@
 //   {"class": "pkg.Other", "Name": 1}    an object with those properties
 //   {"field": 1}                         a structure
 
+#include "engine/blocks/vqGraph.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
 #include "load/LoadSteps.h"
 #include "load/Reader.h"
 #include "numeric/Environment.h"
@@ -142,6 +145,27 @@ krArrayPtr readListValue(Reader& reader, const Node& node) {
   return krCreateCellArray(std::move(cells));
 }
 
+/// Each argument of a class's step method stands for a root port of the model, so its port number must be one of
+/// them. Arguments that are not of this form are left to the class interface's own checks.
+void checkClassArgumentPorts(Reader& reader, const Node& classInterface) {
+  const std::optional<Node> arguments = classInterface.find("ArgSpecData");
+  if (!arguments || !arguments->isArray())
+    return;
+  reader.afterBlocks([&reader, arguments = *arguments] {
+    const vqGraph& root = *reader.model().getCompBd()->getCompRoot();
+    for (const Node& argument : arguments.elements()) {
+      const std::optional<Node> objectType = argument.isObject() ? argument.find("VQObjectType") : std::nullopt;
+      const std::optional<Node> port = argument.isObject() ? argument.find("PortNum") : std::nullopt;
+      if (!objectType || !objectType->isString() || !port || !port->isNumber())
+        continue;
+      const auto& ports = objectType->asString() == "Inport" ? root.inportBlocks() : root.outportBlocks();
+      const double portNum = port->asDouble();
+      if (portNum < 0 || portNum >= static_cast<double>(ports.size()))
+        port->fail("the model has no such root port");
+    }
+  });
+}
+
 } // namespace
 
 void read(Reader& reader, const Node& node, krArrayPtr& value) {
@@ -183,6 +207,8 @@ void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object
 
   object = std::make_shared<JXInterface>(className, std::move(baseClassNames));
   readObjectProperties(reader, node, *object);
+  if (className == "ZVB.ModelCPPArgsClass")
+    checkClassArgumentPorts(reader, node);
   for (const Node& phase : node.membersOf("validate"))
     object->setValidationError(std::string(phase.key()), std::string(phase.asString()));
 }

@@ -77,6 +77,12 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "arguments": [{"name": "y1"}, {"name": "y1"}]}}]},
           "blocks": [{"name": "call", "type": "FunctionCaller", "calls": "g"}])",
        "$.cppMapping.functions[0].prototype.arguments[1].name: the prototype names the argument \"y1\" twice"},
+      {R"("settings": {"cppClass": true, "classInterface": {"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+                     "ModelClassName": "C", "ClassNamespace": "", "ArgSpecData": [{"class": "ZVB.ArgSpec",
+                     "ArgName": "y", "Qualifier": "none", "Category": "Value", "VQObjectType": "Outport",
+                     "PortNum": 1, "Position": 0}]}},
+          "blocks": [{"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "u", "type": "Inport"}])",
+       "$.settings.classInterface.ArgSpecData[0].PortNum: the model has no such root port"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

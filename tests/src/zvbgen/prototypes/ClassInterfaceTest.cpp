@@ -124,7 +124,7 @@ TEST(ClassInterface, SkipsOnlyAnInputThatSharesItsNameWithTheOutputBesideIt) {
   const std::vector<std::string> arguments = {
       argument("Pointer", "Outport", 0, "x"), argument("Pointer", "Inport", 0, "x"),
       argument("Pointer", "Inport", 1, "x"), argument("Pointer", "Inport", 1, "y"),
-      argument("Pointer", "Outport", 1, "y")};
+      argument("Pointer", "Outport", 0, "y")};
   for (const int flag : {1, 2}) {
     const TestBuild build(withClass("ModelCPPArgsClass", arguments, "", "",
                                     fmt::format(R"(, "features": {{"ReuseReusableIOInFPC": {}}})", flag)),
