@@ -1,6 +1,9 @@
+#include "engine/blocks/vqGraph.h"
 #include "engine/systems/ForEach.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTagHelper.h"
+
+#include <algorithm>
 
 namespace test {
 namespace {
@@ -13,6 +16,11 @@ TEST(DataInitInStart, OnlyBlocksInsideAForEachSubsystemInitialiseTheirDataInTheS
   const VQBlock* iterator = VQImplicitIterSSUtil::getIteratorBlock(build.subsystem("per wheel"));
   ASSERT_NE(iterator, nullptr);
   EXPECT_FALSE(VQCG::ZVBCGTagHelper::DataInitInStart(iterator));
+  // Nor is the block that collects the results of each iteration into the subsystem's output.
+  const vqGraph* graph = build.subsystem("per wheel")->get_subsystem_graph();
+  const auto assignment = std::ranges::find(graph->blocks(), VQ_FOR_EACH_ASSIGNMENT_BLOCK, &VQBlock::getBlockType);
+  ASSERT_NE(assignment, graph->blocks().end());
+  EXPECT_FALSE(VQCG::ZVBCGTagHelper::DataInitInStart(*assignment));
 }
 
 } // namespace

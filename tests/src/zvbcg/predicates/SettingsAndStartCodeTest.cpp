@@ -1,4 +1,7 @@
 #include "engine/blocks/VQBlock.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
@@ -63,11 +66,27 @@ TEST(StartCodePredicates, AConstantBlockRunsInStartByTheTranslationAndItsMarks) 
      "outputs": [{"storageClass": "ExportedGlobal"}]},
     {"name": "trig", "type": "SubSystem", "code": "function", "subsystemType": "Triggered", "rate": "constant",
      "inputs": ["c"], "blocks": [{"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "both", "type": "SubSystem", "code": "function", "subsystemType": "EnabledAndTriggered",
+     "rate": "constant", "inputs": ["c"],
+     "blocks": [{"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+    {"name": "withDefault", "type": "SubSystem", "variantSubsystem": true, "containsDefaultVariant": true,
+     "inputs": ["c"], "blocks": [{"name": "i", "type": "Inport"},
+       {"name": "k", "type": "Gain", "rate": "constant", "inputs": ["i"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "noDefault", "type": "SubSystem", "variantSubsystem": true, "inputs": ["c"], "blocks": [
+       {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "rate": "constant", "inputs": ["i"]},
+       {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "into", "type": "Gain", "rate": "constant", "inputs": ["c"], "outputs": [{"constOutputExpression": true}]},
+    {"name": "joined", "type": "Concatenate", "memoryLayout": true, "inputs": ["into", "varying"],
+     "outputs": [{"dims": [2]}]},
     {"name": "y", "type": "Outport", "inputs": ["varying"]},
     {"name": "yk", "type": "Outport", "inputs": ["k"]},
     {"name": "ym", "type": "Outport", "inputs": ["marked"]},
     {"name": "ys", "type": "Outport", "inputs": ["stored"]},
-    {"name": "yt", "type": "Outport", "inputs": ["trig"]})";
+    {"name": "yt", "type": "Outport", "inputs": ["trig"]},
+    {"name": "yb", "type": "Outport", "inputs": ["both"]},
+    {"name": "yd", "type": "Outport", "inputs": ["withDefault"]},
+    {"name": "yn", "type": "Outport", "inputs": ["noDefault"]},
+    {"name": "yj", "type": "Outport", "inputs": ["joined"]})";
   const struct {
     std::string_view top;
     std::string_view block;
@@ -81,6 +100,12 @@ TEST(StartCodePredicates, AConstantBlockRunsInStartByTheTranslationAndItsMarks) 
       // An output with storage of its own is computed too; a triggered subsystem waits for its trigger.
       {"", "stored", {true, true, true}},
       {"", "trig", {true, false, false}},
+      {"", "both", {true, false, false}},
+      // Which choice of a variant subsystem with a default runs is known only once the others have been tested.
+      {"", "withDefault/k", {false, false, false}},
+      {"", "noDefault/k", {true, true, true}},
+      // An expression that lands in the memory of a varying signal is computed once, at the start.
+      {"", "into", {true, true, true}},
       // A constant output expression needs no code; a block that always runs, or one that varies, is left alone.
       {"", "c", {true, false, false}},
       {"", "kept", {false, false, false}},
@@ -113,11 +138,13 @@ TEST(StartCodePredicates, AnEnabledAlgorithmSubsystemSuppressesTheOutputOfItsBlo
       {"name": "i", "type": "Inport"},
       {"name": "plain", "type": "Gain", "inputs": ["i"]},
       {"name": "needed", "type": "Gain", "inputs": ["i"], "outputMethodRequired": true},
+      {"name": "group", "type": "SubSystem", "inputs": ["i"],
+       "blocks": [{"name": "j", "type": "Inport"}, {"name": "m", "type": "Gain", "inputs": ["j"]}]},
       {"name": "off", "type": "SubSystem", "code": "function", "algorithmConfigurator": false, "inputs": ["i"],
        "blocks": [{"name": "j", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["j"]}]}]}])",
                         Phase::Compiled);
   const std::pair<std::string_view, bool> cases[] = {
-      {"g", false}, {"on/plain", true}, {"on/needed", false}, {"on/off/k", false}};
+      {"g", false}, {"on/plain", true}, {"on/needed", false}, {"on/group/m", true}, {"on/off/k", false}};
   for (const auto& [path, suppressed] : cases)
     EXPECT_EQ(ZVBCGTest::suppressOutputUpdateByAlgorithmDescriptor(build.block(path)), suppressed) << path;
 }
@@ -166,16 +193,64 @@ TEST(DataPredicates, ABlockFunctionParameterIsTunableWhenItReadsTunableVariables
   EXPECT_FALSE(tunable(true, "", R"(, "transformed": true)"));
 }
 
-/// Only a data store memory block can sit in a block-function wrapper: by its work vector's mark or as a global store.
+/// A work vector with a storage class of its own lives outside the reusable function that reads it, so it is never
+/// passed in, even where it crosses the function's boundary.
+TEST(DataPredicates, OnlyAWorkVectorOfTheAutomaticStorageClassIsPassedIntoAReusableFunction) {
+  for (const auto& [storageClass, passedIn] : {std::pair{"Auto", true}, std::pair{"ExportedGlobal", false}}) {
+    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "i", "type": "Inport"}},
+        {{"name": "hold", "type": "UnitDelay", "inputs": ["i"],
+         "dworks": [{{"name": "DSTATE", "state": true, "storageClass": "{}"}}]}},
+        {{"name": "k", "type": "Gain", "inputs": ["hold"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}])",
+                                storageClass),
+                    Phase::Compiled);
+    const VQBlock* hold = build.block("A/hold");
+    SystemAddToDWorkListCrossingBoundary(build.subsystem("A")->GetSubsystemCompInfo(), hold, 0);
+    EXPECT_EQ(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), hold, 0), passedIn) << storageClass;
+  }
+}
+
+/// Before the canonical inputs and outputs of a system exist, none of them has sizes to pass; a root input that
+/// carries a bus answers for its own output.
+TEST(DataPredicates, WithoutCanonicalIOAnOutputPassesNoSizesAndARootInputAnswersForItsBus) {
+  const TestBuild build(R"("features": {"EarlyCanParamAndDWorkArgBinding": 1},
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "x", "dims": [4], "variableSize": true}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "bus", "type": "Inport", "outputs": [{"type": "B"}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}, {"name": "z", "type": "Outport", "inputs": ["bus"]}])",
+                        Phase::Loaded);
+  const VqCallGraphNode* node = gcg_SubsystemNode(build.block("f"));
+  ASSERT_EQ(node->getCompInfo()->getCanonicalIO(), nullptr);
+  EXPECT_FALSE(ZVBCGTest::hasCanOutputVarDims(node, 0, /*early=*/false));
+  EXPECT_EQ(ZVBCGTest::getCanOutputVarDimsCanDWorkIdx(node, 0), -1);
+
+  EXPECT_TRUE(ZVBCGTest::getInputPortIsBusWithVarDimsElement(build.block("bus"), 0));
+  EXPECT_FALSE(ZVBCGTest::getInputPortIsBusWithVarDimsElement(build.block("u"), 0));
+}
+
+/// Only a data store memory block can sit in a block-function wrapper: by its work vector's mark, as a global store, or
+/// as a store shared by the model's instances where the model wraps those.
 TEST(DataPredicates, ADataStoreIsWrappedByItsWorkVectorsMark) {
-  const TestBuild build(R"("blocks": [
-    {"name": "wrapped", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE", "inBlockFunctionWrapper": true}]},
-    {"name": "plain", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE"}]},
-    {"name": "g", "type": "UnitDelay", "dworks": [{"name": "DSTATE", "inBlockFunctionWrapper": true}]}])",
-                        Phase::Compiled);
-  EXPECT_TRUE(ZVBCGTest::isBFcnWrapperDSM(build.block("wrapped"), 0));
-  EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("plain"), 0));
-  EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("g"), 0));
+  for (const bool wrapsShared : {false, true}) {
+    const TestBuild build(fmt::format(R"("settings": {{"wrapSharedDataStores": {}}}, "blocks": [
+      {{"name": "wrapped", "type": "DataStoreMemory", "dworks": [{{"name": "DSTATE", "inBlockFunctionWrapper": true}}]}},
+      {{"name": "plain", "type": "DataStoreMemory", "dworks": [{{"name": "DSTATE"}}]}},
+      {{"name": "global", "type": "DataStoreMemory", "dworks": [{{"name": "DSTATE", "globalDataStore": true}}]}},
+      {{"name": "shared", "type": "DataStoreMemory", "dworks": [{{"name": "DSTATE", "sharedLocalDataStore": true}}]}},
+      {{"name": "g", "type": "UnitDelay", "dworks": [{{"name": "DSTATE", "inBlockFunctionWrapper": true}}]}}])",
+                                      wrapsShared),
+                          Phase::Compiled);
+    EXPECT_TRUE(ZVBCGTest::isBFcnWrapperDSM(build.block("wrapped"), 0));
+    EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("plain"), 0));
+    EXPECT_TRUE(ZVBCGTest::isBFcnWrapperDSM(build.block("global"), 0));
+    EXPECT_EQ(ZVBCGTest::isBFcnWrapperDSM(build.block("shared"), 0), wrapsShared);
+    EXPECT_FALSE(ZVBCGTest::isBFcnWrapperDSM(build.block("g"), 0));
+  }
 }
 
 } // namespace
