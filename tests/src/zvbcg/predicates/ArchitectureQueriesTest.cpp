@@ -1,4 +1,6 @@
 #include "engine/functions/zvbArchSpec.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
 #include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
@@ -76,6 +78,12 @@ TEST(ArchitectureQueries, TheRootOutputIsReturnedWhereTheStepArgumentsTakeItByVa
                            argument("Value", "Inport", 1, "measured"))),
        true, true},
       {"class without arguments", example("cppclass"), false, false},
+      {"prototype object",
+       example("gain", fmt::format(R"("settings": {{"embeddedTarget": true, "stepPrototype": {{
+           "class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
+           "ArgSpecData": [{}, {}]}}}})",
+                                   argument("Value", "Inport", 0, "u"), argument("Value", "Outport", 0, "y"))),
+       true, true},
   };
   for (const auto& [name, model, isConfigured, returnsOutput] : kCases) {
     SCOPED_TRACE(name);
@@ -88,13 +96,18 @@ TEST(ArchitectureQueries, TheRootOutputIsReturnedWhereTheStepArgumentsTakeItByVa
 // The code of a library follows its mapping: a subsystem returns the output that the mapping takes by value, even one
 // of two, which a subsystem of another diagram would not return.
 TEST(ArchitectureQueries, ASubsystemOfALibraryReturnsTheOutputThatItsMappingTakesByValue) {
-  for (const auto& [isLibrary, returned] : {std::pair{true, 1}, std::pair{false, -1}}) {
-    SCOPED_TRACE(isLibrary);
+  const struct {
+    bool isLibrary;
+    std::string_view second;
+    int returned;
+  } kCases[] = {{true, "Value", 1}, {false, "Value", -1}, {true, "Pointer", -1}};
+  for (const auto& [isLibrary, second, returned] : kCases) {
+    SCOPED_TRACE(fmt::format("{} {}", isLibrary, second));
     const TestBuild build(fmt::format(R"("features": {{"LibraryCodeGenFPC": 1}}, "libraryCode": {{"isLibrary": {}}},
       "codeMapping": {{"stepArguments": [
         {{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "in"}},
         {{"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "first"}},
-        {{"category": "Value", "objectType": "Outport", "portNum": 1, "argName": "second"}}]}},
+        {{"category": "{}", "objectType": "Outport", "portNum": 1, "argName": "second"}}]}},
       "blocks": [{{"name": "u", "type": "Inport"}},
         {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{}}, {{}}], "blocks": [
           {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
@@ -102,10 +115,24 @@ TEST(ArchitectureQueries, ASubsystemOfALibraryReturnsTheOutputThatItsMappingTake
           {{"name": "a", "type": "Outport", "inputs": ["g"]}}, {{"name": "b", "type": "Outport", "inputs": ["h"]}}]}},
         {{"name": "y", "type": "Outport", "inputs": [{{"block": "f", "port": 0}}]}},
         {{"name": "z", "type": "Outport", "inputs": [{{"block": "f", "port": 1}}]}}])",
-                                      isLibrary),
+                                      isLibrary, second),
                           Phase::VarGroupsMade);
     EXPECT_EQ(ZVBCGTest::getSubsystemReturnArgIdx(build.subsystem("f")->GetSubsystemCompInfo()), returned);
   }
+}
+
+// Whether a function returns its one output is settled only when the output's variable is made.
+TEST(ArchitectureQueries, AFunctionReturnsNoOutputBeforeItsVariableIsMade) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["i"]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::Compiled);
+  const bdCompInfo* system = build.subsystem("f")->GetSubsystemCompInfo();
+  ASSERT_EQ(system->getNumCanonicalOutputPorts(), 1);
+  ASSERT_EQ(system->getCanonicalIO()->outputs[0].var, nullptr);
+  EXPECT_EQ(ZVBCGTest::getSubsystemReturnArgIdx(system), -1);
 }
 
 TEST(ArchitectureQueries, AnOutputIndexBeyondTheRootOutportsIsNotConditionallyComputed) {

@@ -68,6 +68,10 @@ TEST(BlockPortPredicates, AnInputSharesItsSourcesVariableUnlessItForbidsReuse) {
     {"name": "levelled", "type": "Gain", "inputs": [{"block": "u", "reuseLevel": 1}]},
     {"name": "read", "type": "SignalConversion", "inputs": ["u"], "externalConversion": true},
     {"name": "unread", "type": "SignalConversion", "inputs": ["u"]},
+    {"name": "reduced", "type": "Gain", "inputs": ["u"]},
+    {"name": "gone", "type": "Gain", "inputs": ["reduced"], "removed": true},
+    {"name": "layout", "type": "Concatenate", "memoryLayout": true, "inputs": ["u", "u"], "outputs": [{"dims": [2]}]},
+    {"name": "goneToo", "type": "Gain", "inputs": ["layout"], "removed": true, "outputs": [{"dims": [2]}]},
     {"name": "y1", "type": "Outport", "inputs": ["g"]}, {"name": "y2", "type": "Outport", "inputs": ["blocked"]},
     {"name": "y3", "type": "Outport", "inputs": ["levelled"]}])",
                   Phase::Prepared);
@@ -84,6 +88,46 @@ TEST(BlockPortPredicates, AnInputSharesItsSourcesVariableUnlessItForbidsReuse) {
 
   EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("read"), 0), ExtOutPortType::External);
   EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("unread"), 0), ExtOutPortType::Internal);
+  // A reader that the compile removed needs nothing; a memory-layout block read by none is external only while some
+  // writer of it is outside the net list.
+  EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("reduced"), 0), ExtOutPortType::Internal);
+  EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("layout"), 0), ExtOutPortType::Internal);
+  source->setCompInNetList(false);
+  EXPECT_EQ(ZVBCGTest::isOutPortExtern(build.block("layout"), 0), ExtOutPortType::External);
+}
+
+/// A system whose output function the update calls puts the code of every block in it into the update, unless the
+/// search stops at a system outside the net list; a value that crosses between output and update must be global.
+TEST(BlockPortPredicates, CodeIsInTheUpdateBelowASystemCalledThereAndAValueCrossingToItIsGlobal) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "upd", "type": "SubSystem", "code": "function", "outputCalledInUpdate": true, "inputs": ["g"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["i"], "blocks": [
+        {"name": "j", "type": "Inport"}, {"name": "n", "type": "Gain", "inputs": ["j"]},
+        {"name": "o", "type": "Outport", "inputs": ["n"]}]},
+      {"name": "o", "type": "Outport", "inputs": ["inner"]}]},
+    {"name": "local", "type": "Gain", "inputs": [{"block": "g", "noGlobalSource": true}]},
+    {"name": "plain", "type": "Gain", "inputs": ["g"]},
+    {"name": "y", "type": "Outport", "inputs": ["upd"]}, {"name": "z", "type": "Outport", "inputs": ["local"]},
+    {"name": "w", "type": "Outport", "inputs": ["plain"]}])",
+                  Phase::Compiled);
+  const VQBlock* inside = build.block("upd/inner/n");
+  build.block("upd")->setCompInNetList(true);
+  build.block("upd/inner")->setCompInNetList(true);
+  EXPECT_TRUE(ZVBCGTest::blockCodeIsInUpdate(inside, /*throughIR=*/false));
+  EXPECT_FALSE(ZVBCGTest::blockCodeIsInUpdate(build.block("plain"), /*throughIR=*/false));
+  build.block("upd/inner")->setCompInNetList(false);
+  EXPECT_FALSE(ZVBCGTest::blockCodeIsInUpdate(inside, /*throughIR=*/false));
+  EXPECT_TRUE(ZVBCGTest::blockCodeIsInUpdate(inside, /*throughIR=*/true));
+
+  // From the output function into the update, a value must outlive the output function; the other way it need not.
+  build.block("upd/inner")->setCompInNetList(true);
+  EXPECT_TRUE(ZVBCGTest::bNeedsToBeGlobal(inside, 0, /*producerInUpdate=*/false));
+  EXPECT_FALSE(ZVBCGTest::bNeedsToBeGlobal(build.block("plain"), 0, /*producerInUpdate=*/true));
+  // In the same function, an input marked so may read a local source.
+  EXPECT_FALSE(ZVBCGTest::bNeedsToBeGlobal(build.block("local"), 0, /*producerInUpdate=*/false));
 }
 
 TEST(BlockPortPredicates, AVirtualInputIsNeverExternalAndAPieceOfASignalSharesNoVariable) {
@@ -179,11 +223,18 @@ TEST(BlockPortPredicates, ZeroCrossingsAreSignalsWhereTheSolverLooksForThemOrWhe
         {"name": "a", "type": "Abs", "inputs": ["i"], "zeroCrossings": [{"name": "lo", "width": 2},
                                                                      {"name": "sampled", "isNonsampled": false}]},
         {"name": "o", "type": "Outport", "inputs": ["a"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["o"]}, {"name": "z", "type": "Outport", "inputs": ["s"]}])",
+      {"name": "v", "type": "SubSystem", "simulatedThroughJIT": true, "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "a", "type": "Abs", "inputs": ["i"], "zeroCrossings": [{"name": "lo"}]},
+        {"name": "o", "type": "Outport", "inputs": ["a"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["o"]}, {"name": "z", "type": "Outport", "inputs": ["s"]},
+      {"name": "w", "type": "Outport", "inputs": ["v"]}])",
                         Phase::Compiled);
   EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("o")), 3);
   EXPECT_EQ(ZVBCGTest::getNumberOfZcEvents(build.block("o")), 1);
   EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("s")), 2);
+  // A virtual subsystem is compiled into the system around it and counts none of its own.
+  EXPECT_EQ(ZVBCGTest::getNumberOfContZcSignals(build.block("v")), 0);
 }
 
 } // namespace

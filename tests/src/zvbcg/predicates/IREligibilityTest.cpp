@@ -52,6 +52,24 @@ TEST(IREligibility, DataTypesWiderThanTheTargetsLargestIntegerAreRefused) {
   const Refusal wide = refusalOf(model(65), Phase::Compiled);
   EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidDTSize");
   EXPECT_THAT(wide.arguments, testing::ElementsAre(testing::HasSubstr("/g"), "F", "65", "64"));
+
+  // Under verification translation, the verification tool's own built-in block function holds up to 128 bits.
+  const auto stub = [&](std::string_view translation, std::string_view function) {
+    std::string types = fixed;
+    types.replace(types.find("%d"), 2, "128");
+    const TestBuild build(fmt::format(R"({}"settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64, "longLongMode": true,
+                                                         "translation": "{}"}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "b", "type": "B-Function", "inputs": ["u"], "maxWordLength": 64, "outputs": [{{"type": "F"}}],
+         "blockFunction": {{"name": "{}", "kind": "Builtin"}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["b"]}}])",
+                                      types, translation, function),
+                          Phase::Prepared);
+    return refusalOf(vqcomp::vqeCheckValidDataTypeSizeForCodeGen(build.compiled())).id;
+  };
+  EXPECT_EQ(stub("DesignVerification", "customQVTBlockBFcn"), "");
+  EXPECT_EQ(stub("DesignVerification", "otherBFcn"), "Vequor:Engine:ZVBCGInvalidDTSize");
+  EXPECT_EQ(stub("None", "customQVTBlockBFcn"), "Vequor:Engine:ZVBCGInvalidDTSize");
 }
 
 TEST(IREligibility, AMultiwordWorkspaceParameterOfACustomStorageClassIsRefusedWithTheWidthThatWouldDo) {
@@ -130,18 +148,18 @@ TEST(IREligibility, AMultiwordItemOfABlockInCustomStorageIsRefusedByItsKind) {
 // A block's run-time parameter has no storage class of its own; a public one is stored as its default group says,
 // and a grouped legacy class there holds the words one by one.
 TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefused) {
-  const auto model = [](int wordLength, bool isPublic) {
+  const auto model = [](int wordLength, bool isPublic, std::string_view access = "") {
     return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
                                       "fractionLength": 0}}],
       "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
       "dictionary": {{"storageClasses": [{{"name": "Grouped", "isLegacy": true, "className": "Struct",
-                                           "isGrouped": true}}]}},
+                                           "isGrouped": true{}}}]}},
       "codeMapping": {{"defaults": {{"Parameters": {{"storageClass": "Grouped"}}}}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
                  {{"name": "g", "type": "Gain", "inputs": ["u"],
                   "parameters": {{"Gain": {{"value": 1, "type": "F", "public": {}}}}}}},
                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
-                       wordLength, isPublic);
+                       wordLength, access, isPublic);
   };
   const Refusal fits = refusalOf(model(40, true), Phase::Compiled);
   EXPECT_EQ(fits.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
@@ -151,6 +169,11 @@ TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefus
   EXPECT_THAT(wide.arguments, testing::ElementsAre("m/g", "96", "64", "m", "zvb_suggestion"));
   EXPECT_EQ(refusalOf(model(96, false), Phase::Compiled).id, "");
   EXPECT_EQ(refusalOf(model(16, true), Phase::Compiled).id, "");
+  // Access functions that hand the value over whole keep the words out of the code; by a pointer they do not.
+  EXPECT_EQ(refusalOf(model(40, true, R"(, "packaging": "AccessFunction")"), Phase::Compiled).id, "");
+  EXPECT_EQ(
+      refusalOf(model(40, true, R"(, "packaging": "AccessFunction", "dataAccess": "Pointer")"), Phase::Compiled).id,
+      "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
 }
 
 TEST(IREligibility, ATargetWhoseLongHasFewerThan32BitsIsRefused) {
@@ -324,6 +347,27 @@ TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnM
   EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(action.block("a")));
   decide->setCompInNetList(false);
   EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(action.block("a")));
+
+  // A function-call subsystem called by a ground has no caller in the net list; one called by a block function has
+  // one while that block function is in it.
+  const TestBuild called(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "caller", "type": "B-Function", "inputs": ["u"], "outputs": [{"type": "fcn_call"}]},
+      {"name": "none", "type": "Ground", "outputs": [{"type": "fcn_call"}]},
+      {"name": "byCaller", "type": "SubSystem", "code": "function", "inputs": ["u", "caller"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+        {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "byGround", "type": "SubSystem", "code": "function", "inputs": ["u", "none"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": []},
+        {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["byCaller"]}, {"name": "z", "type": "Outport", "inputs": ["byGround"]}])",
+                         Phase::Compiled);
+  ASSERT_EQ(called.subsystem("byCaller")->getSubsystemType(), SubsystemType::FunctionCall);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(called.block("byGround")));
+  VQBlock* caller = called.block("caller");
+  caller->setCompInNetList(true);
+  EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(called.block("byCaller")));
+  caller->setCompInNetList(false);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(called.block("byCaller")));
 }
 
 /// A model that opts out of multiword code refuses a block whose fixed-point type is wider than a long.
@@ -361,12 +405,17 @@ TEST(IREligibility, AMemoryLayoutBlockIsWrittenUnconditionallyByWritersOfItsSyst
       {"name": "i", "type": "Inport", "outputs": [{"dims": [2]}]},
       {"name": "inside", "type": "Concatenate", "memoryLayout": true, "inputs": ["i", "i"], "outputs": [{"dims": [4]}]},
       {"name": "o", "type": "Outport", "inputs": ["inside"]}]},
+    {"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [4]}],
+     "forEach": {"iterations": 2, "partitionedInputs": [0]}, "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "inside", "type": "Concatenate", "memoryLayout": true, "inputs": ["i", "i"], "outputs": [{"dims": [2]}]},
+      {"name": "o", "type": "Outport", "inputs": ["inside"]}]},
     {"name": "y1", "type": "Outport", "inputs": ["through"]}, {"name": "y2", "type": "Outport", "inputs": ["outer"]},
-    {"name": "y3", "type": "Outport", "inputs": ["loop"]}])",
+    {"name": "y3", "type": "Outport", "inputs": ["loop"]}, {"name": "y4", "type": "Outport", "inputs": ["each"]}])",
                         Phase::Compiled);
-  // A block in an iterator runs once an iteration, so it is never written unconditionally.
-  const std::pair<std::string_view, bool> cases[] = {
-      {"same", true}, {"through", true}, {"slow", false}, {"outer", false}, {"loop/inside", false}};
+  // A block in an iterator or a For Each subsystem runs once an iteration, so it is never written unconditionally.
+  const std::pair<std::string_view, bool> cases[] = {{"same", true},   {"through", true},      {"slow", false},
+                                                     {"outer", false}, {"loop/inside", false}, {"each/inside", false}};
   for (const auto& [name, unconditionally] : cases)
     EXPECT_EQ(ZVBCGTest::memoryLayoutBlockWrittenUnconditionally(build.block(name)), unconditionally) << name;
 
