@@ -231,6 +231,32 @@ TEST(CallSiteInfo, ASystemWithoutArgumentsOfItsOwnPassesThoseOfTheReusableFuncti
   }
 }
 
+// An inlined system inside a reusable function passes the work vectors that cross the function's boundary as the
+// function itself holds them: here the sizes of its variable-size input.
+TEST(CallSiteInfo, AnInlinedSystemPassesTheWorkVectorsThatCrossTheBoundaryOfItsFunction) {
+  constexpr std::string_view body = R"([{"name": "i", "type": "Inport"},
+      {"name": "inner", "type": "SubSystem", "code": "inline", "inputs": ["i"], "blocks": [
+        {"name": "j", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["j"]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "o", "type": "Outport", "inputs": ["inner"]}])";
+  const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                                    body),
+                        Phase::VarGroupsMade);
+  const bdCompInfo* function = build.subsystem("A")->GetSubsystemCompInfo();
+  ASSERT_EQ(function->getNumDWorksCrossSysBound(), 1);
+  const CG::Var* sizes = function->getDWorksCrossSysBound().front().var;
+  ASSERT_NE(sizes, nullptr);
+  const std::vector<std::string> list = entriesOf(ZVBCG::getCallSiteInfoWithArgs(
+      nullptr, gcg_SubsystemNode(build.block("A/inner")), VQCG::OUTPUT_FCN, false, true));
+  ASSERT_GE(list.size(), 15);
+  EXPECT_EQ(list[14], "1");
+  EXPECT_EQ(list.back(), nameOf(sizes));
+}
+
 // The base system of a referenced model is called with the model's own interface, so its call site passes nothing.
 TEST(CallSiteInfo, AReferencedModelsBaseSystemPassesNoArguments) {
   const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "workspace": {"K": {"value": 2}},

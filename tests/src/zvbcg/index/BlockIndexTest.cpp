@@ -1,4 +1,5 @@
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/vqPort.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
@@ -160,6 +161,28 @@ TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
                                        "{0}                <Root>/S\n{0}"
                                        "    0 /    -1 - <S1>/k\n",
                                        rule));
+}
+
+/// The memory of a block's inputs cannot become an output that is an expression of them. Where the block's template
+/// function computes that expression, its inputs and their sources keep their memory of their own too.
+TEST(BlockIOReusability, AnExpressionOutputPinsTheMemoryAroundItsBlock) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
+    {"name": "ir", "type": "Gain", "irCapable": true, "inputs": [{"block": "u", "overwritable": true}],
+     "outputs": [{"outputExpression": true}]},
+    {"name": "pgt", "type": "Gain", "inputs": [{"block": "v", "overwritable": true}],
+     "outputs": [{"outputExpression": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["ir"]}, {"name": "z", "type": "Outport", "inputs": ["pgt"]}])",
+                        Phase::Compiled);
+  for (const std::string_view name : {"ir", "pgt"}) {
+    const VQBlock* block = build.block(name);
+    EXPECT_TRUE(block->getOutputPort(0)->isNotReusable()) << name;
+    EXPECT_FALSE(block->getInputPort(0)->isOverwritable()) << name;
+  }
+  EXPECT_FALSE(build.block("ir")->getInputPort(0)->isNotReusable());
+  EXPECT_FALSE(build.block("u")->getOutputPort(0)->isNotReusable());
+  EXPECT_TRUE(build.block("pgt")->getInputPort(0)->isNotReusable());
+  EXPECT_TRUE(build.block("v")->getOutputPort(0)->isNotReusable());
 }
 
 TEST(BlockIndex, ASystemThatTheCompileRemovedHasNoCodeAndIsNotCounted) {

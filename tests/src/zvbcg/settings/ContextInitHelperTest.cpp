@@ -2,6 +2,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGContextInitHelper.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 
 namespace test {
@@ -82,6 +84,31 @@ TEST(ContextInitHelper, CommentsUnderAccelerationNeedALevelAboveOne) {
   };
   for (const Case& c : cases)
     withRules(c.patch, [&](const auto& rules) { EXPECT_EQ(rules.shouldSetGenerateComments(), c.comments) << c.patch; });
+}
+
+/// The work vectors and block outputs share one structure only in embedded code that nothing reaches apart.
+TEST(ContextInitHelper, WorkVectorsAndBlockOutputsAreCombinedOnlyInEmbeddedCodeThatNothingReachesApart) {
+  constexpr std::string_view kCombined = R"("combineSignalStateStructs": true)";
+  struct Case {
+    std::string_view settings, irContext;
+    bool combined;
+  };
+  const Case cases[] = {
+      {R"(, "embeddedTarget": true)", "", true},
+      {R"(, "embeddedTarget": true, "modelReferenceTarget": "Simulation")", "", false},
+      {R"(, "embeddedTarget": true, "acceleration": true)", "", false},
+      {R"(, "embeddedTarget": true, "rapidSimulation": true)", "", false},
+      {R"(, "embeddedTarget": true, "requiresRealTimeModel": true)", "", false},
+      {R"(, "embeddedTarget": true, "combinedStructsExcluded": true)", "", false},
+      {R"(, "embeddedTarget": true, "signalStateStructsCombinable": false)", "", false},
+      {"", "", false},
+      {R"(, "embeddedTarget": true)", R"(, "irContext": {"combinedStructsRequested": false})", false},
+  };
+  for (const Case& c : cases)
+    withRules(fmt::format(R"("settings": {{{}{}}}{})", kCombined, c.settings, c.irContext), [&](const auto& rules) {
+      EXPECT_EQ(rules.shouldSetDWorkAndBlockIOCombined(), c.combined) << c.settings << c.irContext;
+    });
+  withRules("", [](const auto& rules) { EXPECT_FALSE(rules.shouldSetDWorkAndBlockIOCombined()); });
 }
 
 TEST(ContextInitHelper, SkippedObfuscationAndTheFlagsOfTheContextAnswerNo) {

@@ -35,6 +35,7 @@ TEST(PartitionUtils, AModelWithoutConcurrentTasksHasNone) {
   EXPECT_THAT(partitions.getPartitionsInDiagram(), testing::IsEmpty());
   EXPECT_EQ(partitions.getPartitionFcnName(1), "");
   EXPECT_EQ(partitions.getSyntPartitionIDForContRate(), -1);
+  EXPECT_EQ(partitions.getNumContStatesInPartition(0), 0);
   partitions.setPartitionIDForBlock(build.block("average"), 1, 2);
   EXPECT_EQ(partitions.getPartitionIDOfBlock(build.block("average"), 1), -1);
 }
