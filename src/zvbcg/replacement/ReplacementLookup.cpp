@@ -49,8 +49,8 @@ std::string expressionText(const VQBlock* block, const VQPrmDesc& descriptor) {
 }
 
 /// What the library compares a parameter with: the evaluated value of an expression where some workspace has one,
-/// else its text.
-krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc& descriptor, bool booleanAsText) {
+/// else its text; a check box as the text of its state.
+krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc& descriptor) {
   switch (descriptor.valueKind) {
   case VQPrmValueKind::Expression: {
     const std::string text = expressionText(block, descriptor);
@@ -64,10 +64,7 @@ krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc& descriptor, boo
     return value;
   }
   case VQPrmValueKind::Choice: return krCreateString(descriptor.convertEnumToString());
-  case VQPrmValueKind::CheckBox: {
-    const bool isOn = descriptor.value == "on";
-    return booleanAsText ? krCreateString(isOn ? "on" : "off") : krCreateDoubleScalar(isOn ? 1 : 0);
-  }
+  case VQPrmValueKind::CheckBox: return krCreateString(descriptor.value == "on" ? "on" : "off");
   }
   VQ_UNREACHABLE("unknown value kind");
 }
@@ -76,7 +73,7 @@ krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc& descriptor, boo
 krArrayPtr getCategoryValue(const VQBlock* block, const VQPrmDesc& descriptor) {
   if (descriptor.category != VQPrmCategory::BlockDialog && descriptor.category != VQPrmCategory::Mask)
     return nullptr;
-  return getDialogValue(block, descriptor, /*booleanAsText=*/true);
+  return getDialogValue(block, descriptor);
 }
 
 /// Entries that are no parameters, or that the product keeps from code generation, take no part in a lookup.

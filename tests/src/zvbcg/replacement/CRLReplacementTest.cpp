@@ -1,3 +1,4 @@
+#include "engine/types/DataTypeTable.h"
 #include "ir/Ctx.h"
 #include "ir/TypeFactory.h"
 #include "ir_context/ZVBContext.h"
@@ -255,6 +256,7 @@ TEST(CRLReplacement, TypesThatEntriesRegisterAgreeWithEachOtherAndWithTheModelsD
   struct Case {
     std::string_view types, gainType, delayType;
     std::string_view miss;
+    bool isModelType = false;
   };
   const Case cases[] = {
       // Registered twice alike, or without a name: both blocks are replaced.
@@ -268,6 +270,10 @@ TEST(CRLReplacement, TypesThatEntriesRegisterAgreeWithEachOtherAndWithTheModelsD
             "hasObject": true}])",
        R"({"name": "q15", "wordLength": 16})", R"({"name": "q15", "wordLength": 32})",
        "Vequor:Engine:AmbiguousCRLAndSimDataDictType"},
+      // A type that is one of the model's data types is known by that type's index.
+      {R"([{"name": "q15", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 15}])",
+       R"({"name": "q15", "wordLength": 16, "fixedExponent": -15})",
+       R"({"name": "q15", "wordLength": 16, "fixedExponent": -15})", "", true},
   };
   for (const Case& c : cases) {
     const ReplacedBuild build(fmt::format(R"("features": {{"CrlBlockReplacement": 1}},
@@ -285,6 +291,10 @@ TEST(CRLReplacement, TypesThatEntriesRegisterAgreeWithEachOtherAndWithTheModelsD
       EXPECT_THAT(rootBlocks(build),
                   testing::ElementsAre("u:Inport", "scale:CodeReplacement", "delay:CodeReplacement", "y:Outport"))
           << c.types << c.delayType;
+      if (c.isModelType) {
+        EXPECT_EQ(facadeOf(build).vqTypeMap.at("q15"), build.model()->getDataTypeTable()->find("q15"));
+        EXPECT_FALSE(facadeOf(build).cgTypeMap.contains("q15"));
+      }
       continue;
     }
     EXPECT_THAT(rootBlocks(build),
@@ -326,14 +336,16 @@ TEST(CRLReplacement, KeysABlockFunctionByItsMaskAndLeavesMultiRateSubsystemsAlon
       {"name": "u", "type": "Inport"},
       {"name": "masked", "type": "B-Function", "inputs": ["u"], "maskType": "filter"},
       {"name": "plain", "type": "B-Function", "inputs": ["masked"]},
-      {"name": "two rates", "type": "SubSystem", "code": "auto", "inputs": ["plain"], "blocks": [
+      {"name": "kept", "type": "Gain", "inputs": ["plain"], "replaceable": false},
+      {"name": "two rates", "type": "SubSystem", "code": "auto", "inputs": ["kept"], "blocks": [
         {"name": "in", "type": "Inport"},
         {"name": "fast", "type": "Gain", "inputs": ["in"], "rate": 0},
         {"name": "slow", "type": "Gain", "inputs": ["fast"], "rate": 1},
         {"name": "out", "type": "Outport", "inputs": ["slow"]}]},
       {"name": "y", "type": "Outport", "inputs": ["two rates"]}])");
+  // A block that the compile does not offer for replacement keeps its implementation whatever the library has.
   EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "masked:CodeReplacement", "plain:B-Function",
-                                                      "two rates:SubSystem", "y:Outport"));
+                                                      "kept:Gain", "two rates:SubSystem", "y:Outport"));
   EXPECT_THAT(rootBlocks(build, "two rates"), testing::Contains("fast:Gain"));
 }
 
