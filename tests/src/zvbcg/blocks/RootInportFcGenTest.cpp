@@ -61,6 +61,11 @@ TEST(RootInportFcGen, APeriodicInportCallsItsSubsystemAndTellsTheCacheOfEachEven
        "  VQibSetModelRefCachePeriodicFcnCallInputInfo(0, \"Disable\", \"tick_Disable\", 0, -1, \"tick\");\n}\n"},
       {"virtual machine", R"("irContext": {"vmBasedExecution": true},)", R"(, "enableDisableEvents": true)",
        "Output() {\n  on tick();\n}\n", "Enable() {\n}\n", "Disable() {\n}\n"},
+      // The compile gave the inport another compiled input port: the cache is told of that one.
+      {"compiled elsewhere", R"("settings": {"compiledInputPorts": [[1]]},)", "",
+       "Output() {\n  on tick();\n"
+       "  VQibSetModelRefCachePeriodicFcnCallInputInfo(1, \"Output\", \"tick_Output\", 0, -1, \"level\");\n}\n",
+       "Enable() {\n}\n", "Disable() {\n}\n"},
   };
   for (const Case& c : cases) {
     const auto code = generatedCode(callingModel(c.model, c.generator));
@@ -111,6 +116,20 @@ TEST(RootInportFcGen, AStandAloneTopModelCountsItsEventsAndCallsTheRootSystemOnc
       "Output() {\n  uint32_T loopIndex;\n  m_ontick();\n"
       "  for loopIndex from 0 below gen_count {\n    code_diverter();\n  }\n"
       "  VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick_Output\", 0, 0, \"Output\", 0, 0, \"tick_Output\");\n}\n");
+
+  // Without a guard elsewhere, the reset of the counter and the loop each test the hit of the generator's rate.
+  const auto guarded =
+      generatedCode(callingModel(kStandAlone, R"(, "rate": 1, "dworks": [{"name": "count", "type": "uint32"}])"),
+                    Phase::VarGroupsMade);
+  EXPECT_EQ(guarded.at(VQCG::SETUP_RUNTIME_RESOURCES_FCN),
+            "SetupRuntimeResources() {\n  if (VQibIsSampleHit(1)) {\n    gen_count = 0;\n  }\n}\n");
+  EXPECT_EQ(
+      guarded.at(VQCG::OUTPUT_FCN),
+      "Output() {\n  uint32_T loopIndex;\n  if (VQibIsSampleHit(1)) {\n    m_ontick();\n  }\n"
+      "  if (VQibIsSampleHit(1)) {\n    for loopIndex from 0 below gen_count {\n      code_diverter();\n    }\n  }\n"
+      "  if (VQibIsSampleHit(1)) {\n"
+      "    VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick_Output\", 0, 0, \"Output\", 0, 0, \"tick_Output\");\n"
+      "  }\n}\n");
 }
 
 } // namespace

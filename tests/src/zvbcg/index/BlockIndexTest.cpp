@@ -234,10 +234,11 @@ TEST(BlockSets, TakeTheTurnsOfABlockAsAWholeAndHighlightTheBlocksThatAnErrorName
     {"name": "g", "type": "Gain", "irCapable": true, "inputs": ["u"], "portGroups": [0, -1]},
     {"name": "ref", "type": "ModelReference", "inputs": ["g"], "portGroups": [0, 1],
      "referencedModel": {"name": "child", "showsPeriodicEventPorts": true}},
-    {"name": "S", "type": "SubSystem", "code": "function", "inputs": ["ref"], "blocks": [
+    {"name": "S", "type": "SubSystem", "code": "function", "inputs": ["ref"], "outputs": [{}, {}], "blocks": [
       {"name": "i", "type": "Inport"}, {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"]},
-      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["S"]}])",
+      {"name": "o", "type": "Outport", "inputs": ["k"]}, {"name": "gone", "type": "Outport", "inputs": ["k"],
+                                                         "removed": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["S"]}, {"name": "z", "type": "Outport", "inputs": [{"block": "S", "port": 1}]}])",
                   Phase::Compiled);
   const bdCompInfo* root = vqCGSysList(build.compiled()).back();
   ZVBCGIndex::MarkCompInfo(root, true);
@@ -251,7 +252,12 @@ TEST(BlockSets, TakeTheTurnsOfABlockAsAWholeAndHighlightTheBlocksThatAnErrorName
     turns.push_back(fmt::format(
         "{} {}", entry.block->getName(),
         entry.portGroup == BlockAndPortsInSameTask::kWholeBlock ? "whole" : std::to_string(entry.portGroup)));
-  EXPECT_THAT(turns, testing::ElementsAre("u whole", "g -1", "ref 0", "ref 1", "S whole", "y whole"));
+  EXPECT_THAT(turns, testing::ElementsAre("u whole", "g -1", "ref 0", "ref 1", "S whole", "y whole", "z whole"));
+  // A subsystem's outports follow its blocks, but not one that the compile removed.
+  std::vector<std::string> inS;
+  for (const BlockAndPortsInSameTask& entry : blockList.sets().front().entries)
+    inS.push_back(entry.block->getName());
+  EXPECT_THAT(inS, testing::ElementsAre("k", "o"));
 
   vqsvDiagnosticImpl naming;
   naming.items.push_back({.blocks = {build.block("S/k")}});
@@ -261,7 +267,7 @@ TEST(BlockSets, TakeTheTurnsOfABlockAsAWholeAndHighlightTheBlocksThatAnErrorName
   EXPECT_EQ(build.block("g")->getGrHighlight(), BlockHighlight::None);
   const vqsvDiagnosticImpl namingNone;
   blockList.hiliteError(&namingNone);
-  for (const std::string_view path : {"u", "g", "ref", "y", "S/o"})
+  for (const std::string_view path : {"u", "g", "ref", "y", "z", "S/o"})
     EXPECT_EQ(build.block(path)->getGrHighlight(), BlockHighlight::Error) << path;
 
   blockList.reset();

@@ -73,13 +73,15 @@ TEST(IREligibility, DataTypesWiderThanTheTargetsLargestIntegerAreRefused) {
 }
 
 TEST(IREligibility, AMultiwordWorkspaceParameterOfACustomStorageClassIsRefusedWithTheWidthThatWouldDo) {
+  // The table holds the Gain of h too, which is no workspace parameter and has no storage class of its own.
   const auto model = [](int wordLength, std::string_view storageClass) {
-    return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
+    return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {0},
                                       "fractionLength": 0}}],
-      "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
-      "workspace": {{"K": {{"value": 1, "type": "F", "storageClass": "{}"}}}},
+      "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64, "parameterTuning": "AllTunable"}},
+      "workspace": {{"K": {{"value": 1, "type": "F", "storageClass": "{1}"}}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
-                 {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+                 {{"name": "h", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 1, "type": "F"}}}}}},
+                 {{"name": "g", "type": "Gain", "inputs": ["h"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
                        wordLength, storageClass);
   };

@@ -193,22 +193,30 @@ TEST(DataPredicates, ABlockFunctionParameterIsTunableWhenItReadsTunableVariables
   EXPECT_FALSE(tunable(true, "", R"(, "transformed": true)"));
 }
 
-/// A work vector with a storage class of its own lives outside the reusable function that reads it, so it is never
-/// passed in, even where it crosses the function's boundary.
+/// A work vector with a storage class of its own, or one that the mapping gives a legacy class, lives outside the
+/// reusable function that reads it, so it is never passed in, even where it crosses the function's boundary.
 TEST(DataPredicates, OnlyAWorkVectorOfTheAutomaticStorageClassIsPassedIntoAReusableFunction) {
-  for (const auto& [storageClass, passedIn] : {std::pair{"Auto", true}, std::pair{"ExportedGlobal", false}}) {
-    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+  constexpr std::string_view kLegacyMapping = R"("storagePackages": {"Pkg": {"storageClasses": {"C": {}}}},
+    "dictionary": {"storageClasses": [{"name": "C", "uuid": "legacy-c", "isLegacy": true, "package": "Pkg",
+                                       "className": "C"}]},
+    "codeMapping": {"states": [{"block": "A/hold", "storageClass": "legacy-c"}]},)";
+  const struct {
+    std::string_view top, storageClass;
+    bool passedIn;
+  } kCases[] = {{"", "Auto", true}, {"", "ExportedGlobal", false}, {kLegacyMapping, "Auto", false}};
+  for (const auto& [top, storageClass, passedIn] : kCases) {
+    TestBuild build(fmt::format(R"({}"blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
         {{"name": "i", "type": "Inport"}},
         {{"name": "hold", "type": "UnitDelay", "inputs": ["i"],
          "dworks": [{{"name": "DSTATE", "state": true, "storageClass": "{}"}}]}},
         {{"name": "k", "type": "Gain", "inputs": ["hold"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
       {{"name": "y", "type": "Outport", "inputs": ["A"]}}])",
-                                storageClass),
+                                top, storageClass),
                     Phase::Compiled);
     const VQBlock* hold = build.block("A/hold");
     SystemAddToDWorkListCrossingBoundary(build.subsystem("A")->GetSubsystemCompInfo(), hold, 0);
-    EXPECT_EQ(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), hold, 0), passedIn) << storageClass;
+    EXPECT_EQ(ZVBCGTest::isPhysicalDWorkPassedIn(build.block("A/k"), hold, 0), passedIn) << top << storageClass;
   }
 }
 

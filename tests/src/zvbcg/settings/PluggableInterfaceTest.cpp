@@ -78,6 +78,32 @@ TEST(PluggableInterface, LinkedSubsystemsSharedVariantsAndTheirContentsDoWithout
   }
 }
 
+// A reused function-call subsystem that a chart calls is the chart's own function and does without; one that a
+// plain subsystem calls keeps it.
+TEST(PluggableInterface, AReusedFunctionOfAChartDoesWithout) {
+  const auto caller = [](std::string_view name, std::string_view facts) {
+    return fmt::format(R"({{"name": "{0}", "type": "SubSystem", "code": "function", "inputs": ["u"] {1}, "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "caller", "type": "B-Function", "inputs": ["in"], "outputs": [{{"type": "fcn_call"}}]}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["in", "caller"], "blocks": [
+          {{"name": "i", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+          {{"name": "g", "type": "Gain", "inputs": ["i"]}}, {{"name": "o", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["f"]}}]}},
+      {{"name": "y {0}", "type": "Outport", "inputs": ["{0}"]}})",
+                       name, facts);
+  };
+  const TestBuild build(
+      fmt::format(R"("features": {{"PluggableInterface": 2}}, "settings": {{"pluggableInterface": true}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])",
+                  caller("chart", R"(, "maskType": "Lumetra")"), caller("plain", "")),
+      Phase::Compiled);
+  ASSERT_EQ(build.subsystem("chart/f")->getSubsystemType(), SubsystemType::FunctionCall);
+  VQCG::SubsysPluggableInterfaceManager& manager =
+      *build.model()->getZVBContext()->getSubsysPluggableInterfaceManager();
+  EXPECT_FALSE(manager.SubsysUsesPluggableInterface(build.block("chart/f")));
+  EXPECT_TRUE(manager.SubsysUsesPluggableInterface(build.block("plain/f")));
+}
+
 // A C++ class has the interface where it has a self structure; the hidden core of a linked For Each subsystem shares
 // its code with the library as the subsystem does.
 TEST(PluggableInterface, AClassWithASelfHasItAndTheCoreOfALinkedForEachDoesWithout) {
