@@ -224,6 +224,12 @@ TEST(BlockIndex, MarkingASystemFromItsStartCountsItsKeptRecords) {
   EXPECT_EQ(ZVBCGIndex::MarkCompInfoAndFindStart(system, true, count), nullptr);
   EXPECT_EQ(count, vq::count(system->getBlocks()));
   ZVBCGIndex::MarkCompInfo(system, false);
+
+  // Marked from a block on, the blocks before it keep their marks.
+  ZVBCGIndex::MarkCompInfo(system, true, build.block("A/kept"));
+  EXPECT_FALSE(build.block("A/k")->getCompInNetList());
+  EXPECT_TRUE(build.block("A/kept")->getCompInNetList());
+  ZVBCGIndex::MarkCompInfo(system, false, build.block("A/kept"));
 }
 
 // A block that runs in turns of its port groups has an entry for each turn of the whole block; a Model block that

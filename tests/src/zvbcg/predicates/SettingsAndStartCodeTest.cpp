@@ -220,8 +220,8 @@ TEST(DataPredicates, OnlyAWorkVectorOfTheAutomaticStorageClassIsPassedIntoAReusa
   }
 }
 
-/// Before the canonical inputs and outputs of a system exist, none of them has sizes to pass; a root input that
-/// carries a bus answers for its own output.
+/// Before the canonical inputs and outputs of a system exist, none of them has sizes to pass; a root input answers
+/// for its own output.
 TEST(DataPredicates, WithoutCanonicalIOAnOutputPassesNoSizesAndARootInputAnswersForItsBus) {
   const TestBuild build(R"("features": {"EarlyCanParamAndDWorkArgBinding": 1},
     "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "x", "dims": [4], "variableSize": true}]}],
@@ -239,6 +239,8 @@ TEST(DataPredicates, WithoutCanonicalIOAnOutputPassesNoSizesAndARootInputAnswers
 
   EXPECT_TRUE(ZVBCGTest::getInputPortIsBusWithVarDimsElement(build.block("bus"), 0));
   EXPECT_FALSE(ZVBCGTest::getInputPortIsBusWithVarDimsElement(build.block("u"), 0));
+  EXPECT_TRUE(ZVBCGTest::getInputPortIsVarDims(build.block("u"), 0));
+  EXPECT_FALSE(ZVBCGTest::getInputPortIsVarDims(build.block("bus"), 0));
 }
 
 /// Only a data store memory block can sit in a block-function wrapper: by its work vector's mark, as a global store, or

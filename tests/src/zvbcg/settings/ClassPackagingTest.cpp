@@ -69,7 +69,8 @@ TEST(ClassPackaging, OnlyReusableSubsystemsAreMarkedAndOnlyWithTheFeature) {
 
 // Without a C++ mapping or a class specification, the model's class and step method are named by the build: a
 // placeholder in a compile for simulation, the adaptive AUTOSAR mapping's names where it customizes them, and a step
-// or an output method by whether the two are combined.
+// or an output method by whether the two are combined. A C++ mapping names the step or output function of the first
+// task where there are several.
 TEST(ClassInterface, NamesTheModelsClassAndStepMethodByTheBuild) {
   const struct {
     std::string_view patch;
@@ -82,6 +83,14 @@ TEST(ClassInterface, NamesTheModelsClassAndStepMethodByTheBuild) {
        "Gain", "app", ""},
       {R"("settings": {"combineOutputUpdate": false})", "", "", "output"},
       {R"("settings": {"combineOutputUpdate": true})", "", "", "step"},
+      {R"("settings": {"cppClass": true, "combineOutputUpdate": true},
+          "cppMapping": {"entryPoints": [{"kind": "Step", "namingRule": "advance"}]})",
+       "", "", "advance"},
+      {R"("settings": {"cppClass": true, "combineOutputUpdate": false}, "tasking": {"multiTasking": true},
+          "rates": [{"period": 1}, {"period": 2}],
+          "cppMapping": {"entryPoints": [{"kind": "Output", "id": "0", "namingRule": "fastOutput"},
+                                         {"kind": "Output", "id": "1", "namingRule": "slowOutput"}]})",
+       "", "", "fastOutput"},
   };
   for (const auto& [patch, className, classNamespace, stepName] : kCases) {
     SCOPED_TRACE(patch);
