@@ -124,7 +124,25 @@ TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgu
     EXPECT_EQ(argument["ArgSrc"], "D0") << dims;
     EXPECT_EQ(argument.integer("FirstSignalSrc"), crossing.block->getCompDWorkRecordIndex(crossing.dworkIdx)) << dims;
     EXPECT_EQ(argument.has("DeclareAsPointer") ? argument["DeclareAsPointer"] : "-", dims == "[4]" ? "-" : "no");
+    EXPECT_FALSE(argument.has("GlobalIdentifier")) << dims;
   }
+
+  // A function of one instance whose data keep plain names gives the argument the global name of its work vector.
+  TestBuild single(fmt::format(R"("settings": {{"embeddedTarget": true}},
+    "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [4], "variableSize": true}}]}},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "system": {{"nonreusedName": true}},
+       "blocks": {}}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}])",
+                               body),
+                   Phase::RecordsWritten);
+  const std::vector<std::string>& globalNames =
+      single.subsystem("A")->GetSubsystemCompInfo()->getZvbCompInfo()->canonicalDWorkIds;
+  ASSERT_EQ(globalNames.size(), 1u);
+  EXPECT_EQ(single.records()
+                .find("System", "Name", "<Root>/A")
+                .child("Interface")
+                .child("CanonicalDWorkArgDef")["GlobalIdentifier"],
+            globalNames.front());
 }
 
 /// The function of a referenced model takes the sizes of a root input, and hands back those of a root output, as

@@ -134,8 +134,55 @@ TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceLeaveOutTheirDetailsUnlessA
     const Record& input = definition.child("CanonicalInputArgDef");
     EXPECT_EQ(input["ArgSrc"], "I0");
     EXPECT_EQ(input.has("Identifier"), inputDetails);
-    // The output feeds the record of the function's argument, which is always kept.
+    // The output feeds the record of the function's argument, which is kept: its code comes from its template function.
     EXPECT_EQ(definition.child("CanonicalOutputArgDef")["Identifier"], "rty_y");
+  }
+}
+
+/// The same function with the code of its argument blocks from the IR: the output's details are written only where a
+/// kept record writes the output, reads it, or feeds a block that writes the output in place of its inputs.
+TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceDescribeAnOutputOnlyWhereAKeptRecordWritesOrReadsIt) {
+  const struct {
+    std::string_view blocks;
+    bool outputDetails;
+  } kCases[] = {
+      {R"({"name": "g", "type": "Gain", "irCapable": true, "inputs": ["a"], "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["g"]})",
+       false},
+      {R"({"name": "g", "type": "Gain", "inputs": ["a"], "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["g"]})",
+       true},
+      {R"({"name": "g", "type": "Gain", "irCapable": true, "inputs": ["a"], "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "inputs": ["g"]})",
+       true},
+      // A Concatenate in place is looked through to the blocks that feed it.
+      {R"({"name": "k", "type": "Gain", "inputs": ["a"]},
+          {"name": "c", "type": "Concatenate", "memoryLayout": true, "irCapable": true, "inputs": ["k", "k"],
+           "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
+       true},
+      {R"({"name": "c", "type": "Concatenate", "memoryLayout": true, "irCapable": true, "inputs": ["a", "a"],
+           "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
+       false},
+  };
+  for (const auto& [blocks, outputDetails] : kCases) {
+    SCOPED_TRACE(blocks);
+    TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "callableFunctions": {{"f": {{"multiInstance": true}}}},
+      "features": {{"PluggableInterface": 1}}, "hooks": {{"IgnoreICMConstraints": 1}},
+      "blocks": [{{"name": "in0", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+         "callableFunctionIsGlobal": true, "blocks": [{{"name": "a", "type": "ArgIn", "irCapable": true}}, {}]}},
+        {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"dims": [2]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
+                                blocks));
+    const Record& output = interfaceOf(build, "<Root>/f").child("CanonicalOutputArgDef");
+    EXPECT_EQ(output["ArgSrc"], "O0");
+    EXPECT_EQ(output.has("Identifier"), outputDetails);
+    // Without its details the record holds its place alone.
+    if (!outputDetails)
+      EXPECT_EQ(output.fields.size(), 1u);
   }
 }
 
