@@ -111,6 +111,23 @@ TEST(ParameterValues, AMatrixUnderRowMajorLayoutIsWrittenFromTheReorderedData) {
             "[[1.0, 5.0, 4.0], [3.0, 2.0, 6.0]]");
 }
 
+TEST(ParameterValues, AComplexValueGivenInTwoPartsIsReorderedPartByPart) {
+  // The engine may hand the real and the imaginary parts apart. Column-major 1 2 3 4 over 2x2 reorders to 1 3 2 4,
+  // and the imaginary 5 6 7 8 to 5 7 6 8; element (r, c) of the matrix is element r + 2c of those.
+  const TestBuild build(R"("irContext": {"rowMajor": true}, "blocks": [
+      {"name": "c", "type": "Constant", "outputs": [{"dims": [2, 2], "complex": true}],
+       "parameters": {"Value": {"value": [1, 2, 3, 4], "imag": [5, 6, 7, 8], "dims": [2, 2], "asMatrix": true}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                        Phase::VarGroupsMade);
+  const vqParam* value = build.block("c")->getCompRTP(0);
+  constexpr double kReal[] = {1, 2, 3, 4};
+  constexpr double kImaginary[] = {5, 6, 7, 8};
+  const Record written = writtenRecords(build, [&](ZVBInfo& info) {
+    WriteZVBParameterValueHelper(&info, value, kReal, kImaginary, /*alwaysWrite=*/true);
+  });
+  EXPECT_EQ(written["Value"], "[[1.0+5.0i, 2.0+6.0i], [3.0+7.0i, 4.0+8.0i]]");
+}
+
 TEST(ParameterValues, OfABlockInAParameterizedForEachSubsystemNeedExpansion) {
   TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},

@@ -148,6 +148,11 @@ TEST(VarPlacementFields, NameTheGroupAndMemberAndTheSystemWhenItDiffers) {
   EXPECT_TRUE(
       write([&](ZVBInfo& info) { WriteOutputVarGroupSysCsIdx(&info, build.block("f/k"), 0, inner); }).has("SysCsIdx"));
 
+  // Without a variable there is no var group: only the block's system is written.
+  const Record noVar = write([&](ZVBInfo& info) { WriteVarGroupSysCsIdx(&info, build.block("g"), nullptr); });
+  EXPECT_TRUE(noVar.has("SysCsIdx"));
+  EXPECT_FALSE(noVar.has("VarGroupIdx"));
+
   const Record none = write([&](ZVBInfo& info) { WriteVarGroupSysCsIdx(&info, nullptr, inner); });
   EXPECT_FALSE(none.has("SysCsIdx"));
   EXPECT_EQ(none["VarGroupIdx"], "[" + placeOf(inner) + "]");

@@ -352,6 +352,17 @@ TEST(FcnSetOptimizedAwayInPGT, DropsTheWorkVectorsOfABlockWhoseTemplateFunctionT
     EXPECT_EQ(build.model()->getCGModel()->dworksOptimizedInPGT.size(), isDropped ? 1u : 0u)
         << isRemoved << retainsFunctions;
   }
+  // A state that the mapping gives a legacy storage class of its own keeps its storage.
+  const TestBuild mapped(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held", "isLegacy": true, "package": "VequorBuiltin",
+                                       "className": "BuiltinExportedGlobal"}]},
+    "codeMapping": {"states": [{"block": "d", "storageClass": "held", "identifier": "d_state"}]},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "templateFunctionRemoved": true,
+       "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["d"]}])");
+  EXPECT_EQ(VQCG::getDWorkStorageClassForZVBFile(mapped.block("d"), 0), ssZVBStorageType::ExportedGlobal);
+  EXPECT_TRUE(mapped.model()->getCGModel()->dworksOptimizedInPGT.empty());
 }
 
 TEST(FcnSetOptimizedAwayInPGT, KeepsTheWorkVectorsThatAReferencedModelStillReads) {
