@@ -59,12 +59,22 @@ TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFun
   EXPECT_TRUE(needsBlockStructure("", R"("irContext": {"autoDataOutsideModelFile": true})"));
 }
 
-TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuild) {
+TEST(FilePackaging, RecordsNoCallableFunctionWithoutTheParserOrInASimulationBuildOrThatAChartDefines) {
   for (const std::string_view settings : {R"(, "acceleration": true)", ""}) {
     const std::string model = definingF(settings, "");
     const TestBuild build(settings.empty() ? patched(model, R"("features": {"UseFilePackagingParser": 0})") : model);
     EXPECT_FALSE(VQCG::getFilePackagingManager(build.model()).fileNodes.getFunctionTable().contains("m_f")) << settings;
   }
+  // A function of this model that no Vequor function block defines has no files that the model names.
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "callableFunctions": {"tick": {"definition": "Chart", "block": "chart", "visibility": "Global"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["chart"]}])");
+  const VQCG::FileNodeManager& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes;
+  EXPECT_TRUE(nodes.getFunctionTable().empty());
+  EXPECT_FALSE(nodes.getGlobalSymbolTable().contains("tick"));
 }
 
 // A function with an instance in each caller is declared where its scope says: a model-scoped one in the model's
@@ -200,6 +210,11 @@ TEST(FilePackaging, AnAutosarComponentDeclaresTheFunctionsOfOtherModelsThatItCal
   };
   EXPECT_EQ(headerOf(R"("definition": "OtherModel", "visibility": "Global")"), "ext.h");
   EXPECT_EQ(headerOf(R"("definition": "OtherModel", "visibility": "Global", "multiInstance": true)"), "");
+  // A call that the component's own mapping describes needs no such header.
+  const TestBuild mapped(
+      patched(callingExt(R"("definition": "OtherModel", "visibility": "Global")", R"(, "autosar": true)"),
+              R"("autosarMapping": {"functionCallers": ["call"]})"));
+  EXPECT_FALSE(VQCG::getFilePackagingManager(mapped.model()).fileNodes.getFunctionTable().contains("ext"));
 }
 
 TEST(FilePackaging, TheModelHeaderIncludesTheHeaderOfAnExportedFunctionWithAFileOfItsOwn) {
