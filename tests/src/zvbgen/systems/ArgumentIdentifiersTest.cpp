@@ -1,4 +1,6 @@
 #include "engine/functions/FunctionCatalog.h"
+#include "ir/Type.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/systems/SystemArguments.h"
 
@@ -40,6 +42,26 @@ TEST(ArgumentIdentifiers, FollowTheMappingsNamesOfAPortFunctionAndAreRegisteredO
     EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"a", "b", "y"}));
   }
   {
+    // A class takes the names from its own mapping.
+    nlohmann::json model = nlohmann::json::parse("{" + definingF("Port", kNames) + "}");
+    model["name"] = "m";
+    model["settings"]["cppClass"] = true;
+    model["blocks"][2]["code"] = "reusable";
+    model["cppMapping"]["functions"] = model["codeMapping"]["functions"];
+    model["cppMapping"]["functions"][0]["inputArguments"] = {"left", "right"};
+    model["cppMapping"]["functions"][0]["outputArguments"] = {"total"};
+    const TestBuild build(model.dump(), Phase::Compiled);
+    EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"left", "right", "total"}));
+  }
+  {
+    // A port function that the mapping gives no prototype has registered identifiers.
+    nlohmann::json model = nlohmann::json::parse("{" + definingF("Port", kNames) + "}");
+    model["name"] = "m";
+    model["codeMapping"]["functions"][0].erase("prototype");
+    const TestBuild build(model.dump(), Phase::Compiled);
+    EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"rtu_a", "rtu_b", "rty_y"}));
+  }
+  {
     const TestBuild build(definingF("Global", kNames), Phase::Compiled);
     EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"rtu_a", "rtu_b", "rty_y"}));
   }
@@ -50,6 +72,34 @@ TEST(ArgumentIdentifiers, FollowTheMappingsNamesOfAPortFunctionAndAreRegisteredO
     model["name"] = "m";
     const TestBuild build(model.dump(), Phase::Compiled);
     EXPECT_EQ(identifiersOfF(build), (std::vector<std::string>{"rtuy_a", "rtu_b"}));
+  }
+}
+
+TEST(FlatArgumentTypes, KeepTheDimensionSymbolsOfAnArgumentWhereTheCodeKeepsThem) {
+  for (const bool keepsSymbols : {true, false}) {
+    const TestBuild build(fmt::format(R"("settings": {{"symbolicDimensions": {}}}, "dimensionSymbols": {{"N": 3}},
+      "blocks": [{{"name": "in0", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+        {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+         "callableFunctionIsGlobal": true, "blocks": [
+           {{"name": "a", "type": "ArgIn", "outputs": [{{"dims": [3], "symbolicDims": ["N"]}}]}},
+           {{"name": "y", "type": "ArgOut", "inputs": ["a"]}}]}},
+        {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"dims": [3]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
+                                      keepsSymbols),
+                          Phase::Compiled);
+    VqFcnCallCompArgInfo argument =
+        vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f")->getCompArgs().inputs.at(0);
+    const auto typeOf = [&](const VqFcnCallCompArgInfo& info) {
+      return CG::MatrixType::cast(
+          build.model()->getZVBTypeContext()->getCGTypeForIndex(VQCG::CreateFlatCGType(build.compiled(), info)));
+    };
+    const CG::MatrixType* type = typeOf(argument);
+    ASSERT_NE(type, nullptr) << keepsSymbols;
+    EXPECT_EQ(type->hasSymbolicDimensions(), keepsSymbols);
+    EXPECT_EQ(type->numElements(), CG::Size64(3));
+    // An argument without symbols of its own takes its plain dimensions.
+    argument.symbolicDimsId = 0;
+    EXPECT_FALSE(typeOf(argument)->hasSymbolicDimensions());
   }
 }
 

@@ -33,6 +33,12 @@ TEST(SystemMemorySections, NameTheirPackageWhenTheModelListsItByName) {
   EXPECT_EQ(system["SubsystemMemSecPkg"], "Pkg");
   EXPECT_FALSE(system.has("MemSecDataConstants"));
 
+  // "Default" belongs to no package: it is written unchecked and leaves the package to the other field.
+  TestBuild withDefault(sectionsModel("Default", R"("Pkg", "Other")"));
+  const Record& defaulted = withDefault.records().find("System", "Name", "<Root>/s");
+  EXPECT_EQ(defaulted["MemSecFuncInitTerm"], "Default");
+  EXPECT_EQ(defaulted["SubsystemMemSecPkg"], "Pkg");
+
   // A standalone subsystem also places its data.
   TestBuild standalone(patched(sectionsModel("Inherit from model", R"("Pkg", "Other")"),
                                R"("blocks": [{"name": "u", "type": "Inport"},

@@ -210,6 +210,22 @@ TEST(SystemMethodFcnNames, OfAReferencedModelWithMappedEntryPointsNameOneStepPer
                    {{"Output", "1"}, "multirateTID1"},
                    {{"Update", "0"}, "multirate_UpdateTID0"},
                    {{"Update", "1"}, "multirate_UpdateTID1"}}));
+  // The step of an export-function diagram, whose prototype control stays off, is named as an entry point from its
+  // base when its prototype has arguments and no naming rule: by the entry rule "$R$N$M" from the model and "step"
+  // with its rate.
+  const auto exportingWithArguments = [](nlohmann::json& model) {
+    model["settings"]["exportFunctions"] = true;
+    model["codeMapping"]["stepArguments"] = nlohmann::json::parse(R"([
+        {"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "sensor"},
+        {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "fast"},
+        {"category": "Pointer", "objectType": "Outport", "portNum": 1, "argName": "slow"}])");
+  };
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/false, "", exportingWithArguments),
+            (Names{{{"Initialize", ""}, "multirate_initialize"}, {{"Step", ""}, "multirate_step"}}));
+  EXPECT_EQ(registeredRateNames(/*isMultiTasking=*/true, "", exportingWithArguments),
+            (Names{{{"Initialize", ""}, "multirate_initialize"},
+                   {{"Step", "0"}, "multirate_step0"},
+                   {{"Step", "1"}, "multirate_step1"}}));
   // A compile that keeps the entry names of rates out names no function per rate.
   EXPECT_THAT(registeredRateNames(/*isMultiTasking=*/true, "",
                                   [](nlohmann::json& model) { model["settings"]["noRateEntryNames"] = true; }),
