@@ -25,7 +25,8 @@ std::string typeNameOf(const TestBuild& build, const Record& record, std::string
 constexpr std::string_view kArguments = R"(
   "irContext": {"ignoreDynamicMatrixBounds": true},
   "types": [{"name": "Wheel", "kind": "Bus", "elements": [{"name": "speed", "type": "double"},
-                                                          {"name": "count", "type": "int16", "dims": [2]}]},
+                                                          {"name": "count", "type": "int16", "dims": [2]},
+                                                          {"name": "wear", "type": "double", "dims": [2, 3]}]},
             {"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
   "blocks": [
     {"name": "b", "type": "Inport", "outputs": [{"type": "Wheel"}]},
@@ -74,6 +75,17 @@ TEST(CanonicalArgumentRecords, SayWhichPartOfASignalTheyPassItsTypeAndWhetherThr
   EXPECT_EQ(callArgument(0)["DeclareAsPointer"], "yes");
   EXPECT_EQ(definedArgument(1)["DeclareAsPointer"], "yes");
   EXPECT_FALSE(callArgument(1).has("BusSelElIdx"));
+  // The whole bus holds a matrix, which its flat variant, the type of its container, holds as a vector.
+  for (const Record* argument : {&callArgument(1), &definedArgument(1)}) {
+    const auto* high =
+        CG::StructType::cast(build.model()->getZVBTypeContext()->getCGTypeForIndex(argument->integer("CGTypeIdx")));
+    const auto* flat = CG::StructType::cast(
+        build.model()->getZVBTypeContext()->getCGTypeForIndex(argument->integer("ContainerCGTypeIdx")));
+    ASSERT_TRUE(high && flat);
+    EXPECT_EQ(CG::MatrixType::cast(high->fieldType(2))->numDimensions(), 2);
+    EXPECT_EQ(CG::MatrixType::cast(flat->fieldType(2))->numDimensions(), 1);
+  }
+  EXPECT_FALSE(definedArgument(2).has("ContainerCGTypeIdx"));
 
   // A source that its readers reach through a pointer to the whole array is passed so from the function around both.
   EXPECT_EQ(callArgument(2)["SignalOffset"], "[0:2]");
