@@ -170,6 +170,19 @@ TEST(ExternalInputs, NameTheStorageClassObjectAndSamplingOfTheirSignal) {
   EXPECT_TRUE(plain.has("VarGroupIdx"));
 }
 
+TEST(ExternalInputs, OfTheModelsDefaultStorageLiveInTheGroupOfThatDefault) {
+  // The default of the inputs is a legacy class that groups its data: an input that asks for the model's default is
+  // a member of that group, not a datum of the class of its own.
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Grouped", "isLegacy": true, "className": "Struct", "isGrouped": true}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "Grouped"}}},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"storageClass": "ModelDefault"}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+  const Record& u = input(build, 0);
+  EXPECT_TRUE(u.has("VarGroupIdx"));
+  EXPECT_FALSE(u.has("StorageClass"));
+}
+
 TEST(ExternalInputs, PutLargeInitialValuesInTheTableOfDataReferences) {
   TestBuild build(R"("settings": {"dataReferenceMinSize": 2}, "recordFile": {"writeDataRefs": true},
     "blocks": [{"name": "u", "type": "Inport",
@@ -260,6 +273,12 @@ TEST(ExternalPorts, NameTheBufferTheyShareUnlessItIsTheirArgument) {
        "rtb_command"},
       {"prototype control, output unshared", stepPrototype, {{{"-", "-"}, {"rtb_measured", "1"}, {"-", "-"}}}, ""},
       {"C mapping", R"("settings": {"embeddedTarget": false})", {{{"-", "-"}, {"rtb_measured", "-"}, {"-", "0"}}}},
+      {"C++ mapping",
+       R"("codeMapping": null, "settings": {"cppClass": true, "targetLang": "Cpp"}, "cppMapping": {"stepArguments": [
+           {"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "setpoint"},
+           {"category": "Value", "objectType": "Inport", "portNum": 1, "argName": "measured"},
+           {"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "command"}]})",
+       {{{"-", "-"}, {"rtb_measured", "-"}, {"-", "0"}}}},
       // Without arguments an output names no buffer.
       {"no arguments", R"("codeMapping": null)", {{{"setpoint", "-"}, {"rtb_measured", "-"}, {"-", "-"}}}},
       // The parent of a referenced model passes the buffers.

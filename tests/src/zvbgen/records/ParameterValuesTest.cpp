@@ -83,6 +83,30 @@ TEST(ParameterValues, OfEachIterationOfAForEachSubsystemReferToTheirOwnData) {
   EXPECT_THAT(values, testing::ElementsAre("3.0", "0.0", "5.0", "7.0"));
 }
 
+TEST(ParameterValues, AWorkspaceArrayReferredToHasTheLayoutOfTheCodeUnlessTheCodeIsRowMajor) {
+  for (const bool isRowMajor : {false, true}) {
+    const TestBuild build(fmt::format(R"("irContext": {{"rowMajor": {}}},
+      "workspace": {{"K": {{"value": [1, 2, 3], "dims": [3], "asArray": true, "storageClass": "ExportedGlobal"}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{{"dims": [3]}}],
+         "parameters": {{"Gain": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      isRowMajor),
+                          Phase::Named);
+    const vqParam* variable = build.model()->parameters.wsParams.front().get();
+    const ZVBGenDataRefTable& table = *build.model()->dataRefTable;
+    const ZVBGenDataRef& array =
+        table.entries().at(ZVBGenDataRefTableUtils::addTableElem(variable, vqprmeng::PreserveDimensions::No));
+    EXPECT_TRUE(array.isArray) << isRowMajor;
+    EXPECT_EQ(array.hasTargetLayout, !isRowMajor);
+    // Raw data has no layout of its own.
+    const ZVBGenDataRef& raw = table.entries().at(
+        ZVBGenDataRefTableUtils::addTableElem(variable, vqprmeng::PreserveDimensions::No,
+                                              variable->getPrmDataAttribs()->getDataAsVoidPtr(), PRM_DATA_VOID_PTR));
+    EXPECT_FALSE(raw.hasTargetLayout) << isRowMajor;
+  }
+}
+
 TEST(ParameterValues, ADynamicStringLongerThanTheBufferIsCutWithAWarning) {
   const std::string text = "\"" + std::string(299, 'a');
   // A text held as an array is not bound by the buffer either.

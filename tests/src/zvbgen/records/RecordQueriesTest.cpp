@@ -273,6 +273,17 @@ TEST(CanonicalArgumentPassing, AnOutputIsUsedInAFunctionThatComputesOrReadsIt) {
   // A merge counts through its sources, none of which is inside the function.
   EXPECT_FALSE(VQCG::BlockOutputIsUsedInVequorFunction(build.block("merged"), 0));
   EXPECT_FALSE(VQCG::IsModelRefInportConnectedToVequorFunction(build.block("merged")));
+
+  // One whose sources are inside the function counts.
+  const TestBuild inside(R"("blocks": [{"name": "in0", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "blocks": [{"name": "a", "type": "ArgIn"},
+         {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "h", "type": "Gain", "inputs": ["a"]},
+         {"name": "m", "type": "Merge", "inputs": ["g", "h"]}, {"name": "y", "type": "ArgOut", "inputs": ["m"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]},
+      {"name": "out", "type": "Outport", "inputs": ["call"]}])",
+                         Phase::Compiled);
+  EXPECT_TRUE(VQCG::BlockOutputIsUsedInVequorFunction(inside.block("f/m"), 0));
 }
 
 TEST(CanonicalArgumentPassing, OfAReferencedClassFollowTheArgumentsOfItsStepMethod) {
