@@ -518,6 +518,34 @@ TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   EXPECT_EQ(smooth.at("targetVariable").at("identifier"), function + "_rty_smooth");
 }
 
+// In library code the argument that holds a frame-based port's data holds frames too.
+TEST(SubsystemInterfaces, InLibraryCodeTheArgumentOfAFramePortHoldsFrames) {
+  const TestBuild build(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"libraries": {"filters": "filters"},
+                    "harness": {"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}},
+    "blocks": [
+      {"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": [
+         {"name": "raw", "type": "Inport", "outputs": [{"dims": [2], "frame": true}]},
+         {"name": "half", "type": "Gain", "inputs": ["raw"], "outputs": [{"dims": [2], "frame": true}],
+          "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "smooth", "type": "Outport", "inputs": ["half"]}
+      ]},
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2], "frame": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "m/filter");
+  const std::string function = filter.at("outputFunctions").at(0).at("prototype").at("name");
+  const json& raw = filter.at("inports").at(0).at("implementation");
+  EXPECT_EQ(raw.at("identifier"), function + "_rtu_raw");
+  // The argument is read only, so its frame type is a type of its own.
+  EXPECT_EQ(raw.at("type").at("kind"), "Matrix");
+  EXPECT_EQ(raw.at("type").at("dims"), json::array({2}));
+  EXPECT_EQ(raw.at("type").value("frameData", false), true);
+}
+
 // In library code a port that takes a part of its source is that part of the argument that carries the whole source.
 // (The component under test is the model's first block.)
 TEST(SubsystemInterfaces, InLibraryCodeAPartOfASourceIsAnElementOfItsArgument) {
