@@ -36,7 +36,8 @@ std::vector<std::string> listOf(const json& object, std::string_view key) {
 }
 
 // A grounded input has no data, so the inports after it move up; an input fed by a part of a wider signal is an
-// element of it; one fed by two regions is a collection of both. The inlined sibling gets no interface.
+// element of it, even a control input; one fed by two regions is a collection of both. The inlined sibling gets no
+// interface.
 TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   const TestBuild build(withInterfaces(R"(
     "rates": [{"period": 0.01}, {"period": 0.1}],
@@ -45,12 +46,14 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
       {"name": "wide", "type": "Inport", "outputs": [{"dims": [4]}]},
       {"name": "b", "type": "Inport"},
       {"name": "ctl", "type": "SubSystem", "code": "function",
-       "inputs": [null, "a", {"block": "wide", "start": 1, "width": 2}, {"sources": ["a", "b"]}],
+       "inputs": [null, "a", {"block": "wide", "start": 1, "width": 2}, {"sources": ["a", "b"]},
+                  {"block": "wide", "start": 3, "width": 1}],
        "blocks": [
          {"name": "grounded", "type": "Inport"},
          {"name": "whole", "type": "Inport"},
          {"name": "part", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "pair", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "again", "type": "ResetPort", "outputs": []},
          {"name": "g", "type": "Gain", "inputs": ["whole"], "parameters": {"Gain": {"value": 2}}},
          {"name": "y", "type": "Outport", "inputs": ["g"]}
        ]},
@@ -64,13 +67,22 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   const json descriptor = build.descriptor();
   EXPECT_THAT(descriptor.at("subsystems"), testing::SizeIs(1));
   const json& ctl = findSubsystem(descriptor, "m/ctl");
-  EXPECT_EQ(listOf(ctl, "inports"), (std::vector<std::string>{"whole", "part", "pair"}));
+  EXPECT_EQ(listOf(ctl, "inports"), (std::vector<std::string>{"whole", "part", "pair", "again"}));
   EXPECT_EQ(listOf(ctl, "outports"), std::vector<std::string>{"y"});
   EXPECT_FALSE(ctl.contains("silUnsupportedPorts"));
 
   const json& part = ctl.at("inports").at(1);
   EXPECT_EQ(part.at("implementation").at("kind"), "ArrayExpression");
   EXPECT_EQ(part.at("implementation").at("offset"), 1);
+
+  // A reset port block that shows no signal has no type of its own: the element keeps none, and the port the type of
+  // its input.
+  const json& again = ctl.at("inports").at(3);
+  EXPECT_EQ(again.at("type").at("ref"), "Double real_T");
+  EXPECT_EQ(again.at("implementation").at("kind"), "ArrayExpression");
+  EXPECT_EQ(again.at("implementation").at("offset"), 3);
+  EXPECT_FALSE(again.at("implementation").contains("type"));
+  EXPECT_FALSE(again.at("implementation").contains("codeType"));
 
   // A port of several regions has no single type.
   const json& pair = ctl.at("inports").at(2);
