@@ -398,6 +398,32 @@ TEST(SubsystemInterfaces, EachArgumentOfAReusableFunctionIsWhatItCarries) {
     {"subsystemQID": "m:4", "destinationKind": 2, "index": 2, "elementIndex": -1, "functionName": "m_rf"}]})"));
 }
 
+// A returned output whose data the interface cannot address, being of a custom storage class, is still what the
+// function returns; its data are copied to the port.
+TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 2},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "rf", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "irCapable": true, "outputs": [{"storageClass": "Custom"}],
+          "parameters": {"Gain": {"value": 3}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]}
+    ])")
+                              .descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  EXPECT_FALSE(rf.at("outports").at(0).contains("implementation"));
+  const json& step = rf.at("outputFunctions").at(0);
+  EXPECT_EQ(step.at("prototype").at("return").at("name"), "rty_y");
+  EXPECT_EQ(step.at("actualReturn"), json::parse(R"({"ref": "DataInterface y"})"));
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({"m:4_0": [
+    {"subsystemQID": "m:2", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
+}
+
 // A reusable function takes the sizes of a variable-size input as an argument of its own, and its caller passes the
 // work vector in which the block that makes the signal keeps them, which belongs to the subsystem around both.
 TEST(SubsystemInterfaces, TheSizesOfAVariableSizeInputArePassedAsTheWorkVectorThatHoldsThem) {
