@@ -2,10 +2,12 @@
 // then, where the argument carries a port, that port.
 
 #include "cgmodel/SubsystemInterfaceMaps.h"
+#include "codedescriptor/subsystems/PortQueries.h"
 #include "descriptor/DescriptorQueries.h"
 #include "descriptor/InterfaceContext.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
@@ -89,6 +91,20 @@ void movePortIntoArgument(DataInterface& port, DataInterface& argument, ZVBCG::Z
   port.setImplementation(argument.getImplementation());
 }
 
+/// For each port of the subsystem, its position in the interface's list of those ports, which leaves out the ports
+/// without data; -1 for those.
+std::vector<int> findPortPositions(const SubsystemBlock* subsystem, bool isInport) {
+  const int count = isInport ? subsystem->getGrNumInputPorts() : subsystem->getGrNumDataOutputPorts();
+  std::vector<int> positions;
+  int next = 0;
+  for (int port = 0; port < count; ++port) {
+    const vqPort* input = ZVBCG::getFedInput(subsystem, isInport, port);
+    positions.push_back(ZVBCG::carriesNoData(vqeGetActSrcs(input->getBlock(), input->getIndex()).front()) ? -1
+                                                                                                          : next++);
+  }
+  return positions;
+}
+
 bool takesArgument(const ZVB_CORE::FunctionInterfaces& functions, std::string_view name,
                    const coder::types::Type& type) {
   return std::ranges::any_of(functions, [&](const ZVB_CORE::FunctionInterfacePtr& function) {
@@ -156,6 +172,7 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
                                                         const ZVB_CORE::DataInterfaces& ports, bool isInport,
                                                         const SubsystemBlock* subsystem) {
   auto& argumentPortsByKind = m_argumentPortsByQID[QIDServiceVQ::getQIDFullString(subsystem)];
+  const std::vector<int> positions = findPortPositions(subsystem, isInport);
   for (const auto& [kind, functionsOfKind] : functions) {
     const std::vector<ArgumentPorts>& argumentPorts = argumentPortsByKind[kind];
     for (std::size_t i = 0; i < std::min(functionsOfKind.size(), argumentPorts.size()); ++i) {
@@ -164,10 +181,12 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
           // Each bind refines the one before it.
           const PortLink link{*functionsOfKind[i], argumentPorts[i], argument, isInport};
           bindPartialPortArgument(link, subsystem);
-          if (port >= vq::count(ports))
+          // The list leaves out the ports without data, so the ports after one of them have moved up.
+          const int position = port < vq::count(positions) ? positions[port] : -1;
+          if (position < 0 || position >= vq::count(ports))
             continue;
-          bindPortToArgument(link, ports[port]);
-          bindCollectionElementToArgument(link, ports[port]);
+          bindPortToArgument(link, ports[position]);
+          bindCollectionElementToArgument(link, ports[position]);
         }
       }
     }

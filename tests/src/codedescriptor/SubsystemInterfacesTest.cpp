@@ -398,6 +398,47 @@ TEST(SubsystemInterfaces, EachArgumentOfAReusableFunctionIsWhatItCarries) {
     {"subsystemQID": "m:4", "destinationKind": 2, "index": 2, "elementIndex": -1, "functionName": "m_rf"}]})"));
 }
 
+// The port lists leave out a grounded port, so the ports after it move up; each argument still carries its own port,
+// and the argument of the grounded input, the other instance's, keeps the variable made for it.
+TEST(SubsystemInterfaces, AnArgumentCarriesItsOwnPortWhereAGroundedPortIsLeftOut) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "v", "type": "Inport"},
+      {"name": "rf", "type": "SubSystem", "code": "reusable", "inputs": [null, "v"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "z", "type": "Inport"},
+         {"name": "s", "type": "Sum", "inputs": ["x", "z"]},
+         {"name": "none", "type": "Outport", "inputs": [null]},
+         {"name": "y", "type": "Outport", "inputs": ["s"]}
+      ]},
+      {"name": "rf2", "type": "SubSystem", "code": "reusable", "inputs": ["u", "v"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "z", "type": "Inport"},
+         {"name": "s", "type": "Sum", "inputs": ["x", "z"]},
+         {"name": "none", "type": "Outport", "inputs": [null]},
+         {"name": "y", "type": "Outport", "inputs": ["s"]}
+      ]},
+      {"name": "out0", "type": "Outport", "inputs": ["rf"]},
+      {"name": "out", "type": "Outport", "inputs": [{"block": "rf", "port": 1}]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "rf2", "port": 1}]}
+    ])"))
+                              .descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  EXPECT_EQ(listOf(rf, "inports"), std::vector<std::string>{"z"});
+  EXPECT_EQ(listOf(rf, "outports"), std::vector<std::string>{"y"});
+  const json& step = rf.at("outputFunctions").at(0);
+  std::vector<std::string> arguments;
+  for (const json& argument : step.at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  EXPECT_EQ(arguments, (std::vector<std::string>{"rtu_x", "rtu_z", "rty_y"}));
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 3u);
+  EXPECT_EQ(actualArgs[0].at("implementation").at("identifier"), "m_rf_rtu_x");
+  EXPECT_EQ(actualArgs[1], json::parse(R"({"ref": "DataInterface z"})"));
+  EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
+}
+
 // A returned output whose data the interface cannot address, being of a custom storage class, is still what the
 // function returns; its data are copied to the port.
 TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
