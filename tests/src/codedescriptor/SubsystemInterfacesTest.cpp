@@ -828,9 +828,10 @@ TEST(SubsystemInterfaces, DataReadFromAStoreAreCopiedFromTheReaderAndTheStore) {
 
 // A constant whose value the code has folded into its readers is described by its value where a literal can state it,
 // and by its parameter where the code still reads that; a port fed by such a literal cannot be tested alone. Another
-// block's constant output that no code reads is its own variable.
+// block's constant output that no code reads is its own variable. A value inlined from a workspace variable has none.
 TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const TestBuild build(withInterfaces(R"(
+    "workspace": {"L": {"value": 3}},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "folded", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
@@ -845,14 +846,14 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
       {"name": "held", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
        "parameters": {"Value": {"value": [3, 4], "asArray": true, "unusedInCode": true}}},
       {"name": "ctl", "type": "SubSystem", "code": "function",
-       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held", "exported"],
+       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held", "exported", "named"],
        "blocks": [
          {"name": "x", "type": "Inport"}, {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
          {"name": "c", "type": "Inport"}, {"name": "d", "type": "Inport"},
          {"name": "e", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "f", "type": "Inport", "outputs": [{"dims": [2]}]},
-         {"name": "h", "type": "Inport"},
-         {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d", "h"]},
+         {"name": "h", "type": "Inport"}, {"name": "n", "type": "Inport"},
+         {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d", "h", "n"]},
          {"name": "es", "type": "Sum", "inputs": ["e", "f"], "outputs": [{"dims": [2]}]},
          {"name": "y", "type": "Outport", "inputs": ["s"]},
          {"name": "z", "type": "Outport", "inputs": ["es"]}
@@ -860,12 +861,14 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
       {"name": "out", "type": "Outport", "inputs": ["ctl"]},
       {"name": "out2", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]},
       {"name": "exported", "type": "Constant", "rate": "constant",
-       "outputs": [{"storageClass": "ExportedGlobal", "identifier": "cval"}], "parameters": {"Value": {"value": 9}}}
+       "outputs": [{"storageClass": "ExportedGlobal", "identifier": "cval"}], "parameters": {"Value": {"value": 9}}},
+      {"name": "named", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
+       "parameters": {"Value": {"variable": "L"}}}
     ])"));
   const json descriptor = build.descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   const json& inports = ctl.at("inports");
-  ASSERT_EQ(inports.size(), 8u);
+  ASSERT_EQ(inports.size(), 9u);
 
   const json& folded = inports[1].at("implementation");
   EXPECT_EQ(folded.at("kind"), "Literal");
@@ -886,6 +889,8 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   EXPECT_EQ(held.at("storedValue"), json::parse(R"({"class": "double", "dims": [2, 1], "values": [3.0, 4.0]})"));
   // An output of a class of its own lies in no group: the port is the block's parameter, as if the output were inlined.
   EXPECT_EQ(inports[7].at("implementation"), json::parse(R"({"ref": "StructExpression exported_Value"})"));
+  // A value that the code inlines from a workspace variable has no variable, so nothing describes where it lies.
+  EXPECT_FALSE(inports[8].contains("implementation"));
 
   const std::vector<std::string> unsupported = ctl.at("silUnsupportedPorts");
   EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:10", "m:14", "m:15"}));
