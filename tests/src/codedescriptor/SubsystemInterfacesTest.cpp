@@ -439,6 +439,35 @@ TEST(SubsystemInterfaces, AnArgumentCarriesItsOwnPortWhereAGroundedPortIsLeftOut
   EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
 }
 
+// The signal of an enable input that the subsystem reads is an argument of its own, but no data port's: the caller
+// passes the variable made for it, while the port lists the enable input.
+TEST(SubsystemInterfaces, AnArgumentThatCarriesAnEnableSignalCarriesNoPort) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "e", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["u", "e"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "on", "type": "EnablePort"},
+         {"name": "g", "type": "Sum", "inputs": ["x", "on"]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["s"]}
+    ])"))
+                              .descriptor();
+  const json& s = findSubsystem(descriptor, "m/s");
+  EXPECT_EQ(listOf(s, "inports"), (std::vector<std::string>{"x", "on"}));
+  const json& step = s.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  ASSERT_EQ(arguments.size(), 3u);
+  EXPECT_EQ(arguments[1].at("name"), "rtu_x");
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 3u);
+  EXPECT_EQ(actualArgs[0].at("implementation").at("identifier"), "m_s_" + arguments[0].at("name").get<std::string>());
+  EXPECT_EQ(actualArgs[1], json::parse(R"({"ref": "DataInterface x"})"));
+  EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
+}
+
 // A returned output whose data the interface cannot address, being of a custom storage class, is still what the
 // function returns; its data are copied to the port.
 TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
