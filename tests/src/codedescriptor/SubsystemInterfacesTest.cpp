@@ -468,6 +468,43 @@ TEST(SubsystemInterfaces, AnArgumentThatCarriesAnEnableSignalCarriesNoPort) {
   EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
 }
 
+// An outport of two regions is a collection of both, and each output argument carries the element of its own region.
+TEST(SubsystemInterfaces, EachOutputArgumentOfAnOutportOfTwoRegionsCarriesItsRegion) {
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "rf", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "irCapable": true, "parameters": {"Gain": {"value": 3}}},
+         {"name": "k", "type": "Gain", "inputs": ["x"], "irCapable": true, "parameters": {"Gain": {"value": 4}}},
+         {"name": "y", "type": "Outport", "inputs": [{"sources": ["g", "k"]}]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]}
+    ])")
+                              .descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  const json& y = rf.at("outports").at(0).at("implementation");
+  ASSERT_EQ(y.at("kind"), "TypedCollection");
+  const json& elements = y.at("elements");
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].at("identifier"), "rtb_g");
+  EXPECT_EQ(elements[1].at("identifier"), "rtb_k");
+
+  const json& step = rf.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(arguments.size(), 4u);
+  ASSERT_EQ(actualArgs.size(), 4u);
+  for (const int position : {1, 2}) {
+    EXPECT_EQ(arguments[position].at("ioType"), 2) << position;
+    EXPECT_EQ(actualArgs[position].at("graphicalName"), "y") << position;
+  }
+  EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "Variable rtb_g"})"));
+  EXPECT_EQ(actualArgs[2].at("implementation"), json::parse(R"({"ref": "Variable rtb_k"})"));
+}
+
 // A returned output whose data the interface cannot address, being of a custom storage class, is still what the
 // function returns; its data are copied to the port.
 TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
