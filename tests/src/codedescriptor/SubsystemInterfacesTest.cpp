@@ -505,6 +505,38 @@ TEST(SubsystemInterfaces, EachOutputArgumentOfAnOutportOfTwoRegionsCarriesItsReg
   EXPECT_EQ(actualArgs[2].at("implementation"), json::parse(R"({"ref": "Variable rtb_k"})"));
 }
 
+// An output that two outports write, one of them through a subsystem inside that passes it on, is one argument: it
+// carries each of the two outports in turn, the later one last, and the inner subsystem's outport not at all.
+TEST(SubsystemInterfaces, AnOutputArgumentThatTwoOutportsWriteCarriesTheLaterOne) {
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "rf", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 3}}},
+         {"name": "inner", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
+            {"name": "i", "type": "Inport"},
+            {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]},
+         {"name": "w", "type": "Outport", "inputs": ["inner"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]},
+      {"name": "out2", "type": "Outport", "inputs": [{"block": "rf", "port": 1}]}
+    ])")
+                              .descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  EXPECT_EQ(listOf(rf, "outports"), (std::vector<std::string>{"y", "w"}));
+  const json& step = rf.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  ASSERT_EQ(arguments.size(), 3u);
+  EXPECT_EQ(arguments[1].at("ioType"), 2);
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 3u);
+  EXPECT_EQ(actualArgs[1], json::parse(R"({"ref": "DataInterface w"})"));
+}
+
 // A returned output whose data the interface cannot address, being of a custom storage class, is still what the
 // function returns; its data are copied to the port.
 TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
