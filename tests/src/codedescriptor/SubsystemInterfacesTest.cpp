@@ -439,6 +439,41 @@ TEST(SubsystemInterfaces, AnArgumentCarriesItsOwnPortWhereAGroundedPortIsLeftOut
   EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
 }
 
+// A port whose first region is grounded is left out, and no argument carries it: the argument of its whole source
+// finds no data there, so each argument keeps the variable made for it.
+TEST(SubsystemInterfaces, AnArgumentOfAPortWhoseFirstRegionIsGroundedCarriesNoPort) {
+  const json descriptor = TestBuild(R"(
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1},
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "blocks": [
+      {"name": "b", "type": "Inport"},
+      {"name": "gnd", "type": "Ground", "outputs": [{"dims": [2]}]},
+      {"name": "ctl", "type": "SubSystem", "code": "reusable",
+       "inputs": [{"sources": [{"block": "gnd", "start": 1, "width": 1}, "b"]}], "blocks": [
+         {"name": "pair", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "g", "type": "Gain", "inputs": ["pair"], "outputs": [{"dims": [2]}],
+          "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])")
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_FALSE(ctl.contains("inports"));
+  const json& step = ctl.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(arguments.size(), 4u);
+  ASSERT_EQ(actualArgs.size(), 4u);
+  for (const int position : {0, 1}) {
+    EXPECT_EQ(arguments[position].at("ioType"), 0) << position;
+    EXPECT_EQ(actualArgs[position].at("implementation").at("identifier"),
+              "m_ctl_" + arguments[position].at("name").get<std::string>())
+        << position;
+  }
+  EXPECT_FALSE(descriptor.contains("dataCopyMap"));
+}
+
 // The signal of an enable input that the subsystem reads is an argument of its own, but no data port's: the caller
 // passes the variable made for it, while the port lists the enable input.
 TEST(SubsystemInterfaces, AnArgumentThatCarriesAnEnableSignalCarriesNoPort) {
