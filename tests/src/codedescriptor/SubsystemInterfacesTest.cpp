@@ -439,6 +439,37 @@ TEST(SubsystemInterfaces, AnArgumentCarriesItsOwnPortWhereAGroundedPortIsLeftOut
   EXPECT_EQ(actualArgs[2], json::parse(R"({"ref": "DataInterface y"})"));
 }
 
+// Where the whole source of a port's first region is a local block output, which has no entry of its own, nothing
+// describes the argument after that region by the source: it carries its own region, and nothing is copied.
+TEST(SubsystemInterfaces, AnArgumentAfterAPartOfALocalOutputCarriesItsOwnRegion) {
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4]}], "parameters": {"Gain": {"value": 2}}},
+      {"name": "rf", "type": "SubSystem", "code": "reusable",
+       "inputs": [{"sources": [{"block": "pre", "start": 1, "width": 2}, "b"]}], "blocks": [
+         {"name": "x", "type": "Inport", "outputs": [{"dims": [3]}]},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}], "irCapable": true,
+          "parameters": {"Gain": {"value": 5}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]}
+    ])")
+                              .descriptor();
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  const json& regions = rf.at("inports").at(0).at("implementation").at("elements");
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(regions[0].at("baseRegion").at("identifier"), "rtb_pre");
+  const json& actualArgs = rf.at("outputFunctions").at(0).at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 4u);
+  EXPECT_EQ(actualArgs[0].at("implementation"), json::parse(R"({"ref": "ArrayExpression"})"));
+  EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "StructExpression b"})"));
+  EXPECT_FALSE(descriptor.contains("dataCopyMap"));
+}
+
 // A port whose first region is grounded is left out, and no argument carries it: the argument of its whole source
 // finds no data there, so each argument keeps the variable made for it.
 TEST(SubsystemInterfaces, AnArgumentOfAPortWhoseFirstRegionIsGroundedCarriesNoPort) {
