@@ -261,6 +261,21 @@ TEST(Parameters, EachKindOfParameterHasItsNameQidAndImplementation) {
                                                        "prmIdxMap = containers.Map;\n%endfunction\n\n"));
 }
 
+// Parameters whose default class puts them into an unstructured coder data group are each a variable of that group,
+// volatile as the group's memory is; neither a workspace variable nor a block's own value adds a qualifier of its own.
+TEST(Parameters, AParameterOfAnUnstructuredGroupIsAVariableWithTheGroupsQualifiers) {
+  const json parameters =
+      TestBuild(example("dictionary",
+                        R"("codeMapping": {"defaults": {"Parameters": {"storageClass": "9a4f0c1e-measurement"}}})"))
+          .descriptor()["parameters"];
+  for (const std::string_view name : {"Kp", "Dialog:InitialCondition"}) {
+    const json implementation = entryNamed(parameters, name)["implementation"];
+    EXPECT_EQ(implementation["kind"], "Variable") << name;
+    EXPECT_EQ(implementation["type"]["ref"], "Double volatile real_T") << name;
+    EXPECT_EQ(implementation["owner"], "dictionary") << name;
+  }
+}
+
 // In inlined code a variable of the model's default class maps to interfaced variables: it is a member of the
 // parameter structure, and still listed for the template side to set, unless functions of its class reach it.
 TEST(Parameters, InInlinedCodeAModelDefaultVariableIsListedForTheTemplateSideUnlessFunctionsReachIt) {
