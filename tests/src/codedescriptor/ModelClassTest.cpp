@@ -85,6 +85,32 @@ TEST(ModelClass, EachArgumentOfTheStepMethodKeepsTheNameOfItsPortWhereverTheResu
   EXPECT_EQ(step["prototype"]["arguments"][0]["type"]["ref"], "Matrix real_T[4]");
 }
 
+// Where the code holds arrays in standard containers, an array port is still passed as the plain array of its elements.
+TEST(ModelClass, AnArrayPortHeldInAStandardContainerIsPassedAsThePlainArray) {
+  const std::string arguments = fmt::format(
+      R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+          "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [{}, {}]}}}},
+        "irContext": {{"staticMatrixContainerType": 2}},
+        "blocks": [
+          {{"name": "setpoint", "type": "Inport", "outputs": [{{"dims": [4]}}]}},
+          {{"name": "g", "type": "Gain", "inputs": ["setpoint"], "outputs": [{{"dims": [4]}}],
+           "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "command", "type": "Outport", "inputs": ["g"]}}])",
+      argument("Pointer", "Inport", 0, "setpoint"), argument("Pointer", "Outport", 0, "command"));
+  const json descriptor = TestBuild(cppClass(arguments)).descriptor();
+  const json& prototype = descriptor["outputFunctions"][0]["prototype"];
+  EXPECT_THAT(memberNamesOf(prototype["arguments"]), testing::ElementsAre("setpoint", "command"));
+  std::map<std::string, json> types;
+  for (const json& type : descriptor["types"])
+    types[type.value("id", "")] = type;
+  for (const json& argument : prototype["arguments"]) {
+    const json& type = types[argument["type"]["ref"].get<std::string>()];
+    EXPECT_EQ(type["kind"], "Matrix") << argument["name"];
+    EXPECT_EQ(type["dims"], json::array({4})) << argument["name"];
+    EXPECT_EQ(type["baseType"]["ref"], "Double real_T") << argument["name"];
+  }
+}
+
 // Of two outports passed by value the later is returned and neither is an argument.
 TEST(ModelClass, TheStepMethodReturnsTheLastOutportPassedByValueAndTakesNoneOfThemAsArguments) {
   const std::string arguments = fmt::format(
