@@ -151,6 +151,17 @@ TEST(SetUpForCodeGeneration, IdentifiersThatExistAlreadyStay) {
   EXPECT_EQ(context.getNameSpace()->getGlobalVariableNames(), names);
 }
 
+// In an accelerated build the block structure "S" reserves "S_", which the dictionary has given the child structure.
+TEST(SetUpForCodeGeneration, IdentifiersThatCannotBeMadeLeaveNoneBehind) {
+  TestBuild build(example("gain", R"("settings": {"acceleration": true, "internalIdentifiers": "Dictionary",
+    "internalIdentifierFile": "ids.dd", "dataDictionaries": {"ids.dd": {"Internal.tChildBlkStruct": "S_"}}})"),
+                  Phase::Prepared);
+  const Refusal clash = refusalOf([&] { build.runThrough(Phase::Compiled); });
+  EXPECT_EQ(clash.id, "Vequor:Engine:ZVBReservedIdentifier");
+  EXPECT_THAT(clash.arguments, testing::ElementsAre("S_"));
+  EXPECT_EQ(build.model()->getZVBContext()->getNameSpace()->getGlobalVariableNames(), nullptr);
+}
+
 TEST(SetUpForCodeGeneration, EachServiceIsMadeOnlyWhenTheEnvironmentAsksForIt) {
   const struct {
     std::string_view services;

@@ -189,28 +189,41 @@ TEST_F(CanonicalIOPass, ABlockThatUpdatesFromAValueOfAnotherTaskKeepsItsSystemsO
 }
 
 TEST_F(CanonicalIOPass, AChainOfLayoutBlocksMakesItsLastOutputTheSystemsAndItsParentsToo) {
-  // `p` copies its input through two layout blocks; its parent `w` sees that output laid out from outside.
-  compute(R"("blocks": [{"name": "u", "type": "Inport"},
-    {"name": "w", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
-      {"name": "in", "type": "Inport"},
-      {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
-        {"name": "in", "type": "Inport"},
-        {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
-        {"name": "copy2", "type": "Concatenate", "memoryLayout": true, "inputs": ["copy", "copy"],
-         "outputs": [{"dims": [2]}]},
-        {"name": "out", "type": "Outport", "inputs": ["copy2"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["p"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["w"]}])");
+  // `p` copies its input through two layout blocks, the second of which also reads the input itself. `w` reads that
+  // output only inside, through `k`.
+  const auto model = [](std::string_view secondReads) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "w", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "p", "type": "SubSystem", "code": "function", "inputs": ["in"], "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]}},
+          {{"name": "copy2", "type": "Concatenate", "memoryLayout": true, "inputs": ["copy", "{}"],
+           "outputs": [{{"dims": [2]}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["copy2"]}}]}},
+        {{"name": "k", "type": "Gain", "inputs": ["p"], "outputs": [{{"dims": [2]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["w"]}}])",
+                       secondReads);
+  };
   const auto outputsOf = [&](std::string_view path) {
     std::vector<std::string> blocks;
     for (const compCanonicalIO::Output& output : system(path)->getCanonicalIO()->outputs)
       blocks.push_back(output.port->getBlock()->getFullPath());
     return blocks;
   };
+  compute(model("in"));
   EXPECT_THAT(outputsOf("w/p"), testing::ElementsAre("m/w/p/copy2"));
-  // What feeds the last layout block inside the system is marked too, through the first, which it reads twice.
+  // What feeds the last layout block inside the system is marked too, through the first.
   EXPECT_TRUE(build_->block("w/p/copy")->getOutputPort(0)->isCanonicalOutput());
   EXPECT_THAT(inputsOf("w"), testing::ElementsAre("m/u"));
+  // The parent sees that output laid out straight from outside, so it is the parent's too, though it stays inside.
+  EXPECT_THAT(outputsOf("w"), testing::ElementsAre("m/w/k", "m/w/p/copy2"));
+
+  // Laid out only from what the child makes itself, it is not.
+  compute(model("copy"));
+  EXPECT_THAT(outputsOf("w/p"), testing::ElementsAre("m/w/p/copy2"));
+  EXPECT_THAT(outputsOf("w"), testing::ElementsAre("m/w/k"));
 }
 
 TEST_F(CanonicalIOPass, AFunctionThatTheEngineInsertedTakesInputsOnlyWhereItsNodeSaysSo) {
@@ -245,6 +258,86 @@ TEST_F(CanonicalIOPass, AnOptimizedInterfacePassesNeitherATestPointNorAGround) {
   // The port blocks are virtual, so the reader's inputs carry the mark of an outside source, passed or not.
   for (int port = 0; port < 3; ++port)
     EXPECT_TRUE(build_->block("o/s")->getInputPort(port)->isCanonicalInput()) << port;
+
+  // A referenced model passes a test-pointed root input all the same.
+  const auto testPointedRootInput = [](std::string_view settings) {
+    return fmt::format(R"("settings": {{{}}}, "blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"testPoint": true}}]}},
+      {{"name": "o", "type": "SubSystem", "code": "function", "optimizedInterface": true, "inputs": ["u"],
+       "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["a"]}},
+                  {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["o"]}}])",
+                       settings);
+  };
+  compute(testPointedRootInput(""));
+  EXPECT_TRUE(inputsOf("o").empty());
+  compute(testPointedRootInput(R"("modelReferenceTarget": "Code")"));
+  EXPECT_THAT(inputsOf("o"), testing::ElementsAre("m/u"));
+}
+
+TEST_F(CanonicalIOPass, AReaderUnderATighterConditionThanAReusableCallerTakesNoArgumentsFromOutside) {
+  // `gen` in `caller` calls the function-call system `f`, whose `k` exists only under MODE == 1.
+  const auto model = [](std::string_view callerCode, std::string_view readerCondition) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "caller", "type": "SubSystem", "code": "{}", "blocks": [
+        {{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+        {{"name": "call", "type": "Outport", "inputs": ["gen"]}}]}},
+      {{"name": "f", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall",
+       "inputs": ["u", "caller"], "blocks": [
+         {{"name": "in", "type": "Inport"}}, {{"name": "trigger", "type": "TriggerPort", "outputs": []}},
+         {{"name": "k", "type": "Gain", "inputs": ["in"] {}}},
+         {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                       callerCode, readerCondition);
+  };
+  constexpr std::string_view kTighter = R"(, "variant": {"condition": "MODE == 1"})";
+  const struct {
+    std::string_view callerCode;
+    std::string_view readerCondition;
+    bool takesInput;
+    bool marksCaller;
+  } cases[] = {
+      {"reusable", kTighter, false, true},
+      // An Auto caller is marked, and the argument stays.
+      {"auto", kTighter, true, true},
+      // A caller that is a plain function, or a reader under no condition, leaves both as they are.
+      {"function", kTighter, true, false},
+      {"reusable", "", true, false},
+  };
+  for (const auto& [callerCode, readerCondition, takesInput, marksCaller] : cases) {
+    compute(model(callerCode, readerCondition));
+    EXPECT_EQ(inputsOf("f"), takesInput ? std::vector<std::string>{"m/u"} : std::vector<std::string>{})
+        << callerCode << readerCondition;
+    EXPECT_EQ(build_->subsystem("caller")->hasInlineVariantMark(), marksCaller) << callerCode << readerCondition;
+  }
+}
+
+TEST(CanonicalIOPruning, AnOptimizedInterfaceDoesNotReachThroughAFunctionWithoutArguments) {
+  // `k` lies in `inner`, a function of its own without arguments, inside the optimized `o`.
+  const auto model = [](std::string_view innerFacts) {
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "o", "type": "SubSystem", "code": "function", "optimizedInterface": true, "inputs": ["u"], "blocks": [
+        {{"name": "a", "type": "Inport"}},
+        {{"name": "inner", "type": "SubSystem", "code": "function", {} "inputs": ["a"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["x"]}},
+          {{"name": "z", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["inner"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["o"]}}])",
+                       innerFacts);
+  };
+  const auto inputsOf = [](const TestBuild& build, std::string_view path) {
+    std::vector<std::string> sources;
+    for (const compCanonicalIO::Input& input : build.subsystem(path)->GetSubsystemCompInfo()->getCanonicalIO()->inputs)
+      sources.push_back(input.source.getBlock()->getFullPath());
+    return sources;
+  };
+  const TestBuild crossing(model(""), Phase::Compiled);
+  EXPECT_TRUE(inputsOf(crossing, "o").empty());
+  EXPECT_TRUE(crossing.subsystem("o")->isSwitchedToNonreused());
+  // A function that takes arguments itself is no such barrier.
+  const TestBuild optimized(model(R"("optimizedInterface": true,)"), Phase::Compiled);
+  EXPECT_THAT(inputsOf(optimized, "o"), testing::ElementsAre("m/u"));
+  EXPECT_FALSE(optimized.subsystem("o")->isSwitchedToNonreused());
 }
 
 } // namespace

@@ -260,13 +260,17 @@ TEST(CodeForms, EachRuleTakesTheOptionToItsForm) {
     EXPECT_EQ(codeOf(build, "s"), code) << subsystem << settings;
     EXPECT_EQ(build.warnings(), warnings) << subsystem << settings;
   }
-  // A library subsystem that is not reused is no library subsystem any more.
-  const TestBuild library(
-      rootOf(
-          {pair("s", "reusable",
-                R"("reusableLibrary": true, "referenceBlock": "filters/pair", "system": {"cannotBeReused": true},)")}),
-      Phase::Compiled);
-  EXPECT_FALSE(library.subsystem("s")->getCompiledReusableLibrarySS());
+  // A library subsystem that is not reused is no library subsystem any more, also where shared code would hold it.
+  for (const std::string_view settings : {"", R"(, "settings": {"sharedFunctions": true})"}) {
+    const TestBuild library(
+        rootOf({pair(
+            "s", "reusable",
+            R"("reusableLibrary": true, "referenceBlock": "filters/pair", "system": {"cannotBeReused": true},)")}) +
+            std::string(settings),
+        Phase::Compiled);
+    EXPECT_FALSE(library.subsystem("s")->getCompiledReusableLibrarySS()) << settings;
+    EXPECT_EQ(codeOf(library, "s"), ZVBSYS_NONREUSED_FCN) << settings;
+  }
 }
 
 // Under the prototype of a referenced model's step function, a chart whose functions take its data cannot keep
@@ -305,6 +309,56 @@ TEST(CodeForms, AChartThatDefinesCallableFunctionsIsNeverInlined) {
   const TestBuild build(model + R"(, "callableFunctions": {"tick": {"block": "s/f", "definition": "ThisModel"}})",
                         Phase::Compiled);
   EXPECT_EQ(codeOf(build, "s"), ZVBSYS_NONREUSED_FCN);
+
+  // Inside a rate-grouped callable function its functions need data of their own: it is reusable.
+  const auto inFunction = [](std::string_view rateGrouped) {
+    return fmt::format(
+        R"("settings": {{"embeddedTarget": true}}, "blocks": [{{"name": "in0", "type": "Inport"}},
+      {{"name": "g", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "g",
+       "callableFunctionIsGlobal": true, "callableFunctionIsRateGrouped": {}, "blocks": [
+         {{"name": "u", "type": "ArgIn"}}, {}, {{"name": "y", "type": "ArgOut", "inputs": ["s"]}}]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "g", "inputs": ["in0"]}},
+      {{"name": "out", "type": "Outport", "inputs": ["call"]}}])",
+        rateGrouped,
+        chart("s", "inline", R"({"hasSubFunctions": true, "hasReusableCalls": true, "exportsFunctions": true})"));
+  };
+  EXPECT_EQ(codeOf(TestBuild(inFunction("true"), Phase::Compiled), "g/s"), ZVBSYS_REUSED_FCN);
+  EXPECT_EQ(codeOf(TestBuild(inFunction("false"), Phase::Compiled), "g/s"), ZVBSYS_INLINED);
+}
+
+// A function-call system of several rates that a chart calls keeps a function of its own, so that each rate's code
+// can be called.
+TEST(CodeForms, AFunctionCallSystemOfSeveralRatesCalledFromAChartIsNotInlined) {
+  const auto model = [](std::string_view code, std::string_view secondRate) {
+    return fmt::format(R"("rates": [{{"period": 1}}, {{"period": 2}}], "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "ch", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {{"name": "f", "type": "B-Function", "inputs": ["in"],
+         "outputs": [{{"type": "fcn_call"}}], "chartFunction": {{}}}},
+        {{"name": "out", "type": "Outport", "inputs": ["f"]}}]}},
+      {{"name": "s", "type": "SubSystem", "code": "{}", "subsystemType": "FunctionCall", "inputs": ["u", "ch"],
+       "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "trigger", "type": "TriggerPort", "outputs": []}},
+        {{"name": "a", "type": "Gain", "inputs": ["in"], "rate": 0}},
+        {{"name": "b", "type": "Gain", "inputs": ["a"], "rate": {}}},
+        {{"name": "out", "type": "Outport", "inputs": ["b"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                       code, secondRate);
+  };
+  const struct {
+    std::string_view code;
+    std::string_view secondRate;
+    ZVBSysCode form;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"auto", "1", ZVBSYS_REUSED_FCN, {}},
+      {"inline", "1", ZVBSYS_REUSED_FCN, {"Vequor:Engine:FcnCallSysWithMulTidsCalledFromLMBfcn"}},
+      // Of one rate it is inlined as asked.
+      {"inline", "0", ZVBSYS_INLINED, {}},
+  };
+  for (const auto& [code, secondRate, form, warnings] : cases) {
+    const TestBuild build(model(code, secondRate), Phase::Compiled);
+    EXPECT_EQ(codeOf(build, "s"), form) << code << secondRate;
+    EXPECT_EQ(build.warnings(), warnings) << code << secondRate;
+  }
 }
 
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {

@@ -39,6 +39,29 @@ TEST(ModelParameterValues, AddOneReferenceForTheValueAndOnePerPartition) {
   EXPECT_EQ(*static_cast<const double*>(second.data), 2.0);
 }
 
+TEST(ModelParameterValues, AReferenceKeepsTheDimensionsOfAnNDimensionalParameter) {
+  const auto referenceOf = [](std::string_view preserved) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+        11, 12], "dims": [2, 2, 3], "preserveDimensions": {}}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                      preserved),
+                          Phase::Named);
+    const int index = VQCG::ModelParameterValueVQCGImpl(build.block("g")->getCompRTP(0)).ComputeVQDataRef().front();
+    return build.model()->dataRefTable->entries().at(index);
+  };
+  const ZVBGenDataRef nd = referenceOf("true");
+  EXPECT_TRUE(zvbgenIsDataND(&nd));
+  EXPECT_THAT(nd.dims, testing::ElementsAre(2, 2, 3));
+  // Its first extent is the rows, the others folded into the columns, as for any matrix.
+  EXPECT_EQ(nd.numRows, 2);
+  EXPECT_EQ(nd.numCols, 6);
+  const ZVBGenDataRef matrix = referenceOf("false");
+  EXPECT_FALSE(zvbgenIsDataND(&matrix));
+  EXPECT_EQ(matrix.numRows, 2);
+  EXPECT_EQ(matrix.numCols, 6);
+}
+
 TEST(ModelParameterValues, KeptInTheModelAreWrittenAsTheirReferences) {
   const ReferencingBuild build;
   const int first = build.numEntries();

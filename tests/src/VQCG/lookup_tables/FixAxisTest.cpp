@@ -10,15 +10,16 @@ namespace {
 constexpr std::string_view kQuarters =
     R"("types": [{"name": "quarters", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 2}])";
 
-/// The fixed-axis description of the first axis of a one-block lookup table.
+/// The fixed-axis description of one axis (the first by default) of a one-block lookup table.
 ZVB_CORE::FixAxisMetadata describeAxis(std::string_view breakpoints, std::string_view table = "[1, 2, 3, 4]",
-                                       std::string_view dialog = R"({"breakpoints": "ExplicitValues"})") {
+                                       std::string_view dialog = R"({"breakpoints": "ExplicitValues"})",
+                                       int dimension = 0) {
   TestBuild build(fmt::format(R"({}, "blocks": [
     {{"name": "u", "type": "Inport"}},
     {{"name": "t", "type": "LookupND", "inputs": ["u"], "lookup": {},
-     "parameters": {{"Table": {{"value": {}}}, "Breakpoints1": {}}}}},
+     "parameters": {{"Table": {{"value": {}}}, "Breakpoints{}": {}}}}},
     {{"name": "y", "type": "Outport", "inputs": ["t"]}}])",
-                              kQuarters, dialog, table, breakpoints),
+                              kQuarters, dialog, table, dimension + 1, breakpoints),
                   Phase::Prepared);
   host::createRecordRun(build);
   host::buildHierarchyMap(build);
@@ -26,7 +27,8 @@ ZVB_CORE::FixAxisMetadata describeAxis(std::string_view breakpoints, std::string
   const VQBlock* block = build.block("t");
   const VQCG::FixAxisLookupTableHelper helper(block, *VQCG::GraphicalBlock_Impl::find(block));
   VQCG::Breakpoint axis;
-  helper.populateFixAxisMetadata(VQCG::LookupTable(), block, helper.getBreakpointParameter(block, 0), axis, 0);
+  helper.populateFixAxisMetadata(VQCG::LookupTable(), block, helper.getBreakpointParameter(block, dimension), axis,
+                                 dimension);
   EXPECT_NE(axis.fixAxisMetadata, nullptr);
   return axis.fixAxisMetadata ? *axis.fixAxisMetadata : ZVB_CORE::FixAxisMetadata();
 }
@@ -76,6 +78,17 @@ TEST(FixAxis, ReadsNoMoreBreakpointsThanTheParameterHolds) {
   EXPECT_EQ(single.numPoints, 1U);
   EXPECT_DOUBLE_EQ(single.firstPoint, 7);
   EXPECT_DOUBLE_EQ(single.spacing, 0);
+
+  // So does a table of one column.
+  EXPECT_EQ(describeAxis(R"({"value": [0, 1, 2, 4, 8]})", "[[1], [2], [3], [4], [5]]",
+                         R"({"breakpoints": "ExplicitValues", "dimensions": 2})")
+                .numPoints,
+            5U);
+  // An axis beyond the table's dimensions, whose last extent of 1 the table leaves out, has one point.
+  const ZVB_CORE::FixAxisMetadata beyond = describeAxis(R"({"value": [3, 4]})", "[[1, 2], [3, 4]]",
+                                                        R"({"breakpoints": "ExplicitValues", "dimensions": 3})", 2);
+  EXPECT_EQ(beyond.numPoints, 1U);
+  EXPECT_DOUBLE_EQ(beyond.firstPoint, 3);
 }
 
 } // namespace

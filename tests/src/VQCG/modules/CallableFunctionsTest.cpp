@@ -107,5 +107,25 @@ TEST(CallableFunctions, AnInputAndAnOutputOfOneNameAreOneArgument) {
   EXPECT_TRUE(inOutOf("").empty());
 }
 
+TEST(CallableFunctions, AReaderOfAnArgumentAndAnotherSignalTakesBothAsInputs) {
+  // Without pairing, `t` reads the argument `a` and the constant `c` through one port.
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "in0", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn", "argumentName": "x"}, {"name": "c", "type": "Constant"},
+       {"name": "both", "type": "Mux", "virtual": true, "inputs": ["a", "c"], "outputs": [{"dims": [2]}]},
+       {"name": "t", "type": "Gain", "inputs": ["both"], "outputs": [{"dims": [2]}]},
+       {"name": "y", "type": "ArgOut", "argumentName": "w", "inputs": ["t"]}]},
+    {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{"dims": [2]}]},
+    {"name": "out", "type": "Outport", "inputs": ["call"]}])",
+                        Phase::Compiled);
+  std::vector<std::string> sources;
+  for (const compCanonicalIO::Input& input : build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO()->inputs)
+    sources.push_back(input.source.getBlock()->getFullPath());
+  EXPECT_THAT(sources, testing::ElementsAre("m/f/a", "m/f/c"));
+  EXPECT_TRUE(build.block("f/t")->getInputPort(0)->isCanonicalInput());
+}
+
 } // namespace
 } // namespace test
