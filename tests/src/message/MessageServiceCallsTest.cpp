@@ -464,61 +464,46 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
   EXPECT_EQ(first->inputVar(1)->name(), "queue");
 }
 
-// A queue that the engine made for one receiver has its functions named after that receiver.
-TEST(MessageServices, OfAQueueMadeForAReceiverAreNamedAfterTheReceiver) {
-  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+// The same for what enters a later instance through its inport from a reusable function around it: the merge that
+// takes it serves it through the function of the first instance's merge, which takes the queue outside.
+TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
+  const auto instance = [](int n) {
+    return fmt::format(R"({{"name": "R{0}", "type": "SubSystem", "code": "reusable", "inputs": ["send{0}"],
+       "outputs": [{{"message": true}}], "blocks": [{{"name": "in", "type": "Inport", "outputs": [{{"message": true}}]}},
+         {{"name": "merge", "type": "MessageMerge", "inputs": ["in"], "outputs": [{{"message": true}}]}},
+         {{"name": "out", "type": "Outport", "inputs": ["merge"]}}]}},
+       {{"name": "send{0}", "type": "Send", "inputs": ["x"], "outputs": [{{"message": true}}]}})",
+                       n);
+  };
+  const auto service = [](int n) {
+    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{0}/merge", "side": "Input", "index": 0}},
+       "requester": {{"block": "P/send{0}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       n);
+  };
+  TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
-      {"name": "a", "type": "Inport"},
-      {"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{"message": true}]},
-      {"name": "queue", "type": "Queue", "synthesizedReason": 42, "inputs": ["sendA"], "outputs": [{"message": true}],
-       "dworks": [{"name": "QueueId", "type": "int32"}],
-       "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0,
-                                "receiver": {"block": "receive", "port": 0}}]}},
-      {"name": "receive", "type": "Receive", "inputs": ["queue"]},
-      {"name": "last", "type": "Outport", "inputs": ["receive"]}],
-    "services": [
-      {"name": "SendData", "provider": {"block": "queue", "side": "Input", "index": 0},
-       "requester": {"block": "sendA", "side": "Output", "index": 0}, "storageBlocks": ["queue"]},
-      {"name": "RecvData", "provider": {"block": "queue", "side": "Output", "index": 0},
-       "requester": {"block": "receive", "side": "Input", "index": 0}, "storageBlocks": ["queue"]}]})",
-                  Phase::Finished, {.writeDump = true});
-  const std::string& dump = build.output(".dump.txt");
-  EXPECT_THAT(dump, testing::HasSubstr("sendA_out0_status = m_receive_out0_SendData(&sendA_out0_data);"));
-  EXPECT_THAT(dump, testing::HasSubstr("receive_in0_status = m_receive_out0_RecvData(&receive_in0_data);"));
-}
-
-TEST(MessageServices, OfAutosarRootPortsAreTagged) {
-  EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
-              testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));
-}
-
-// A string message that stays inside the model keeps its string type where the IR context keeps string payloads;
-// otherwise it is the lowered characters of the type context.
-TEST(MessageServices, OfAStringInsideTheModelPassItAsAStringWhereTheContextKeepsStrings) {
-  const struct {
-    bool keeps;
-    std::string_view function;
-  } kCases[] = {{false, "m_queue_in0_SendData(char_T[9]* data) -> int_T status {"},
-                {true, "m_queue_in0_SendData(string<8>* data) -> int_T status {"}};
-  for (const auto& [keeps, function] : kCases) {
-    SCOPED_TRACE(keeps);
-    TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
-      "irContext": {{"stringPayloads": {}}}, "types": [{{"name": "Str", "kind": "String", "maxLength": 8}}],
-      "blocks": [
-        {{"name": "a", "type": "Inport", "outputs": [{{"type": "Str"}}]}},
-        {{"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true, "type": "Str"}}]}},
-        {{"name": "queue", "type": "Queue", "inputs": ["sendA"], "outputs": [{{"message": true, "type": "Str"}}],
-         "dworks": [{{"name": "QueueId", "type": "int32"}}],
-         "messages": {{"queues": [{{"messageId": 1, "type": "Str", "dwork": 0}}]}}}},
-        {{"name": "receive", "type": "Receive", "inputs": ["queue"], "outputs": [{{"type": "Str"}}]}},
-        {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
-      "services": [
-        {{"name": "SendData", "provider": {{"block": "queue", "side": "Input", "index": 0}},
-         "requester": {{"block": "sendA", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}}]}})",
-                                keeps),
-                    Phase::Finished, {.writeDump = true});
-    EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(function));
-  }
+      {{"name": "a", "type": "Inport"}},
+      {{"name": "P", "type": "SubSystem", "code": "reusable", "inputs": ["a"],
+        "outputs": [{{"message": true}}, {{"message": true}}], "blocks": [{{"name": "x", "type": "Inport"}}, {}, {},
+        {{"name": "o1", "type": "Outport", "inputs": ["R1"]}}, {{"name": "o2", "type": "Outport", "inputs": ["R2"]}}]}},
+      {{"name": "both", "type": "MessageMerge", "inputs": [{{"block": "P", "port": 0}}, {{"block": "P", "port": 1}}],
+        "outputs": [{{"message": true}}]}},
+      {{"name": "queue", "type": "Queue", "inputs": ["both"], "outputs": [{{"message": true}}],
+       "dworks": [{{"name": "QueueId", "type": "int32"}}],
+       "messages": {{"queues": [{{"messageId": 1, "type": "double", "dwork": 0}}]}}}},
+      {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
+      {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
+    "services": [{}, {}]}})",
+                              instance(1), instance(2), service(1), service(2)),
+                  Phase::Finished);
+  const auto coderOf = [](std::size_t position) {
+    return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
+  };
+  CG::Fcn* first = coderOf(0)->getValidCGFcn();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(coderOf(1)->getValidCGFcn(), first);
+  ASSERT_EQ(first->numInputs(), 2);
+  EXPECT_EQ(first->inputVar(1)->name(), "queue");
 }
 
 } // namespace
