@@ -47,7 +47,7 @@ template <class Regions>
 int findPortBlockIndex(const Regions& regions, InternalBlockTypeEnum type) {
   const auto found =
       std::ranges::find_if(regions, [type](const auto& region) { return region.getBlock()->getBlockType() == type; });
-  VQ_VERIFY(found != regions.end());
+  VQ_ASSERT_MSG(found != regions.end(), "the port of a later instance reaches no port block of its subsystem");
   return found->getBlock()->getPortIndex();
 }
 
@@ -88,7 +88,7 @@ CG::Fcn* CompMsgServiceCG::getValidCGFcn() {
 CG::Fcn* CompMsgServiceCG::shareFirstInstanceFcn(const SubsystemBlock& firstInstance) {
   auto* service = dynamic_cast<CompMsgService*>(vq::VqServiceMgr::get().GetCompRequestingService(
       findRequesterInFirstInstance(ownKey(), firstInstance), fService.name));
-  VQ_VERIFY(service && service != &fService);
+  VQ_ASSERT_MSG(service && service != &fService, "the first instance's port asks for the service");
   CompMsgServiceCG* coder = getCoder(service);
   CG::Fcn* fcn = coder->getValidCGFcn();
   VQ_VERIFY(coder->fReusable);

@@ -475,12 +475,14 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
        {{"name": "send{0}", "type": "Send", "inputs": ["x"], "outputs": [{{"message": true}}]}})",
                        n);
   };
-  const auto service = [](int n) {
-    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{0}/merge", "side": "Input", "index": 0}},
-       "requester": {{"block": "P/send{0}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
-                       n);
+  // The service of the n-th instance's merge, asked for at `requester`.
+  const auto service = [](int n, std::string_view requester) {
+    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{}/merge", "side": "Input", "index": 0}},
+       "requester": {{"block": "{}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       n, requester);
   };
-  TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+  const auto model = [&](std::string_view firstRequester) {
+    return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}},
       {{"name": "P", "type": "SubSystem", "code": "reusable", "inputs": ["a"],
@@ -494,8 +496,9 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
       {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
       {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
     "services": [{}, {}]}})",
-                              instance(1), instance(2), service(1), service(2)),
-                  Phase::Finished);
+                       instance(1), instance(2), service(1, firstRequester), service(2, "P/R2/in"));
+  };
+  TestBuild build(model("P/R1/in"), Phase::Finished);
   const auto coderOf = [](std::size_t position) {
     return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
   };
@@ -504,6 +507,12 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
   EXPECT_EQ(coderOf(1)->getValidCGFcn(), first);
   ASSERT_EQ(first->numInputs(), 2);
   EXPECT_EQ(first->inputVar(1)->name(), "queue");
+
+  // Where the first instance's inport asks for no such service, there is no function to share.
+  TestBuild unshared(model("P/send1"), Phase::Described);
+  EXPECT_THROW(coderOf(1)->getValidCGFcn(), vq::InternalError);
+  EXPECT_THAT(unshared.expectAssertions(),
+              testing::ElementsAre(testing::HasSubstr("the first instance's port asks for the service")));
 }
 
 } // namespace
