@@ -278,8 +278,11 @@ TEST(DWorkValidation, AGlobalStateOfMultiInstanceCodeIsReportedAtTheModelsLevelU
       {"Warning", "", "", {std::string(kId)}},
       {"Error", "", std::string(kId), {}},
       {"Error", R"(, "globalDataStore": true)", "", {}},
-      // A generic target is held to the same; a compile for simulation, or an AUTOSAR state per instance, is not.
+      // A generic target is held to the same, and so is the malloc target; a compile for simulation, a target of
+      // none of these kinds, or an AUTOSAR state per instance, is not.
       {"Error", "", std::string(kId), {}, R"(, "embeddedTarget": false)"},
+      {"Error", "", std::string(kId), {}, R"(, "embeddedTarget": false, "genericTarget": false, "mallocTarget": true)"},
+      {"Error", "", "", {}, R"(, "embeddedTarget": false, "genericTarget": false)"},
       {"Error", "", "", {}, R"(, "codeGenCompile": false)"},
       {"Error",
        R"(, "signalObject": {"class": "AUTOSAR.Signal", "customStorageClass": "PerInstanceMemory"})",
