@@ -340,7 +340,13 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
       {"name": "twice", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
        "Table": {"value": [4, 5, 6], "dims": [3]}}},
       {"name": "y7", "type": "Outport", "inputs": ["twice"]},
-      {"name": "y8", "type": "Outport", "inputs": ["twice"]}
+      {"name": "y8", "type": "Outport", "inputs": ["twice"]},
+      {"name": "chart", "type": "SubSystem", "maskType": "Lumetra", "blocks": [
+        {"name": "axisIn", "type": "Constant", "outputs": [{"dims": [3]}], "parameters": {"Value": {"variable": "axis"}}},
+        {"name": "out", "type": "Outport", "inputs": ["axisIn"]}]},
+      {"name": "C", "type": "LookupND", "inputs": ["u", "chart"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y9", "type": "Outport", "inputs": ["C"]}
     ]})");
   const nlohmann::json descriptor = build.descriptor();
   // The axis comes through a port from the constant, whose block owns it.
@@ -365,6 +371,9 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
   EXPECT_EQ(copied.at("implementation").at("ref"), "Variable axis");
   // Breakpoints computed by another block have no description, so neither has their table.
   EXPECT_TRUE(tableFeeding(descriptor, "y6").is_null());
+  // A source inside a chart is taken as the chart's port one before the block's own; before a first port there is
+  // none, so that axis and its table are not described.
+  EXPECT_TRUE(tableFeeding(descriptor, "y9").is_null());
 
   // An output that feeds another block, or two Outports, is not one that the descriptor describes.
   std::size_t described = 0;
