@@ -236,6 +236,7 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
     "types": [{"name": "Axis", "kind": "Struct", "elements": [{"name": "bp", "type": "double", "dims": [3]}]}],
     "workspace": {
       "axes": {"value": {"bp": [0, 1, 5]}, "type": "Axis", "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
+      "scaled": {"value": [0, 1, 3], "dims": [3], "storageClass": "ExportedGlobal", "object": {"class": "Vequor.Parameter"}},
       "ref": {"value": 0, "object": {"class": "Vequor.LookupTable", "specification": "Reference", "supportsTunableSize": true,
               "table": {"min": -5}, "breakpoints": [{"min": 0, "max": 8}]}},
       "explicit": {"value": 0, "object": {"class": "Vequor.LookupTable", "supportsTunableSize": true,
@@ -262,6 +263,10 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
       {"name": "F", "type": "LookupND", "inputs": ["u"],
        "parameters": {"Breakpoints1": {"value": [0, 1, 3], "dims": [3]}, "Table": {"value": [4, 5, 6], "dims": [3]}}},
       {"name": "y7", "type": "Outport", "inputs": ["F"]},
+      {"name": "X", "type": "LookupND", "inputs": ["u"], "parameters": {
+        "Breakpoints1": {"expression": "2 * scaled", "value": [0, 2, 6], "dims": [3]},
+        "Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y8", "type": "Outport", "inputs": ["X"]},
       {"name": "D", "type": "LookupNDDirect", "inputs": ["u", "u"], "lookup": {"dimensions": 2},
        "parameters": {"Table": {"value": [1, 2, 3, 4, 5, 6], "dims": [3, 2]}}},
       {"name": "y6", "type": "Outport", "inputs": ["D"]}
@@ -273,8 +278,9 @@ TEST(LookupTableBlock, ATableObjectSaysHowTheBreakpointsAreSpecified) {
       {"y3", "Even spacing", 2, {"V"}},
       {"y5", "Explicit values", 0, {"T"}},
       {"y6", "Even spacing", 0, {"D", "D"}},
-      // Explicit values without an object are fixed too.
+      // Explicit values without an object are fixed too, and so are values computed from one.
       {"y7", "Even spacing", 0, {"F"}},
+      {"y8", "Even spacing", 0, {"X"}},
   };
   for (const DescribedTable& expected : cases)
     expectDescribed(build, expected);
