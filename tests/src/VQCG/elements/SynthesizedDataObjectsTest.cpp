@@ -61,6 +61,20 @@ TEST(SynthesizedDataObjects, OfTheBuiltinPackageNameTheClassWithoutItsPrefix) {
   EXPECT_EQ(textOf(input, "CoderInfo", "CustomStorageClass"), "");
 }
 
+// A group of the model's own that stands for a built-in storage class, as the default of the root inputs.
+TEST(SynthesizedDataObjects, OfALegacyGroupOfTheModelNameItsClass) {
+  const TestBuild build(R"({"name": "m", "irContext": {"rootPortDataObjects": true},
+    "coderGroups": {"groups": [{"name": "ExportedGlobal"}], "defaults": {"GroupRootInputs": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})",
+                        Phase::Compiled);
+  const krArray* input = build.block("u")->getOutputPort(0)->getCompSignalObject().get();
+  ASSERT_NE(input, nullptr);
+  EXPECT_TRUE(krIsA(input, "Vequor.Signal"));
+  EXPECT_EQ(textOf(input, "CoderInfo", "StorageClass"), "ExportedGlobal");
+  // The outputs have no such default.
+  EXPECT_EQ(build.block("y")->getInputPort(0)->getCompSignalObject(), nullptr);
+}
+
 TEST(SynthesizedDataObjects, NeedAPackageThatDefinesASignalClass) {
   const Refusal refusal = refusalOf(legacyRootPorts("Bare", "Kept"), Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Signals:PortPackageDoesNotDefineSigObj");
