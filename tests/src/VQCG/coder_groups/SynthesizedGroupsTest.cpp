@@ -106,11 +106,14 @@ TEST(AccessFunctionGroups, AreMadeForEachKindOfReference) {
 }
 
 TEST(AccessFunctionGroups, CanBeMadeOfAnExistingGroup) {
-  const TestBuild build(passThrough(R"("coderGroups": {"groups": [{"name": "mine"}]})"), Phase::Compiled);
-  auto* group = const_cast<VQCG::CoderDataGroup*>(groupOf(build, "mine"));
-  createSynthesizedAccessFunctionCoderDataGroups(build.model(), "Explicit", group);
-  EXPECT_EQ(group->getAccessMethod()->name, "AccessMethodFor_AFREFO");
-  EXPECT_EQ(group->identification, "Access Function state for mine");
+  for (const auto& [kind, method] :
+       {std::pair("Explicit", "AccessMethodFor_AFREFO"), std::pair("Implicit", "AccessMethodFor_AFREFI")}) {
+    const TestBuild build(passThrough(R"("coderGroups": {"groups": [{"name": "mine"}]})"), Phase::Compiled);
+    auto* group = const_cast<VQCG::CoderDataGroup*>(groupOf(build, "mine"));
+    createSynthesizedAccessFunctionCoderDataGroups(build.model(), kind, group);
+    EXPECT_EQ(group->getAccessMethod()->name, method) << kind;
+    EXPECT_EQ(group->identification, "Access Function state for mine") << kind;
+  }
 }
 
 TEST(TestingHookGroups, AreMadeForEachTaskAndForTheFourKindsOfData) {
