@@ -6,6 +6,8 @@
 #include "vqcg_impl/coder_groups/ParameterGroups.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -100,6 +102,17 @@ TEST(ParameterGroups, OfAModelArgumentDefaultToTheInstanceParameterGroup) {
   // The check of an argument without a group of its own makes the instance parameter group exist.
   EXPECT_EQ(VQCG::vqCheckInstanceSpecificParam(build.compiled(), "", build.block("ga"), "arg"), nullptr);
   EXPECT_NE(groupOf(build, VQCG::getInstPGroupName()), nullptr);
+}
+
+TEST(ParameterGroups, ConfiguredBlockParametersHaveTheInstanceParameterGroupMadeWithTheModelsGroups) {
+  for (const auto& [feature, isMade] : {std::pair(1, true), std::pair(0, false)}) {
+    const TestBuild build(fmt::format(R"("features": {{"BlockParameterConfiguration": {}}},
+      "coderGroups": {{"groups": [{{"name": "g"}}]}}, {})",
+                                      feature, kPassThroughBlocks),
+                          Phase::Compiled);
+    EXPECT_EQ(groupOf(build, VQCG::getInstPGroupName()) != nullptr, isMade) << feature;
+    EXPECT_NE(groupOf(build, "g"), nullptr) << feature;
+  }
 }
 
 TEST(ParameterGroups, OfAModelParameterInSimulationAreOnlyTheInstanceParameterGroup) {
