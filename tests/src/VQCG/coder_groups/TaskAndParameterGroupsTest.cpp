@@ -199,6 +199,18 @@ TEST(ParameterGroups, OfABlockDialogParameterComeFromItsIdentityOrTheReferencedM
     EXPECT_EQ(group.isDefault, c.expected.isDefault);
     EXPECT_EQ(group.isInstanceParameter, c.expected.isInstanceParameter);
   }
+
+  // The mapping may name the default group of instance parameters.
+  const TestBuild mapped(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "coderGroups": {"groups": [{"name": "fine", "dataInit": "Static"}],
+                    "defaults": {"GroupInstanceSpecificParameters": "fine"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {
+        "Gain": {"value": 2, "identity": {"kind": "Dialog", "isArgument": true, "coderGroup": "<default>"}}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}]})",
+                         Phase::Compiled);
+  EXPECT_EQ(VQCG::vqGetDlgPrmCoderGroup(mapped.block("g"), "Gain", true).name, "fine");
 }
 
 TEST(ParameterGroups, CheckTheGroupOfAnInstanceParameter) {
