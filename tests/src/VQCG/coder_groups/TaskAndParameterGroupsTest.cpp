@@ -115,6 +115,19 @@ TEST(ParameterGroups, ConfiguredBlockParametersHaveTheInstanceParameterGroupMade
   }
 }
 
+TEST(ParameterGroups, AParameterThatABlockWritesIsMarkedAsWritten) {
+  const TestBuild build(R"({"name": "m", "workspace": {"written": {"value": 3, "hasParameterWriter": true}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "written"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}]})",
+                        Phase::Compiled);
+  const auto& variables = build.model()->parameters.wsParams;
+  const auto written =
+      std::ranges::find(variables, "written", [](const auto& variable) { return gsp_name(variable.get()); });
+  ASSERT_NE(written, variables.end());
+  EXPECT_TRUE((*written)->getHasParamWrite());
+}
+
 TEST(ParameterGroups, OfAModelParameterInSimulationAreOnlyTheInstanceParameterGroup) {
   const TestBuild build(patched(kParameters, R"(
     "settings": {"compiledForSimulation": true},
