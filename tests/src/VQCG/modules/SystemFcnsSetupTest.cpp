@@ -3,6 +3,8 @@
 #include "ir_context/modules/Module.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -91,6 +93,29 @@ TEST(SystemFcnsSetup, EachSystemGetsTheFunctionsOfTheFormItsCodeTakes) {
   for (const bool isInlined : {true, false})
     EXPECT_TRUE(fcnsOf(build, "each", isInlined).hasNumItersArg()) << isInlined;
   EXPECT_FALSE(fcnsOf(build, "r").hasNumItersArg());
+}
+
+// A function without arguments holds a multi-instance callable function, to which it must pass the model's instance.
+TEST(SystemFcnsSetup, AFunctionThatHoldsAMultiInstanceFunctionTakesTheInstance) {
+  const auto model = [](bool isMultiInstance) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Simulation"}},
+      "hooks": {{"IgnoreICMConstraints": 1}}, "callableFunctions": {{"f": {{"multiInstance": {}}}}}, "blocks": [
+      {{"name": "in0", "type": "Inport"}},
+      {{"name": "p", "type": "SubSystem", "code": "function", "inputs": ["in0"], "blocks": [
+        {{"name": "x", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+         "callableFunctionIsGlobal": true, "blocks": [
+           {{"name": "a", "type": "ArgIn"}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}},
+           {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
+        {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["x"]}},
+        {{"name": "z", "type": "Outport", "inputs": ["call"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["p"]}}])",
+                       isMultiInstance);
+  };
+  for (const bool isMultiInstance : {true, false}) {
+    const TestBuild build(model(isMultiInstance), Phase::Compiled);
+    EXPECT_EQ(fcnsOf(build, "p").getSetup().isMultiInstance, isMultiInstance) << isMultiInstance;
+  }
 }
 
 } // namespace
