@@ -118,5 +118,27 @@ TEST(SystemFcnsSetup, AFunctionThatHoldsAMultiInstanceFunctionTakesTheInstance) 
   }
 }
 
+// In multi-instance code (accelerated, where such a function is allowed), a function inside a reusable one reaches the
+// instance's data through the structure around it.
+TEST(SystemFcnsSetup, AFunctionInsideAReusableOneOfMultiInstanceCodeTakesTheInstance) {
+  const auto model = [](bool isMultiInstance) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "acceleration": true, "multiInstance": {}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "raw", "type": "Inport"}},
+        {{"name": "fn", "type": "SubSystem", "code": "function", "inputs": ["raw"], "blocks": [
+          {{"name": "i", "type": "Inport"}},
+          {{"name": "hold", "type": "UnitDelay", "inputs": ["i"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+          {{"name": "o", "type": "Outport", "inputs": ["hold"]}}]}},
+        {{"name": "smooth", "type": "Outport", "inputs": ["fn"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                       isMultiInstance);
+  };
+  for (const bool isMultiInstance : {true, false}) {
+    const TestBuild build(model(isMultiInstance), Phase::Compiled);
+    EXPECT_EQ(fcnsOf(build, "f/fn").getSetup().isMultiInstance, isMultiInstance) << isMultiInstance;
+  }
+}
+
 } // namespace
 } // namespace test
