@@ -42,11 +42,11 @@ TEST(FilePackaging, GivesACallableFunctionTheFilesThatTheMappingNamesOrItsDefaul
 
 TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFunctionCode) {
   const auto needsBlockStructure = [](std::string_view settings, std::string_view patch = "") {
-    std::string model = patch.empty() ? definingF(settings, "") : patched(definingF(settings, ""), patch);
+    std::string model = definingF(settings, "");
     // Code of many instances has no functions of the kind that only one caller calls.
     if (settings.find("instancesAllowed") != settings.npos)
       boost::replace_first(model, R"("code": "function")", R"("code": "reusable")");
-    const TestBuild build(model);
+    const TestBuild build(patch.empty() ? model : patched(model, patch));
     const auto& nodes = VQCG::getFilePackagingManager(build.model()).fileNodes.getFileNodes();
     return nodes.contains("m_f.h") && nodes.at("m_f.h").getHeadersNeeded().contains("blkstruc.h");
   };
@@ -55,6 +55,9 @@ TEST(FilePackaging, TheHeaderOfACallableFunctionNeedsTheBlockStructureInBlockFun
   // So does the code of a model that may be referenced many times.
   EXPECT_TRUE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 2)"));
   EXPECT_FALSE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"));
+  // Whether or not its code is that of a model of many instances.
+  EXPECT_TRUE(needsBlockStructure(R"(, "modelReferenceTarget": "Code", "instancesAllowed": 2)",
+                                  R"("irContext": {"autoDataOutsideModelFile": false})"));
   // And that of a model whose caller allocates its data.
   EXPECT_TRUE(needsBlockStructure("", R"("irContext": {"autoDataOutsideModelFile": true})"));
 }
