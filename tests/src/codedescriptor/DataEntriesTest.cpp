@@ -427,23 +427,31 @@ TEST(Parameters, ARunTimeParameterIsNamedAfterTheDialogEntryThatItStandsFor) {
                                           "ParameterArgument:arg"));
 }
 
+// A caller has to pass each argument, so a capture filter that rejects the argument leaves it described.
 TEST(Parameters, AModelArgumentComesLastAndTheTemplateMapsItsArgumentIndexToItsPosition) {
-  TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
-    "workspace": {"arg": {"value": 2, "modelArgument": true},
-                  "plain": {"value": 3, "storageClass": "ExportedGlobal"}},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "arg"}}},
-      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "plain"}}},
-      {"name": "y", "type": "Outport", "inputs": ["h"]}])");
-  const json parameters = build.descriptor()["parameters"];
-  ASSERT_EQ(parameters.size(), 2u);
-  EXPECT_EQ(parameters[0]["graphicalName"], "plain");
-  EXPECT_EQ(parameters[1]["graphicalName"], "arg");
-  EXPECT_EQ(parameters[1]["qid"], "m");
-  EXPECT_THAT(build.output(".pgt"), testing::HasSubstr("%function FcnGetModelArgParamIdxFromIRInfo() Output\n"
-                                                       "prmIdxMap = containers.Map;\n"
-                                                       "prmIdxMap('P0') = 1 + 1;\n%endfunction\n\n"));
+  for (const std::string_view irContext :
+       {"{}", R"({"parameterCaptureFilter": true, "capturedParameterNames": ["plain"],
+                  "excludeRejectedParameterNames": true})"}) {
+    TestBuild build(fmt::format(R"("settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true}},
+      "irContext": {},
+      "workspace": {{"arg": {{"value": 2, "modelArgument": true}},
+                    "plain": {{"value": 3, "storageClass": "ExportedGlobal"}}}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "arg"}}}}}},
+        {{"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {{"Gain": {{"variable": "plain"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["h"]}}])",
+                                irContext));
+    const json parameters = build.descriptor()["parameters"];
+    ASSERT_EQ(parameters.size(), 2u) << irContext;
+    EXPECT_EQ(parameters[0]["graphicalName"], "plain") << irContext;
+    EXPECT_EQ(parameters[1]["graphicalName"], "arg") << irContext;
+    EXPECT_EQ(parameters[1]["qid"], "m") << irContext;
+    EXPECT_THAT(build.output(".pgt"), testing::HasSubstr("%function FcnGetModelArgParamIdxFromIRInfo() Output\n"
+                                                         "prmIdxMap = containers.Map;\n"
+                                                         "prmIdxMap('P0') = 1 + 1;\n%endfunction\n\n"))
+        << irContext;
+  }
 }
 
 // The simulation target of a referenced model reaches its argument through a pointer to the argument's value.
