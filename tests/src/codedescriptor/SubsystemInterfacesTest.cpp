@@ -865,6 +865,33 @@ TEST(SubsystemInterfaces, InLibraryCodeOnlyAFunctionThatTakesTheLocalRegionsIsBo
   EXPECT_EQ(held.at("baseRegion").dump(), R"({"ref":"Variable m_B"})");
 }
 
+// Data that the model's defaults put into a legacy storage class by mapping are of a custom class to the interface,
+// their group's name being no storage class of the table: they are copied to the ports that they feed.
+TEST(SubsystemInterfaces, DataThatTheDefaultsMapToALegacyClassAreCopiedToThePorts) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"embeddedTarget": true},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "ExportedGlobal"}}},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "pre", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["pre"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "d", "type": "UnitDelay", "inputs": ["g"], "parameters": {"InitialCondition": {"value": 0}},
+          "dworks": [{"name": "DSTATE", "state": true}]},
+         {"name": "y", "type": "Outport", "inputs": ["d"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  EXPECT_FALSE(ctl.at("inports").at(0).contains("implementation"));
+  EXPECT_FALSE(ctl.at("outports").at(0).contains("implementation"));
+  EXPECT_EQ(descriptor.at("dataCopyMap"), json::parse(R"({
+    "m:2_0": [{"subsystemQID": "m:3", "destinationKind": 0, "index": 1, "elementIndex": -1}],
+    "m:6_0": [{"subsystemQID": "m:3", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
+}
+
 // Data that the interface cannot address, such as a signal of a custom storage class, are copied to each port that
 // they feed, in port order, under the key of the output that holds them. A constant that reads a tunable parameter of
 // a custom storage class is copied from that parameter.
