@@ -230,17 +230,30 @@ TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
   EXPECT_EQ(output.at("identifier"), "rtb_g");
 }
 
-// The functions of a subsystem that exists under a variant condition exist under it too.
+// The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
+// has stated the condition before, its function states it, with the identifier of the subsystem's condition.
 TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) {
   std::string model = example("variants", std::string(kInterfacesOn));
   const std::string_view inlined = R"("code":"auto","inputs":["in"],"name":"gentle")";
   ASSERT_NE(model.find(inlined), std::string::npos);
   model.replace(model.find(inlined), inlined.size(), R"("code":"function","inputs":["in"],"name":"gentle")");
-  const json descriptor = TestBuild(model).descriptor();
+  json withLone = json::parse(model);
+  withLone["blocks"].push_back(json::parse(R"({"name": "lone", "type": "SubSystem", "code": "function",
+    "variant": {"condition": "MODE == 3"}, "blocks": [
+      {"name": "g", "type": "Ground"}, {"name": "t", "type": "Terminator", "inputs": ["g"]}]})"));
+  const json descriptor = TestBuild(withLone.dump()).descriptor();
   const json& gentle = findSubsystem(descriptor, "variants/filter/gentle");
   const json& condition = gentle.at("inports").at(0).at("variantInfo");
   EXPECT_EQ(condition.at("codeCondition"), "MODE == 1");
   EXPECT_EQ(gentle.at("outputFunctions").at(0).at("variantInfo"), json({{"ref", condition.at("id")}}));
+
+  const json& lone = findSubsystem(descriptor, "variants/lone");
+  EXPECT_FALSE(lone.contains("inports"));
+  const json& own = lone.at("outputFunctions").at(0).at("variantInfo");
+  EXPECT_EQ(own.at("condition"), "MODE == 3");
+  EXPECT_EQ(own.at("codeCondition"), "MODE == 3");
+  EXPECT_EQ(own.at("active"), true);
+  EXPECT_FALSE(own.at("uniqueId").get<std::string>().empty());
 }
 
 // In a class whose internal data have access methods, a subsystem's outport in block I/O is a member of what the
