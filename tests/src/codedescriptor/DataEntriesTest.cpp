@@ -276,6 +276,23 @@ TEST(Parameters, AParameterOfAnUnstructuredGroupIsAVariableWithTheGroupsQualifie
   }
 }
 
+// Parameters that the model's defaults map to a legacy storage class lie in a group of that custom class: the
+// descriptor leaves them without implementation and lists them, table index and position, for the template side.
+TEST(Parameters, ParametersThatTheDefaultsMapToALegacyClassAreLeftToTheTemplateSide) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "codeMapping": {"defaults": {"Parameters": {"storageClass": "ExportedGlobal"}}},
+    "workspace": {"K": {"value": 2}},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "pre", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "g", "type": "Gain", "inputs": ["pre"], "parameters": {"Gain": {"value": 3}}},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  for (const std::string_view name : {"K", "Dialog:Gain"})
+    EXPECT_FALSE(entryNamed(parameters, name).contains("implementation")) << name;
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "Matrix(2,2)[[0, 0]; [1, 1]; ]");
+}
+
 // In inlined code a variable of the model's default class maps to interfaced variables: it is a member of the
 // parameter structure, and still listed for the template side to set, unless functions of its class reach it.
 TEST(Parameters, InInlinedCodeAModelDefaultVariableIsListedForTheTemplateSideUnlessFunctionsReachIt) {
