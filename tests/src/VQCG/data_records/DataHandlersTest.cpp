@@ -102,16 +102,26 @@ TEST(DWorkDataHandler, GivesTheDimensionsOfAWorkVectorOrElseItsWidth) {
 }
 
 TEST(DWorkDataHandler, DescribesAStateOfClassCodeWhetherOrNotTheClassIsEmittedDirectly) {
-  // Only direct emission tells which work vectors hold instances of referenced models; without it none does.
+  // Only direct emission tells which work vectors hold instances of referenced models (the Model block's work vector
+  // of the referenced class's instance data); without it none does.
   for (const std::string_view feature : {"0", "1"}) {
     SCOPED_TRACE(feature);
-    const TestBuild build(example("cppclass", fmt::format(R"("features": {{"DirectEmitCPPClass": {}}})", feature)));
+    nlohmann::json model =
+        nlohmann::json::parse(example("cppclass", fmt::format(R"("features": {{"DirectEmitCPPClass": {}}})", feature)));
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "ref", "type": "ModelReference", "inputs": ["setpoint"],
+      "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "Child"},
+      "dworks": [{"name": "InstanceData"}, {"name": "Other"}]})"));
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "t", "type": "Terminator", "inputs": ["ref"]})"));
+    const TestBuild build(model.dump());
     const int entry = build.block("integral")->getCompDWork(0).recordIndex;
     const VQCG::DataInterfaceRecord* record = build.model()->getCGModel()->getRecord(VQCG::RecordTable::DWork, entry);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->getDataInterface(), nullptr);
     EXPECT_EQ(record->getDataInterface()->getGraphicalName(), "DSTATE");
     EXPECT_NE(record->getDataInterface()->getImplementation(), nullptr);
+
+    EXPECT_EQ(dworkHandlerOf(build, "ref", 0).isModelRefClassCodegenInstanceDWork(), feature == "1");
+    EXPECT_FALSE(dworkHandlerOf(build, "ref", 1).isModelRefClassCodegenInstanceDWork());
   }
 }
 
