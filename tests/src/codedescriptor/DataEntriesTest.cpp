@@ -410,6 +410,12 @@ TEST(Parameters, AParameterCarriesTheConditionHeldForItWhereTheModelHasVariantPa
             json::parse(R"({"kind": "VariantInfo", "codeCondition": "V == 1", "active": true})"));
   EXPECT_EQ(variantInfoOf(variant, "J"), json());
   EXPECT_EQ(variantInfoOf(variant, "L"), json::parse(R"({"kind": "VariantInfo", "codeCondition": "V == 2"})"));
+  // A condition that always holds prints as no expression, and gives no information either.
+  const json always = describe(fmt::format(
+      R"("K": {{"storageClass": "ExportedGlobal", "codeVariantCondition": "true", {}}},
+         "J": {{"value": 3, "storageClass": "ExportedGlobal"}}, "L": {{"value": 4, "storageClass": "ExportedGlobal"}})",
+      choices));
+  EXPECT_EQ(variantInfoOf(always, "K"), json());
 
   // Without a variant parameter, a condition held for a parameter is not asked for.
   const json plain = describe(R"("K": {"value": 2, "storageClass": "ExportedGlobal", "codeVariantCondition": "V == 1"},
