@@ -99,6 +99,11 @@ public:
   }
 
   void registerSystemDataIds() const {
+    // The lists hold a place for every group of the manager, by its index: the var groups of a system are made for
+    // every group, also for those that are named nowhere here.
+    const int numGroups = bd_->getCGModel()->getCoderGroupManager()->getNumCoderDataGroups();
+    zvbCI_->coderGroupTypeNames.resize(static_cast<std::size_t>(numGroups));
+    zvbCI_->coderGroupVariableNames.resize(static_cast<std::size_t>(numGroups));
     if (hasNonreusedName(cg_))
       nameGlobalArguments();
     for (const VQCG::CoderDataGroup* group : groups())
@@ -207,8 +212,7 @@ private:
     return groups;
   }
 
-  std::string& slotOf(std::vector<std::string>& names, const VQCG::CoderDataGroup& group) const {
-    names.resize(bd_->getCGModel()->getCoderGroupManager()->getNumCoderDataGroups());
+  static std::string& slotOf(std::vector<std::string>& names, const VQCG::CoderDataGroup& group) {
     return names.at(group.getGroupIndex());
   }
 

@@ -2,7 +2,9 @@
 // functions and data structures of systems.
 
 #include "build/records/RecordRun.h"
+#include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
+#include "cgmodel/coder_groups/CoderGroupManager.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/CanonicalPrm.h"
@@ -305,6 +307,38 @@ TEST(SystemDataNames, OfACoderGroupFollowItsRulesAndLeaveTheTypeToBeRegisteredLa
   EXPECT_EQ(varGroup->names().structureTypeName, "abc_r_T");
   EXPECT_EQ(varGroup->names().structureInstanceName, "abc_r");
   EXPECT_FALSE(varGroup->getRegisterInstanceName());
+}
+
+TEST(SystemDataNames, KeepAPlaceForACoderGroupOfALegacyStorageClassThatTheyDoNotName) {
+  // The root ports default to a legacy class, whose groups are the model's only ones: a reusable function, a
+  // standalone one and the function of a referenced model still have a var group of each, and the model builds.
+  constexpr std::string_view kLegacyPorts = R"("dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
+      "isLegacy": true, "package": "VequorBuiltin", "className": "BuiltinExportedGlobal"}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "held"}, "Outputs": {"storageClass": "held"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "s", "type": "SubSystem", "code": "function", "standalone": true, "inputs": ["r"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])";
+  for (const std::string_view target : {R"("None")", R"("Code", "instancesAllowed": 1)"}) {
+    SCOPED_TRACE(target);
+    TestBuild build(
+        fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": {}}}, {})", target, kLegacyPorts),
+        Phase::VarGroupsMade);
+    const VQCG::CoderGroupManager& groups = *build.model()->getCGModel()->getCoderGroupManager();
+    ASSERT_GT(groups.getNumCoderDataGroups(), 0);
+    for (const VQCG::CoderDataGroup* group : groups.getCoderDataGroups())
+      EXPECT_TRUE(group->getIsLegacyStorageClass()) << group->getName();
+    for (const std::string_view system : {"r", "s"}) {
+      const zvbCompInfo& names = systemOf(build, system);
+      EXPECT_EQ(vq::count(names.coderGroupTypeNames), groups.getNumCoderDataGroups()) << system;
+      EXPECT_EQ(vq::count(names.coderGroupVariableNames), groups.getNumCoderDataGroups()) << system;
+    }
+    build.runThrough(Phase::Finished);
+  }
 }
 
 } // namespace
