@@ -1,6 +1,7 @@
 #include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/rates/CompileService.h"
+#include "support/Strings.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -37,6 +38,22 @@ TEST(RootInportFunctionCalls, AreNamedAfterTheSignalOrElseTheInportOfAnExportedF
   // Outside an export-function model the registry may decorate the name; it still starts from the Inport's.
   EXPECT_THAT(outputTaskName(TestBuild(exportedFunction("", "tick", "step"), Phase::Named)),
               testing::HasSubstr("tick"));
+}
+
+TEST(RootInportFunctionCalls, OfAReferencedModelNameTheirEnableAndDisableFunctionsToo) {
+  const TestBuild build(
+      exportedFunction(R"("exportFunctions": true, "modelReferenceTarget": "Code", "instancesAllowed": 1)", "tick"),
+      Phase::Named);
+  const auto* generator = dynamic_cast<const RootInportFcGenBlock*>(build.block("gen"));
+  ASSERT_NE(generator, nullptr);
+  // The registry decorates the name in a referenced model; each further method's name is the output's with the
+  // method's suffix, and only the output function names the task.
+  ASSERT_EQ(generator->taskNames.size(), 3U);
+  const std::string output = generator->taskNames.at(VQCG::OUTPUT_FCN);
+  EXPECT_THAT(output, testing::HasSubstr("tick"));
+  EXPECT_EQ(generator->taskNames.at(VQCG::ENABLE_FCN), output + "_Enable");
+  EXPECT_EQ(generator->taskNames.at(VQCG::DISABLE_FCN), output + "_Disable");
+  EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), vq::toUtf16(output));
 }
 
 TEST(RootInportFunctionCalls, NameTheTaskOfEachAsynchronousRateThatTheyRunAt) {
