@@ -1,6 +1,9 @@
 #include "engine/blocks/families/RootInportFcGenBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/rates/CompileService.h"
+#include "ir/Printer.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "support/Strings.h"
 #include "support/TestBuild.h"
 
@@ -54,6 +57,23 @@ TEST(RootInportFunctionCalls, OfAReferencedModelNameTheirEnableAndDisableFunctio
   EXPECT_EQ(generator->taskNames.at(VQCG::ENABLE_FCN), output + "_Enable");
   EXPECT_EQ(generator->taskNames.at(VQCG::DISABLE_FCN), output + "_Disable");
   EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), vq::toUtf16(output));
+}
+
+// A referenced model's asynchronous generator calls its subsystem when its rate has a hit, and tells the cache.
+TEST(RootInportFunctionCalls, OfAReferencedModelGuardTheirAsynchronousCall) {
+  const TestBuild build(
+      exportedFunction(R"("exportFunctions": true, "modelReferenceTarget": "Code", "instancesAllowed": 1,
+    "fcnCallPortGroups": [0])",
+                       "tick"),
+      Phase::Compiled);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  RootInportFcGenBlock* generator = RootInportFcGenBlock::findFor(build.block("tick"));
+  ASSERT_NE(generator, nullptr);
+  generator->taskNames[VQCG::OUTPUT_FCN] = "tick";
+  generator->getCompBlock()->ZVBCG(context);
+  const std::string output = CG::toString(context->getZVBBlockForVQBlock(generator)->getFcn(VQCG::OUTPUT_FCN));
+  EXPECT_THAT(output, testing::HasSubstr("if (VQibIsSampleHit(1)) {\n    f();\n  }"));
+  EXPECT_THAT(output, testing::HasSubstr("VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick\""));
 }
 
 TEST(RootInportFunctionCalls, NameTheTaskOfEachAsynchronousRateThatTheyRunAt) {
