@@ -60,7 +60,7 @@ TEST(RootInportFunctionCalls, OfAReferencedModelNameTheirEnableAndDisableFunctio
 }
 
 // A referenced model's asynchronous generator calls its subsystem when its rate has a hit, and tells the cache.
-TEST(RootInportFunctionCalls, OfAReferencedModelGuardTheirAsynchronousCall) {
+TEST(RootInportFunctionCalls, OfAReferencedModelOrAPartitionedDiagramGuardTheirAsynchronousCall) {
   const TestBuild build(
       exportedFunction(R"("exportFunctions": true, "modelReferenceTarget": "Code", "instancesAllowed": 1,
     "fcnCallPortGroups": [0])",
@@ -74,6 +74,19 @@ TEST(RootInportFunctionCalls, OfAReferencedModelGuardTheirAsynchronousCall) {
   const std::string output = CG::toString(context->getZVBBlockForVQBlock(generator)->getFcn(VQCG::OUTPUT_FCN));
   EXPECT_THAT(output, testing::HasSubstr("if (VQibIsSampleHit(1)) {\n    f();\n  }"));
   EXPECT_THAT(output, testing::HasSubstr("VQibSetModelRefCacheAsyncFcnCallInputInfo(\"tick\""));
+
+  // In the production code of a partitioned diagram it only guards the call.
+  const TestBuild partitioned(exportedFunction(R"("exportFunctions": true, "concurrentTasks": true,
+    "deploymentDiagram": true, "fcnCallPortGroups": [0])",
+                                               "tick"),
+                              Phase::Compiled);
+  ZVBCG::ZVBContext* partitionedContext = partitioned.model()->getZVBContext();
+  RootInportFcGenBlock* partitionedGenerator = RootInportFcGenBlock::findFor(partitioned.block("tick"));
+  ASSERT_NE(partitionedGenerator, nullptr);
+  partitionedGenerator->taskNames[VQCG::OUTPUT_FCN] = "tick";
+  partitionedGenerator->getCompBlock()->ZVBCG(partitionedContext);
+  EXPECT_EQ(CG::toString(partitionedContext->getZVBBlockForVQBlock(partitionedGenerator)->getFcn(VQCG::OUTPUT_FCN)),
+            "Output() {\n  if (VQibIsSampleHit(1)) {\n    f();\n  }\n}\n");
 }
 
 TEST(RootInportFunctionCalls, NameTheTaskOfEachAsynchronousRateThatTheyRunAt) {
