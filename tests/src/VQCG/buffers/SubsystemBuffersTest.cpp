@@ -109,6 +109,23 @@ TEST(SubsystemBuffers, HandAnInputPutTogetherFromPiecesOnInOnePiece) {
     EXPECT_EQ(port->getDims().dims, DimsInfo::vector(2).dims);
     EXPECT_FALSE(port->getDims().isComposite);
   }
+
+  // An input whose one source is also a piece of another input shares it, and takes a copy too.
+  const TestBuild shared(R"("blocks": [
+    {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["a", {"sources": ["a", "b"]}], "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"]}, {"name": "h", "type": "Gain", "inputs": ["v"],
+       "outputs": [{"dims": [2]}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}, {"name": "z", "type": "Outport", "inputs": ["h"]}]},
+    {"name": "out", "type": "Outport", "inputs": [{"block": "r", "port": 0}]},
+    {"name": "out2", "type": "Outport", "inputs": [{"block": "r", "port": 1}]}])",
+                         Phase::Compiled);
+  for (int port = 0; port < 2; ++port) {
+    const VQBlock* copy = sourceOf(shared.subsystem("r"), port);
+    ASSERT_NE(copy, nullptr) << port;
+    EXPECT_EQ(copy->getBlockType(), VQ_SIGNAL_CONVERSION_BLOCK) << port;
+  }
 }
 
 /// Makes the sum behind r's output also feed a virtual conversion whose signal object has `initialValue`.
