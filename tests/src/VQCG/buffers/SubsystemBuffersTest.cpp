@@ -178,6 +178,16 @@ TEST(SubsystemBuffers, BehindAReusableOutputOnlyWhereACopyKeepsItsMeaning) {
            "inputs": ["slow"]})"));
        },
        std::nullopt},
+      // A rate transition that reads it at an asynchronous rate shares its memory.
+      {"read by a rate transition at an asynchronous rate",
+       [](nlohmann::json& model) {
+         model["rates"] = nlohmann::json::parse(R"([{"period": 1}, {"kind": "Async", "priority": 1}])");
+         model["blocks"].push_back(nlohmann::json::parse(R"({"name": "rt", "type": "RateTransition",
+           "inputs": ["r"], "rates": {"inputs": [1], "outputs": [1]}})"));
+         model["blocks"].push_back(nlohmann::json::parse(R"({"name": "t3", "type": "Terminator", "rate": 1,
+           "inputs": ["rt"]})"));
+       },
+       std::nullopt},
   };
   for (const auto& [name, change, buffer] : cases)
     EXPECT_EQ(behindR(change), buffer) << name;
