@@ -380,6 +380,14 @@ TEST(SelfGroup, OfAReferencedModelDecidesTheParentsCategory) {
     if (self)
       EXPECT_EQ(self->getModelSelfCategory(), *c.parent);
   }
+
+  // A parent whose model data has a default group of its own takes none.
+  const TestBuild mapped(passThrough(R"("settings": {"embeddedTarget": true},
+        "coderGroups": {"groups": [{"name": "data"}], "defaults": {"GroupModelData": "data"}})"),
+                         Phase::Compiled);
+  const VQCG::ChildCoderDataGroup child{.name = "_self", .selfCategory = SelfCategory::ClassWithServices};
+  VQCG::synthesizeMF0SelfGroup(&child, mapped.compiled());
+  EXPECT_EQ(VQCG::getSynthesizedSelfGroup(mapped.model()), nullptr);
 }
 
 /// A Model block has a self var group when its referenced model's self group is instantiated by the model itself.
