@@ -10,7 +10,8 @@ namespace {
 
 using VQCG::CoderGroupImplementation;
 
-// Definitions in no particular order, one of them twice, one with two variants, and two that stand for legacy classes.
+// Definitions in no particular order, one of them twice, one with two variants (one naming an access method that the
+// model lacks), and two that stand for legacy classes.
 constexpr std::string_view kDefinitions = R"(
   "coderGroups": {
     "groups": [
@@ -18,7 +19,7 @@ constexpr std::string_view kDefinitions = R"(
       {"name": "a", "asStructure": "Standalone", "dataInstantiation": "Shared", "accessMethod": "viaCalls",
        "selfStructureTypeName": "ignored_$N"},
       {"name": "b", "dataInit": "Dynamic"},
-      {"name": "poly", "implementation": "SingleInstance", "dataInstantiation": "Shared"},
+      {"name": "poly", "implementation": "SingleInstance", "dataInstantiation": "Shared", "accessMethod": "nowhere"},
       {"name": "poly", "implementation": "MultiInstance"},
       {"name": "ExportedGlobal"},
       {"name": "Vequor_Volatile_extra"}],
@@ -57,6 +58,8 @@ TEST(ModelCoderGroups, AreRegisteredOnceEachInNameOrderWithTheirSettings) {
   const VQCG::CoderDataGroup* multi = groups.getCoderDataGroup("poly", CoderGroupImplementation::MultiInstance);
   ASSERT_TRUE(single && multi);
   EXPECT_LT(single->getGroupIndex(), multi->getGroupIndex());
+  // An access method that the model does not define is none.
+  EXPECT_EQ(single->getAccessMethod(), nullptr);
   EXPECT_NE(single->getName(), multi->getName());
   EXPECT_EQ(single->dataInstantiation, VQCG::DataInstantiation::Shared);
   EXPECT_EQ(multi->dataInstantiation, VQCG::DataInstantiation::PerInstance);
