@@ -149,6 +149,39 @@ TEST(PGTBlockFcnFactory, WrapsTheCallWithoutTaskInTheMajorityAskedAndPassesConst
   EXPECT_EQ(argumentObject(call->operands()[3]), second);
 }
 
+TEST(PGTBlockFcnFactory, PassesAnExpressionAsItIsAndTakesAnArgumentWithoutObjectForADouble) {
+  for (const CG::ExternalFcnMajorityModes majority :
+       {CG::ExternalFcnMajorityModes::Column, CG::ExternalFcnMajorityModes::Unset}) {
+    // The used element is an expression.
+    BlockObject block(Option::NeverInline);
+    CG::Expr* expression = CG::NodeFactory(block.caller->cfg()).varExpr(block.elements[2]);
+    block.args[3] = expression;
+    const VQCG::PGTBlockFcnFactory factory(block.build.model());
+    const CG::Node* call = factory.getPGTBlockFcnCall(block.build.block("g"), block.objIdx, VQCG::OUTPUT_FCN, 2,
+                                                      block.caller->cfg(), block.args, {}, majority);
+    const CG::Fcn* wrapper = block.function("PGTBlockFcn_" + std::to_string(block.objIdx) + "_8TID2");
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->flags().externalMajority, majority);
+    // The inputs are the element and the output; the call passes the callee, then them.
+    ASSERT_EQ(wrapper->numInputs(), 2);
+    EXPECT_EQ(wrapper->inputVar(0)->type(), expression->type());
+    ASSERT_EQ(call->operands().size(), 3u);
+    EXPECT_EQ(call->operands()[1], expression);
+
+    // Without an object the element is taken for a double, and nothing is passed for it.
+    BlockObject missing(Option::NeverInline);
+    missing.args[3] = nullptr;
+    const VQCG::PGTBlockFcnFactory other(missing.build.model());
+    const CG::Node* bare = other.getPGTBlockFcnCall(missing.build.block("g"), missing.objIdx, VQCG::OUTPUT_FCN, 2,
+                                                    missing.caller->cfg(), missing.args, {}, majority);
+    const CG::Fcn* bareWrapper = missing.function("PGTBlockFcn_" + std::to_string(missing.objIdx) + "_8TID2");
+    ASSERT_NE(bareWrapper, nullptr);
+    EXPECT_EQ(bareWrapper->inputVar(0)->type(), CG::TypeFactory(missing.ctx).doubleType());
+    ASSERT_EQ(bare->operands().size(), 3u);
+    EXPECT_EQ(bare->operands()[1], nullptr);
+  }
+}
+
 TEST(PGTBlockFcnFactory, CompilesCodeThatIsToBeInlinedAndReadsItsInputsThroughPointers) {
   BlockObject block(Option::InlineUsingCompiler);
   const VQCG::PGTBlockFcnFactory factory(block.build.model());
