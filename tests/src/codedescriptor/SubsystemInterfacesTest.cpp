@@ -159,6 +159,28 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
     {"subsystemQID": "m:4", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
 }
 
+// A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
+// the pointer points to.
+TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfThePointedBus) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport",
+       "outputs": [{"type": "B", "storageClass": "ImportedExternPointer", "identifier": "pu"}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  EXPECT_EQ(descriptor.at("inports").at(0).at("implementation").at("kind"), "PointerVariable");
+  const json& element = findSubsystem(descriptor, "m/ctl").at("inports").at(0).at("implementation");
+  EXPECT_EQ(element.at("kind"), "StructExpression");
+  EXPECT_EQ(element.at("elementIdentifier"), "b");
+  EXPECT_EQ(element.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));
+}
+
 // An element of a bus that nothing describes, its data being of a custom class, is not described either; its data are
 // copied to the port from the bus.
 TEST(SubsystemInterfaces, APortFedByAnElementOfAnUndescribedBusIsUndescribedAndCopiedFromTheBus) {
