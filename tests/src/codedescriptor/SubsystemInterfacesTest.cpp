@@ -851,6 +851,42 @@ TEST(SubsystemInterfaces, InLibraryCodeAPartOfASourceIsAnElementOfItsArgument) {
   EXPECT_EQ(element.at("baseRegion").at("identifier"), function + "_rtu_raw");
 }
 
+// In library code a port of two regions is its first region alone, which the interface cannot test by itself: here an
+// element of the argument that carries that region's whole source. The argument of the later region is described by
+// that whole source, whose data then lie in that same argument.
+TEST(SubsystemInterfaces, InLibraryCodeThePortOfTwoRegionsIsItsFirstAndTheLaterArgumentItsWholeSource) {
+  const TestBuild build(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "sharedFunctions": true, "exportFunctions": true},
+    "libraryCode": {"libraries": {"filters": "filters"},
+                    "harness": {"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}},
+    "blocks": [
+      {"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": [{"sources": [{"block": "u", "start": 1, "width": 2}, "b"]}],
+       "blocks": [
+         {"name": "raw", "type": "Inport", "outputs": [{"dims": [3]}]},
+         {"name": "half", "type": "Gain", "inputs": ["raw"], "outputs": [{"dims": [3]}],
+          "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "smooth", "type": "Outport", "inputs": ["half"]}
+      ]},
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["filter"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& filter = findSubsystem(descriptor, "m/filter");
+  const json& step = filter.at("outputFunctions").at(0);
+  const std::string function = step.at("prototype").at("name");
+  const json& element = filter.at("inports").at(0).at("implementation");
+  EXPECT_EQ(element.at("kind"), "ArrayExpression");
+  EXPECT_EQ(element.at("offset"), 1);
+  EXPECT_EQ(element.at("baseRegion").at("identifier"), function + "_rtu_raw");
+  EXPECT_EQ(filter.at("silUnsupportedPorts"), json::array({"m:2"}));
+
+  const json& later = step.at("actualArgs").at(1);
+  EXPECT_EQ(later.at("graphicalName"), "u");
+  EXPECT_EQ(later.at("implementation"), json({{"ref", element.at("baseRegion").at("id")}}));
+}
+
 // In library code a subsystem whose outports all lie in block I/O is reached through the pointers to its local regions,
 // not bound port by port. A sibling without such arguments keeps its outports where they are, even though the shared
 // function before it declared both pointers: its block I/O is neither renamed after the pointer nor rebased onto the
