@@ -145,8 +145,10 @@ krArrayPtr readListValue(Reader& reader, const Node& node) {
   return krCreateCellArray(std::move(cells));
 }
 
-/// Each argument of a class's step method stands for a root port of the model, so its port number must be one of
-/// them. Arguments that are not of this form are left to the class interface's own checks.
+/// Each argument of a class interface stands for a root port of the model, so its port number must be one of them:
+/// the step method of a class that takes its ports as arguments, and the per-port access methods of any class that
+/// reads its arguments, reach the port by that number. Arguments that are not of this form are left to the class
+/// interface's own checks.
 void checkClassArgumentPorts(Reader& reader, const Node& classInterface) {
   const std::optional<Node> arguments = classInterface.find("ArgSpecData");
   if (!arguments || !arguments->isArray())
@@ -207,7 +209,8 @@ void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object
 
   object = std::make_shared<JXInterface>(className, std::move(baseClassNames));
   readObjectProperties(reader, node, *object);
-  if (className == "ZVB.ModelCPPArgsClass")
+  // A void class reads no arguments.
+  if (className == "ZVB.ModelCPPArgsClass" || className == "ZVB.ModelCPPDefaultClass")
     checkClassArgumentPorts(reader, node);
   for (const Node& phase : node.membersOf("validate"))
     object->setValidationError(std::string(phase.key()), std::string(phase.asString()));

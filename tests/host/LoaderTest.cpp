@@ -83,6 +83,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "PortNum": 1, "Position": 0}]}},
           "blocks": [{"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "u", "type": "Inport"}])",
        "$.settings.classInterface.ArgSpecData[0].PortNum: the model has no such root port"},
+      {R"("settings": {"cppClass": true, "classInterface": {"class": "ZVB.ModelCPPDefaultClass",
+                     "FunctionName": "step", "ModelClassName": "C", "ClassNamespace": "", "ArgSpecData": [
+                       {"class": "ZVB.ArgSpec", "ArgName": "u", "Qualifier": "none", "Category": "Value",
+                        "VQObjectType": "Inport", "PortNum": 0, "Position": 0, "NormalizedPortName": "U"},
+                       {"class": "ZVB.ArgSpec", "ArgName": "v", "Qualifier": "none", "Category": "Value",
+                        "VQObjectType": "Inport", "PortNum": 1, "Position": 1, "NormalizedPortName": "V"}]}},
+          "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+       "$.settings.classInterface.ArgSpecData[1].PortNum: the model has no such root port"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
