@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -96,7 +98,23 @@ bool covers(const KnownCase& row, std::string_view example, std::string_view var
 /// None is known today.
 const std::vector<KnownCase> kPendingFaults = {};
 
-/// Settings that contradict each other: the library asserts that a model never comes with them together.
+/// Models beyond the examples, each of which holds what one of the contradictions below rules out.
+const std::map<std::string, std::string, std::less<>> kContradictingModels = {
+    // The function's argument x is read through a Mux beside a constant.
+    {"argumentThroughMux", R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
+       {"name": "in0", "type": "Inport"},
+       {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+        "callableFunctionIsGlobal": true, "blocks": [
+          {"name": "a", "type": "ArgIn", "argumentName": "x"}, {"name": "c", "type": "Constant"},
+          {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["a", "c"], "outputs": [{"dims": [2]}]},
+          {"name": "g", "type": "Gain", "inputs": ["mux"], "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "argumentName": "y", "inputs": ["g"], "outputs": []}]},
+       {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{"dims": [2]}]},
+       {"name": "out", "type": "Outport", "inputs": ["call"]}]})"},
+};
+
+/// Settings that contradict each other, or a model and a setting: the library asserts that a model never comes with
+/// them together.
 const KnownCase kContradictions[] = {
     {"", "rootIOPassing=IndividualArguments",
      "Single-instance code passes its root outputs in structures or as model data, never as arguments of their own",
@@ -107,6 +125,10 @@ const KnownCase kContradictions[] = {
      "An AUTOSAR component keeps its AUTOSAR architecture when it also asks for a class, so without a C++ mapping it "
      "has no class specification to name its class by",
      "C++ class specification not found"},
+    {"argumentThroughMux", "feature UseInOutArguments=1",
+     "Where a function passes an input and an output of one name as one argument, each argument input is read "
+     "whole and alone: a reader of it has it as its only source",
+     "actSrcs->getNext() == nullptr && argins.find(argName) == argins.end()"},
 };
 
 struct Case {
@@ -142,7 +164,9 @@ const std::set<std::string>& catalogKeys() {
 const nlohmann::json& exampleModel(const std::string& name) {
   static std::map<std::string, nlohmann::json> models;
   auto [found, isNew] = models.try_emplace(name);
-  if (isNew)
+  if (const auto extra = kContradictingModels.find(name); isNew && extra != kContradictingModels.end())
+    found->second = nlohmann::json::parse(extra->second);
+  else if (isNew)
     found->second = nlohmann::json::parse(vq::readFile(fmt::format("{}/{}.json", VQ_EXAMPLES_DIR, name)).value());
   return found->second;
 }
@@ -172,15 +196,20 @@ struct Outcome {
   std::vector<std::string> assertions;
 };
 
-Outcome build(const Case& buildCase) {
-  nlohmann::json model = exampleModel(buildCase.example);
-  host::BuildOptions options;
-  const Variation& variation = buildCase.variation;
+void apply(const Variation& variation, nlohmann::json& model, host::BuildOptions& options) {
   switch (variation.kind) {
   case Variation::Kind::Setting: model["settings"][variation.key] = variation.value; break;
   case Variation::Kind::Feature: options.switches.features[variation.key] = variation.value.get<int>(); break;
   case Variation::Kind::TestingHook: options.switches.hooks[variation.key] = variation.value.get<int>(); break;
   }
+}
+
+/// The example under the variation, or as it stands without one.
+Outcome build(const std::string& example, const Variation* variation) {
+  nlohmann::json model = exampleModel(example);
+  host::BuildOptions options;
+  if (variation)
+    apply(*variation, model, options);
   Outcome outcome;
   host::Build build(std::move(options));
   try {
@@ -209,7 +238,7 @@ class SettingsSweep : public testing::TestWithParam<Case> {};
 TEST_P(SettingsSweep, BuildsOrRefuses) {
   const std::string& example = GetParam().example;
   const std::string variation = GetParam().variation.name;
-  const Outcome outcome = build(GetParam());
+  const Outcome outcome = build(example, &GetParam().variation);
   const auto fault =
       std::ranges::find_if(kPendingFaults, [&](const KnownCase& row) { return covers(row, example, variation); });
   if (fault != kPendingFaults.end()) {
@@ -229,6 +258,29 @@ TEST_P(SettingsSweep, BuildsOrRefuses) {
   });
   if (contradiction == std::end(kContradictions))
     ADD_FAILURE() << "internal error: " << testing::PrintToString(outcome.assertions);
+}
+
+/// A model that holds what a contradiction rules out builds as it stands, and ends in the contradiction's assertion
+/// under its setting.
+TEST(SettingsSweepContradictions, EndInTheirAssertionOnlyUnderTheirSetting) {
+  std::vector<Variation> variations = settingVariations();
+  std::ranges::copy(switchVariations(), std::back_inserter(variations));
+  for (const KnownCase& row : kContradictions) {
+    if (!kContradictingModels.contains(row.example))
+      continue;
+    SCOPED_TRACE(row.example);
+    const Outcome plain = build(row.example, nullptr);
+    EXPECT_EQ(plain.loadError, "");
+    EXPECT_TRUE(plain.errors.empty()) << testing::PrintToString(plain.errors);
+    EXPECT_TRUE(plain.assertions.empty()) << testing::PrintToString(plain.assertions);
+
+    const auto variation = std::ranges::find(variations, std::string_view(row.variation), &Variation::name);
+    ASSERT_NE(variation, variations.end()) << row.variation << " is no variation of the sweep";
+    const Outcome contradicting = build(row.example, &*variation);
+    EXPECT_TRUE(std::ranges::any_of(contradicting.assertions, [&](const std::string& text) {
+      return text.find(row.assertion) != text.npos;
+    })) << testing::PrintToString(contradicting.assertions);
+  }
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
