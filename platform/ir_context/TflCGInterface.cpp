@@ -31,6 +31,12 @@ int TflCGInterface::getVarNaturalAlignment(const CG::Var* var) const {
   return naturalAlignmentOf(var->type());
 }
 
+void TflCGInterface::addVarWithPresetAlignment(CG::Var* var, int alignment) {
+  preset_[var] = alignment;
+  if (alignment >= 1)
+    notifyVarAlignment(var, alignment);
+}
+
 std::optional<int> TflCGInterface::getPresetAlignment(const CG::Var* var) const {
   const int* alignment = preset_.find(var);
   return alignment ? std::optional(*alignment) : std::nullopt;

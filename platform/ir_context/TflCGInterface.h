@@ -24,8 +24,9 @@ public:
 
   /// The alignment in bytes that the variable's type has on the target.
   int getVarNaturalAlignment(const CG::Var* var) const;
-  /// An alignment below 1 leaves the choice to the code generator.
-  void addVarWithPresetAlignment(const CG::Var* var, int alignment) { preset_[var] = alignment; }
+  /// The variable takes an alignment of 1 or more as its alignment in the IR; one below 1 leaves the choice to the
+  /// code generator.
+  void addVarWithPresetAlignment(CG::Var* var, int alignment);
   std::optional<int> getPresetAlignment(const CG::Var* var) const;
   /// Makes a preset alignment the variable's alignment in the IR.
   void notifyVarAlignment(CG::Var* var, int alignment);

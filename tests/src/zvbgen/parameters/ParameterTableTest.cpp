@@ -112,6 +112,39 @@ TEST(ParameterTable, KeepsThePaddingBeforeAnEmptyParameterForTheOneBeforeIt) {
   }
 }
 
+TEST(ParameterTable, IsPaddedAgainForAParameterThatAsksForAnAlignmentOfItsOwn) {
+  // b asks for 16 bytes, which is known once it has its variable: then it starts at 16 after the one byte of a, and
+  // the structure, now aligned to 16, ends at 32. Before, b follows a, and the structure ends at 8.
+  const auto model = [](std::string_view replacement) {
+    return fmt::format(R"("settings": {{"padStructures": true, "codeReplacement": {{{}}}}},
+      "workspace": {{"a": {{"value": 1, "type": "int8"}},
+                    "b": {{"value": 2, "type": "int8", "object": {{"class": "Vequor.Parameter", "alignment": 16}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "ga", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "a"}}}}}},
+        {{"name": "gb", "type": "Gain", "inputs": ["ga"], "parameters": {{"Gain": {{"variable": "b"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["gb"]}}])",
+                       replacement);
+  };
+  const std::string_view structures = R"("supportsStructAlignment": true)";
+  const TestBuild collected(model(structures), Phase::ParametersCollected);
+  EXPECT_EQ(elementNamed(collected, "a").padAfter, 0);
+  EXPECT_EQ(elementNamed(collected, "b").padAfter, 6);
+
+  const TestBuild aligned(model(structures), Phase::VarGroupsMade);
+  EXPECT_EQ(elementNamed(aligned, "b").alignment, 16);
+  EXPECT_EQ(elementNamed(aligned, "a").padAfter, 15);
+  EXPECT_EQ(elementNamed(aligned, "b").padAfter, 15);
+  EXPECT_EQ(aligned.compiled()->getSharedCompLinkBDData()->structAlignment, 16);
+  EXPECT_EQ(vqUpdateAggParamTable(aligned.compiled()), 16);
+
+  // A replacement library that aligns fields itself leaves the table as it was.
+  const TestBuild fields(model(R"("supportsStructAlignment": true, "supportsFieldAlignment": true)"),
+                         Phase::VarGroupsMade);
+  EXPECT_EQ(vqUpdateAggParamTable(fields.compiled()), 0);
+  EXPECT_EQ(elementNamed(fields, "a").padAfter, 0);
+  EXPECT_EQ(elementNamed(fields, "b").padAfter, 6);
+}
+
 // a and b form one run of doubles around an empty one, c is complex, e lives outside the structure.
 constexpr std::string_view kTransitions = R"("workspace": {"a": {"value": [1, 2]}, "a0": {"value": [], "dims": [0]},
       "b": {"value": [1, 2, 3]}, "c": {"value": 1, "imag": 2}, "e": {"value": 4, "storageClass": "ExportedGlobal"}},

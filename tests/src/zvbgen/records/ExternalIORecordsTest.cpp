@@ -449,6 +449,20 @@ TEST(ExternalPorts, GiveTheTypeOfTheirSignalWhereItsSizesLiveAndThePaddingAfterT
   EXPECT_FALSE(input(build, 0).has("SizeVarGroupIdx"));
 }
 
+TEST(ExternalInputs, AreAlignedAsTheirSignalAsks) {
+  // The structure of inputs takes the largest alignment that one of them asks for.
+  TestBuild build(R"("settings": {"padStructures": true, "codeReplacement": {"supportsStructAlignment": true}},
+    "blocks": [{"name": "a", "type": "Inport", "outputs": [{"type": "int8", "alignment": 8}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "c", "type": "Inport", "outputs": [{"signalObject": {"class": "Vequor.Signal", "alignment": 4}}]},
+      {"name": "x", "type": "Outport", "inputs": ["a"]}, {"name": "y", "type": "Outport", "inputs": ["b"]},
+      {"name": "z", "type": "Outport", "inputs": ["c"]}])");
+  EXPECT_EQ(input(build, 0).integer("Alignment"), 8);
+  EXPECT_FALSE(input(build, 1).has("Alignment"));
+  EXPECT_EQ(input(build, 2).integer("Alignment"), 4);
+  EXPECT_EQ(build.records().child("ExternalInputs").integer("StructAlignment"), 8);
+}
+
 TEST(ExternalPorts, OfAPointerTypeAreHeldInAVariableOfTheTypeThatItPointsTo) {
   TestBuild build(R"("types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}}],
     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "PD"}]}, {"name": "y", "type": "Outport", "inputs": ["u"]}])");
