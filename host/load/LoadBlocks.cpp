@@ -225,7 +225,9 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     if (const std::optional<Node> type = node.isObject() ? node.find("type") : std::nullopt; type && type->isNull())
       type->fail("expected the name of a type");
     vqPort& output = *block.getOutputPort(index++);
-    readFacts(reader, node, {"symbolicDims"}, output);
+    readFacts(reader, node, {"dims", "symbolicDims"}, output);
+    if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
+      output.setDims(readSignalDims(*dims));
     if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt) {
       output.setSymbolicDimsId(readSymbolicDims(reader, *dims));
       if (vq::count(dims->elements()) != output.getDims().numDims())

@@ -121,22 +121,39 @@ void read(Reader& reader, const Node& node, vqChecksumValue& value) {
   read(reader, node, value.words);
 }
 
-void read(Reader&, const Node& node, DimsInfo& value) {
+namespace {
+
+DimsInfo readDims(const Node& node, std::int64_t smallestSize) {
   const std::vector<Node> sizes = node.elements();
   if (sizes.empty() || sizes.size() > kMaxNumDims)
     node.fail(fmt::format("expected from 1 to {} sizes", kMaxNumDims));
 
-  value.dims.clear();
+  DimsInfo::Sizes dims;
   std::int64_t width = 1;
   for (const Node& size : sizes) {
     if (size.isString() && size.asString() == "Inf") {
-      value.dims.push_back(vq::kUnboundedSize);
+      dims.push_back(vq::kUnboundedSize);
       continue;
     }
-    width *= std::max<std::int64_t>(value.dims.emplace_back(size.asInteger(0, kMaxWidth)), 1);
+    width *= std::max<std::int64_t>(dims.emplace_back(size.asInteger(smallestSize, kMaxWidth)), 1);
     if (width > kMaxWidth)
       node.fail(fmt::format("more than {} elements", kMaxWidth));
   }
+  return DimsInfo(std::move(dims));
+}
+
+} // namespace
+
+void read(Reader&, const Node& node, DimsInfo& value) {
+  value = readDims(node, /*smallestSize=*/0);
+}
+
+DimsInfo readSignalDims(const Node& node) {
+  DimsInfo dims = readDims(node, /*smallestSize=*/-1);
+  // Signals are connected element by element, so the number of elements must be known or unbounded.
+  if (dims.width() == -1)
+    node.fail("a size that is not known needs an unbounded one beside it");
+  return dims;
 }
 
 void read(Reader& reader, const Node& node, VQBlock*& value) {

@@ -76,6 +76,8 @@ void read(Reader&, const Node&, std::string&);
 void read(Reader&, const Node&, std::u16string&);
 /// A list of sizes; "Inf" is an unbounded one.
 void read(Reader&, const Node&, DimsInfo&);
+/// The sizes of a signal, where -1 is one that is not known beside an unbounded one.
+DimsInfo readSignalDims(const Node&);
 /// A list of four words.
 void read(Reader&, const Node&, vqChecksumValue&);
 /// The name of a built-in type or of one in `types`.

@@ -30,16 +30,19 @@ TEST(RootInports, FunctionCallInportsHaveNoEntryAndTheMapPairsBlockIndexWithPosi
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEIIdxFromIRInfo"), "[]");
 }
 
-TEST(RootPorts, GiveAnUnboundedSizeAsMinusOne) {
-  TestBuild build(R"("blocks": [
-      {"name": "u", "type": "Inport", "outputs": [{"dims": [2, "Inf"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
-  const json descriptor = build.descriptor();
-  for (const char* side : {"inports", "outports"}) {
-    const json& ref = descriptor[side][0]["type"]["ref"];
-    const auto type = std::ranges::find(descriptor["types"], ref, [](const json& entry) { return entry["id"]; });
-    ASSERT_NE(type, descriptor["types"].end()) << side;
-    EXPECT_EQ((*type)["dims"], json::parse("[2, -1]")) << side;
+TEST(RootPorts, GiveAnUnboundedSizeAsMinusOneAndOneNotKnownAsMinusTwo) {
+  for (const auto& [dims, expected] : {std::pair{"[2, \"Inf\"]", "[2, -1]"}, std::pair{"[-1, \"Inf\"]", "[-2, -1]"}}) {
+    TestBuild build(fmt::format(R"("blocks": [
+        {{"name": "u", "type": "Inport", "outputs": [{{"dims": {}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                dims));
+    const json descriptor = build.descriptor();
+    for (const char* side : {"inports", "outports"}) {
+      const json& ref = descriptor[side][0]["type"]["ref"];
+      const auto type = std::ranges::find(descriptor["types"], ref, [](const json& entry) { return entry["id"]; });
+      ASSERT_NE(type, descriptor["types"].end()) << side;
+      EXPECT_EQ((*type)["dims"], json::parse(expected)) << side << " " << dims;
+    }
   }
 }
 
