@@ -129,6 +129,7 @@ void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string
 
   setStorageClass(ssZVBStorageType::Custom);
   fSpec.isNewStorageClass = true;
+  fSpec.isReusable = entry->isReusable;
   setText(&CoderDI::Texts::uuid, uuid);
   setText(&CoderDI::Texts::className, entry->name);
   if (const VQCG::CoderDataGroup* group = groups.getCoderDataGroup(groupName)) {

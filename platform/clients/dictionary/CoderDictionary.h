@@ -90,6 +90,8 @@ struct StorageClassEntry : DictionaryEntry {
   /// A UUID.
   std::string memorySection;
   bool preserveDimensions = false;
+  /// Signals and states of this class may share their storage, and with it one identifier.
+  bool isReusable = false;
   DataAccess dataAccess = DataAccess::Direct;
   AccessMethodEntry accessMethod;
   /// By "Component" or "Subcomponent" followed by "SingleInstance" or "MultiInstance"; by the second half alone for
@@ -104,8 +106,8 @@ struct StorageClassEntry : DictionaryEntry {
   std::string headerFile;
 
   VQ_KEYS(name, uuid, isLegacy, package, className, isDamaged, displayName, description, isReferenced, memorySection,
-          preserveDimensions, dataAccess, accessMethod, implementations, packaging, isGrouped, getFunction, setFunction,
-          headerFile)
+          preserveDimensions, isReusable, dataAccess, accessMethod, implementations, packaging, isGrouped, getFunction,
+          setFunction, headerFile)
 };
 
 /// Refers to a storage class of the dictionary, or to nothing.

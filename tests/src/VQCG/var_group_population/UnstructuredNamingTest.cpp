@@ -68,6 +68,43 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   }
 }
 
+TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryKeepANameThatIsTaken) {
+  // Both states ask for the name of the structure of outputs. Data of a reusable exported class of the dictionary may
+  // share a name where the IR context lets reusable groups duplicate names; other data gets a name of its own.
+  const struct {
+    bool isReusable;
+    bool allowsDuplicates;
+    bool keepsName;
+  } kCases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& [isReusable, allowsDuplicates, keepsName] : kCases) {
+    SCOPED_TRACE(fmt::format("reusable {}, duplicates {}", isReusable, allowsDuplicates));
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "irContext": {{"duplicateIdsInReusableGroups": {}}},
+      "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {},
+        "implementations": {{"Any": {{"type": "Unstructured", "scope": "Exported"}}}}}}]}},
+      "codeMapping": {{"states": [{{"block": "d1", "storageClass": "reused", "identifier": "m_Y"}},
+                                 {{"block": "d2", "storageClass": "reused", "identifier": "m_Y"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "d1", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+        {{"name": "d2", "type": "UnitDelay", "inputs": ["d1"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["d2"]}}])",
+                                      allowsDuplicates, isReusable),
+                          Phase::VarGroupsMade);
+    const auto nameOf = [&](std::string_view block) {
+      const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+      return var ? std::string(var->name()) : std::string("(none)");
+    };
+    if (keepsName) {
+      EXPECT_EQ(nameOf("d1"), "m_Y");
+      EXPECT_EQ(nameOf("d2"), "m_Y");
+    } else {
+      EXPECT_NE(nameOf("d1"), "m_Y");
+      EXPECT_NE(nameOf("d2"), "m_Y");
+      EXPECT_NE(nameOf("d1"), nameOf("d2"));
+    }
+  }
+}
+
 // States of a component in static and in per-instance memory; the mapping names one of each. A referenced model is
 // a sub-component, so that its mapping applies.
 std::string component(std::string_view target) {
