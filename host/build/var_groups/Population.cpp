@@ -157,9 +157,12 @@ public:
     ZVBCG::CreateVarGroupElement(kind, dataIdx, group, systemGroup, var);
   }
   void registerGroupedElement(CG::Var*, const VarGroupElementData&, bool, bool) override {}
-  /// The model file names no group that overrides the mapping.
-  std::string getOverridingCoderGroupName(VQCG::VarGroupEnum, CG::Var*, const std::string&) const override {
-    return {};
+  /// The group that the model file gives the outputs and states of a block.
+  std::string getOverridingCoderGroupName(VQCG::VarGroupEnum kind, CG::Var* var, const std::string&) const override {
+    const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
+    if (!info || !info->block || (kind != VQCG::tBlockIO && kind != VQCG::tDWork))
+      return {};
+    return info->block->getOverridingCoderGroup();
   }
   /// The internal data of a block belongs to the function of the one task that runs it.
   ElementFunction getElementFunction(VQCG::VarGroupEnum, CG::Var* var, int) const override {

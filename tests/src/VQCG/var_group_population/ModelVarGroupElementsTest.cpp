@@ -178,6 +178,34 @@ TEST(ModelVarGroupElements, OfAPointerGroupWithoutStructureArePointersThemselves
   }
 }
 
+TEST(ModelVarGroupElements, JoinTheGroupThatTheEngineGivesTheirBlockAheadOfTheDefault) {
+  const auto model = [](std::string_view group) {
+    return unstructuredDefault("GroupInternal", "",
+                               R"({"name": "u", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "overridingCoderGroup": ")" +
+                                   std::string(group) + R"(",
+       "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "e", "type": "UnitDelay", "inputs": ["d"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["e"]})");
+  };
+  // d's state goes to the group "kept", the model's second.
+  nlohmann::json json = nlohmann::json::parse(model("kept"));
+  json["coderGroups"]["groups"].push_back({{"name", "kept"}});
+  const TestBuild build(json.dump(), Phase::VarGroupsMade);
+  const auto groupOfState = [&](std::string_view block) -> std::string {
+    const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+    const ZVBCG::ZVBCGVarGroup* group = var ? build.model()->getZVBContext()->GetVarGroupForCGVar(var) : nullptr;
+    return group && group->getCoderDataGroup() ? group->getCoderDataGroup()->userProvidedName : "(none)";
+  };
+  EXPECT_EQ(groupOfState("d"), "kept");
+  EXPECT_EQ(groupOfState("e"), "flat");
+
+  // The engine's group is taken as it is named: one that the model lacks is refused.
+  const Refusal refusal = refusalOf(model("missing"));
+  EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupUndefined");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "missing"));
+}
+
 // The state of each task's function joins that function's group, unless the mapping gives the function's internal
 // data a storage class of its own.
 TEST(FunctionGroups, HoldTheStatesOfAFunctionWhoseInternalDataTheMappingLeavesOpen) {
