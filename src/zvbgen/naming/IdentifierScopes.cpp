@@ -124,11 +124,10 @@ std::string registerAccelId(const VQCompBD* cbd, const VQBlock* block, std::stri
 }
 
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
-                                                bool isFixed, std::string_view rule) {
+                                                bool allowsDuplicate, std::string_view rule) {
   const VQRootBD* bd = cbd->getRootBD();
   std::string id =
-      registerId(cbd, {.isFixed = isFixed,
-                       .noMangle = isFixed,
+      registerId(cbd, {.noMangle = allowsDuplicate,
                        .scopeKind = SFSScopeKind::Global,
                        .mdlInfo = createMdlInfo(bd, createRegMdlInfo(MDLINFO_GENERATED_ID, name)),
                        .kind = rule.empty() ? SFS_GLOBAL_VAR : SFS_CUSTOM_RULE,
@@ -144,7 +143,7 @@ std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string
 
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
                                                 std::string_view rule) {
-  return registerUnstructuredVarGroupElement(cbd, base, name, /*isFixed=*/false, rule);
+  return registerUnstructuredVarGroupElement(cbd, base, name, /*allowsDuplicate=*/false, rule);
 }
 
 const ZVBCG::MdlInfoRecordIFace* getDefaultExpMdlInfo(const VQCompBD* cbd) {

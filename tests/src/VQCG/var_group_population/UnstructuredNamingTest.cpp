@@ -70,36 +70,39 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
 
 TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryKeepANameThatIsTaken) {
   // Both states ask for the name of the structure of outputs. Data of a reusable exported class of the dictionary may
-  // share a name where the IR context lets reusable groups duplicate names; other data gets a name of its own.
+  // share a name where the IR context lets reusable groups duplicate names; other data gets a name of its own, and so
+  // does data named by a keyword of C.
   const struct {
+    std::string_view name;
     bool isReusable;
     bool allowsDuplicates;
     bool keepsName;
-  } kCases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
-  for (const auto& [isReusable, allowsDuplicates, keepsName] : kCases) {
-    SCOPED_TRACE(fmt::format("reusable {}, duplicates {}", isReusable, allowsDuplicates));
+  } kCases[] = {
+      {"m_Y", true, true, true}, {"m_Y", false, true, false}, {"m_Y", true, false, false}, {"int", true, true, false}};
+  for (const auto& [name, isReusable, allowsDuplicates, keepsName] : kCases) {
+    SCOPED_TRACE(fmt::format("{}: reusable {}, duplicates {}", name, isReusable, allowsDuplicates));
     const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
-      "irContext": {{"duplicateIdsInReusableGroups": {}}},
-      "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {},
+      "irContext": {{"duplicateIdsInReusableGroups": {0}}},
+      "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {1},
         "implementations": {{"Any": {{"type": "Unstructured", "scope": "Exported"}}}}}}]}},
-      "codeMapping": {{"states": [{{"block": "d1", "storageClass": "reused", "identifier": "m_Y"}},
-                                 {{"block": "d2", "storageClass": "reused", "identifier": "m_Y"}}]}},
+      "codeMapping": {{"states": [{{"block": "d1", "storageClass": "reused", "identifier": "{2}"}},
+                                 {{"block": "d2", "storageClass": "reused", "identifier": "{2}"}}]}},
       "blocks": [{{"name": "u", "type": "Inport"}},
         {{"name": "d1", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "d2", "type": "UnitDelay", "inputs": ["d1"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["d2"]}}])",
-                                      allowsDuplicates, isReusable),
+                                      allowsDuplicates, isReusable, name),
                           Phase::VarGroupsMade);
     const auto nameOf = [&](std::string_view block) {
       const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
       return var ? std::string(var->name()) : std::string("(none)");
     };
     if (keepsName) {
-      EXPECT_EQ(nameOf("d1"), "m_Y");
-      EXPECT_EQ(nameOf("d2"), "m_Y");
+      EXPECT_EQ(nameOf("d1"), name);
+      EXPECT_EQ(nameOf("d2"), name);
     } else {
-      EXPECT_NE(nameOf("d1"), "m_Y");
-      EXPECT_NE(nameOf("d2"), "m_Y");
+      EXPECT_NE(nameOf("d1"), name);
+      EXPECT_NE(nameOf("d2"), name);
       EXPECT_NE(nameOf("d1"), nameOf("d2"));
     }
   }

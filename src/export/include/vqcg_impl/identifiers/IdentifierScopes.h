@@ -16,9 +16,10 @@ void addReusableSubsystemNamesToScope(const VQCompBD* cbd, E_ZVBCG_ENV env);
 std::optional<std::string> getBiobName(const VQRootBD* bd, std::string_view biob);
 std::string registerAccelId(const VQCompBD* cbd, const VQBlock* block, std::string_view biob);
 
-/// An element of a var group that is no structure. An empty rule stands for that of global variables.
+/// An element of a var group that is no structure. An empty rule stands for that of global variables. Where
+/// duplicates are allowed, a name that another has is shared rather than mangled; a keyword never is.
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
-                                                bool isFixed, std::string_view rule);
+                                                bool allowsDuplicate, std::string_view rule);
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
                                                 std::string_view rule);
 
