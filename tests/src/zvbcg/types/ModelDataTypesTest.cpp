@@ -87,6 +87,95 @@ TEST(ModelDataTypes, StringLengthsAreLimitedAndOnlyReportedOutsideTheLimit) {
   EXPECT_EQ(build.expectAssertions().size() - before, 1U);
 }
 
+// A string takes the form that generated code gives it only from a builder of flat types: a standard string where the
+// model asks for one in a C++ class whose language has it, otherwise its characters and the terminating null.
+TEST(ModelDataTypes, AFlatStringIsAStandardStringOnlyInAClassWhoseLanguageHasOne) {
+  const struct {
+    std::string_view settings;
+    std::string_view type;
+  } kCases[] = {
+      {R"("standardStrings": true, "cppClass": true, "targetLangStandard": 3)", "std::string"},
+      {R"("standardStrings": true, "cppClass": true, "targetLangStandard": 1)", "char_T[41]"},
+      {R"("standardStrings": true, "targetLangStandard": 3)", "char_T[41]"},
+      {R"("cppClass": true, "targetLangStandard": 3)", "char_T[41]"},
+  };
+  for (const auto& [settings, type] : kCases) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(
+        fmt::format(R"("settings": {{{}}}, "types": [{{"name": "S", "kind": "String", "maxLength": 40}}],
+        {})",
+                    settings, kPassThroughBlocks),
+        Phase::Prepared);
+    const DTypeId id = build.model()->getDataTypeTable()->find("S");
+    ZVBCG::ZVBCGTypeBuilderVQ flat(build.model(), {.flat = true});
+    EXPECT_EQ(CG::toString(flat.getCGTypeFromStringType(id)), type);
+    ZVBCG::ZVBCGTypeBuilderVQ model(build.model(), {});
+    EXPECT_EQ(model.getCGTypeFromStringType(id)->kind(), CG::TypeKind::String);
+  }
+}
+
+// An enumeration that a variant condition names is marked as such, unless the user defines where it lives. Under the
+// message middleware's types, the C++ mapping names the traditional safe enumerations and the structures that code
+// reaches through access functions.
+TEST(ModelDataTypes, AnEnumerationOrAStructureIsMarkedForVariantConditionsAndTheMessageMiddleware) {
+  const struct {
+    int feature;
+    bool usedInVariant;            // Gear
+    bool userDefinedUsedInVariant; // Mode, which names an exported header
+    bool safeEnum;                 // Gear
+    bool accessFunctions;          // Msg
+  } kCases[] = {{0, true, false, false, false}, {1, true, false, true, true}};
+  for (const auto& [feature, usedInVariant, userDefinedUsedInVariant, safeEnum, accessFunctions] : kCases) {
+    SCOPED_TRACE(feature);
+    const TestBuild build(fmt::format(R"("features": {{"VQCGDDSStructTypes": {}}},
+      "settings": {{"cppClass": true, "variantControls": {{"V": {{"condition": "W == Gear.Drive || M == Mode.On"}}}}}},
+      "cppMapping": {{"safeEnums": ["Gear"], "accessFunctionStructs": ["Msg"]}},
+      "types": [{{"name": "Gear", "kind": "Enum", "literals": [{{"name": "Park", "value": 0}}, {{"name": "Drive", "value": 1}}]}},
+                {{"name": "Mode", "kind": "Enum", "literals": [{{"name": "On", "value": 1}}], "dataScope": "Exported",
+                  "headerFile": "mode.h", "hasObject": true}},
+                {{"name": "Other", "kind": "Enum", "literals": [{{"name": "A", "value": 0}}]}},
+                {{"name": "Msg", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}},
+                {{"name": "Plain", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}], {})",
+                                      feature, kPassThroughBlocks),
+                          Phase::Prepared);
+    const DataTypeTable* table = build.model()->getDataTypeTable();
+    ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
+    const auto definitionOf = [&](std::string_view name) {
+      const auto* type = CG::EnumType::cast(builder.getCGTypeFromVQType(table->find(name), false));
+      EXPECT_NE(type, nullptr) << name;
+      return type ? type->definition() : CG::EnumType::Definition{};
+    };
+    EXPECT_EQ(definitionOf("Gear").isUsedInVariantControl, usedInVariant);
+    EXPECT_EQ(definitionOf("Mode").isUsedInVariantControl, userDefinedUsedInVariant);
+    EXPECT_FALSE(definitionOf("Other").isUsedInVariantControl);
+    EXPECT_EQ(definitionOf("Gear").isTraditionalSafeEnum, safeEnum);
+    EXPECT_FALSE(definitionOf("Other").isTraditionalSafeEnum);
+    const auto usesAccessFunctions = [&](std::string_view name) {
+      const auto* type = CG::StructType::cast(builder.getCGTypeFromVQType(table->find(name), false));
+      return type && type->usesAccessFunctions();
+    };
+    EXPECT_EQ(usesAccessFunctions("Msg"), accessFunctions);
+    EXPECT_FALSE(usesAccessFunctions("Plain"));
+  }
+}
+
+// A structure that the compile made a bus stands for that bus where another structure holds it.
+TEST(ModelDataTypes, AStructureElementOfAStructureThatTheCompileMadeABusIsThatBus) {
+  const TestBuild build(
+      fmt::format(R"("types": [{{"name": "S", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}},
+      {{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}]}},
+      {{"name": "Outer", "kind": "Struct", "elements": [{{"name": "s", "type": "S"}}, {{"name": "k", "type": "int8"}}]}}],
+    "workspace": {{"P": {{"value": {{"a": 1}}, "type": "S", "busType": "B", "storageClass": "ExportedGlobal"}}}}, {})",
+                  kPassThroughBlocks),
+      Phase::Prepared);
+  const DataTypeTable* table = build.model()->getDataTypeTable();
+  const DTypeId outer = table->find("Outer");
+  EXPECT_EQ(ZVBCG::ZVBCGTypeVQ::getStructElementType(build.model(), outer, 0, ZVBCG::IS_FLAT::No),
+            ZVBCG::ZVBCGTypeBuilderVQ(build.model(), {}).getCGTypeFromVQType(table->find("B"), false));
+  EXPECT_EQ(CG::toString(ZVBCG::ZVBCGTypeVQ::getStructElementType(build.model(), outer, 1, ZVBCG::IS_FLAT::No)),
+            "int8_T");
+}
+
 TEST(ModelDataTypes, OnlyTheCachingBuilderRemembersTheTypesItBuilds) {
   TestBuild build(
       fmt::format(R"("types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "int16"}}]}}], {})",
@@ -209,7 +298,9 @@ TEST(ModelDataTypes, AnOpaqueTypeCarriesItsFunctionsWhenItNamesAny) {
       {{"name": "Handle", "kind": "Opaque", "size": 8,
         "functions": {{"construct": "handle_new", "destruct": "handle_free", "deepCopy": "handle_copy",
                        "serialize": "handle_save", "containedDataDims": "handle_dims", "hasCoderProperties": true}}}},
-      {{"name": "Blob", "kind": "Opaque", "size": 8}}], {})",
+      {{"name": "Blob", "kind": "Opaque", "size": 8}},
+      {{"name": "Box", "kind": "Opaque", "size": 8, "contained": {{"type": "double"}},
+        "functions": {{"containedData": "box_data"}}}}], {})",
                                     kPassThroughBlocks),
                         Phase::Prepared);
   ZVBCG::ZVBCGTypeBuilderVQ builder(build.model(), {});
@@ -239,6 +330,14 @@ TEST(ModelDataTypes, AnOpaqueTypeCarriesItsFunctionsWhenItNamesAny) {
   const CG::Type* blob = builder.getCGTypeFromVQType(table->find("Blob"), false);
   ASSERT_NE(blob, nullptr);
   EXPECT_EQ(blob->getTag<ZVB_CORE::OpaqueTypeTag>(), nullptr);
+
+  // A type that holds data names itself as the type of what it holds.
+  const CG::Type* box = builder.getCGTypeFromVQType(table->find("Box"), false);
+  ASSERT_NE(box, nullptr);
+  const auto* boxTag = box->getTag<ZVB_CORE::OpaqueTypeTag>();
+  ASSERT_NE(boxTag, nullptr);
+  EXPECT_EQ(boxTag->containedDataFcn, "box_data");
+  EXPECT_EQ(boxTag->containedDataType, "Box");
 }
 
 } // namespace
