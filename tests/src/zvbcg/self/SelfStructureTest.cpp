@@ -2,6 +2,8 @@
 
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "engine/layout/SharedCompLinkBDData.h"
+#include "engine/layout/StructPadder.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "ir/Type.h"
@@ -15,6 +17,8 @@
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "zvbcg/self/SelfBuilder.h"
 #include "zvbcg/var_groups/Elements.h"
+
+#include <fmt/format.h>
 
 namespace test {
 namespace {
@@ -321,6 +325,42 @@ TEST(SelfStructure, OfAPluggableSubsystemTakesItsWorkVectorsInAndPointsAtItsPara
   EXPECT_EQ(ZVBCG::getVarInfo((*reference)->var()).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
 }
 
+// Both instances of a pluggable subsystem point at their own instance of the model's coder group for internal data,
+// which takes the type name that the first instance registers.
+TEST(SelfStructure, OfAPluggableSubsystemUsedTwiceGivesItsCoderGroupsInstancesOneTypeName) {
+  constexpr std::string_view kFilter = R"({"name": "in", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "out", "type": "Outport", "inputs": ["d"]})";
+  const TestBuild build(fmt::format(R"("features": {{"PluggableInterface": 2}},
+    "settings": {{"pluggableInterface": true, "embeddedTarget": true}},
+    "coderGroups": {{"groups": [{{"name": "grp", "asStructure": "Standalone"}}], "defaults": {{"GroupInternal": "grp"}}}},
+    "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+      {{"name": "f2", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
+                                    kFilter),
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const VQCG::CoderDataGroup* grp =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("grp");
+  ASSERT_NE(grp, nullptr);
+  ZVBCG::ZVBCGVarGroup* first =
+      context->getVarGroup(context->getCoderGroupVarGroupIdx(gcg_SubsystemNode(build.subsystem("f"), nullptr), grp));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->getNumInstances(), 2);
+  ZVBCG::ZVBCGVarGroup* further = first->getInstanceVarGroup(1);
+  ASSERT_NE(further, first);
+  EXPECT_FALSE(first->typeName().empty());
+  EXPECT_EQ(further->typeName(), first->typeName());
+  EXPECT_EQ(further->names().structureTypeName, first->typeName());
+  EXPECT_FALSE(further->getRegisterTypeName());
+  // Each instance's self points at it.
+  for (ZVBCG::ZVBCGVarGroup* instance : {first, further}) {
+    ASSERT_EQ(instance->getReferencingVarGroups().size(), 1u);
+    EXPECT_TRUE(instance->getReferencingVarGroups().front()->getIsSubsystemSelf());
+  }
+}
+
 // The groups that the generator makes for a kind of data take the member name that the group gives itself when each
 // instance has its own and the group is not packaged in the self; a group packaged in the self is named as its
 // instance. The testing hook sends the work vectors to such a group, in the self or in the parent.
@@ -420,6 +460,29 @@ TEST(ConvertVarGroups, LayOutAStructureAtItsWidestAlignmentWhereTheLibraryAligns
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->dimension(0), CG::Size64(padding));
   }
+}
+
+// The structure of root inputs laid out at the alignment that one of them asks for, beyond that of the model's padder:
+// the model has its own padder and alignment back afterwards.
+TEST(ConvertVarGroups, GiveTheModelItsPadderBackAfterLayingOutAGroupAtItsOwnAlignment) {
+  TestBuild build(std::string(R"("features": {"ZVBCGBufferAllocation": 1}, )") +
+                      multiInstance(R"({"name": "a", "type": "Inport", "outputs": [{"type": "int8"}]},
+                                       {"name": "u", "type": "Inport", "outputs": [{"alignment": 16}]},
+                                       {"name": "g", "type": "Gain", "inputs": ["u"]},
+                                       {"name": "y", "type": "Outport", "inputs": ["g"]},
+                                       {"name": "ya", "type": "Outport", "inputs": ["a"]})",
+                                    R"("multiInstance": true, "codeReplacement": {"supportsStructAlignment": true})"),
+                  Phase::ReducedRecordsWritten);
+  SharedCompLinkBDData& shared = *build.compiled()->getSharedCompLinkBDData();
+  const VqGenCodeStructPadder* padder = shared.getPadder();
+  const int alignment = shared.structAlignment;
+  ASSERT_LT(padder->getStructAlignment(), 16);
+
+  build.runThrough(Phase::VarGroupsMade);
+  ASSERT_EQ(ZVBCG::GetVarGroupStructAlignment(rootGroup(build, VQCG::tInput)), 16);
+  EXPECT_EQ(shared.getPadder(), padder);
+  EXPECT_EQ(shared.structAlignment, alignment);
+  EXPECT_NE(rootGroup(build, VQCG::tInput)->structType(), nullptr);
 }
 
 // A self structure with nothing to hold gets one member, so that its type can be declared.
