@@ -1,4 +1,5 @@
 #include "engine/blocks/vqPort.h"
+#include "engine/diagram/VQContext.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -176,6 +177,22 @@ TEST(InputVariables, ACodeConstantThatFeedsAnInputIsFoldedIntoItsVariableOnlyWhe
   EXPECT_EQ(constantOf(folding), "[3, 5]");
   // Asked again, the variable keeps the value that it holds.
   EXPECT_EQ(constantOf(folding), "[3, 5]");
+
+  // Where the IR builds both blocks, the input is the output of the constant's IR block, which takes the value.
+  const TestBuild netList(patched(fmt::format(R"({{"name": "m", {}}})", kConstant),
+                                  R"("irContext": {"foldConstantInputs": true},
+      "blocks": [{"name": "c", "type": "Constant", "rate": "constant", "irCapable": true,
+                  "outputs": [{"type": "int16", "dims": [2]}],
+                  "parameters": {"Value": {"value": [3, 5], "type": "int16", "dims": [2]}}},
+                 {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["c"], "outputs": [{"type": "int16", "dims": [2]}]},
+                 {"name": "y", "type": "Outport", "irCapable": true, "inputs": ["k"]}])"),
+                          Phase::VarGroupsMade);
+  const bdCompInfo* root = netList.compiled()->getCallGraph()->getRootNode()->getCompInfo();
+  ZVBCGIndex::MarkCompInfo(root, true);
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(netList.block("k"), 0),
+            netList.model()->getZVBContext()->getZVBBlockForVQBlock(netList.block("c"))->getOutputVar(0));
+  EXPECT_EQ(constantOf(netList), "[3, 5]");
+  ZVBCGIndex::MarkCompInfo(root, false);
 }
 
 TEST(InputVariables, AFoldedConstantOfSymbolicSizeIsRefusedWhenTheContextUsesDimensionSymbols) {
@@ -196,6 +213,19 @@ TEST(InputVariables, AFoldedConstantOfSymbolicSizeIsRefusedWhenTheContextUsesDim
   EXPECT_EQ(source->constant(), nullptr);
 }
 
+/// An engine that connects one block's first input to a variable of the parent's input.
+class ParentInputContext final : public VqGrClasses::VQContext {
+public:
+  ParentInputContext(const VQBlock* block, CG::Var* var) : block_(block), var_(var) {}
+  CG::Var* ctx_isInportConnectedToParentInport(const VQBlock* block, int port) override {
+    return block == block_ && port == 0 ? var_ : nullptr;
+  }
+
+private:
+  const VQBlock* block_;
+  CG::Var* var_;
+};
+
 TEST(InputVariables, InsideSimulationCodeAnInputVariableIsNamedAfterTheBlocksPlaceInItsSystem) {
   const TestBuild build(R"("settings": {"derivedRanges": true}, "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"dims": [5]}]},
@@ -212,6 +242,35 @@ TEST(InputVariables, InsideSimulationCodeAnInputVariableIsNamedAfterTheBlocksPla
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->name(), "B1_U0");
   EXPECT_EQ(input->scope(), build.model()->getZVBContext()->getVequorGlobalVarZVBCGScope());
+
+  // Where the engine connects an input of such a subsystem's block to the subsystem's input, the block reads that.
+  CG::Var* parentInput = ZVBCG::getBlockOutputPortModelVar(build.block("u"), 0, VQCG::ExprOutputVarOpt::Allow);
+  ASSERT_NE(parentInput, nullptr);
+  VqGrClasses::SetVQContext(std::make_unique<ParentInputContext>(build.block("s/r"), parentInput));
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("s/r"), 0), parentInput);
+  EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(build.block("s/b"), 0)), "B1_U0");
+  VqGrClasses::SetVQContext(std::make_unique<VqGrClasses::VQContext>());
+}
+
+// From outside, a subsystem built as simulation code is one block: a reader of its output shares the output of the
+// subsystem's IR block, not that of the block inside that feeds it.
+TEST(InputVariables, AReaderOfSimulationCodeSharesTheOutputOfTheSubsystemsIRBlock) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport", "irCapable": true},
+    {"name": "s", "type": "SubSystem", "code": "function", "simulationCode": true, "irCapable": true, "inputs": ["u"],
+     "blocks": [{"name": "in", "type": "Inport", "irCapable": true},
+                {"name": "g1", "type": "Gain", "irCapable": true, "inputs": ["in"]},
+                {"name": "o", "type": "Outport", "irCapable": true, "inputs": ["g1"]}]},
+    {"name": "g2", "type": "Gain", "irCapable": true, "inputs": ["s"]},
+    {"name": "y", "type": "Outport", "irCapable": true, "inputs": ["g2"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const bdCompInfo* root = build.compiled()->getCallGraph()->getRootNode()->getCompInfo();
+  ZVBCGIndex::MarkCompInfo(root, true);
+  CG::Var* output = context->getZVBBlockForVQBlock(build.block("s"))->getOutputVar(0);
+  ASSERT_NE(output, nullptr);
+  EXPECT_NE(output, context->getZVBBlockForVQBlock(build.block("s/g1"))->getOutputVar(0));
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("g2"), 0), output);
+  ZVBCGIndex::MarkCompInfo(root, false);
 }
 
 TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusOne) {
@@ -220,6 +279,16 @@ TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusO
   symbols.defineSymbol("N", 3);
   build.block("c")->getInputPort(0)->setSymbolicDimsId(*symbols.registerSymbolicDims({"N"}));
   EXPECT_EQ(describeInput(build, "c"), "c_U0 = rtb_g[2 +N ..N + 1], 0 ranges");
+
+  // A whole source of symbolic size among several counts its elements symbolically.
+  const TestBuild symbolic(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"N": 5}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [5], "symbolicDims": ["N"]}]},
+    {"name": "one", "type": "Inport"},
+    {"name": "join", "type": "Mux", "virtual": true, "inputs": ["u", "one"], "outputs": [{"type": "double", "dims": [6]}]},
+    {"name": "f", "type": "Gain", "inputs": ["join"], "outputs": [{"type": "double", "dims": [6]}]},
+    {"name": "yf", "type": "Outport", "inputs": ["f"]}])",
+                           Phase::VarGroupsMade);
+  EXPECT_EQ(describeInput(symbolic, "f"), "f_U0 = u[0 +N] one[0 +1], 0 ranges");
 }
 
 /// An IR context that keeps no variable of an output folded into an expression.
@@ -326,6 +395,24 @@ TEST(RegionVariables, AnOutputThatDrivesACanonicalOutputIsThatArgument) {
   CG::Var* argument = function->getCanonicalIO()->outputs[0].var;
   ASSERT_NE(argument, nullptr);
   EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(twice, 0, VQCG::ExprOutputVarOpt::Allow), argument);
+
+  // Another block of the function that reads the same output reads the argument too.
+  const TestBuild twoReaders(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "twice", "type": "Gain", "inputs": ["in"]},
+      {"name": "again", "type": "Gain", "inputs": ["twice"]},
+      {"name": "out", "type": "Outport", "inputs": ["twice"]},
+      {"name": "out2", "type": "Outport", "inputs": ["again"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]},
+    {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
+                             Phase::VarGroupsMade);
+  const VQBlock* again = twoReaders.block("f/again");
+  const compCanonicalIO* canonical = gcg_BlockParentNode(again)->getCanIOParent()->getCompInfo()->getCanonicalIO();
+  ASSERT_NE(canonical, nullptr);
+  ASSERT_EQ(canonical->outputs.size(), 2u);
+  ASSERT_NE(canonical->outputs[0].var, nullptr);
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(again, 0), canonical->outputs[0].var);
 }
 
 TEST(RegionVariables, AFunctionOutputOfRunTimeSizeIsPassedAsItStandsWhenTheCodeIgnoresBounds) {
@@ -465,15 +552,32 @@ TEST(InputRegions, EndWhereTheirSourceStopsBeingContiguous) {
 }
 
 // The model variable of a Ground block's own output is the ground of the output's type.
-TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
-  const TestBuild build(R"("blocks": [{"name": "zero", "type": "Ground", "outputs": [{"type": "int8"}]},
+constexpr std::string_view kGround = R"("blocks": [{"name": "zero", "type": "Ground", "outputs": [{"type": "int8"}]},
     {"name": "g", "type": "Gain", "inputs": ["zero"], "outputs": [{"type": "int8"}]},
-    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
-                        Phase::VarGroupsMade);
+    {"name": "r", "type": "Gain", "removed": true, "inputs": ["zero"], "outputs": [{"type": "int8"}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+
+TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
+  const TestBuild build(kGround, Phase::VarGroupsMade);
   const CG::Var* ground = ZVBCG::getBlockOutputPortModelVar(build.block("zero"), 0, VQCG::ExprOutputVarOpt::Allow);
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->name(), "ground");
   EXPECT_EQ(CG::toString(ground->type()), "int8_T");
+  // A block that the compile reduced away reads the ground of its own output's type, with its constant.
+  const CG::Var* removed = ZVBCG::getBlockInputPortVar(build.block("r"), 0);
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(CG::toString(removed), "readonly int8_T ground = 0 {GROUND_VAR 0 2, value 0}");
+
+  // In code run in the virtual machine, the ground of a wide output is its own variable, which takes the value of the
+  // input that it feeds, for it has none yet.
+  const TestBuild virtualMachine(R"("irContext": {"vmBasedExecution": true}, "blocks": [
+    {"name": "zero", "type": "Ground", "outputs": [{"type": "int8", "dims": [2]}]},
+    {"name": "g", "type": "Gain", "inputs": ["zero"], "outputs": [{"type": "int8", "dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                                 Phase::VarGroupsMade);
+  const CG::Var* wide = ZVBCG::getBlockInputPortVar(virtualMachine.block("g"), 0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(CG::toString(wide), "int8_T[2] grndBlkOutput = 0 {CONNECTOR_VAR, value 0}");
 }
 
 } // namespace
