@@ -14,6 +14,7 @@
 #include "ir_context/variables/VarInfo.h"
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/coder_groups/SynthesizedGroups.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "zvbcg/self/SelfBuilder.h"
 #include "zvbcg/var_groups/Elements.h"
@@ -358,6 +359,75 @@ TEST(SelfStructure, OfAPluggableSubsystemUsedTwiceGivesItsCoderGroupsInstancesOn
   for (ZVBCG::ZVBCGVarGroup* instance : {first, further}) {
     ASSERT_EQ(instance->getReferencingVarGroups().size(), 1u);
     EXPECT_TRUE(instance->getReferencingVarGroups().front()->getIsSubsystemSelf());
+  }
+}
+
+// A class reaches a coder group of its own data, here its work vectors, through a pointer member that the class owns,
+// named as the group asks for its member in the self. Groups "InParent" join the root's self only where the context
+// lets them.
+TEST(SelfStructure, OfAClassPointsAtACoderGroupThroughAMemberThatItOwns) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true, "cppClass": true},
+      "irContext": {"rootInParentGroups": true}, "hooks": {"CoderDataGroupTesting": 128}, "blocks": [)" +
+                            std::string(kDelay) + "]",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ASSERT_TRUE(context->classSelf());
+  ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+  const VQCG::CoderDataGroup* dworks =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("_myDW");
+  ASSERT_NE(dworks, nullptr);
+  ASSERT_EQ(dworks->asStructure, VQCG::AsStructure::InParent);
+  ZVBCG::ZVBCGVarGroup* held =
+      context->getVarGroup(context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), dworks));
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->getParentVarGroup(), self);
+  EXPECT_EQ(held->getReferencingVarGroups(), std::vector<ZVBCG::ZVBCGVarGroup*>{self});
+
+  const std::vector<ZVBCG::VarGroupElement*> elements = self->getElements();
+  const auto reference = std::ranges::find_if(
+      elements, [&](const ZVBCG::VarGroupElement* element) { return element->getReferenceVarGroup() == held; });
+  ASSERT_NE(reference, elements.end());
+  ASSERT_FALSE(held->getSelfMemberName().empty());
+  EXPECT_EQ((*reference)->var()->name(), held->getSelfMemberName());
+  EXPECT_EQ(ZVBCG::getVarInfo((*reference)->var()).varType, ZVBCG::ZVB_CG_SELF_POINTER_MEMBER_VAR);
+}
+
+// The self of a pluggable subsystem neither takes in nor points at the group of the data stores that the model's
+// instances share, which the model's own group of them holds. In a class, the subsystem's self is a member of the
+// class's self, under its name registered as a member's.
+TEST(SelfStructure, OfAPluggableSubsystemLeavesOutTheDataStoresThatInstancesShare) {
+  for (const bool isClass : {false, true}) {
+    SCOPED_TRACE(isClass);
+    const TestBuild build(fmt::format(R"("features": {{"PluggableInterface": 2}},
+      "settings": {{"pluggableInterface": true, "embeddedTarget": true, "cppClass": {}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "store", "type": "DataStoreMemory", "dworks": [{{"name": "store", "sharedLocalDataStore": true}}]}},
+          {{"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["d"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                                      isClass),
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
+    ZVBCG::ZVBCGVarGroup* self =
+        context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+    ASSERT_NE(self, nullptr);
+    ASSERT_TRUE(self->getIsSubsystemSelf());
+    const VQCG::CoderDataGroup* stores = VQCG::getClassDSMGroup(build.model());
+    ZVBCG::ZVBCGVarGroup* shared = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, stores));
+    ASSERT_NE(shared, nullptr);
+    ASSERT_FALSE(shared->isEmpty());
+    EXPECT_NE(shared->getParentVarGroup(), self);
+    EXPECT_TRUE(shared->getReferencingVarGroups().empty());
+
+    if (!isClass)
+      continue;
+    EXPECT_EQ(self->getParentVarGroup(), context->getSelfVarGroup());
+    EXPECT_EQ(self->name(), "m_f");
+    EXPECT_FALSE(self->getRegisterInstanceName());
   }
 }
 
