@@ -395,7 +395,7 @@ TEST(SelfStructure, OfAClassPointsAtACoderGroupThroughAMemberThatItOwns) {
 
 // The self of a pluggable subsystem neither takes in nor points at the group of the data stores that the model's
 // instances share, which the model's own group of them holds. In a class, the subsystem's self is a member of the
-// class's self, under its name registered as a member's.
+// class's self, under its name registered as a member's, and holds the self of a pluggable subsystem inside it.
 TEST(SelfStructure, OfAPluggableSubsystemLeavesOutTheDataStoresThatInstancesShare) {
   for (const bool isClass : {false, true}) {
     SCOPED_TRACE(isClass);
@@ -405,7 +405,11 @@ TEST(SelfStructure, OfAPluggableSubsystemLeavesOutTheDataStoresThatInstancesShar
         {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
           {{"name": "in", "type": "Inport"}},
           {{"name": "store", "type": "DataStoreMemory", "dworks": [{{"name": "store", "sharedLocalDataStore": true}}]}},
-          {{"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+          {{"name": "h", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [
+            {{"name": "in", "type": "Inport"}},
+            {{"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+            {{"name": "out", "type": "Outport", "inputs": ["d"]}}]}},
+          {{"name": "d", "type": "UnitDelay", "inputs": ["h"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
           {{"name": "out", "type": "Outport", "inputs": ["d"]}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
                                       isClass),
@@ -428,6 +432,13 @@ TEST(SelfStructure, OfAPluggableSubsystemLeavesOutTheDataStoresThatInstancesShar
     EXPECT_EQ(self->getParentVarGroup(), context->getSelfVarGroup());
     EXPECT_EQ(self->name(), "m_f");
     EXPECT_FALSE(self->getRegisterInstanceName());
+    // The self of a subsystem inside it is a member of its self, under the name that it has.
+    const VqFcnCallMgr::VqCallGraphNode* inner = gcg_SubsystemNode(build.subsystem("f/h"), nullptr);
+    const ZVBCG::ZVBCGVarGroup* innerSelf =
+        context->getVarGroup(context->getCoderGroupVarGroupIdx(inner, context->getSelfCoderDataGroup()));
+    ASSERT_NE(innerSelf, nullptr);
+    EXPECT_EQ(innerSelf->getParentVarGroup(), self);
+    EXPECT_EQ(innerSelf->name(), "m_h");
   }
 }
 
