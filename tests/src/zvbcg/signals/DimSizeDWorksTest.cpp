@@ -96,6 +96,31 @@ TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWo
   EXPECT_EQ(getCanDWorkIdxForBlockInput(build.block("y"), 0), -1);
   EXPECT_FALSE(isBlockOutputDimSizeCanInput(build.block("v"), 0));
   EXPECT_EQ(getCanIOIdxForCanDWorkIdx(build.block("R"), 5), std::nullopt);
+
+  // Called inside another reusable function that the sizes enter as well, the call passes that function's argument.
+  TestBuild nested(R"("settings": {"embeddedTarget": true},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "v", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "O", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "blocks": [
+        {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "R", "type": "SubSystem", "code": "reusable", "inputs": ["i"], "blocks": [
+          {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+          {"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}},
+           "outputs": [{"dims": [4], "variableSize": true, "sizesFromInput": 0}]},
+          {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+        {"name": "o", "type": "Outport", "inputs": ["R"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["O"]}])",
+                   Phase::VarGroupsMade);
+  const std::vector<DWorkCrossSysBound>& arguments =
+      nested.subsystem("O")->GetSubsystemCompInfo()->getDWorksCrossSysBound();
+  ASSERT_EQ(arguments.size(), 1u);
+  ASSERT_NE(arguments[0].var, nullptr);
+  EXPECT_EQ(arguments[0].block, nested.block("v"));
+  EXPECT_EQ(ZVBCG::getSubsystemCanonicalDWorkVar(nested.block("O/R"), 0, /*useGlobalScope=*/false), arguments[0].var);
+  // Seen from the global scope, the call passes the sizes that v keeps.
+  EXPECT_EQ(ZVBCG::getSubsystemCanonicalDWorkVar(nested.block("O/R"), 0, /*useGlobalScope=*/true),
+            ZVBUtil::GetBlockDWorkCGVar(nested.block("v"), GetVarDimsDWorkIdxOfBlockOutput(nested.block("v"), 0)));
 }
 
 TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgument) {
