@@ -410,6 +410,10 @@ TEST(RootPortVariables, OfAClassOutputAreReturnedByValueWhereTheStepMethodSaysSo
       {"default class interface", "", false},
       // Without a class interface at all no category applies.
       {"no class interface", R"("settings": {"defaultArchitecture": true})", false},
+      // Nor to a C++ mapping of a model that generates no class.
+      {"no class",
+       R"("settings": {"cppClass": false}, "cppMapping": {"className": "Controller")" + stepArguments("Value") + "}",
+       false},
   };
   for (const auto& [what, patch, isReturned] : kCases) {
     SCOPED_TRACE(what);
