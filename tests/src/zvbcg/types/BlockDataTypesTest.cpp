@@ -1,6 +1,8 @@
+#include "engine/blocks/vqPort.h"
 #include "ir/Ctx.h"
 #include "ir/Printer.h"
 #include "support/TestBuild.h"
+#include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <fmt/format.h>
@@ -34,6 +36,32 @@ TEST(BlockDataTypes, KeepTheShapeOfASignalUnlessFlatOrSingletonDimensionsAreAske
   // An input has the type of the output that feeds it.
   EXPECT_EQ(CG::toString(ZVBCGTypeVQ::getBlockInputType(build.block("scale"), 0, IS_FLAT::No)),
             output("grid", IS_FLAT::No));
+}
+
+// An output of symbolic size, where asked, and one without symbols always, take the symbolic dimensions of the first
+// input that reads it whole and has any.
+TEST(BlockDataTypes, OfAnOutputTakeTheSymbolicDimensionsOfTheInputThatReadsItWholeWhereAsked) {
+  const TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"N": 5, "M": 5}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
+    {"name": "v", "type": "Inport", "outputs": [{"dims": [5]}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
+    {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
+    {"name": "k", "type": "Gain", "inputs": ["v"], "outputs": [{"dims": [5]}]},
+    {"name": "y", "type": "Outport", "inputs": ["h"]},
+    {"name": "z", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::Prepared);
+  // The readers' inputs of their own symbolic size, as the engine's propagation may leave them.
+  VQTypeSys::SymbolicDimsTable& symbols = *build.model()->getSymbolicDimsTable();
+  const int m = *symbols.registerSymbolicDims({"M"});
+  build.block("h")->getInputPort(0)->setSymbolicDimsId(m);
+  build.block("k")->getInputPort(0)->setSymbolicDimsId(m);
+  const auto output = [&](std::string_view block, ZVBCG::UseDestinationDims destination) {
+    return CG::toString(ZVBCGTypeVQ::getBlockOutputType(build.block(block), 0, IS_FLAT::No, -1, KeepAllDims::No,
+                                                        ZVBCG::CreateSymbolicDims::Yes, destination));
+  };
+  EXPECT_EQ(output("g", ZVBCG::UseDestinationDims::No), "real_T[N]");
+  EXPECT_EQ(output("g", ZVBCG::UseDestinationDims::Yes), "real_T[M]");
+  EXPECT_EQ(output("v", ZVBCG::UseDestinationDims::No), "real_T[M]");
 }
 
 // A gain of three singles, and a delay whose state of 2 by 3 is stored as one vector of 6.
