@@ -1,6 +1,7 @@
 #include "engine/blocks/vqPort.h"
 #include "ir/Ctx.h"
 #include "ir/Printer.h"
+#include "ir/Type.h"
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -186,6 +187,37 @@ TEST(ForeignContextTypes, AreBuiltFromTheModelsTypesInTheCallersContext) {
                                                                     false, false, nullptr);
   ASSERT_NE(byDims, nullptr);
   EXPECT_EQ(CG::toString(byDims), "real_T[2][3]");
+
+  // A type asked for in a scope of the caller's: the plain numeric ones are shared in the caller's outermost scope,
+  // a structure stays in the scope asked for.
+  const TestBuild structures(
+      R"("types": [{"name": "P", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]}],
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+      Phase::Compiled);
+  CG::Ctx caller;
+  CG::Scope* local = caller.globalScope()->createChild("local");
+  const VQTypeSys::DataTypeTable* types = structures.model()->getDataTypeTable();
+  const CG::Type* number = createCGTypeFromVQDataTypeAndWidthForCGJN(types, &caller, VQ_INT16, 1, false, true, local);
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->scope(), caller.globalScope());
+  const CG::Type* structure =
+      createCGTypeFromVQDataTypeAndWidthForCGJN(types, &caller, types->find("P"), 1, false, true, local);
+  ASSERT_NE(structure, nullptr);
+  EXPECT_EQ(structure->scope(), local);
+
+  // Where the context resolves aliases, an alias is built as the type that it stands for.
+  for (const auto& [resolves, name] : {std::pair{false, "Speed"}, std::pair{true, "real_T"}}) {
+    const TestBuild aliases(fmt::format(R"("irContext": {{"resolveAliasTypes": {}}},
+      "types": [{{"name": "Speed", "kind": "Alias", "base": "double"}}], {})",
+                                        resolves, kPassThroughBlocks),
+                            Phase::Compiled);
+    CG::Ctx other;
+    const CG::Type* speed = createCGTypeFromVQDataTypeAndWidthForCGJN(
+        aliases.model()->getDataTypeTable(), &other, aliases.model()->getDataTypeTable()->find("Speed"), 1, false, true,
+        nullptr);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(CG::toString(speed), name) << resolves;
+  }
 }
 
 } // namespace
