@@ -74,16 +74,19 @@ TEST(NdIndexing, ModelSettingsTurnItOffOrRefuseIt) {
 
 // A chart's states keep their dimensions, but not in a chart whose code its instances share.
 TEST(NdIndexing, AChartKeepsTheDimensionsOfItsStatesOnlyWhereItsCodeIsNotShared) {
-  const auto chartModel = [](std::string_view code) {
+  const auto chartModel = [](std::string_view code, std::string_view chartFacts = "") {
     return fmt::format(R"("settings": {{"embeddedTarget": true}}, "irContext": {{"rowMajor": true}},
       "features": {{"NdIndexingStatesAndSignalsSupport": 2}},
       "blocks": [
         {{"name": "u", "type": "Inport"}},
-        {{"name": "chart", "type": "SubSystem", "maskType": "Lumetra", "code": "{}", "inputs": ["u"],
+        {{"name": "chart", "type": "SubSystem", "maskType": "Lumetra", "code": "{}", "inputs": ["u"]{},
          "dworks": [{{"name": "grid", "type": "double", "width": 6, "dims": [2, 3]}}],
-         "blocks": [{{"name": "in", "type": "Inport"}}, {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+         "blocks": [{{"name": "in", "type": "Inport"}},
+                    {{"name": "sfun", "type": "B-Function", "inputs": ["in"],
+                     "dworks": [{{"name": "cells", "type": "double", "width": 6, "dims": [2, 3]}}]}},
+                    {{"name": "out", "type": "Outport", "inputs": ["sfun"]}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["chart"]}}])",
-                       code);
+                       code, chartFacts);
   };
   {
     const TestBuild build(chartModel("function"), Phase::Compiled);
@@ -93,6 +96,14 @@ TEST(NdIndexing, AChartKeepsTheDimensionsOfItsStatesOnlyWhereItsCodeIsNotShared)
   const Refusal refusal = refusalOf([&] { NdIndexingBlockUtils::isDWorkND(build.block("chart"), 0); });
   EXPECT_EQ(refusal.id, "Vequor:Data:NdIndexingNotAllowedForReusableLmChart");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/chart", "m"));
+  // A block of the chart is refused with it.
+  const Refusal inner = refusalOf([&] { NdIndexingBlockUtils::isDWorkND(build.block("chart/sfun"), 0); });
+  EXPECT_EQ(inner.id, "Vequor:Data:NdIndexingNotAllowedForReusableLmChart");
+  EXPECT_THAT(inner.arguments, testing::ElementsAre("m/chart/sfun", "m"));
+
+  // The block function of a chart that is a function in the numeric language holds no state of the chart's.
+  const TestBuild function(chartModel("reusable", R"(, "kestrumFunction": true)"), Phase::Compiled);
+  EXPECT_TRUE(NdIndexingBlockUtils::isDWorkND(function.block("chart/sfun"), 0));
 }
 
 /// A bus with a 2-by-3 element through a conversion whose output has `storageClass`.
