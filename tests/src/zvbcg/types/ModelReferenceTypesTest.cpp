@@ -31,6 +31,17 @@ TEST(ModelReferenceTypes, TheTypesOfAReferencedModelAreDeclaredInItsHeader) {
             (Symbols{{"ctrl", "ctrl.h"}, {"DW_ctrl", "ctrl.h"}, {"RT_ctrl", "ctrl_rtm.h"}}));
 }
 
+// The type of a referenced model's data that a coder group of the parent holds is declared in the header that the
+// referenced model gives it.
+TEST(ModelReferenceTypes, TheTypeOfAChildGroupIsDeclaredInItsHeader) {
+  const auto symbols =
+      declaredSymbols(R"("coderGroups": {"groups": [{"name": "grp"}], "defaults": {"GroupInternal": "grp"},
+      "referencedModels": {"ctrl": [{"name": "grp", "typeName": "ctrl_grp_T", "headerFile": "ctrl_grp.h"}]}},)",
+                      "");
+  ASSERT_TRUE(symbols.contains("ctrl_grp_T"));
+  EXPECT_EQ(symbols.at("ctrl_grp_T"), "ctrl_grp.h");
+}
+
 TEST(ModelReferenceTypes, AClassMadeWithNewIsHeldByAPointerTypeOfTheOwningModule) {
   constexpr std::string_view kClass = R"(, "isCppClass": true, "constructorName": "ctrlModelClass")";
   const auto symbols = declaredSymbols(R"("settings": {"cppClass": true, "operatorNewForModelBlocks": true},)", kClass);
