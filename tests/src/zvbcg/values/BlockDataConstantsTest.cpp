@@ -114,6 +114,8 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
        "parameters": {"Value": {"value": 1, "type": "Mode"}}},
       {"name": "plain", "type": "Gain", "inputs": ["k"]},
       {"name": "fed", "type": "Gain", "inputs": ["u"]},
+      {"name": "w", "type": "Inport"},
+      {"name": "free", "type": "Gain", "inputs": ["w"]},
       {"name": "mode", "type": "Gain", "inputs": ["m"], "outputs": [{"type": "Mode"}]},
       {"name": "k2", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 5}}},
       {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["k2", "u"], "outputs": [{"dims": [2]}]},
@@ -126,6 +128,7 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
         {"name": "o", "type": "Outport", "inputs": ["add"]}]},
       {"name": "y1", "type": "Outport", "inputs": ["plain"]},
       {"name": "y3", "type": "Outport", "inputs": ["fed"]}, {"name": "y4", "type": "Outport", "inputs": ["mode"]},
+      {"name": "y8", "type": "Outport", "inputs": ["free"]},
       {"name": "y5", "type": "Outport", "inputs": ["A"]}, {"name": "y6", "type": "Outport", "inputs": ["cat"]},
       {"name": "y7", "type": "Outport", "inputs": ["laid"]}])",
                         Phase::Prepared);
@@ -134,8 +137,10 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
     return value ? CG::toString(value) : std::string("none");
   };
   EXPECT_EQ(text("plain", 0), "3");
-  // A source of no constant rate, an enumeration, a port the block does not have.
+  // A source of no constant rate (u is laid out in the concatenation, w is not), an enumeration, a port the block does
+  // not have.
   EXPECT_EQ(text("fed", 0), "none");
+  EXPECT_EQ(text("free", 0), "none");
   EXPECT_EQ(text("mode", 0), "none");
   // The enumerated parameter of the constant is its literal, from the evaluated dialog value behind it.
   const CG::Value* literal = ZVBCGTypeVQ::getBlockParamValue(build.block("m"), 0);
@@ -147,6 +152,7 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
   const VqeActSrcs laidSources = vqeGetActSrcs(build.block("laid"), 0);
   ASSERT_EQ(laidSources.size(), 1u);
   EXPECT_EQ(ZVBCGTypeVQ::getInputCGValueFromOneOfActSrcs(build.block("laid"), &laidSources.front()), nullptr);
+
   // Inside a reused function the chain that feeds the input lies in the function, but only a Constant has a value.
   EXPECT_EQ(text("A/add", 1), "none");
 }
