@@ -60,17 +60,21 @@ TEST(ConstantValues, NoneForABlockParameterThatStaysTunableOrIsHeldAsAnArray) {
 TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
   // Variables of a storage class of their own stay tunable; a translation takes only blocks that the IR can write.
   constexpr std::string_view kModel = R"("settings": {{"translation": "{}"}},
-    "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}],
+    "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}},
+              {{"name": "Stamp", "kind": "DateTime", "isSigned": true, "wordLength": 16, "fractionLength": 0}}],
     "workspace": {{"S": {{"value": {{"a": 1}}, "type": "P", "asArray": true, "storageClass": "ExportedGlobal"}},
                   "A": {{"value": [1, 2], "dims": [2], "asArray": true, "storageClass": "ExportedGlobal"}},
                   "L": {{"value": 1, "type": "boolean", "asArray": true, "storageClass": "ExportedGlobal"}},
-                  "C": {{"value": 1, "imag": 2, "asArray": true, "storageClass": "ExportedGlobal"}}}},
+                  "C": {{"value": 1, "imag": 2, "asArray": true, "storageClass": "ExportedGlobal"}},
+                  "T": {{"value": 7, "type": "Stamp", "asArray": true, "storageClass": "ExportedGlobal"}}}},
     "blocks": [{{"name": "zero", "type": "Ground", "irCapable": true}},
       {{"name": "a", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "A"}}}},
        "outputs": [{{"dims": [2]}}]}},
       {{"name": "l", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "L"}}}}}},
       {{"name": "c", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "C"}}}},
        "outputs": [{{"complex": true}}]}},
+      {{"name": "t", "type": "Gain", "irCapable": true, "inputs": ["zero"], "parameters": {{"Gain": {{"variable": "T"}}}}}},
+      {{"name": "yt", "type": "Outport", "irCapable": true, "inputs": ["t"]}},
       {{"name": "ya", "type": "Outport", "irCapable": true, "inputs": ["a"]}},
       {{"name": "yl", "type": "Outport", "irCapable": true, "inputs": ["l"]}},
       {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}},
@@ -91,6 +95,8 @@ TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
       // A structure held as an array is a constant only to a translation, and then only when it is not tunable.
       {"None", "S", false, std::nullopt},
       {"PLC", "S", false, std::nullopt},
+      // A number of a kind that is neither built in nor fixed point, such as a date and time, has no value here.
+      {"None", "T", false, std::nullopt},
   };
   for (const auto& [translation, variable, skipTunable, value] : cases) {
     const TestBuild build(fmt::format(kModel, translation), Phase::ParametersCollected);
