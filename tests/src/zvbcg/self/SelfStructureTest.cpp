@@ -15,6 +15,7 @@
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
+#include "vqcg_impl/var_groups/ChildGroups.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "zvbcg/self/SelfBuilder.h"
 #include "zvbcg/var_groups/Elements.h"
@@ -662,6 +663,39 @@ TEST(ModelBlockInstance, GoesToTheParentsGroupThatHoldsTheReferencedModelsSelf) 
     ASSERT_NE(holder->getCoderDataGroup(), nullptr);
     EXPECT_EQ(holder->getCoderDataGroup()->getName(), host);
     EXPECT_EQ(instance->name(), name);
+  }
+}
+
+// Where the referenced model's self is nested in the parent's self, a Model block inside a For Each subsystem has its
+// instance in the For Each system's self, and under the pluggable interface in the self of the node being built.
+TEST(ModelBlockInstance, OfANestedSelfGoesToTheSelfOfItsForEachSystemOrOfItsPluggableNode) {
+  constexpr std::string_view kChildSelf =
+      R"("coderGroups": {"groups": [], "referencedModels": {"child": [{"name": "_childSelf", "selfCategory": 4}]}}, )";
+  const TestBuild forEach(std::string(kChildSelf) +
+                              multiInstance(R"({"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+     "forEach": {"iterations": 4, "partitionedInputs": [0]}, "outputs": [{"dims": [4]}], "blocks": [
+       {"name": "in", "type": "Inport"},
+       {"name": "ref", "type": "ModelReference", "inputs": ["in"],
+        "referencedModel": {"name": "child", "rtmTypeName": "RT_MODEL_child_T"}},
+       {"name": "out", "type": "Outport", "inputs": ["ref"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["each"]})"),
+                          Phase::VarGroupsMade);
+  const TestBuild pluggable(std::string(kChildSelf) + R"("features": {"PluggableInterface": 2},
+      "settings": {"pluggableInterface": true, "embeddedTarget": true}, "blocks": [)" +
+                                std::string(kModelBlock) + "]",
+                            Phase::VarGroupsMade);
+  for (const auto& [build, node] : {std::pair{&forEach, ZVBCG::GetClosestForEachCallGraphForModelBlock(
+                                                            forEach.compiled(), forEach.block("each/ref"))},
+                                    std::pair{&pluggable, pluggable.compiled()->getCallGraph()->getRootNode()}}) {
+    ASSERT_NE(node, nullptr);
+    const ZVBCG::ZVBContext* context = build->model()->getZVBContext();
+    const VQBlock* block = build == &forEach ? build->block("each/ref") : build->block("ref");
+    const CG::Var* instance = context->getModelBlockInstanceVar(block);
+    ASSERT_NE(instance, nullptr);
+    const ZVBCG::ZVBCGVarGroup* holder = context->GetVarGroupForCGVar(instance);
+    EXPECT_EQ(holder, context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup())));
+    EXPECT_EQ(holder == context->getSelfVarGroup(), build == &pluggable);
   }
 }
 
