@@ -372,7 +372,9 @@ TEST(BlockOutputVars, OfRunTimeSizeAreSetUpByTheirFunctionWhenLocalAndByTheModel
        "dworks": [{"name": "DSTATE", "type": "dmat", "state": true}]},
       {"name": "f", "type": "BFunction", "inputs": ["d"], "outputs": [{"type": "dmat", "dims": [2147483645]}],
        "dworks": [{"name": "S", "type": "dmat", "usage": "Scratch"}]},
-      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+      {"name": "w", "type": "Inport"},
+      {"name": "p", "type": "UnitDelay", "inputs": ["w"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}, {"name": "z", "type": "Outport", "inputs": ["p"]}])",
                   Phase::VarGroupsMade);
   const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   const ZVBCG::DynamicMatrixUtility* dynamic = context->getDynamicMatrixUtility();
@@ -391,6 +393,11 @@ TEST(BlockOutputVars, OfRunTimeSizeAreSetUpByTheirFunctionWhenLocalAndByTheModel
     EXPECT_TRUE(dynamic->getInitTermVars().contains(var)) << var->name();
     EXPECT_FALSE(dynamic->getLocalVars().contains(var)) << var->name();
   }
+  // A work vector of a plain number is none of the utility's.
+  const CG::Var* plain = build.compiled()->dworkMap.at(build.block("p")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(dynamic->getInitTermVars().contains(plain));
+  EXPECT_FALSE(dynamic->getLocalVars().contains(plain));
 }
 
 // A referenced model simulated in the virtual machine keeps only the slot of a variable-size output inside a callable
