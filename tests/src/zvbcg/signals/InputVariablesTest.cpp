@@ -555,6 +555,7 @@ TEST(InputRegions, EndWhereTheirSourceStopsBeingContiguous) {
 constexpr std::string_view kGround = R"("blocks": [{"name": "zero", "type": "Ground", "outputs": [{"type": "int8"}]},
     {"name": "g", "type": "Gain", "inputs": ["zero"], "outputs": [{"type": "int8"}]},
     {"name": "r", "type": "Gain", "removed": true, "inputs": ["zero"], "outputs": [{"type": "int8"}]},
+    {"name": "s", "type": "Sum", "removed": true, "inputs": ["zero", "zero"], "outputs": [{"type": "int8"}]},
     {"name": "y", "type": "Outport", "inputs": ["g"]}])";
 
 TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
@@ -567,6 +568,10 @@ TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
   const CG::Var* removed = ZVBCG::getBlockInputPortVar(build.block("r"), 0);
   ASSERT_NE(removed, nullptr);
   EXPECT_EQ(CG::toString(removed), "readonly int8_T ground = 0 {GROUND_VAR 0 2, value 0}");
+  // An input beyond its outputs takes the type of the signal that it reads.
+  const CG::Var* second = ZVBCG::getBlockInputPortVar(build.block("s"), 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(CG::toString(second->type()), "int8_T");
 
   // In code run in the virtual machine, the ground of a wide output is its own variable, which takes the value of the
   // input that it feeds, for it has none yet.
