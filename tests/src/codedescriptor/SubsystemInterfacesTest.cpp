@@ -101,6 +101,36 @@ TEST(SubsystemInterfaces, InportsSayWhereTheirDataLie) {
   EXPECT_EQ(listOf(ctl, "parameters"), std::vector<std::string>{"DataInterface Dialog:Gain"});
 }
 
+// A grounded region after the first of a port is the ground's own variable, which no storage class describes, in the
+// collection of the port's regions; the argument of that region carries it.
+TEST(SubsystemInterfaces, AGroundedRegionAfterTheFirstIsTheGroundsVariable) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "b", "type": "Inport"},
+      {"name": "zero", "type": "Ground"},
+      {"name": "ctl", "type": "SubSystem", "code": "reusable", "inputs": [{"sources": ["a", "zero", "b"]}], "blocks": [
+         {"name": "trio", "type": "Inport", "outputs": [{"dims": [3]}]},
+         {"name": "g", "type": "Gain", "inputs": ["trio"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& trio = ctl.at("inports").at(0).at("implementation");
+  ASSERT_EQ(trio.at("kind"), "TypedCollection");
+  const json& ground = trio.at("elements").at(1);
+  EXPECT_EQ(ground.at("kind"), "Variable");
+  EXPECT_EQ(ground.at("identifier"), "ground");
+  for (const char* key : {"owner", "declarationFile", "definitionFile"})
+    EXPECT_FALSE(ground.contains(key)) << key;
+  EXPECT_EQ(ctl.at("outputFunctions").at(0).at("actualArgs").at(1).at("implementation"),
+            json({{"ref", ground.at("id")}}));
+  EXPECT_FALSE(descriptor.contains("dataCopyMap"));
+}
+
 // A port fed by one element of a bus is that member of the bus's data, and one fed by two regions has no single type.
 // A port block's signal object gives the port its range, and a frame-based port has the frame type. Data of a custom
 // storage class that leave by an outport are copied to that outport.
