@@ -306,6 +306,18 @@ TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
     EXPECT_THAT(body, testing::HasSubstr(task1->name() + "(")) << rates;
     EXPECT_THAT(CG::toString(task1), testing::Not(testing::HasSubstr("VQibIsSampleHit"))) << rates;
   }
+
+  // Without rate grouping, explicit partitions of a referenced model call only the tasks bound to an explicit task.
+  const TestBuild partitioned(
+      example("multirate", R"("settings": {"modelReferenceInfo": {"hasExplicitPartitions": true}},
+      "irContext": {"vmBasedExecution": true}, "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}])"),
+      Phase::VarGroupsMade);
+  const VQCG::SystemFcns& model = *partitioned.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const CG::Fcn* task0 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0));
+  const CG::Fcn* task1 = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+  ASSERT_NE(task0, nullptr);
+  ASSERT_NE(task1, nullptr);
+  EXPECT_THAT(CG::toString(task0), testing::HasSubstr("if (VQibIsSampleHit(1)) {\n    " + task1->name() + "("));
 }
 
 TEST(Tasks, InAnAcceleratedSimulationTaskZeroRunsOnlyOnItsOwnSampleHits) {
