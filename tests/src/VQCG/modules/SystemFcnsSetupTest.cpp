@@ -140,5 +140,24 @@ TEST(SystemFcnsSetup, AFunctionInsideAReusableOneOfMultiInstanceCodeTakesTheInst
   }
 }
 
+// In the production code of a partitioned diagram, a function with continuous states runs in its block's partition.
+TEST(SystemFcnsSetup, AFunctionWithContinuousStatesOfAPartitionedDiagramTakesItsPartition) {
+  const auto model = [](std::string_view inner) {
+    return fmt::format(R"("settings": {{"concurrentTasks": true, "deploymentDiagram": true}},
+      "deployment": {{"partitions": [{{"functionName": "p0", "task": 0}}, {{"functionName": "p1", "task": 0,
+        "blocks": ["s"]}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["s"]}}])",
+                       inner);
+  };
+  const TestBuild integrating(model(R"({"name": "k", "type": "Integrator", "inputs": ["x"], "continuousStates": 1})"),
+                              Phase::Compiled);
+  EXPECT_EQ(fcnsOf(integrating, "s").partitionId, 1);
+  const TestBuild plain(model(R"({"name": "k", "type": "Gain", "inputs": ["x"]})"), Phase::Compiled);
+  EXPECT_EQ(fcnsOf(plain, "s").partitionId, -1);
+}
+
 } // namespace
 } // namespace test
