@@ -352,7 +352,12 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
         {"name": "out", "type": "Outport", "inputs": ["axisIn"]}]},
       {"name": "C", "type": "LookupND", "inputs": ["u", "chart"], "lookup": {"breakpointPorts": [1]},
        "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
-      {"name": "y9", "type": "Outport", "inputs": ["C"]}
+      {"name": "y9", "type": "Outport", "inputs": ["C"]},
+      {"name": "hidden", "type": "SignalConversion", "inputs": ["axisIn"], "outputs": [{"dims": [3]}],
+       "synthesizedReason": 2},
+      {"name": "H", "type": "LookupND", "inputs": ["u", "hidden"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y10", "type": "Outport", "inputs": ["H"]}
     ]})");
   const nlohmann::json descriptor = build.descriptor();
   // The axis comes through a port from the constant, whose block owns it.
@@ -380,6 +385,8 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
   // A source inside a chart is taken as the chart's port one before the block's own; before a first port there is
   // none, so that axis and its table are not described.
   EXPECT_TRUE(tableFeeding(descriptor, "y9").is_null());
+  // Nor has an axis copied by a block that the compile put in for none that is drawn.
+  EXPECT_TRUE(tableFeeding(descriptor, "y10").is_null());
 
   // An output that feeds another block, or two Outports, is not one that the descriptor describes.
   std::size_t described = 0;
