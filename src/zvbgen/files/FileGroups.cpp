@@ -128,10 +128,13 @@ private:
     CopyGroup& group = groupOf(node);
     bool changed = false;
     if (!named_.contains(node)) {
-      const bdCompInfo& caller = *node->getCallers().front()->getCompInfo();
-      // Another caller queued it first; it comes again when its main caller is taken.
-      if (!hasBothNames(caller))
+      VqCallGraphNode* mainCaller = node->getCallers().front();
+      const bdCompInfo& caller = *mainCaller->getCompInfo();
+      // A copy called from elsewhere than its parent may come before its main caller; that caller takes it up again.
+      if (!hasBothNames(caller)) {
+        waitingFor_[mainCaller].push_back(node);
         return {.isWaiting = true};
+      }
       setBothNames(*node->getCompInfo(), headerName(caller), sourceName(caller));
       named_.insert(node);
       group.numUnnamed -= canBeNamed(node);

@@ -501,6 +501,42 @@ TEST(FileGroups, ASystemCalledFromTwoFilesGetsAFileOfItsOwnAndFromOneFileLivesTh
   EXPECT_EQ(waited, "rt_sys_m_" + std::to_string(waitingIndex));
 }
 
+// The copies f1 and f2 of one reused function-call subsystem come before their callers s1 and s2, generators in
+// systems of their own; each copy waits until its caller has a file, and then the copy rules settle where f lives.
+TEST(FileGroups, ACopyCalledFromASystemNamedAfterItWaitsForThatSystemsFile) {
+  constexpr std::string_view kCopy = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+    "inputs": ["u", "{}"], "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "t", "type": "TriggerPort",
+      "outputs": []}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}}, {{"name": "y", "type": "Outport",
+      "inputs": ["g"]}}]}})";
+  constexpr std::string_view kCaller = R"({{"name": "{}", "type": "SubSystem", "code": "function"{}, "blocks": [
+    {{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+    {{"name": "out", "type": "Outport", "inputs": ["gen"]}}], "outputs": [{{"type": "fcn_call"}}]}})";
+  const auto inFile = [](std::string_view name) {
+    return fmt::format(R"(, "fileNameOption": "UserSpecified", "fileName": "{}")", name);
+  };
+  const struct {
+    std::string s1Files, s2Files;
+    std::string_view expected;
+  } kCases[] = {{"", "", "m"}, {inFile("A"), inFile("B"), "rt_sys_A_"}};
+  for (const auto& [s1Files, s2Files, expected] : kCases) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {}, {},
+      {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
+                                      fmt::format(fmt::runtime(kCopy), "f1", "s1"),
+                                      fmt::format(fmt::runtime(kCopy), "f2", "s2"),
+                                      fmt::format(fmt::runtime(kCaller), "s1", s1Files),
+                                      fmt::format(fmt::runtime(kCaller), "s2", s2Files)),
+                          Phase::Named);
+    const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1"));
+    ASSERT_EQ(first->getNumCopies(), 2) << expected;
+    const std::string name =
+        expected == "m" ? std::string(expected) : std::string(expected) + std::to_string(first->getSystemIdx());
+    for (const std::string_view path : {"f1", "f2"}) {
+      EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->headerFileName, name) << path;
+      EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->sourceFileName, name) << path;
+    }
+  }
+}
+
 TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
   // Naming the files enters them in the repository.
   const TestBuild build(modelWithFunction("UserSpecified", "ctrl"), Phase::Named);
