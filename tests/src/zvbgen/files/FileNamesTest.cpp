@@ -430,13 +430,23 @@ TEST(FileGroups, AFileListsTheModelsThatItsSystemsReference) {
 }
 
 TEST(FileGroups, AReusedFunctionInTwoFilesGetsAFileOfItsOwn) {
-  const TestBuild build(twoFiles(R"(, "code": "reusable")", R"(, "code": "reusable")"), Phase::Named);
-  const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
-  ASSERT_EQ(first->getNumCopies(), 2);
-  const std::string expected = "rt_sys_A_" + std::to_string(first->getSystemIdx());
-  EXPECT_EQ(build.subsystem("f1/g")->GetSubsystemCompInfo()->headerFileName, expected);
-  EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->headerFileName, expected);
-  EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected);
+  // A state chart is shared for its sub-functions, whatever was asked; its copies follow the same rules.
+  constexpr std::string_view kChart = R"(, "code": "inline", "maskType": "Lumetra")";
+  for (const std::string_view facts : {std::string_view(R"(, "code": "reusable")"), kChart}) {
+    nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + twoFiles(facts, facts) + "}");
+    if (facts == kChart)
+      for (const int system : {1, 2})
+        model["blocks"][system]["blocks"][1]["blocks"][1] = nlohmann::json::parse(
+            R"({"name": "k", "type": "B-Function", "inputs": ["a"], "chartFunction": {"hasSubFunctions": true}})");
+    const TestBuild build(model.dump(), Phase::Named);
+    const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1/g"));
+    ASSERT_EQ(first->getNumCopies(), 2) << facts;
+    ASSERT_TRUE(first->isReusedFcn()) << facts;
+    const std::string expected = "rt_sys_A_" + std::to_string(first->getSystemIdx());
+    EXPECT_EQ(build.subsystem("f1/g")->GetSubsystemCompInfo()->headerFileName, expected) << facts;
+    EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->headerFileName, expected) << facts;
+    EXPECT_EQ(build.subsystem("f2/g")->GetSubsystemCompInfo()->sourceFileName, expected) << facts;
+  }
 }
 
 // The copy of g in B lies a level deeper than that in A, so the copy in A is named before the one in B. What g
