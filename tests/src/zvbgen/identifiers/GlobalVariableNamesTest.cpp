@@ -4,6 +4,7 @@
 #include "cgmodel/persistent/Elements.h"
 #include "clients/mappings/ModelMappings.h"
 #include "engine/rates/CompileService.h"
+#include "identifiers/ModelInfo.h"
 #include "identifiers/NameSpace.h"
 #include "support/TestBuild.h"
 
@@ -401,13 +402,17 @@ TEST(GlobalVariableNames, TheRealTimeModelTakesItsReservedNameAndReservesItsOwnW
   const ZVBCG::ZVBCGNameSpaceC& nameSpace = ZVBCG::getNameSpace(build.model());
   EXPECT_TRUE(nameSpace.isReserved("m_M"));
   EXPECT_TRUE(nameSpace.isReserved("m_M_"));
-  // The inputs, named before the real-time model, already hold its name with the underscore.
-  const Refusal clash = refusalOf(R"("irContext": {"usesRealTimeModel": true}, "settings": {"internalIdentifiers":
-    "Dictionary", "internalIdentifierFile": "ids.dd", "dataDictionaries": {"ids.dd": {"Internal.tInput": "M_"}}},
-    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
-                                  Phase::Named);
-  EXPECT_EQ(clash.id, "Vequor:Engine:ZVBReservedIdentifier");
-  EXPECT_THAT(clash.arguments, testing::ElementsAre("m_M_"));
+  // The inputs, named before the real-time model, already hold its name, or its name with the underscore.
+  for (const std::string_view inputs : {"M_", "M"}) {
+    const Refusal clash = refusalOf(fmt::format(R"("irContext": {{"usesRealTimeModel": true}}, "settings": {{
+      "internalIdentifiers": "Dictionary", "internalIdentifierFile": "ids.dd",
+      "dataDictionaries": {{"ids.dd": {{"Internal.tInput": "{}"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                                inputs),
+                                    Phase::Named);
+    EXPECT_EQ(clash.id, "Vequor:Engine:ZVBReservedIdentifier") << inputs;
+    EXPECT_THAT(clash.arguments, testing::ElementsAre("m_" + std::string(inputs))) << inputs;
+  }
 }
 
 TEST(GlobalVariableNames, OnlyAReferencedModelOfItsOwnRatesMapsItsTasksPerInstance) {
@@ -435,6 +440,28 @@ TEST(GlobalVariableNames, OfARapidSimulationAreTakenAsTheyStand) {
                         Phase::Named);
   EXPECT_EQ(namesOf(build).lookupIdentifier("tBlkStruct"), "rtS");
   EXPECT_EQ(namesOf(build).lookupIdentifier("tDWork"), "rtDWork");
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(GlobalVariableNames, AReferencedModelWithoutStatesExportsItsStateStructureOnlyWhenItHoldsTheSignals) {
+  for (const bool combined : {false, true}) {
+    const TestBuild build(
+        example("gain",
+                fmt::format(R"("settings": {{"modelReferenceTarget": "Code", "combineSignalStateStructs": {}}})",
+                            combined)),
+        Phase::Named);
+    ASSERT_EQ(build.compiled()->numGlobalDWorks, 0);
+    const std::optional<std::string> states = namesOf(build).lookupIdentifier("tDWork");
+    ASSERT_TRUE(states.has_value());
+    const ZVBCG::SymbolEntry* entry = ZVBCG::getNameSpace(build.model()).getValueInEnv(ZVBCG_ENV_CODE, *states);
+    ASSERT_TRUE(entry && entry->mdlInfo) << combined;
+    EXPECT_EQ(entry->mdlInfo->isExported(), combined);
+  }
 }
 
 } // namespace
