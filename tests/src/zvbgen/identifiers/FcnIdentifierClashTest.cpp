@@ -53,6 +53,12 @@ TEST(HandleFcnIdentifierClashHelper, NamesTheModelAndTheIdentifier) {
   const TestBuild build(twoSubsystems("", ""), Phase::Compiled);
   EXPECT_THAT(clashOf(build, /*withSecond=*/false).arguments, testing::ElementsAre("m/a", "fcn", "m"));
   EXPECT_THAT(clashOf(build, /*withSecond=*/true).arguments, testing::ElementsAre("m/a", "m/b", "fcn"));
+
+  // The model's own function comes after the systems' functions, so the system that took its name is named.
+  const Refusal named =
+      refusalOf(twoSubsystems(R"(, "functionNameOption": "UserSpecified", "functionName": "m")", ""), Phase::Named);
+  EXPECT_EQ(named.id, "Vequor:Engine:SysGenSameFcnAsMdl");
+  EXPECT_THAT(named.arguments, testing::ElementsAre("m/a", "m", "m"));
 }
 
 } // namespace
@@ -99,9 +105,9 @@ TEST(HandleFcnIdentifierClashHelper, AnExportedFunctionSharesItsNameWithNoOtherS
   }
 }
 
-/// Two reusable library subsystems that want the function name "scale", with the gains given.
-std::string twoLibrarySubsystems(double left, double right) {
-  constexpr std::string_view kSubsystem = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+/// Two reusable library subsystems that want the function name "scale", with the gains and the facts given.
+std::string twoLibrarySubsystems(double left, double right, std::string_view facts = "") {
+  constexpr std::string_view kSubsystem = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",{}
     "reusableLibrary": true, "referenceBlock": "lib/scale", "functionNameOption": "UserSpecified",
     "functionName": "scale", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
       {{"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {}}}}}}},
@@ -109,12 +115,14 @@ std::string twoLibrarySubsystems(double left, double right) {
   return fmt::format(R"("settings": {{"embeddedTarget": true, "sharedFunctions": true}},
     "libraryCode": {{"libraries": {{"lib": "lib"}}}}, "blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
     {{"name": "y", "type": "Outport", "inputs": ["l"]}}, {{"name": "z", "type": "Outport", "inputs": ["r"]}}])",
-                     fmt::format(fmt::runtime(kSubsystem), "l", left),
-                     fmt::format(fmt::runtime(kSubsystem), "r", right));
+                     fmt::format(fmt::runtime(kSubsystem), "l", facts, left),
+                     fmt::format(fmt::runtime(kSubsystem), "r", facts, right));
 }
 
 TEST(HandleFcnIdentifierClashHelper, ReusableLibrarySubsystemsShareANameOnlyWithEqualChecksums) {
   EXPECT_EQ(refusalOf(twoLibrarySubsystems(2, 2), Phase::Named).id, "");
+  // Equal subsystems that each keep a function of their own still share the name.
+  EXPECT_EQ(refusalOf(twoLibrarySubsystems(2, 2, R"( "system": {"unique": true},)"), Phase::Named).id, "");
   const Refusal differ = refusalOf(twoLibrarySubsystems(2, 3), Phase::Named);
   EXPECT_EQ(differ.id, "Vequor:Engine:ZVBReusedFcnNameClashIntraModel");
   EXPECT_THAT(differ.arguments, testing::UnorderedElementsAre("m/l", "m/r", "scale"));
