@@ -121,24 +121,26 @@ TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
       {{"name": "Amp_", "type": "Gain", "inputs": ["d"], "parameters": {{"Gain": {{"value": 5}}}}}},
       {{"name": "e", "type": "Gain", "inputs": ["Amp_"], "parameters": {{"Gain": {{"value": 6, "codeName": "K",
         "identity": {{"explicitIdentifier": "eGain"}}}}}}}},
-      {{"name": "y", "type": "Outport", "inputs": ["e"]}}], {})";
+      {{"name": "f", "type": "Gain", "inputs": ["e"], "parameters": {{"Gain": {{"value": 7, "codeName": " "}}}}}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}], {})";
   const struct {
     std::string_view settings;
     std::vector<std::string> identifiers;
   } cases[] = {
-      // A parameter's name in code stands for its name.
-      {R"("settings": {})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "e_K"}},
+      // A parameter's name in code stands for its name; a blank one for its place in the block.
+      {R"("settings": {})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "e_K", "f__p0"}},
       // Equal values pool; the run counts its pools.
       {R"("settings": {"parameterTuning": "Inlined"})",
-       {"pooled1", "pooled1", "pooled2", "pooled2", "Amp_Gain", "e_K"}},
-      {R"("recordFile": {"useAcceleratorIds": true})", {"P_0", "P_1", "P_2", "P_3", "P_4", "P_5"}},
+       {"pooled1", "pooled1", "pooled2", "pooled2", "Amp_Gain", "e_K", "f__p0"}},
+      {R"("recordFile": {"useAcceleratorIds": true})", {"P_0", "P_1", "P_2", "P_3", "P_4", "P_5", "P_6"}},
       // Where the user may name block parameters, the identifier given replaces the one made from the block.
-      {R"("features": {"InstSharedBlockParam": 1})", {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "eGain"}},
+      {R"("features": {"InstSharedBlockParam": 1})",
+       {"a_Gain", "b_Gain", "c_Gain", "d_Gain", "Amp_Gain", "eGain", "f__p0"}},
   };
   for (const auto& [settings, identifiers] : cases) {
     const TestBuild build(fmt::format(kGains, settings), Phase::Named);
     std::vector<std::string> named;
-    for (const std::string_view block : {"a", "b", "c", "d", "Amp_", "e"})
+    for (const std::string_view block : {"a", "b", "c", "d", "Amp_", "e", "f"})
       named.push_back(parameterIdentifier(build, block));
     EXPECT_EQ(named, identifiers) << settings;
   }
