@@ -538,21 +538,33 @@ TEST(PointerParameters, GiveTheDataOfEachPointerFieldAnElementOfItsOwn) {
   EXPECT_THAT(layoutOf(own), testing::ElementsAre("P@0"));
 
   // So does a parameter that a Model block passes to its model.
-  const TestBuild argument(R"("features": {"VariableSizeLookupTables": 1},
+  const std::string passed = R"("features": {"VariableSizeLookupTables": 1},
     "types": [{"name": "PD", "kind": "Pointer", "contained": {"type": "double"}},
               {"name": "S", "kind": "Struct", "elements": [{"name": "n", "type": "double"},
                  {"name": "x", "type": "PD"}, {"name": "y", "type": "PD"}]}],
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "ref", "type": "ModelReference", "inputs": ["u"], "referencedModel": {"parameters": [{"name": "k"}]},
        "parameters": {"k": {"value": {"n": 2, "x": [1, 2, 3], "y": [4, 5]}, "type": "S"}}},
-      {"name": "y", "type": "Outport", "inputs": ["ref"]}])",
-                           Phase::ParametersCollected);
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])";
+  const TestBuild argument(passed, Phase::ParametersCollected);
   EXPECT_THAT(layoutOf(argument), testing::ElementsAre("k@0", "k_data1@0", "k_data2@0"));
   // The data of a Model block's own parameter is read through that parameter of the block.
   const vqAggParamTableEl& pointee = elementNamed(argument, "k_data2");
   ASSERT_EQ(pointee.bRefList.size(), 1u);
   EXPECT_EQ(pointee.bRefList.front().block, argument.block("ref"));
   EXPECT_EQ(pointee.bRefList.front().param, elementNamed(argument, "k").paramLink);
+  // In a referenced model an instance parameter of a Model block lies outside the parameter structure, where it has
+  // no data of its own, unless its value is inlined: then it is a constant, and so is its data.
+  for (const auto& [tuning, layout] : {std::pair<std::string_view, std::vector<std::string>>{"AllTunable", {"k@0"}},
+                                       {"Inlined", {"k@2", "k_data1@2", "k_data2@2"}}}) {
+    nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + passed + "}");
+    model.merge_patch(nlohmann::json::parse(fmt::format(R"({{"settings": {{"modelReferenceTarget": "Code",
+      "parameterTuning": "{}"}}, "irContext": {{"rootPortDataObjects": true}}}})",
+                                                        tuning)));
+    model["blocks"][1]["referencedModel"]["parameters"][0]["type"] = "InstanceParameter";
+    const TestBuild instance(model.dump(), Phase::ParametersCollected);
+    EXPECT_EQ(layoutOf(instance), layout) << tuning;
+  }
 
   // A pointer field that the value leaves out points to no data.
   std::string unset = pointerModel(1);
