@@ -29,6 +29,21 @@ TEST(SystemFcnNames, AClassMethodForACallableFunctionIsNamedByTheFunctionAloneUn
   EXPECT_THAT(nameOfF(0), testing::AllOf(testing::StartsWith("cppclass"), testing::EndsWith("f")));
 }
 
+TEST(SystemFcnNames, AUserNamedCallableFunctionTakesItsNameFirstUnlessItYieldsToTheOtherFunctions) {
+  const auto nameOfF = [](bool yields) {
+    nlohmann::json model = nlohmann::json::parse(classWithCallableFunction(/*useFunctionName=*/1));
+    model["irContext"]["nameCallableFunctionsLast"] = yields;
+    for (nlohmann::json& block : model["blocks"])
+      if (block["name"] == "f")
+        block.update({{"functionNameOption", "UserSpecified"}, {"functionName", "run"}});
+    const TestBuild build(model.dump(), Phase::Named);
+    return build.subsystem("f")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName;
+  };
+  // First, it is the model's entry point as named; last, a system function of the model, named by the system rule.
+  EXPECT_EQ(nameOfF(false), "run");
+  EXPECT_EQ(nameOfF(true), "cppclass_run");
+}
+
 TEST(SystemFcnNames, ACallableFunctionFollowsTheMappingsRuleForExecutionFunctions) {
   constexpr std::string_view kModel = R"("settings": {"embeddedTarget": true}, {} "blocks": [
       {"name": "u", "type": "Inport"},
