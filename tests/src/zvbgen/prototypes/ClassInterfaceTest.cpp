@@ -59,6 +59,23 @@ TEST(ClassInterface, OfTheArgumentsKindAnswersEachPortFromItsArguments) {
             std::string::npos);
 }
 
+TEST(ClassInterface, OfAReferencedModelWhoseFunctionsTakeNoArgumentListLeavesTheListOutOfTheRecord) {
+  const std::vector<std::string> arguments = {argument("Pointer", "Outport", 0, "command"),
+                                              argument("Pointer", "Inport", 0, "setpoint"),
+                                              argument("Reference", "Inport", 1, "measured")};
+  for (const bool isPluggable : {false, true}) {
+    nlohmann::json model =
+        nlohmann::json::parse(withClass("ModelCPPArgsClass", arguments, "", R"(, "modelReferenceTarget": "Code")"));
+    model["settings"]["pluggableInterface"] = isPluggable;
+    model["features"]["PluggableInterface"] = 1;
+    TestBuild build(model.dump());
+    const std::vector<const Record*> records = build.records().descendants("ZVBFcnCPPClass");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ((*records[0])["ModelClassName"], "Controller");
+    EXPECT_EQ(records[0]->children("ArgSpecData").size(), isPluggable ? 0u : 3u) << isPluggable;
+  }
+}
+
 TEST(ClassInterface, OfExportedFunctionsHasNoStepMethod) {
   nlohmann::json model = nlohmann::json::parse(example("exportfcn"));
   model["settings"]["cppClass"] = true;
@@ -122,13 +139,12 @@ TEST(ClassInterface, TakesAnArgumentOfAnyOtherCategoryThanPointerOrValueByRefere
 
 TEST(ClassInterface, SkipsOnlyAnInputThatSharesItsNameWithTheOutputBesideIt) {
   const std::vector<std::string> arguments = {
-      argument("Pointer", "Outport", 0, "x"), argument("Pointer", "Inport", 0, "x"),
+      argument("Pointer", "Outport", 0, "x"), argument("Pointer", "Inport", 0, "x", "none", "Fresh"),
       argument("Pointer", "Inport", 1, "x"), argument("Pointer", "Inport", 1, "y"),
       argument("Pointer", "Outport", 0, "y")};
   for (const int flag : {1, 2}) {
     const TestBuild build(withClass("ModelCPPArgsClass", arguments, "", "",
-                                    fmt::format(R"(, "features": {{"ReuseReusableIOInFPC": {}}})", flag)),
-                          Phase::Compiled);
+                                    fmt::format(R"(, "features": {{"ReuseReusableIOInFPC": {}}})", flag)));
     std::vector<bool> skipped;
     for (std::size_t index = 0; index < arguments.size(); ++index)
       skipped.push_back(classOf(build).shouldSkipArgSpec(index));
@@ -136,6 +152,8 @@ TEST(ClassInterface, SkipsOnlyAnInputThatSharesItsNameWithTheOutputBesideIt) {
     const std::vector<bool> expected =
         flag == 1 ? std::vector<bool>{false, true, false, true, false} : std::vector<bool>(5, false);
     EXPECT_EQ(skipped, expected) << flag;
+    // A skipped argument reserves no names of accessors for its port either.
+    EXPECT_EQ(IdentifierService::requestIdentifier(build.model(), "getFresh") == "getFresh", flag == 1) << flag;
   }
 }
 
@@ -202,6 +220,10 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
       {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataInternal": "MemVolatile"})"),
        "Vequor:Engine:DisableVolatileMemSecForCPPClass",
        {"Vequor.MemVolatile", "MemSecDataInternal"}},
+      // Sections that the package defines, none of them volatile, are no reason.
+      {example("cppclass", R"("settings": {"memorySectionPackage": "Vequor", "memSecDataConstants": "MemConst"})"),
+       "",
+       {}},
       {withClass("ModelCPPArgsClass", kArguments, "", R"(, "modelReferenceTarget": "Code")",
                  R"(, "blocks": [{"name": "setpoint", "type": "Inport"}, {"name": "measured", "type": "Inport"},
                    {"name": "plant", "type": "Integrator", "continuousStates": 1, "inputs": ["setpoint"]},
