@@ -200,6 +200,25 @@ TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefine
       ZVBCG::isKvtFpcEnabled(build.model(), *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->fcnName, "add");
+  // The C++ mapping of a class names it the same way; the scope of a model-scoped function names it instead.
+  const auto nameOfF = [](const nlohmann::json& model) {
+    const TestBuild build(model.dump(), Phase::Compiled);
+    const ZVBCG::VqFcnFpcSpec* spec =
+        ZVBCG::isKvtFpcEnabled(build.model(), *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
+    return spec ? spec->fcnName : "(none)";
+  };
+  nlohmann::json inClass = nlohmann::json::parse(mapped(R"({"kind": "Numeric"})"));
+  inClass["cppMapping"] = inClass["codeMapping"];
+  inClass.erase("codeMapping");
+  inClass["settings"]["cppClass"] = true;
+  inClass["blocks"][2]["code"] = "reusable";
+  EXPECT_EQ(nameOfF(inClass), "add");
+  nlohmann::json scoped = nlohmann::json::parse(mapped(R"({"kind": "Numeric"})"));
+  scoped["callableFunctions"] = nlohmann::json::parse(R"({"f": {"visibility": "ModelScoped"}})");
+  EXPECT_EQ(nameOfF(scoped), "f");
+  scoped["callableFunctions"]["f"]["codeName"] = "f_impl";
+  EXPECT_EQ(nameOfF(scoped), "f_impl");
+
   const TestBuild unmapped(definingF(kSum), Phase::Compiled);
   EXPECT_EQ(
       ZVBCG::isKvtFpcEnabled(unmapped.model(), *vq::fcncall::getFunctionCatalog(unmapped.compiled()).getCompFcn("f")),
