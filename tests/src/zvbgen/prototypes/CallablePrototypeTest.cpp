@@ -315,6 +315,15 @@ TEST(CallablePrototype, OfAnAutosarFunctionIsItsRunnableWhenTheRunnableMatchesIt
   const Prototype unchecked = prototypeOfF(TestBuild(
       autosarDefiningF(R"({"name": "b"}, {"name": "a"}, {"name": "y"})", "", /*isLinked=*/false), Phase::Compiled));
   EXPECT_EQ(unchecked.argNames, (std::vector<std::string>{"b", "a", "y"}));
+  // A B-Function that calls it is such a caller.
+  nlohmann::json called =
+      nlohmann::json::parse(autosarDefiningF(R"({"name": "b"}, {"name": "a"}, {"name": "y"})", "", /*isLinked=*/false));
+  called["blocks"].push_back(
+      nlohmann::json::parse(R"({"name": "user", "type": "B-Function", "calls": "f", "inputs": ["in0", "in1"]})"));
+  called["blocks"].push_back(nlohmann::json::parse(R"({"name": "userOut", "type": "Outport", "inputs": ["user"]})"));
+  const Refusal atCaller = refusalOf(called.dump());
+  EXPECT_EQ(atCaller.id, "ZVB:autosar:blkRunnableBfunFPCNotSupported");
+  EXPECT_EQ(atCaller.arguments, (std::vector<std::string>{"f", "autosar/user"}));
 }
 
 VqFcnFpcFacadeImpl& facadeOf(const TestBuild& build) {
