@@ -161,12 +161,16 @@ TEST(CallablePrototype, UnderTheTestHookPassesAStructureBehindAPointerAndListsNo
 }
 
 TEST(CallablePrototype, IsNotMadeUpWhenTheDefaultPrototypeIsSuppressed) {
-  for (const std::string_view setting : {R"(, "hooks": {"SuppressVqFcnOutputReturnByValueAsDefault": 1})",
-                                         R"(, "features": {"VqFcnOutputReturnByValueAsDefault": 0})"}) {
+  // Nor is any prototype made for an element of a composite function, not even under the testing hook.
+  for (const std::string_view setting :
+       {R"(, "hooks": {"SuppressVqFcnOutputReturnByValueAsDefault": 1})",
+        R"(, "features": {"VqFcnOutputReturnByValueAsDefault": 0})",
+        R"(, "callableFunctions": {"f": {"compositeElement": true}}, "hooks": {"TestVQFcnFPCForKVT": 1})"}) {
     const TestBuild build(definingF(kSum, setting), Phase::Compiled);
-    const vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
+    vq::fcncall::CompVequorFunction* function = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f");
     EXPECT_FALSE(function->hasSynthesizedPrototype) << setting;
     EXPECT_EQ(function->getReturnArgIdx(), -1) << setting;
+    EXPECT_EQ(ZVBCG::isKvtFpcEnabled(build.model(), *function), nullptr) << setting;
   }
 }
 
