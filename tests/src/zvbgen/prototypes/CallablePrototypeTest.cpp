@@ -479,6 +479,13 @@ TEST(CallablePrototype, OfTheSystemOfACallableFunctionIsThatFunctionsPrototype) 
   EXPECT_FALSE(facadeOf(build).getFpcInfo(ofRoot, 2).has_value());
   EXPECT_EQ(facadeOf(build).getVqFcnOrNull(ofRoot), nullptr);
   EXPECT_EQ(facadeOf(build).getVqFcnOrNull(ofF), vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
+
+  // Nor has the system of a function without a prototype.
+  const TestBuild suppressed(definingF(kSum, R"(, "hooks": {"SuppressVqFcnOutputReturnByValueAsDefault": 1})"),
+                             Phase::VarGroupsMade);
+  const ZVBCG::ZVBCGModule* module = moduleOf(suppressed, "f");
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(facadeOf(suppressed).getFpcInfo(module->getRootFcnConst(), 3).has_value());
 }
 
 TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsFirstFunctionCaller) {
