@@ -390,6 +390,11 @@ TEST(CallablePrototype, OrdersTheArgumentsOfAnIRFunctionThatStandsForIt) {
 
   // The body of f, which its subsystem defines here, gets its prototype as a system.
   EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*declare(false, CG::FcnKind::Defined), module).has_value());
+  // Another function of f's own module has none: a callable function's system lends its prototype to nothing else.
+  ZVBCG::ZVBCGModule* ofF = moduleOf(build, "f");
+  ASSERT_NE(ofF, nullptr);
+  CG::FcnBuilder helper(ofF->getModuleScope(), "helper", CG::FcnKind::External);
+  EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*helper.create(), ofF).has_value());
 }
 
 TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
