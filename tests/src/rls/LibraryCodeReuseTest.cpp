@@ -498,6 +498,9 @@ TEST(ReusableLibrarySubsystems, FollowThePrototypeWithWhichTheirLibraryMadeTheir
   const TemporaryFolder unmapped;
   buildInto(unmapped, unmapped.path() / "out", harnessModel());
   EXPECT_TRUE(specOfLeftFilter(1, unmapped.path() / "out").empty());
+  // Nor is there one to follow where the library has generated no code yet.
+  const TemporaryFolder ungenerated;
+  EXPECT_TRUE(specOfLeftFilter(1, ungenerated.path() / "out").empty());
 }
 
 TEST(CodeContextBuilds, RefuseAFunctionThatTheLibraryHasUnderAnotherContext) {
