@@ -533,8 +533,13 @@ TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
     {"name": "a", "type": "ArgIn"}, {"name": "b", "type": "ArgIn"},
     {"name": "s", "type": "Sum", "inputs": ["a", "b"]},
     {"name": "y", "type": "ArgOut", "inputs": ["s"]}, {"name": "z", "type": "ArgOut", "inputs": ["a"]})";
-  const TestBuild build(definingF(twoOutputs, R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {
-      "name": "add", "arguments": [{"name": "b"}, {"name": "a"}, {"name": "z"}], "returns": {"name": "1:y"}}}]})"));
+  // The chart also defines a function g.
+  nlohmann::json model = nlohmann::json::parse(definingF(twoOutputs, R"(, "codeMapping": {"functions": [{"block": "f",
+      "prototype": {"name": "add", "arguments": [{"name": "b"}, {"name": "a"}, {"name": "z"}],
+      "returns": {"name": "1:y"}}}]}, "callableFunctions": {"g": {"block": "chart", "definition": "Chart"}})"));
+  model["blocks"].push_back(nlohmann::json::parse(
+      R"({"name": "chart", "type": "B-Function", "inputs": ["in0"], "chartFunction": {"exportsFunctions": true}})"));
+  const TestBuild build(model.dump());
   const std::vector<compCanonicalIO::Output>& outputs =
       build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO()->outputs;
   ASSERT_EQ(outputs.size(), 2u);
@@ -549,9 +554,12 @@ TEST(CallablePrototype, MovesTheMarkOfTheReturnedOutput) {
   facadeOf(build).updateCanonicalIO("f", 1);
   EXPECT_FALSE(isMarked(outputs[0]));
   EXPECT_TRUE(isMarked(outputs[1]));
-  // No function, or no index: nothing changes.
-  facadeOf(build).updateCanonicalIO("g", 0);
+  // No function, no index, an index past the outputs, or a function that no subsystem defines: nothing changes.
+  facadeOf(build).updateCanonicalIO("h", 0);
   facadeOf(build).updateCanonicalIO("f", -1);
+  facadeOf(build).updateCanonicalIO("f", 2);
+  facadeOf(build).updateCanonicalIO("g", 0);
+  EXPECT_FALSE(isMarked(outputs[0]));
   EXPECT_TRUE(isMarked(outputs[1]));
 
   // Before the IR has variables for the arguments there is nothing to mark.
