@@ -502,14 +502,22 @@ TEST(CallablePrototype, OfAFunctionThatTheModelOnlyCallsIsLookedUpAtItsFirstFunc
       {"name": "kf", "type": "KestrumFcn", "calls": "f", "inputs": ["u"]},
       {"name": "t2", "type": "Terminator", "inputs": ["kf"]},
       {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"]},
-      {"name": "y", "type": "Outport", "inputs": ["call"]}],
+      {"name": "y", "type": "Outport", "inputs": ["call"]},
+      {"name": "callH", "type": "FunctionCaller", "calls": "h", "inputs": ["u"]},
+      {"name": "z", "type": "Outport", "inputs": ["callH"]}],
       "callableFunctions": {"f": {"block": "ref", "definition": "ReferencedModel", "visibility": "Global",
                                  "inputs": [{"name": "u"}], "outputs": [{"name": "y"}]},
-                            "g": {"inputs": [{"name": "u"}], "outputs": [{"name": "y"}]}}})",
+                            "g": {"inputs": [{"name": "u"}], "outputs": [{"name": "y"}]},
+                            "h": {"block": "ref", "definition": "ReferencedModel", "visibility": "Global",
+                                 "inputs": [{"name": "u"}], "outputs": [{"name": "y"}]}}})",
                         Phase::Compiled);
   const vq::fcncall::CompVequorFunction* function = facadeOf(build).getVqFcnOrNull("f", "");
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*function), build.block("call"));
+  // A function that a Function Caller block calls first is looked up there.
+  const vq::fcncall::CompVequorFunction* calledFirstByACaller = facadeOf(build).getVqFcnOrNull("h", "");
+  ASSERT_NE(calledFirstByACaller, nullptr);
+  EXPECT_EQ(VqFcnFpcFacadeImpl::getVqFcnBlockForFpcLookup(*calledFirstByACaller), build.block("callH"));
   EXPECT_EQ(facadeOf(build).getVqFcnOrNull("g", ""), nullptr);
   vq::fcncall::CompVequorFunction* g = vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("g");
   ASSERT_NE(g, nullptr);

@@ -41,6 +41,7 @@ TEST(StepPrototype, AnswersEachPortFromItsFirstArgument) {
   EXPECT_FALSE(spec->isInputConst(1));
   EXPECT_EQ(spec->getInputArgName(1), "measured");
   EXPECT_EQ(spec->GetArgSpec(CodeSpecifications::ArgObjectType::Outport, 1), nullptr);
+  EXPECT_EQ(spec->getOutputArgName(1), "");
   EXPECT_EQ(spec->GetArgName(CodeSpecifications::ArgObjectType::Inport, 0), "setpoint");
   EXPECT_EQ(spec->GetQualifier(CodeSpecifications::ArgObjectType::Inport, 0), "");
   EXPECT_EQ(spec->GetQualifier(CodeSpecifications::ArgObjectType::Inport, 1), "none");
