@@ -345,3 +345,35 @@ TEST(SystemDataNames, KeepAPlaceForACoderGroupOfALegacyStorageClassThatTheyDoNot
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST(BlockDataNames, AWorkVectorThatKeepsItsNameAsGivenTakesItUnderNoRule) {
+  const TestBuild build(R"("settings": {"fieldRule": "$R$N$M"}, "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "Delay", "type": "UnitDelay", "inputs": ["u"],
+       "dworks": [{"identifier": "plain"}, {"identifier": "held", "storageClass": "ModelDefault"},
+                  {"name": "DSTATE", "storageClass": "ModelDefault"}]},
+      {"name": "y", "type": "Outport", "inputs": ["Delay"]}])",
+                        Phase::Named);
+  const VQBlock* delay = build.block("Delay");
+  EXPECT_THAT(delay->getCompDWork(0).identifier, testing::AllOf(testing::StartsWith("m"), testing::EndsWith("plain")));
+  EXPECT_EQ(delay->getCompDWork(1).identifier, "held");
+  EXPECT_EQ(delay->getCompDWork(2).identifier, "Delay_DSTATE");
+}
+
+TEST(BlockDataNames, TheSignalOfARootOutputInTheModelsDefaultStorageKeepsNoNameOfItsReservation) {
+  for (const bool isModelDefault : {false, true}) {
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "codeMapping": {{"signals": [{{"block": "y", "identifier": "yOut"{}}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["u"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["k"]}}])",
+                                      isModelDefault ? R"(, "storageClass": "Model default")" : ""),
+                          Phase::Named);
+    ASSERT_EQ(build.block("y")->getInputPort(0)->getZVBSignalIdentifier(), "yOut");
+    EXPECT_EQ(ZVBCG::getNameSpace(build.model()).getValueInEnv(ZVBCG_ENV_CODE, "yOut"), nullptr) << isModelDefault;
+  }
+}
+
+} // namespace
+} // namespace test
