@@ -349,6 +349,20 @@ TEST(SystemDataNames, KeepAPlaceForACoderGroupOfALegacyStorageClassThatTheyDoNot
 namespace test {
 namespace {
 
+TEST(BlockDataNames, OfTheIntegerTypeTakeTheAcronymOfInt32) {
+  const TestBuild build(R"("settings": {"localBlockOutputRule": "rtb_$N$A$M"}, "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"type": "integer"}]},
+      {"name": "b", "type": "Gain", "inputs": ["a"], "outputs": [{"type": "int32"}]},
+      {"name": "c", "type": "Gain", "inputs": ["b"]},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                        Phase::Named);
+  const std::string acronym = bufferOf(build, "b", 0).name.substr(std::string_view("rtb_b").size());
+  EXPECT_EQ(bufferOf(build, "a", 0).name, "rtb_a" + acronym);
+  EXPECT_NE(bufferOf(build, "c", 0).name, "rtb_c" + acronym);
+  EXPECT_FALSE(acronym.empty());
+}
+
 TEST(BlockDataNames, AWorkVectorThatKeepsItsNameAsGivenTakesItUnderNoRule) {
   const TestBuild build(R"("settings": {"fieldRule": "$R$N$M"}, "blocks": [{"name": "u", "type": "Inport"},
       {"name": "Delay", "type": "UnitDelay", "inputs": ["u"],
