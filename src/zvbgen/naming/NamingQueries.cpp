@@ -20,10 +20,11 @@
 
 namespace {
 
-/// The name in the prototype of a callable function; empty for none.
+/// The name in the prototype of a callable function; empty for none. Without prototype control there is no prototype
+/// to ask, in an AUTOSAR model too.
 std::string prototypeFcnName(const ZVBInfo* info, const SubsystemBlock* system) {
   using ZVBCG::VqFcnFpcFacadeImpl;
-  if (!BlockIsVequorFunction(system) || !(VqFcnFpcFacadeImpl::isFpcEnabled(info->bd) || info->cbd->UsesAutosar()))
+  if (!BlockIsVequorFunction(system) || !VqFcnFpcFacadeImpl::isFpcEnabled(info->bd))
     return {};
   vq::fcncall::CompVequorFunction* function =
       vq::fcncall::getFunctionCatalog(info->cbd).getCompFcnFromDefiningBlock(system->GetVequorFunctionName(), system);

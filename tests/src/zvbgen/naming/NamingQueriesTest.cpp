@@ -7,6 +7,7 @@
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace test {
 namespace {
@@ -65,7 +66,7 @@ TEST(ProtectedModels, AskTheRunForTheIdentifierOfAParameterThatTheyHide) {
 }
 
 TEST(NamingQueries, AUserNamedCallableFunctionGoesByTheNameInItsPrototype) {
-  constexpr std::string_view kModel = R"({{"name": "m", "settings": {{"embeddedTarget": true}}{}, "blocks": [
+  constexpr std::string_view kModel = R"({{"name": "m", "settings": {{"embeddedTarget": {}}}{}, "blocks": [
     {{"name": "in0", "type": "Inport"}},
     {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
      "callableFunctionIsGlobal": true, "functionNameOption": "UserSpecified", "functionName": "ff", "blocks": [
@@ -73,15 +74,38 @@ TEST(NamingQueries, AUserNamedCallableFunctionGoesByTheNameInItsPrototype) {
        {{"name": "y", "type": "ArgOut", "inputs": ["g"]}}]}},
     {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"]}},
     {{"name": "out", "type": "Outport", "inputs": ["call"]}}]}})";
-  for (const auto& [mapping, name] :
-       {std::pair<std::string_view, std::string_view>{"", "ff"},
-        {R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {"name": "add", "arguments": [{"name": "a"}],
-             "returns": {"name": "1:y"}}}]})",
-         "add"}}) {
-    const TestBuild build(fmt::format(kModel, mapping), Phase::Named);
-    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), name) << mapping;
+  constexpr std::string_view kMapping =
+      R"(, "codeMapping": {"functions": [{"block": "f", "prototype": {"name": "add", "arguments": [{"name": "a"}],
+         "returns": {"name": "1:y"}}}]})";
+  const struct {
+    bool isEmbedded;
+    std::string_view more;
+    std::string_view name;
+  } kCases[] = {
+      {true, "", "ff"},
+      {true, kMapping, "add"},
+      // Without prototype control the prototype is not asked, and a function without a prototype has no name in one.
+      {false, kMapping, "ff"},
+      {true, R"(, "hooks": {"SuppressVqFcnOutputReturnByValueAsDefault": 1})", "ff"},
+  };
+  for (const auto& [isEmbedded, more, name] : kCases) {
+    const TestBuild build(fmt::format(kModel, isEmbedded, more), Phase::Named);
+    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), name) << isEmbedded << more;
     // Only a Data Store Memory block has a data store's identifier.
     EXPECT_EQ(getDataStoreMemoryIdentifier(build.model(), build.block("call"), "f"), "");
+  }
+}
+
+TEST(NamingQueries, AUserNamedCallableFunctionOfAnAutosarModelWithoutPrototypeControlGoesByItsOwnName) {
+  for (const int prototypeControl : {0, 1}) {
+    nlohmann::json model = nlohmann::json::parse(example("autosar"));
+    model["features"]["VqFcnFPCv2_autosar"] = prototypeControl;
+    model["blocks"].push_back(nlohmann::json::parse(R"({"name": "f", "type": "SubSystem", "code": "function",
+      "callableFunction": true, "callableFunctionName": "f", "callableFunctionIsGlobal": true,
+      "functionNameOption": "UserSpecified", "functionName": "ff", "blocks": [{"name": "a", "type": "ArgIn"},
+        {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "ArgOut", "inputs": ["g"]}]})"));
+    const TestBuild build(model.dump(), Phase::Named);
+    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), "ff") << prototypeControl;
   }
 }
 
