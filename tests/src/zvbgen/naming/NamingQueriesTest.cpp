@@ -109,6 +109,22 @@ TEST(NamingQueries, AUserNamedCallableFunctionOfAnAutosarModelWithoutPrototypeCo
   }
 }
 
+TEST(NamingQueries, ADataStoreWithoutAGroupOfItsOwnTakesThatOfTheSynthesizedStoreOfTheNameAsked) {
+  // The store's own work vector names no synthesized store; "shared" names one, in the group of its storage class.
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "Calls", "uuid": "calls", "dataAccess": "Function",
+      "accessMethod": {"accessInterface": "Explicit", "getNamingRule": "read_$N", "setNamingRule": "write_$N"},
+      "implementations": {"Any": {"type": "Unstructured", "headerFile": "calls.h", "scope": "Imported"}}}]},
+    "codeMapping": {"synthesizedDataStores": {"shared": {"storageClass": "calls"}, "plain": {}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "dworks": [{"name": "DSTATE", "identifier": "other"}]},
+      {"name": "y", "type": "Outport", "inputs": ["u"]}]})",
+                        Phase::Named);
+  EXPECT_EQ(getDataStoreMemoryIdentifier(build.model(), build.block("store"), "shared"), "Calls");
+  EXPECT_EQ(getDataStoreMemoryIdentifier(build.model(), build.block("store"), "plain"), "");
+  EXPECT_EQ(getDataStoreMemoryIdentifier(build.model(), build.block("store"), "none"), "");
+}
+
 TEST(NamingQueries, OnlyTheSettingTwoForbidsThePrefixRt) {
   for (const auto& [setting, allowed] : {std::pair(0, true), std::pair(1, true), std::pair(2, false)}) {
     const TestBuild build(fmt::format(R"("settings": {{"rtPrefix": {}}}, {})", setting, kPassThroughBlocks),
