@@ -391,3 +391,33 @@ TEST(BlockDataNames, TheSignalOfARootOutputInTheModelsDefaultStorageKeepsNoNameO
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST(SystemDataNames, OfAGroupThatTheGeneratorNamesTakeTheSystemsVariableRule) {
+  // Grouped by function, the model's internal data has a synthesized group per function, "_FuncGroup0" among them.
+  const auto variableOfFunctionGroup = [](std::string_view naming) {
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true, "groupInternalDataByFunction": true}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"]{}, "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": 2}}}}}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["r"]}}])",
+                                      naming),
+                          Phase::Named);
+    const VQCG::CoderDataGroup* group =
+        build.model()->getCGModel()->getCoderGroupManager()->getCoderDataGroup("_FuncGroup0");
+    EXPECT_TRUE(group && group->getSynthesizedReason() == VQCG::SynthesizedReason::NamedByGenerator);
+    return group ? systemOf(build, "r").coderGroupVariableNames.at(group->getGroupIndex()) : "";
+  };
+  // The group's name, without its underscore, is the argument of the system variables' rule "$R$N$I$M"; a system
+  // whose function the user named follows "$N$I$M".
+  EXPECT_EQ(variableOfFunctionGroup(""), "m_r_FuncGroup0");
+  EXPECT_EQ(variableOfFunctionGroup(R"(, "functionNameOption": "UserSpecified", "functionName": "rf")"),
+            "rf_FuncGroup0");
+}
+
+} // namespace
+} // namespace test
