@@ -18,6 +18,7 @@
 #include "vqcg_impl/identifiers/GlobalVariableNames.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace test {
 namespace {
@@ -394,6 +395,21 @@ TEST(BlockDataNames, TheSignalOfARootOutputInTheModelsDefaultStorageKeepsNoNameO
 
 namespace test {
 namespace {
+
+TEST(SystemDataNames, OfAnAutosarGroupAreMadeValidAutosarIdentifiers) {
+  // The type rule doubles the underscore that joins the group's name to the system's, which AUTOSAR forbids.
+  nlohmann::json model = nlohmann::json::parse(example("autosar"));
+  model["settings"]["typeRule"] = "$N__$R$M_T";
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "r", "type": "SubSystem", "code": "reusable",
+    "inputs": ["setpoint"], "blocks": [{"name": "in", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]})"));
+  model["blocks"].push_back(nlohmann::json::parse(R"({"name": "t", "type": "Terminator", "inputs": ["r"]})"));
+  const TestBuild build(model.dump(), Phase::Named);
+  const VQCG::CoderDataGroup* group = build.model()->getCGModel()->getCoderGroupManager()->getCoderDataGroup("_PIM");
+  ASSERT_TRUE(group && group->isGroupFollowingArNamingStd());
+  EXPECT_EQ(systemOf(build, "r").coderGroupTypeNames.at(group->getGroupIndex()), "PIM_r_autosar_T");
+}
 
 TEST(SystemDataNames, OfAGroupThatTheGeneratorNamesTakeTheSystemsVariableRule) {
   // Grouped by function, the model's internal data has a synthesized group per function, "_FuncGroup0" among them.
