@@ -296,6 +296,24 @@ TEST(RootPorts, AMessagePortNamesTheWorkVectorOfItsService) {
   EXPECT_EQ(messagePorts("{}", false, "reply", /*withDWork=*/false), std::pair(json(-1), json(-1)));
 }
 
+// In a class, a message port names the constructor argument of its service's variable; a listener's service has no
+// variable, so the port names none, nor a work vector, which a class does not look for, and keeps its message type.
+TEST(RootPorts, InAClassAMessagePortWhoseServiceHasNoVariableNamesNoConstructorArgument) {
+  const json descriptor = TestBuild(R"("settings": {"cppClass": true, "embeddedTarget": true},
+    "irContext": {"serviceVariables": true},
+    "blocks": [
+      {"name": "lis", "type": "Inport", "messages": {"isListener": true, "listenerFunction": "onMsg"},
+       "outputs": [{"message": true}]},
+      {"name": "ym", "type": "Outport", "inputs": ["lis"]}],
+    "services": [{"name": "NotifyAvail", "provider": {"block": "lis", "side": "Output"}, "dworkTypeName": "Avail"}])")
+                              .descriptor();
+  const json& lis = descriptor["inports"][0];
+  EXPECT_EQ(lis["kind"], "MessageDataInterface");
+  EXPECT_EQ(lis["constructorArgIndex"], -1);
+  EXPECT_EQ(lis["dworkIndex"], -1);
+  EXPECT_EQ(lis["type"]["ref"], "Double real_T");
+}
+
 // A root port whose variant condition never holds keeps its entry but no implementation, unless its system keeps
 // such ports.
 TEST(RootPorts, APortThatNeverExistsHasNoImplementationUnlessItsSystemKeepsIt) {
