@@ -18,6 +18,7 @@ struct RLSData {
   };
 
   bool getSysIdxUsesNonFiniteUtils(int systemIndex) const { return systemsUsingNonFiniteUtils.contains(systemIndex); }
+  bool systemUsesLibraryCode(int systemIndex) const { return libraryCodeFolderBySystem.contains(systemIndex); }
   void addRLSToBFcnMap(const std::string& blockFunction, int systemIndex) {
     systemsByBlockFunction[blockFunction].insert(systemIndex);
   }

@@ -2,6 +2,7 @@
 #include "VQCG/var_group_population/KindCreators.h"
 #include "VQCG/var_group_population/VarContainerImpl.h"
 #include "cgmodel/CGModel.h"
+#include "cgmodel/RLSData.h"
 #include "cgmodel/coder_groups/AccessFunctions.h"
 #include "cgmodel/coder_groups/CoderDataGroup.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
@@ -33,7 +34,6 @@
 #include "vqcg_impl/identifiers/IdentifierMangleSrc.h"
 #include "vqcg_impl/identifiers/IdentifierScopes.h"
 #include "vqcg_impl/rls/RLSUtilities.h"
-#include "vqcg_impl/rls/UsingLibraryContextCode.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <array>
@@ -134,12 +134,13 @@ const VQBlock* firstInstanceOf(const VQBlock* block) {
   return gcg_FirstInstanceBlock(block);
 }
 
-/// The name that a block's records start with: a reusable library subsystem whose system uses the library's code
-/// is named after the library block.
+/// The name that a block's records start with: a reusable library subsystem whose system the build has settled to
+/// use the library's code is named after the library block.
 std::string blockBaseName(const VQBlock* block) {
   const SubsystemBlock* subsystem = block->asSubsystem();
   if (subsystem && subsystem->IsReusableLibrarySS() &&
-      VQCG::rls::UsingLibraryContextCode(subsystem).isUsingLibraryCode()) {
+      subsystem->getGrBlockDiagram()->getCGModel()->getRLSData()->systemUsesLibraryCode(
+          gcg_SubsystemNode(subsystem)->getSystemIdx())) {
     std::string name = VQCG::rls::RLSUtilities::getSourceComponentInfo(subsystem).referenceBlockName;
     VQ_ASSERT(!name.empty());
     return name;

@@ -175,13 +175,19 @@ TEST(ReusableLibrarySubsystems, ThatUseTheLibrarysCodeNameTheirRecordsAfterTheLi
     return model.dump();
   };
   buildInto(folder, out, withZeroCrossing(harnessModel()));
-  TestBuild build(withZeroCrossing(linkedModel()), Phase::Populated, {.outputFolder = out});
-  const auto population = host::makeVarGroupPopulation(build.model());
-  VQCG::createVarContainers(*population);
-  const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
-  ASSERT_NE(events, nullptr);
-  EXPECT_EQ(events->getIdentifier(build.block("left filter")), "lowpass_en_ZCE");
-  EXPECT_EQ(events->getIdentifier(build.block("right filter")), "lowpass_en_ZCE");
+  // Without library-based code generation the build makes the function itself, though the library's code would fit.
+  for (const int libraryCodeGen : {1, 0}) {
+    nlohmann::json model = nlohmann::json::parse(withZeroCrossing(linkedModel()));
+    model["features"]["LibraryBasedCodeGen"] = libraryCodeGen;
+    TestBuild build(model.dump(), Phase::Populated, {.outputFolder = out});
+    const auto population = host::makeVarGroupPopulation(build.model());
+    VQCG::createVarContainers(*population);
+    const ZVBCG::ZVBCGVarContainer* events = population->getVarContainer(ZVBCG::ZVB_CG_ZCE_VAR);
+    ASSERT_NE(events, nullptr);
+    const std::string expected = libraryCodeGen ? "lowpass_en_ZCE" : "leftfilter_en_ZCE";
+    EXPECT_EQ(events->getIdentifier(build.block("left filter")), expected);
+    EXPECT_EQ(events->getIdentifier(build.block("right filter")), expected);
+  }
 }
 
 TEST(ReusableLibrarySubsystems, UseTheCodeThatTheirLibraryHasGenerated) {
