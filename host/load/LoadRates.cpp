@@ -185,9 +185,11 @@ void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
     info.setInputPortRate(input->getIndex(), rateOf(given, input));
   for (const std::vector<Node> given = node.elementsOf("outputs"); const vqPort* output : block.outputPorts())
     info.setOutputPortRate(output->getIndex(), rateOf(given, output));
-  // Ports that all run at constant rate leave the block its own rate.
+  // The block runs at all of its ports' rates, so ports that all run at constant rate make a constant block.
   if (!all.empty())
     info.setBlockRate(combineKeepingConstant(registry, all));
+  else if (all.hasConstant())
+    info.setBlockRate(ConstantRate::getInstance());
 }
 
 } // namespace

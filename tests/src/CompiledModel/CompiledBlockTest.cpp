@@ -78,7 +78,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "f", "type": "B-Function", "inputs": ["u", "slow"], "rates": {"inputs": [0, 1], "outputs": [1]}},
     {"name": "alsoConstant", "type": "Gain", "inputs": ["u"], "rate": [1, "constant"]},
     {"name": "onlyConstant", "type": "Gain", "inputs": ["c"], "rate": ["constant"]},
-    {"name": "constantPort", "type": "Gain", "inputs": ["c"], "rate": ["constant"], "rates": {"inputs": ["constant"]}},
+    {"name": "constantPorts", "type": "Sum", "inputs": ["c", "c"],
+     "rates": {"inputs": ["constant", "constant"], "outputs": ["constant"]}},
     {"name": "held", "type": "RateTransition", "inputs": ["c"], "rate": ["constant"], "rates": {"promotedTo": 1}},
     {"name": "y", "type": "Outport", "inputs": ["mixed"]},
     {"name": "z", "type": "Outport", "inputs": ["c"]},
@@ -94,9 +95,13 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/same")), "0");
   // Where the engine keeps the constant rate among a block's rates, the block runs in the task of the other one.
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/alsoConstant")), "1");
-  // A composite of the constant rate alone: its one rate when the ports carry it, the promoted task of a transition,
-  // else the task of a block that runs at several.
-  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/constantPort")), "-2");
+  // A block whose ports all run at constant rate runs at constant rate, and its ports have no times of their own.
+  const CGModelMF0::CompiledBlock& constantPorts = compiledBlock(build, u"<Root>/constantPorts");
+  EXPECT_EQ(tidText(constantPorts), "constant");
+  EXPECT_TRUE(constantPorts.getIsPortBasedSampleTimes());
+  EXPECT_TRUE(constantPorts.getInputPortProperties()->getPortTIDs().empty());
+  // A composite of the constant rate alone: the promoted task of a transition, else the task of a block that runs at
+  // several.
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/held")), "1");
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/onlyConstant")), "-5");
 
