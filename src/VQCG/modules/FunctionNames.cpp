@@ -62,8 +62,10 @@ public:
     }
 
     fcns_.getEntry(fcns_.getFcnIdxFromTaskIdx(kind, 0)).setName(method);
-    if (isTaskOfModel(kind) && !method.empty())
-      registerTask(taskOfFunctionRate(ownRate_), ownRate_, method);
+    // The function takes the task of its rate as given: a rate that refers to another has no task of its own, though
+    // the function is the model's task function of the rate referred to.
+    if (const Rate* rate = block_->getBlockRate(); isTaskOfModel(kind) && !method.empty())
+      registerTask(taskOfFunctionRate(rate), rate, method);
   }
 
 private:
@@ -163,7 +165,8 @@ private:
 
     ZVBCG::ZVBCGModule& target = *context_.getBaseSystemModule();
     SystemFcns& model = *target.getRootFcnConst();
-    const int index = model.getFcnIdxFromTid(OUTPUT_FCN, rate->tid());
+    const int tid = vqexec::vqstor::util::getRateIdxForRate(rate);
+    const int index = model.getFcnIdxFromTid(OUTPUT_FCN, tid);
     if (index < 0)
       return;
     FcnSetEntry& entry = model.getEntry(index);
@@ -172,7 +175,7 @@ private:
     entry.isExportedVequorFcn = fcns_.isExportedVequorFcn;
     entry.isConcurrent = block_->getCompCanBeInvokedConcurrently();
     entry.moduleScopeName = fcns_.getModule()->getModuleScope()->name();
-    model.adoptTaskOf(fcns_, rate->tid());
+    model.adoptTaskOf(fcns_, tid);
     target.hasConcurrentVequorFcn |= entry.isConcurrent;
   }
 

@@ -246,6 +246,22 @@ TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
   // The faster rate keeps its own task function.
   EXPECT_FALSE(model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0)).isTaskFcn);
 
+  // Triggered by the slower rate, the function is still the model's task function of that rate, but its own rate
+  // refers to the slower one and has no task whose function it would become.
+  std::string triggered = R"("tasking": {"multiTasking": true}, "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": {"triggeredBy": 1}, "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["in"]}, {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 1}])";
+  const TestBuild referring(triggered, Phase::VarGroupsMade);
+  VQCG::SystemFcns& referringModel = *referring.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const VQCG::FcnSetEntry& referredTask = referringModel.getEntry(referringModel.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+  EXPECT_EQ(referredTask.name, "m_f");
+  EXPECT_TRUE(referredTask.isExported);
+  EXPECT_TRUE(referredTask.isTaskFcn);
+  EXPECT_EQ(referring.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"");
+
   // Run at a union of rates of explicit tasks, the function is that of the task of its asynchronous member.
   const TestBuild united(R"("tasking": {"multiTasking": true},
     "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}, {"kind": "Async", "priority": 1, "task": "irq"},
