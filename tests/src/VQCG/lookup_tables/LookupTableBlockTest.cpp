@@ -357,7 +357,10 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
        "synthesizedReason": 2},
       {"name": "H", "type": "LookupND", "inputs": ["u", "hidden"], "lookup": {"breakpointPorts": [1]},
        "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
-      {"name": "y10", "type": "Outport", "inputs": ["H"]}
+      {"name": "y10", "type": "Outport", "inputs": ["H"]},
+      {"name": "sum", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
+       "Table": {"expression": "values + axis", "value": [4, 6, 9], "dims": [3]}}},
+      {"name": "y11", "type": "Outport", "inputs": ["sum"]}
     ]})");
   const nlohmann::json descriptor = build.descriptor();
   // The axis comes through a port from the constant, whose block owns it.
@@ -387,6 +390,8 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
   EXPECT_TRUE(tableFeeding(descriptor, "y9").is_null());
   // Nor has an axis copied by a block that the compile put in for none that is drawn.
   EXPECT_TRUE(tableFeeding(descriptor, "y10").is_null());
+  // Nor a table computed from two variables, which no one variable holds.
+  EXPECT_TRUE(tableFeeding(descriptor, "y11").is_null());
 
   // An output that feeds another block, or two Outports, is not one that the descriptor describes.
   std::size_t described = 0;
