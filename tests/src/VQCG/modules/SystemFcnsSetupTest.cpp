@@ -159,5 +159,25 @@ TEST(SystemFcnsSetup, AFunctionWithContinuousStatesOfAPartitionedDiagramTakesIts
   EXPECT_EQ(fcnsOf(plain, "s").partitionId, -1);
 }
 
+// With pluggable interfaces, a subsystem with a pluggable self of its own takes a simplified interface when it is
+// reusable; a plain function keeps its own.
+TEST(SystemFcnsSetup, ASubsystemWithAPluggableSelfOfItsOwnIsSimplifiedWhenReusable) {
+  const auto subsystem = [](std::string_view name, std::string_view code) {
+    return fmt::format(R"({{"name": "{0}", "type": "SubSystem", "code": "{1}", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "h", "type": "Gain", "inputs": ["g"]}}, {{"name": "out", "type": "Outport", "inputs": ["h"]}}]}},
+      {{"name": "y {0}", "type": "Outport", "inputs": ["{0}"]}})",
+                       name, code);
+  };
+  const TestBuild build(
+      fmt::format(R"("features": {{"PluggableInterface": 2}}, "settings": {{"pluggableInterface": true}},
+    "blocks": [{{"name": "u", "type": "Inport"}}, {}, {}])",
+                  subsystem("plain", "function"), subsystem("shared", "reusable")),
+      Phase::Compiled);
+  EXPECT_FALSE(fcnsOf(build, "plain").hasSimplifiedInterface);
+  EXPECT_FALSE(fcnsOf(build, "plain").getSetup().isMultiInstance);
+  EXPECT_TRUE(fcnsOf(build, "shared").hasSimplifiedInterface);
+}
+
 } // namespace
 } // namespace test
