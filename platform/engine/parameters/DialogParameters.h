@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-/// Where a parameter is declared.
-enum class VQPrmCategory { BlockDialog = 14, Mask = 16 };
-VQ_ENUM_KEYS(VQPrmCategory, BlockDialog, Mask)
+/// Where a parameter is declared. `Other` stands for the engine's further categories, which hold no dialog value.
+enum class VQPrmCategory { Other = 0, BlockDialog = 14, Mask = 16 };
+VQ_ENUM_KEYS(VQPrmCategory, Other, BlockDialog, Mask)
 
 /// How the dialog takes the value.
 enum class VQPrmValueKind { CheckBox = 1, Expression = 2, Choice = 3 };

@@ -48,34 +48,6 @@ std::string expressionText(const VQBlock* block, const VQPrmDesc& descriptor) {
   return descriptor.value;
 }
 
-/// What the library compares a parameter with: the evaluated value of an expression where some workspace has one,
-/// else its text; a check box as the text of its state.
-krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc& descriptor) {
-  switch (descriptor.valueKind) {
-  case VQPrmValueKind::Expression: {
-    const std::string text = expressionText(block, descriptor);
-    const VqWorkspace& workspace = *block->getGrBlockDiagram()->parameters.workspace;
-    if (krArrayPtr value = workspace.evaluate(text, VqWorkspaceKind::Base))
-      return value;
-    // The expression may name what only some other workspace defines; failing that, the library sees the text.
-    krArrayPtr value;
-    if (vq::catchDiagnostic([&] { value = CRLReplacementMgr::evaluateInOtherWorkspaces(block, text); }))
-      return krCreateString(text);
-    return value;
-  }
-  case VQPrmValueKind::Choice: return krCreateString(descriptor.convertEnumToString());
-  case VQPrmValueKind::CheckBox: return krCreateString(descriptor.value == "on" ? "on" : "off");
-  }
-  VQ_UNREACHABLE("unknown value kind");
-}
-
-/// The categories that have values; an entry of any other has nothing to compare.
-krArrayPtr getCategoryValue(const VQBlock* block, const VQPrmDesc& descriptor) {
-  if (descriptor.category != VQPrmCategory::BlockDialog && descriptor.category != VQPrmCategory::Mask)
-    return nullptr;
-  return getDialogValue(block, descriptor);
-}
-
 /// Entries that are no parameters, or that the product keeps from code generation, take no part in a lookup.
 bool takesPartInLookup(const VQPrmDesc& descriptor) {
   return descriptor.isFeaturedOnForAccess && descriptor.kind != VQPrmDescKind::Button &&
@@ -133,7 +105,7 @@ void CRLReplacementMgr::getBlkDialogProperties(const VQBlock* block, CG::TflBloc
     if (evaluated && evaluated->getPrmDataAttribs()->getDataFormat() == PRM_DATA_KR_ARRAY)
       value = krDuplicateArray(evaluated->getPrmDataAttribs()->getDataInKrArrayFormat());
     else
-      value = getCategoryValue(block, descriptor);
+      value = getDialogValue(block, &descriptor, /*booleanAsText=*/true);
     properties.emplace(descriptor.getName(),
                        CG::TflBlockProperty{std::move(value), isVisibleForLookup(block, descriptor)});
   }
@@ -144,7 +116,33 @@ void CRLReplacementMgr::getBlkMaskProperties(const VQBlock* block, CG::TflBlockP
     return;
   for (const VQPrmDesc& descriptor : block->getGrMaskPrmDescs())
     if (!properties.contains(descriptor.getName()))
-      properties.emplace(descriptor.getName(), CG::TflBlockProperty{getCategoryValue(block, descriptor), false});
+      properties.emplace(descriptor.getName(),
+                         CG::TflBlockProperty{getDialogValue(block, &descriptor, /*booleanAsText=*/true), false});
+}
+
+krArrayPtr CRLReplacementMgr::getDialogValue(const VQBlock* block, const VQPrmDesc* descriptor, bool booleanAsText) {
+  // Only dialog and mask parameters have values; an entry of any other category has nothing to compare.
+  if (descriptor->category != VQPrmCategory::BlockDialog && descriptor->category != VQPrmCategory::Mask)
+    return nullptr;
+  switch (descriptor->valueKind) {
+  case VQPrmValueKind::Expression: {
+    const std::string text = expressionText(block, *descriptor);
+    const VqWorkspace& workspace = *block->getGrBlockDiagram()->parameters.workspace;
+    if (krArrayPtr value = workspace.evaluate(text, VqWorkspaceKind::Base))
+      return value;
+    // The expression may name what only some other workspace defines; failing that, the library sees the text.
+    krArrayPtr value;
+    if (vq::catchDiagnostic([&] { value = evaluateInOtherWorkspaces(block, text); }))
+      return krCreateString(text);
+    return value;
+  }
+  case VQPrmValueKind::Choice: return krCreateString(descriptor->convertEnumToString());
+  case VQPrmValueKind::CheckBox: {
+    const bool isOn = descriptor->value == "on";
+    return booleanAsText ? krCreateString(isOn ? "on" : "off") : krCreateDoubleScalar(isOn ? 1 : 0);
+  }
+  }
+  VQ_UNREACHABLE("unknown value kind");
 }
 
 krArrayPtr CRLReplacementMgr::evaluateInOtherWorkspaces(const VQBlock* block, const std::string& expression) {

@@ -168,6 +168,51 @@ TEST(CRLReplacement, ComparesEachDialogEntryByWhatItsKindShows) {
   }
 }
 
+TEST(CRLReplacement, GivesACheckBoxAsTextOrAsANumberAndNothingForAnEntryOfAnotherCategory) {
+  const TestBuild build(GainModel{.gain = R"("dialog": [{"name": "Saturate", "valueKind": "CheckBox", "value": "on"},
+                                                        {"name": "Wrap", "valueKind": "CheckBox", "value": "off"},
+                                                        {"name": "Hold", "valueKind": "CheckBox", "value": "on",
+                                                         "category": "Other"}])"}
+                            .text(),
+                        Phase::Loaded);
+  const VQBlock* gain = build.block("scale");
+  const std::vector<VQPrmDesc>& entries = gain->getGrDialogPrmDescs();
+  ASSERT_EQ(entries.size(), 3u);
+
+  struct Case {
+    int entry;
+    bool booleanAsText;
+    std::optional<std::string> text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {0, true, "on", {}},
+      {1, true, "off", {}},
+      {0, false, {}, 1},
+      {1, false, {}, 0},
+      // An entry that is neither a dialog nor a mask parameter has no value in either form.
+      {2, true, {}, {}},
+      {2, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << entries[c.entry].getName() << " as text " << c.booleanAsText);
+    const krArrayPtr value = CRLReplacementMgr::getDialogValue(gain, &entries[c.entry], c.booleanAsText);
+    if (!c.text && !c.number) {
+      EXPECT_EQ(value, nullptr);
+      continue;
+    }
+    ASSERT_NE(value, nullptr);
+    if (c.text) {
+      EXPECT_TRUE(krIsChar(value.get()));
+      EXPECT_EQ(krArrayToStdString(value.get()), *c.text);
+    } else {
+      EXPECT_EQ(krGetClassID(value.get()), krDOUBLE_CLASS);
+      EXPECT_THAT(value->getDimensions(), testing::ElementsAre(1u, 1u));
+      EXPECT_EQ(krGetScalar(value.get()), *c.number);
+    }
+  }
+}
+
 TEST(CRLReplacement, EvaluatesAnExpressionInTheMasksAroundTheBlockAndElseComparesItsText) {
   constexpr std::string_view kEntries = R"({"key": "Gain", "implementation": "byValue", "parameters": {"Gain": 4}},
                                            {"key": "Gain", "implementation": "byText", "parameters": {"Gain": "J"}})";

@@ -5,6 +5,7 @@
 #include "ir/CodeReplacement.h"
 
 class VqVariable;
+struct VQPrmDesc;
 
 class CRLReplacementMgr {
 public:
@@ -36,6 +37,10 @@ public:
   /// Both add the parameters whose names are not there yet.
   static void getBlkDialogProperties(const VQBlock* block, CG::TflBlockProperties& properties);
   static void getBlkMaskProperties(const VQBlock* block, CG::TflBlockProperties& properties);
+  /// What the library compares a parameter with: the evaluated value of an expression where some workspace has one,
+  /// else its text; the text of a choice; a check box as "on" or "off" with `booleanAsText`, else as 1 or 0. Null for
+  /// an entry that is neither a dialog nor a mask parameter.
+  static krArrayPtr getDialogValue(const VQBlock* block, const VQPrmDesc* descriptor, bool booleanAsText);
 
   /// Tries the model workspace, the data dictionary and then the masks around the block. Throws when none can
   /// evaluate the expression.
