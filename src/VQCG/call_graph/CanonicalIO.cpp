@@ -308,17 +308,19 @@ void collectFunctionArguments(const bdCompInfo* system) {
 std::map<std::string, int> addArgumentInputs(const bdCompInfo* system, bool pairs) {
   std::map<std::string, int> argins;
   for (const VQBlock* argument : system->getGraph()->arginBlocks()) {
-    bool isRecorded = !pairs;
+    bool isRecorded = false;
     for (const VqeActDst& use : vqeGetActDsts(argument, 0)) {
       const VqeActSrcs sources = vqeGetActSrcs(use.getBlock(), use.getPort());
       use.getInputPort()->setCanonicalInput(true);
       const int index = system->getCanonicalIO()->addInput(sources.front());
       for (const VqeActSrc& source : sources.subspan(1))
         system->getCanonicalIO()->addInput(source);
-      if (std::exchange(isRecorded, true))
+      if (!pairs)
         continue;
 
-      const bool isNewName = argins.emplace(argument->getArgumentName(), index).second;
+      // Every reader of a paired argument reads it alone; the argument's name is taken at its first reader.
+      const bool isNewName =
+          std::exchange(isRecorded, true) || argins.emplace(argument->getArgumentName(), index).second;
       VQ_ASSERT_MSG(sources.size() == 1 && isNewName,
                     "actSrcs->getNext() == nullptr && argins.find(argName) == argins.end()");
     }
