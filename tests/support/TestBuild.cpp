@@ -127,9 +127,9 @@ Refusal refusalOf(std::string_view model, Phase phase) {
   return refusalOf([&] { const TestBuild build(model, phase); });
 }
 
-std::string loadErrorOf(std::string_view model) {
+std::string loadErrorOf(std::string_view model, Phase phase) {
   try {
-    const TestBuild build(model, Phase::Loaded);
+    const TestBuild build(model, phase);
     return "";
   } catch (const host::ModelError& error) {
     return error.what();
