@@ -511,16 +511,15 @@ private:
         const FileNameNode* target = fileOf(called);
         if (!isMember(target->fileName))
           continue;
+        // A file lists the children of its systems among its called files even where the caller of a child sits
+        // in another file, as for a function-call subsystem that the root calls: then the message names no caller.
         std::u16string callerPath;
-        bool hasCaller = false;
         for (const VqCallGraphNode* caller : nodeOf(called)->getCallers())
           if (headerName(*caller->getCompInfo()) == file->fileName) {
             const SubsystemBlock* block = caller->getSubsystemBlock();
             callerPath = vq::toUtf16(block ? block->getFullPath() : root_->getName());
-            hasCaller = true;
             break;
           }
-        VQ_VERIFY_MSG(hasCaller, "a file of the cycle has no caller of the file it calls");
         vqsvConcatenateDiagnosticsNoCheck(
             diagnostic, vqsvCreateDiagnostic(Vequor::Engine::FileNameCycleBlockMsg(
                             file->fileName, callerPath, target->fileName, vq::toUtf16(called->getFullPath()))));

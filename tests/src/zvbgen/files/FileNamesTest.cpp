@@ -1,5 +1,6 @@
 #include "cgmodel/packaging/FileNameNode.h"
 #include "cgmodel/packaging/FilePackagingManager.h"
+#include "command/Command.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
@@ -11,6 +12,8 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+
+#include <sstream>
 
 namespace test {
 namespace {
@@ -314,6 +317,36 @@ TEST(FileGroups, ACycleNamesTheCallOfEachFileIntoTheOther) {
   EXPECT_THAT(messages, testing::ElementsAre("Vequor:Engine:FileNameCycle ",
                                              "Vequor:Engine:FileNameCycleBlockMsg A,m/f1,B,m/f1/g",
                                              "Vequor:Engine:FileNameCycleBlockMsg B,m/f2,A,m/f2/g"));
+}
+
+TEST(FileGroups, ACycleThroughACallFromOutsideAFileIsRefusedWithNoCallerInThatFile) {
+  // f1 (file A) holds the function-call subsystem f1/g, which a generator of the root calls: g takes the model's
+  // file, so A lists it among its called files though nothing in A calls it.
+  nlohmann::json model = nlohmann::json::parse(R"({"name": "m", )" + twoFiles("", "") + "}");
+  nlohmann::json& blocks = model["blocks"];
+  blocks.insert(
+      blocks.begin() + 1,
+      nlohmann::json::parse(R"({"name": "t", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]})"));
+  nlohmann::json& f1 = blocks[2];
+  f1["inputs"].push_back("t");
+  f1["blocks"].insert(f1["blocks"].begin() + 1, nlohmann::json::parse(R"({"name": "call", "type": "Inport"})"));
+  nlohmann::json& g = f1["blocks"][2];
+  g.update(nlohmann::json::parse(R"({"code": "function", "subsystemType": "FunctionCall"})"));
+  g["inputs"].push_back("call");
+  g["blocks"].insert(g["blocks"].begin() + 1,
+                     nlohmann::json::parse(R"({"name": "trigger", "type": "TriggerPort", "outputs": []})"));
+
+  const TemporaryFolder folder;
+  std::ostringstream console;
+  EXPECT_EQ(host::runCommand(
+                {"build", folder.write("m.json", model.dump()).string(), "--out", (folder.path() / "out").string()},
+                console, console),
+            host::ExitStatus::Refused);
+  EXPECT_EQ(console.str(),
+            "error: The generated files would include each other in a cycle. Change the file names of the subsystems "
+            "below. [Vequor:Engine:FileNameCycle]\n"
+            "error: In file 'm', 'm' calls 'm/f1', which is in file 'A'. [Vequor:Engine:FileNameCycleBlockMsg]\n"
+            "error: In file 'A', '' calls 'm/f1/g', which is in file 'm'. [Vequor:Engine:FileNameCycleBlockMsg]\n");
 }
 
 TEST(FileGroups, SystemsOfOneNameShareAFileOwnedByTheLaterSystem) {
