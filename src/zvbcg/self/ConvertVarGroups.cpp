@@ -68,10 +68,17 @@ void finalizeWithAlignment(ZVBCGVarGroup* group, const VQCompBD* cbd, const CG::
   FinalizeVarGroup(group, alignment);
 }
 
-/// Whether a member of a set of globals may lack a type: the per-instance memory of an AUTOSAR component.
+/// Whether a member of a set of globals may lack a type: a nested set of globals of one instance, such as the data of
+/// a standalone subsystem in a group that is no structure, whose own members have their types registered on its own
+/// turn; or the per-instance memory of an AUTOSAR component.
 bool mayLackType(const CG::VarGroupBase* child, const VQRootBD* root) {
   const auto* nested = dynamic_cast<const ZVBCGVarGroup*>(child);
-  if (!nested || nested->isMultiInstance())
+  if (!nested)
+    return false;
+  // A standalone subsystem has one set of data even when its function has the reusable form.
+  if (!nested->packageAsStruct() && (!nested->isMultiInstance() || nested->getTreatAsStandalone()))
+    return true;
+  if (nested->isMultiInstance())
     return false;
   const VQCG::CoderDataGroup* group = nested->getCoderDataGroup();
   return group && group->isArPIMCoderDataGroup() && !root->isModelReferenceTarget();

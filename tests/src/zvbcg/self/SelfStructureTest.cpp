@@ -10,6 +10,7 @@
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "ir_context/variables/VarTags.h"
@@ -565,6 +566,49 @@ TEST(ConvertVarGroups, GiveTheModelItsPadderBackAfterLayingOutAGroupAtItsOwnAlig
   EXPECT_EQ(shared.getPadder(), padder);
   EXPECT_EQ(shared.structAlignment, alignment);
   EXPECT_NE(rootGroup(build, VQCG::tInput)->structType(), nullptr);
+}
+
+// The internal data of a standalone subsystem in a group that is no structure are globals of their own: the
+// subsystem's group is no structure either and has no type, yet it sits in the model's group, and the types of its
+// members are those that the code declares. With or without the pluggable interface.
+TEST(ConvertVarGroups, RegisterTheMemberTypesOfAGroupWithoutStructureInAnother) {
+  for (const std::string_view pluggable : {"", R"("pluggableInterface": true, )"}) {
+    SCOPED_TRACE(pluggable);
+    const TestBuild build(std::string(R"("coderGroups": {"groups": [{"name": "flat", "asStructure": "None"}],
+                                                     "defaults": {"GroupInternal": "flat"}},
+      "settings": {)") + std::string(pluggable) +
+                              R"("embeddedTarget": true},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "f", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"], "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+          {"name": "d", "type": "UnitDelay", "inputs": ["g"],
+           "dworks": [{"name": "DSTATE", "state": true, "type": "int16"}]},
+          {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const VQCG::CoderDataGroup* flat =
+        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("flat");
+    ASSERT_NE(flat, nullptr);
+    const ZVBCG::ZVBCGVarGroup* model =
+        context->getVarGroup(context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), flat));
+    const ZVBCG::ZVBCGVarGroup* subsystem =
+        context->getVarGroup(context->getCoderGroupVarGroupIdx(gcg_SubsystemNode(build.subsystem("f"), nullptr), flat));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(subsystem, nullptr);
+    EXPECT_FALSE(model->packageAsStruct());
+    EXPECT_FALSE(subsystem->packageAsStruct());
+    EXPECT_EQ(subsystem->type(), nullptr);
+    EXPECT_EQ(subsystem->getParentVarGroup(), model);
+
+    ASSERT_EQ(subsystem->children().size(), 1u);
+    const CG::Type* state = subsystem->children().front()->type();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->name(), "int16_T");
+    EXPECT_NE(std::ranges::find(context->getTypeContext()->getCGTypes(), state),
+              context->getTypeContext()->getCGTypes().end());
+  }
 }
 
 // A self structure with nothing to hold gets one member, so that its type can be declared.
