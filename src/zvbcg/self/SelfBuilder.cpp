@@ -291,10 +291,14 @@ void modelSelfBuilder::addVarGroup(int index) {
   }
   MoveVarGroup(group, fParentVarGroup);
   group->setIsSelfVarGroupMember(true);
-  if (fParentVarGroup->packageAsStruct())
+  if (fParentVarGroup->packageAsStruct()) {
     group->setName(createMemberName(group));
-  else if (group->getCategory() == VQCG::tCoderDataGroup && fRoot->isModelReferenceTarget())
-    group->setName(group->getNonreusedName());
+  } else if (group->getCategory() == VQCG::tCoderDataGroup && fRoot->isModelReferenceTarget()) {
+    // A referenced model of several instances has no such name: the group takes its own instance name, as it does
+    // in a referenced model of one instance.
+    const std::string name = group->getNonreusedName();
+    group->setName(name.empty() ? group->names().structureInstanceName : name);
+  }
 }
 
 void modelSelfBuilder::addCoderGroups() {

@@ -252,39 +252,51 @@ TEST(SelfStructure, OfCodeBuiltThroughTheTemplatesTakesDataInOnlyWhereTheConstra
   }
 }
 
-// The simulation target of a referenced model of one instance has a self that is no structure: the model's own groups
-// stay where they are, with nothing to point at them, and a coder group packaged in the self joins it under the name
-// that it has when it is not reused.
-TEST(SelfStructure, OfASingleInstanceSimulationTargetTakesInOnlyTheGroupsPackagedInIt) {
-  const TestBuild build(R"("coderGroups": {"groups": [{"name": "internal", "asStructure": "InSelf"}],
-                                           "defaults": {"GroupInternal": "internal"}},
-      "settings": {"embeddedTarget": true, "modelReferenceTarget": "Simulation", "instancesAllowed": 1},
-      "hooks": {"IgnoreICMConstraints": 1}, "blocks": [)" +
-                            std::string(kDelay) + "]",
-                        Phase::VarGroupsMade);
-  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
-  ASSERT_NE(self, nullptr);
-  ASSERT_EQ(self->getCoderDataGroup()->asStructure, VQCG::AsStructure::None);
-  EXPECT_FALSE(self->packageAsStruct());
+// The simulation target of a referenced model whose self is no structure, as the self of one instance is and as the
+// model's own group for its data may make it for several: the model's own groups stay where they are, with nothing to
+// point at them, and a coder group packaged in the self joins it under the name that it has when it is not reused.
+// Several instances have no such name, and the group keeps its own, the one that one instance gives it.
+TEST(SelfStructure, OfASimulationTargetWithoutStructureTakesInOnlyTheGroupsPackagedInIt) {
+  const struct {
+    std::string_view modelData; // the model's own group for its data; empty for the synthesized one
+    int instances;
+  } kCases[] = {{"", 1}, {R"(, {"name": "mine", "asStructure": "None"})", 2}};
+  for (const auto& [modelData, instances] : kCases) {
+    SCOPED_TRACE(instances);
+    const TestBuild build(fmt::format(R"("coderGroups": {{"groups": [{{"name": "internal", "asStructure": "InSelf"}}{}],
+                                        "defaults": {{"GroupInternal": "internal"{}}}}},
+      "settings": {{"embeddedTarget": true, "modelReferenceTarget": "Simulation", "instancesAllowed": {}}},
+      "hooks": {{"IgnoreICMConstraints": 1}}, "blocks": [{}])",
+                                      modelData, modelData.empty() ? "" : R"(, "GroupModelData": "mine")", instances,
+                                      kDelay),
+                          Phase::VarGroupsMade);
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+    ASSERT_NE(self, nullptr);
+    ASSERT_EQ(self->getCoderDataGroup()->asStructure, VQCG::AsStructure::None);
+    EXPECT_FALSE(self->packageAsStruct());
 
-  const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
-  const VQCG::CoderDataGroup* internal =
-      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
-  ASSERT_NE(internal, nullptr);
-  const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
-  ASSERT_NE(held, nullptr);
-  EXPECT_EQ(held->getParentVarGroup(), self);
-  EXPECT_TRUE(held->getIsSelfVarGroupMember());
-  EXPECT_EQ(held->name(), held->getNonreusedName());
-  EXPECT_FALSE(held->name().empty());
+    const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
+    const VQCG::CoderDataGroup* internal =
+        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
+    ASSERT_NE(internal, nullptr);
+    const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->getParentVarGroup(), self);
+    EXPECT_TRUE(held->getIsSelfVarGroupMember());
+    EXPECT_EQ(held->name(), "internal_m");
+    if (instances == 1)
+      EXPECT_EQ(held->getNonreusedName(), "internal_m");
+    else
+      EXPECT_EQ(held->getNonreusedName(), "");
 
-  for (const VQCG::VarGroupEnum kind : {VQCG::tDWork, VQCG::tBlockIO}) {
-    ZVBCG::ZVBCGVarGroup* group = context->getVarGroup(context->getVarGroupIdx(node, kind));
-    if (!group)
-      continue;
-    EXPECT_NE(group->getParentVarGroup(), self) << kind;
-    EXPECT_TRUE(group->getReferencingVarGroups().empty()) << kind;
+    for (const VQCG::VarGroupEnum kind : {VQCG::tDWork, VQCG::tBlockIO}) {
+      ZVBCG::ZVBCGVarGroup* group = context->getVarGroup(context->getVarGroupIdx(node, kind));
+      if (!group)
+        continue;
+      EXPECT_NE(group->getParentVarGroup(), self) << kind;
+      EXPECT_TRUE(group->getReferencingVarGroups().empty()) << kind;
+    }
   }
 }
 
