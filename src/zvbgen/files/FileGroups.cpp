@@ -49,7 +49,8 @@ public:
   vqsvDiagnosticImpl* run() {
     for (VqCallGraphNode* child : cbd_->getCallGraph()->getRootNode()->getChildren())
       queue(child);
-    // Each pass through the queue must settle something, or it never ends.
+    // Each pass through the queue must settle something, or it never ends. Only a system that waits in the queue
+    // can come round again; one that waits for a caller leaves the queue until that caller takes it up.
     int unsettledInARow = 0;
     while (!queue_.empty()) {
       VqCallGraphNode* system = queue_.front();
@@ -58,7 +59,7 @@ public:
       const Outcome outcome = take(system);
       if (outcome.diagnostic)
         return outcome.diagnostic;
-      unsettledInARow = outcome.isWaiting ? unsettledInARow + 1 : 0;
+      unsettledInARow = outcome.isWaiting ? unsettledInARow + outcome.isRequeued : 0;
       VQ_ASSERT_MSG(unsettledInARow <= static_cast<int>(queue_.size()) + 1,
                     "the copies of a reused function can never all be named");
     }

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace test {
@@ -544,10 +545,11 @@ TEST(FileGroups, ASystemCalledFromTwoFilesGetsAFileOfItsOwnAndFromOneFileLivesTh
   EXPECT_EQ(waited, "rt_sys_m_" + std::to_string(waitingIndex));
 }
 
-// The copies f1 and f2 of one reused function-call subsystem come before their callers s1 and s2, generators in
-// systems of their own; each copy waits until its caller has a file, and then the copy rules settle where f lives.
+// The copies f1, f2, ... of one reused function-call subsystem come before their callers, generators in systems of
+// their own. A caller that takes the model's file has it only after the copies come, so each copy waits for its
+// caller; a caller with a file of its own has it from the start. Then the copy rules settle where f lives.
 TEST(FileGroups, ACopyCalledFromASystemNamedAfterItWaitsForThatSystemsFile) {
-  constexpr std::string_view kCopy = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+  constexpr std::string_view kCopy = R"({{"name": "f{}", "type": "SubSystem", "code": "reusable",
     "inputs": ["u", "{}"], "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "t", "type": "TriggerPort",
       "outputs": []}}, {{"name": "g", "type": "Gain", "inputs": ["a"]}}, {{"name": "y", "type": "Outport",
       "inputs": ["g"]}}]}})";
@@ -558,22 +560,31 @@ TEST(FileGroups, ACopyCalledFromASystemNamedAfterItWaitsForThatSystemsFile) {
     return fmt::format(R"(, "fileNameOption": "UserSpecified", "fileName": "{}")", name);
   };
   const struct {
+    std::vector<std::string_view> callerOfCopy;
     std::string s1Files, s2Files;
     std::string_view expected;
-  } kCases[] = {{"", "", "m"}, {inFile("A"), inFile("B"), "rt_sys_A_"}};
-  for (const auto& [s1Files, s2Files, expected] : kCases) {
-    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {}, {}, {},
-      {{"name": "y1", "type": "Outport", "inputs": ["f1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["f2"]}}])",
-                                      fmt::format(fmt::runtime(kCopy), "f1", "s1"),
-                                      fmt::format(fmt::runtime(kCopy), "f2", "s2"),
-                                      fmt::format(fmt::runtime(kCaller), "s1", s1Files),
-                                      fmt::format(fmt::runtime(kCaller), "s2", s2Files)),
-                          Phase::Named);
+  } kCases[] = {
+      {{"s1", "s2"}, "", "", "m"},
+      {{"s1", "s2"}, inFile("A"), inFile("B"), "rt_sys_A_"},
+      // Three copies wait in a row, with only their caller behind them in the queue.
+      {{"s1", "s1", "s1"}, "", "", "m"},
+  };
+  for (const auto& [callerOfCopy, s1Files, s2Files, expected] : kCases) {
+    std::vector<std::string> blocks{R"({"name": "u", "type": "Inport"})"};
+    for (std::size_t copy = 0; copy < callerOfCopy.size(); ++copy)
+      blocks.push_back(fmt::format(fmt::runtime(kCopy), copy + 1, callerOfCopy[copy]));
+    blocks.push_back(fmt::format(fmt::runtime(kCaller), "s1", s1Files));
+    if (std::ranges::count(callerOfCopy, "s2") > 0)
+      blocks.push_back(fmt::format(fmt::runtime(kCaller), "s2", s2Files));
+    for (std::size_t copy = 1; copy <= callerOfCopy.size(); ++copy)
+      blocks.push_back(fmt::format(R"({{"name": "y{0}", "type": "Outport", "inputs": ["f{0}"]}})", copy));
+    const TestBuild build(fmt::format(R"("blocks": [{}])", fmt::join(blocks, ", ")), Phase::Named);
     const VqCallGraphNode* first = gcg_SubsystemNode(build.subsystem("f1"));
-    ASSERT_EQ(first->getNumCopies(), 2) << expected;
+    ASSERT_EQ(first->getNumCopies(), static_cast<int>(callerOfCopy.size())) << expected;
     const std::string name =
         expected == "m" ? std::string(expected) : std::string(expected) + std::to_string(first->getSystemIdx());
-    for (const std::string_view path : {"f1", "f2"}) {
+    for (std::size_t copy = 1; copy <= callerOfCopy.size(); ++copy) {
+      const std::string path = "f" + std::to_string(copy);
       EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->headerFileName, name) << path;
       EXPECT_EQ(build.subsystem(path)->GetSubsystemCompInfo()->sourceFileName, name) << path;
     }
