@@ -96,16 +96,19 @@ TEST(NamingQueries, AUserNamedCallableFunctionGoesByTheNameInItsPrototype) {
   }
 }
 
-TEST(NamingQueries, AUserNamedCallableFunctionOfAnAutosarModelWithoutPrototypeControlGoesByItsOwnName) {
-  for (const int prototypeControl : {0, 1}) {
+TEST(NamingQueries, AUserNamedCallableFunctionOfAnAutosarModelGoesByItsRunnableOnlyWithPrototypeControl) {
+  // f is linked to a runnable that matches it, so with prototype control its name is the runnable's.
+  for (const auto& [prototypeControl, name] : {std::pair<int, std::string_view>{0, "ff"}, {1, "Run_f"}}) {
     nlohmann::json model = nlohmann::json::parse(example("autosar"));
     model["features"]["VqFcnFPCv2_autosar"] = prototypeControl;
+    model["callableFunctions"] = nlohmann::json::parse(R"({"f": {"linkedToRunnable": true,
+      "runnable": {"name": "Run_f", "arguments": [{"name": "a"}, {"name": "y"}]}}})");
     model["blocks"].push_back(nlohmann::json::parse(R"({"name": "f", "type": "SubSystem", "code": "function",
       "callableFunction": true, "callableFunctionName": "f", "callableFunctionIsGlobal": true,
       "functionNameOption": "UserSpecified", "functionName": "ff", "blocks": [{"name": "a", "type": "ArgIn"},
         {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "ArgOut", "inputs": ["g"]}]})"));
     const TestBuild build(model.dump(), Phase::Named);
-    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), "ff") << prototypeControl;
+    EXPECT_EQ(getSystemFcnName(build.model()->getZVBInfo(), build.subsystem("f")), name) << prototypeControl;
   }
 }
 
