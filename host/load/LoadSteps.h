@@ -38,8 +38,5 @@ void loadLibraryCode(Reader& reader, const Node& model);
 
 /// Makes the systems, the call graph and the checksums of the connected model.
 void deriveSystems(Reader& reader);
-/// Refuses a message service of a later instance of a reused subsystem that finds no function of its first instance
-/// to share. The compile calls it once code reuse has found the instances.
-void refuseUnsharedMessageFunctions();
 
 } // namespace host

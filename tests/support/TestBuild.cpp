@@ -127,9 +127,9 @@ Refusal refusalOf(std::string_view model, Phase phase) {
   return refusalOf([&] { const TestBuild build(model, phase); });
 }
 
-std::string loadErrorOf(std::string_view model, Phase phase) {
+std::string loadErrorOf(std::string_view model) {
   try {
-    const TestBuild build(model, phase);
+    const TestBuild build(model, Phase::Loaded);
     return "";
   } catch (const host::ModelError& error) {
     return error.what();

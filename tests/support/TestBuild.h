@@ -83,8 +83,8 @@ Refusal refusalOf(const vqsvDiagnosticImpl* diagnostic);
 Refusal refusalOf(std::string_view model, Phase phase = Phase::Finished);
 Refusal refusalOf(const std::function<void()>& step);
 
-/// The loader's complaint about a model, or the compile's up to `phase`, with its JSON path; empty when it has none.
-std::string loadErrorOf(std::string_view model, Phase phase = Phase::Loaded);
+/// The loader's complaint about a model; empty when it has none.
+std::string loadErrorOf(std::string_view model);
 
 /// A new folder that is removed with this object.
 class TemporaryFolder {

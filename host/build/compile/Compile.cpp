@@ -11,7 +11,6 @@
 #include "engine/systems/SystemContents.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir_context/ZVBContext.h"
-#include "load/LoadSteps.h"
 #include "numeric/Environment.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/coder_groups/SynthesizedGroups.h"
@@ -198,7 +197,6 @@ private:
     cbd_->setCompileStage(CompileStage::Checksums);
 
     fire<POST_COMP_REUSE>();
-    refuseUnsharedMessageFunctions();
     cbd_->setCompileStage(CompileStage::CodeReuse);
     cbd_->getCallGraph()->assignModules();
     fire<POST_CANIO>();

@@ -467,15 +467,7 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
 // The same for what enters a later instance through its inport from a reusable function around it: the merge that
 // takes it serves it through the function of the first instance's merge, which takes the queue outside.
 TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
-  // With `inside`, each instance's merge takes what a Send inside it sends rather than what enters its inport.
-  const auto instance = [](int n, bool inside) {
-    if (inside)
-      return fmt::format(R"({{"name": "R{0}", "type": "SubSystem", "code": "reusable", "inputs": ["x"],
-       "outputs": [{{"message": true}}], "blocks": [{{"name": "in", "type": "Inport"}},
-         {{"name": "snd", "type": "Send", "inputs": ["in"], "outputs": [{{"message": true}}]}},
-         {{"name": "merge", "type": "MessageMerge", "inputs": ["snd"], "outputs": [{{"message": true}}]}},
-         {{"name": "out", "type": "Outport", "inputs": ["merge"]}}]}})",
-                         n);
+  const auto instance = [](int n) {
     return fmt::format(R"({{"name": "R{0}", "type": "SubSystem", "code": "reusable", "inputs": ["send{0}"],
        "outputs": [{{"message": true}}], "blocks": [{{"name": "in", "type": "Inport", "outputs": [{{"message": true}}]}},
          {{"name": "merge", "type": "MessageMerge", "inputs": ["in"], "outputs": [{{"message": true}}]}},
@@ -484,13 +476,12 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
                        n);
   };
   // The service of the n-th instance's merge, asked for at `requester`.
-  const auto service = [](int n, std::string_view requester, std::string_view storage) {
+  const auto service = [](int n, std::string_view requester) {
     return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{}/merge", "side": "Input", "index": 0}},
-       "requester": {{"block": "{}", "side": "Output", "index": 0}}, "storageBlocks": {}}})",
-                       n, requester, storage);
+       "requester": {{"block": "{}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       n, requester);
   };
-  const auto model = [&](std::string_view firstRequester, std::string_view firstStorage = R"(["queue"])",
-                         bool inside = false) {
+  const auto model = [&](std::string_view firstRequester) {
     return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}},
@@ -505,8 +496,7 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
       {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
       {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
     "services": [{}, {}]}})",
-                       instance(1, inside), instance(2, inside), service(1, firstRequester, firstStorage),
-                       service(2, inside ? "P/R2/snd" : "P/R2/in", R"(["queue"])"));
+                       instance(1), instance(2), service(1, firstRequester), service(2, "P/R2/in"));
   };
   TestBuild build(model("P/R1/in"), Phase::Finished);
   const auto coderOf = [](std::size_t position) {
@@ -518,20 +508,11 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
   ASSERT_EQ(first->numInputs(), 2);
   EXPECT_EQ(first->inputVar(1)->name(), "queue");
 
-  // A later instance that finds no function of the first instance to share is refused with its service's path.
-  const std::pair<std::string, const char*> unshared[] = {
-      {model("P/send1"),
-       "$.services[1]: m/P/R1/in of the first instance asks for no other SendData service whose function this one "
-       "can share"},
-      {model("P/R1/in", "[]"),
-       "$.services[1]: the SendData service of the first instance that this one shares takes no queues from outside "
-       "its reused function"},
-      {model("P/R1/snd", R"(["queue"])", /*inside=*/true),
-       "$.services[1].provider: m/P/R2/merge lies in a later instance of m/P/R2 and is reached through no port block "
-       "of that subsystem"},
-  };
-  for (const auto& [refused, complaint] : unshared)
-    EXPECT_EQ(loadErrorOf(refused, Phase::Compiled), complaint) << refused;
+  // Where the first instance's inport asks for no such service, there is no function to share.
+  TestBuild unshared(model("P/send1"), Phase::Described);
+  EXPECT_THROW(coderOf(1)->getValidCGFcn(), vq::InternalError);
+  EXPECT_THAT(unshared.expectAssertions(),
+              testing::ElementsAre(testing::HasSubstr("the first instance's port asks for the service")));
 }
 
 } // namespace
