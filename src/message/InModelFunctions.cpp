@@ -91,7 +91,7 @@ CG::Fcn* CompMsgServiceCG::shareFirstInstanceFcn(const SubsystemBlock& firstInst
   VQ_ASSERT_MSG(service && service != &fService, "the first instance's port asks for the service");
   CompMsgServiceCG* coder = getCoder(service);
   CG::Fcn* fcn = coder->getValidCGFcn();
-  VQ_VERIFY(coder->fReusable);
+  VQ_ASSERT_MSG(coder->fReusable, "the first instance's service takes the queues as arguments");
   fReusable = true;
   return fcn;
 }
