@@ -28,7 +28,7 @@ public:
   }
 
   std::string run() {
-    const std::string identifier = request_.isFixed ? fixedIdentifier() : expandedIdentifier();
+    const std::string identifier = request_.isFixed ? fixedIdentifier() : expandedIdentifier(rule_);
     if (!identifier.empty())
       enter(identifier);
     return identifier;
@@ -37,11 +37,16 @@ public:
 private:
   std::string fixedIdentifier() const {
     const std::string& name = request_.name.str();
-    return vq::isCIdentifier(name) ? name : ZVBCG::SFS("$N").expand({.name = name});
+    const ZVBCG::SFS asItStands("$N");
+    std::string fixed = vq::isCIdentifier(name) ? name : asItStands.expand({.name = name});
+    // No keyword is an identifier; a name that may be shared is shared only with those that may share it too.
+    if (vqcg_identifiers::isCKeyword(fixed) || (request_.noMangle && isTaken(fixed) && !mayShare(fixed)))
+      return expandedIdentifier(asItStands);
+    return fixed;
   }
 
-  std::string expandedIdentifier() const {
-    const ZVBCG::SFS::Expansion expand(rule_, request_);
+  std::string expandedIdentifier(const ZVBCG::SFS& rule) const {
+    const ZVBCG::SFS::Expansion expand(rule, request_);
     const std::string plain = expand();
     if (!plain.empty() && (!isTaken(plain) || mayShare(plain)))
       return plain;
@@ -49,7 +54,8 @@ private:
     const int shortest = std::clamp(bd_->getMangleLength(), 1, kLongestHashedMangle);
     vqcg_identifiers::Mangles mangles(request_.mangleSource);
     for (int length = shortest; length <= kLongestHashedMangle; ++length)
-      if (std::string mangled = expand(mangles.ofLength(length)); !isTaken(mangled))
+      if (std::string mangled = expand(mangles.ofLength(length));
+          !isTaken(mangled) || (request_.noMangle && mayShare(mangled)))
         return mangled;
 
     const std::string shortestMangle(mangles.ofLength(shortest));
@@ -71,7 +77,9 @@ private:
   bool mayShare(const std::string& identifier) const {
     if (vqcg_identifiers::isCKeyword(identifier))
       return false;
-    if (request_.noMangle || request_.isShared)
+    if (request_.noMangle)
+      return nameSpace_.isDuplicableElement(identifier);
+    if (request_.isShared)
       return true;
     // Equal checksums stand for equal code.
     if (request_.rule.empty())
@@ -97,6 +105,8 @@ private:
     scopes.addToInnermostScope(std::move(entry));
     if (request_.isFinal)
       nameSpace_.AddToIdsUsedInPgt(identifier);
+    if (request_.noMangle)
+      nameSpace_.addDuplicableElement(identifier);
   }
 
   const VQRootBD* bd_;

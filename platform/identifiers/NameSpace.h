@@ -134,6 +134,9 @@ public:
   std::optional<std::string> getBiobName(std::string_view buffer) const;
   void addUnstructuredVarGroupElement(std::string_view identifier) { unstructuredElements_.emplace(identifier); }
   const std::set<std::string>& getUnstructuredVarGroupElements() const { return unstructuredElements_; }
+  /// Data that may share its identifier with other such data, as elements of reusable groups may.
+  void addDuplicableElement(std::string_view identifier) { duplicableElements_.emplace(identifier); }
+  bool isDuplicableElement(const std::string& identifier) const { return duplicableElements_.contains(identifier); }
   /// Identifiers that templates spell out, which IR passes must therefore keep.
   void AddToIdsUsedInPgt(std::string_view identifier) { idsUsedInPgt_.insert(identifier); }
   bool isUsedInPgt(std::string_view identifier) const { return idsUsedInPgt_.contains(identifier); }
@@ -159,6 +162,7 @@ private:
   std::unordered_map<const VQBlock*, std::string> rootIODollarN_;
   std::unordered_map<std::string, std::string> biobNames_;
   std::set<std::string> unstructuredElements_;
+  std::set<std::string> duplicableElements_;
   PackedTextSet idsUsedInPgt_;
   std::vector<std::unique_ptr<UndoStack::UndoCommand>> undoCommands_;
   std::unique_ptr<GlobalVariableNamesBase> globalVariableNames_;

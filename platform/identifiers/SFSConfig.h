@@ -77,9 +77,10 @@ struct SFSConfig {
   /// A limit that no text of a request reaches.
   static constexpr int kUnlimitedLength = 256;
 
-  /// The name is registered as it stands, whatever the rule and whoever has it already.
+  /// The name is registered as it stands, whatever the rule and whoever has it already, unless it is a keyword or
+  /// `noMangle` refuses to share it; then it is mangled.
   bool isFixed = false;
-  /// The rule is expanded, but a name that is taken is shared instead of mangled.
+  /// The name may be shared with that of earlier requests with this flag, and is mangled if anything else has it.
   bool noMangle = false;
   /// The name stands for one entity that may be registered many times; as `noMangle` for a name that is not fixed.
   bool isShared = false;

@@ -129,7 +129,10 @@ void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string
 
   setStorageClass(ssZVBStorageType::Custom);
   fSpec.isNewStorageClass = true;
-  fSpec.isReusable = entry->isReusable;
+  // A migrated built-in class is reusable as the class of its package is.
+  const CustomStorageRecord* builtIn =
+      entry.isLegacy() ? CustomStorageUtils::getCustomStorageRecord(entry->package, entry->className) : nullptr;
+  fSpec.isReusable = entry.isLegacy() ? builtIn && builtIn->isReusable : entry->isReusable;
   setText(&CoderDI::Texts::uuid, uuid);
   setText(&CoderDI::Texts::className, entry->name);
   if (const VQCG::CoderDataGroup* group = groups.getCoderDataGroup(groupName)) {

@@ -40,7 +40,7 @@ std::string UnstructuredVarGroupVarNamer::registerName(const UnstructuredVarGrou
   const std::string prefix = fGroup->getIsLegacyStorageClass() ? std::string() : fGroup->userProvidedName;
   const std::string& name = fOverrideName ? *fOverrideName : fBaseName;
   const bool allowsDuplicate =
-      cbd && isReusable && cbd->getRootBD()->getZVBContext()->allowDuplicateIdForReusableCoderGroup();
+      cbd && cbd->getRootBD()->getZVBContext()->allowDuplicateIdForReusableCoderGroup(name, fGroup, isReusable);
   return registrar.registerVar(name, prefix, allowsDuplicate, usesNameRule() ? "$N" : "");
 }
 

@@ -127,7 +127,8 @@ std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string
                                                 bool allowsDuplicate, std::string_view rule) {
   const VQRootBD* bd = cbd->getRootBD();
   std::string id =
-      registerId(cbd, {.noMangle = allowsDuplicate,
+      registerId(cbd, {.isFixed = allowsDuplicate,
+                       .noMangle = allowsDuplicate,
                        .scopeKind = SFSScopeKind::Global,
                        .mdlInfo = createMdlInfo(bd, createRegMdlInfo(MDLINFO_GENERATED_ID, name)),
                        .kind = rule.empty() ? SFS_GLOBAL_VAR : SFS_CUSTOM_RULE,

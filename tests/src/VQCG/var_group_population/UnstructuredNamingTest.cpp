@@ -68,22 +68,12 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   }
 }
 
-TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryKeepANameThatIsTaken) {
-  // Both states ask for the name of the structure of outputs. Data of a reusable exported class of the dictionary may
-  // share a name where the IR context lets reusable groups duplicate names; other data gets a name of its own, and so
-  // does data named by a keyword of C.
-  const struct {
-    std::string_view name;
-    bool isReusable;
-    bool allowsDuplicates;
-    bool keepsName;
-  } kCases[] = {
-      {"m_Y", true, true, true}, {"m_Y", false, true, false}, {"m_Y", true, false, false}, {"int", true, true, false}};
-  for (const auto& [name, isReusable, allowsDuplicates, keepsName] : kCases) {
-    SCOPED_TRACE(fmt::format("{}: reusable {}, duplicates {}", name, isReusable, allowsDuplicates));
-    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+// Two states of a class of the dictionary, which both ask for `name`.
+std::string reusedStates(std::string_view name, bool isLegacy, bool isReusable, bool allowsDuplicates) {
+  return fmt::format(R"("settings": {{"embeddedTarget": true}},
       "irContext": {{"duplicateIdsInReusableGroups": {0}}},
       "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {1},
+        "isLegacy": {3}, "className": "Reusable",
         "implementations": {{"Any": {{"type": "Unstructured", "scope": "Exported"}}}}}}]}},
       "codeMapping": {{"states": [{{"block": "d1", "storageClass": "reused", "identifier": "{2}"}},
                                  {{"block": "d2", "storageClass": "reused", "identifier": "{2}"}}]}},
@@ -91,21 +81,45 @@ TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryKeepANameThatIsT
         {{"name": "d1", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "d2", "type": "UnitDelay", "inputs": ["d1"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["d2"]}}])",
-                                      allowsDuplicates, isReusable, name),
-                          Phase::VarGroupsMade);
+                     allowsDuplicates, isReusable, name, isLegacy);
+}
+
+TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryShareOneName) {
+  // Data of a reusable exported class of the dictionary may share one name where the IR context lets reusable groups
+  // duplicate names; other data gets a name of its own. The name of the structure of outputs, m_Y, and a keyword of C
+  // are no names to share: the states share a mangled one.
+  const struct {
+    std::string_view name;
+    bool isReusable;
+    bool allowsDuplicates;
+    bool sharesOneName;
+    bool keepsAskedName;
+  } kCases[] = {
+      {"rd_state", true, true, true, true}, {"m_Y", false, true, false, false}, {"m_Y", true, false, false, false},
+      {"m_Y", true, true, true, false},     {"int", true, true, true, false},
+  };
+  for (const auto& [name, isReusable, allowsDuplicates, sharesOneName, keepsAskedName] : kCases) {
+    SCOPED_TRACE(fmt::format("{}: reusable {}, duplicates {}", name, isReusable, allowsDuplicates));
+    const TestBuild build(reusedStates(name, false, isReusable, allowsDuplicates), Phase::VarGroupsMade);
     const auto nameOf = [&](std::string_view block) {
       const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
       return var ? std::string(var->name()) : std::string("(none)");
     };
-    if (keepsName) {
-      EXPECT_EQ(nameOf("d1"), name);
-      EXPECT_EQ(nameOf("d2"), name);
+    const std::string first = nameOf("d1");
+    if (sharesOneName) {
+      EXPECT_EQ(nameOf("d2"), first);
+      EXPECT_EQ(first == name, keepsAskedName) << first;
+      EXPECT_NE(first, "(none)");
     } else {
-      EXPECT_NE(nameOf("d1"), name);
+      EXPECT_NE(first, name);
       EXPECT_NE(nameOf("d2"), name);
-      EXPECT_NE(nameOf("d1"), nameOf("d2"));
+      EXPECT_NE(nameOf("d2"), first);
     }
   }
+
+  // A migrated built-in class is reusable as the class of its package is, whatever its own key says.
+  const Refusal refusal = refusalOf(reusedStates("rd_state", true, false, true), Phase::VarGroupsMade);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGReusableCSCCannotBeUsedByMultipleStates");
 }
 
 // States of a component in static and in per-instance memory; the mapping names one of each. A referenced model is

@@ -17,7 +17,8 @@ std::optional<std::string> getBiobName(const VQRootBD* bd, std::string_view biob
 std::string registerAccelId(const VQCompBD* cbd, const VQBlock* block, std::string_view biob);
 
 /// An element of a var group that is no structure. An empty rule stands for that of global variables. Where
-/// duplicates are allowed, a name that another has is shared rather than mangled; a keyword never is.
+/// duplicates are allowed, the name is kept as it stands and shared with other elements allowed duplicates; a name
+/// that anything else has, or a keyword, is mangled.
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
                                                 bool allowsDuplicate, std::string_view rule);
 std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string_view base, std::string_view name,
