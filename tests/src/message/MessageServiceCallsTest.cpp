@@ -516,4 +516,61 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
 }
 
 } // namespace
+// A queue that the engine made for one receiver has its functions named after that receiver.
+TEST(MessageServices, OfAQueueMadeForAReceiverAreNamedAfterTheReceiver) {
+  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{"message": true}]},
+      {"name": "queue", "type": "Queue", "synthesizedReason": 42, "inputs": ["sendA"], "outputs": [{"message": true}],
+       "dworks": [{"name": "QueueId", "type": "int32"}],
+       "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0,
+                                "receiver": {"block": "receive", "port": 0}}]}},
+      {"name": "receive", "type": "Receive", "inputs": ["queue"]},
+      {"name": "last", "type": "Outport", "inputs": ["receive"]}],
+    "services": [
+      {"name": "SendData", "provider": {"block": "queue", "side": "Input", "index": 0},
+       "requester": {"block": "sendA", "side": "Output", "index": 0}, "storageBlocks": ["queue"]},
+      {"name": "RecvData", "provider": {"block": "queue", "side": "Output", "index": 0},
+       "requester": {"block": "receive", "side": "Input", "index": 0}, "storageBlocks": ["queue"]}]})",
+                  Phase::Finished, {.writeDump = true});
+  const std::string& dump = build.output(".dump.txt");
+  EXPECT_THAT(dump, testing::HasSubstr("sendA_out0_status = m_receive_out0_SendData(&sendA_out0_data);"));
+  EXPECT_THAT(dump, testing::HasSubstr("receive_in0_status = m_receive_out0_RecvData(&receive_in0_data);"));
+}
+
+TEST(MessageServices, OfAutosarRootPortsAreTagged) {
+  EXPECT_THAT(stepFunction(acrossModels("SendData", R"(, "autosar": true)")),
+              testing::Contains(testing::HasSubstr("{TagMsgClassicAccessFcn ID: MsgFcn; }")));
+}
+
+// A string message that stays inside the model keeps its string type where the IR context keeps string payloads;
+// otherwise it is the lowered characters of the type context.
+TEST(MessageServices, OfAStringInsideTheModelPassItAsAStringWhereTheContextKeepsStrings) {
+  const struct {
+    bool keeps;
+    std::string_view function;
+  } kCases[] = {{false, "m_queue_in0_SendData(char_T[9]* data) -> int_T status {"},
+                {true, "m_queue_in0_SendData(string<8>* data) -> int_T status {"}};
+  for (const auto& [keeps, function] : kCases) {
+    SCOPED_TRACE(keeps);
+    TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+      "irContext": {{"stringPayloads": {}}}, "types": [{{"name": "Str", "kind": "String", "maxLength": 8}}],
+      "blocks": [
+        {{"name": "a", "type": "Inport", "outputs": [{{"type": "Str"}}]}},
+        {{"name": "sendA", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true, "type": "Str"}}]}},
+        {{"name": "queue", "type": "Queue", "inputs": ["sendA"], "outputs": [{{"message": true, "type": "Str"}}],
+         "dworks": [{{"name": "QueueId", "type": "int32"}}],
+         "messages": {{"queues": [{{"messageId": 1, "type": "Str", "dwork": 0}}]}}}},
+        {{"name": "receive", "type": "Receive", "inputs": ["queue"], "outputs": [{{"type": "Str"}}]}},
+        {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
+      "services": [
+        {{"name": "SendData", "provider": {{"block": "queue", "side": "Input", "index": 0}},
+         "requester": {{"block": "sendA", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}}]}})",
+                                keeps),
+                    Phase::Finished, {.writeDump = true});
+    EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(function));
+  }
+}
+
 } // namespace test
