@@ -1,5 +1,6 @@
 // The structural checksums by which equal systems are found.
 
+#include "clients/services/MessageServices.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/systems/CallGraph.h"
@@ -7,7 +8,24 @@
 #include "engine/systems/ForEach.h"
 #include "engine/systems/SystemContents.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
 namespace {
+
+/// The message services that the model's blocks provide, by the system that holds the provider.
+using MessageServicesBySystem = std::map<const VqCallGraphNode*, std::vector<const vqmsg::CompMsgService*>>;
+
+MessageServicesBySystem messageServicesBySystem() {
+  MessageServicesBySystem bySystem;
+  for (const auto& service : vq::VqServiceMgr::get().services())
+    if (const auto* message = dynamic_cast<const vqmsg::CompMsgService*>(service.get());
+        message && message->isEnabled && message->provider)
+      bySystem[gcg_BlockParentNode(message->provider->block)].push_back(message);
+  return bySystem;
+}
 
 /// Data of such a class has one name in the whole program, so two instances cannot each have their own.
 bool hasGlobalName(ssZVBStorageType storage) {
@@ -25,8 +43,10 @@ bool mayNeedFunctionOfItsOwn(const SubsystemBlock& subsystem) {
 
 class SystemHasher {
 public:
-  SystemHasher(const bdCompInfo& system, const std::function<std::string(const vqPort*)>& describePort)
-      : system_(system), node_(*system.getChildCallGraph()), describePort_(describePort) {}
+  SystemHasher(const bdCompInfo& system, const std::function<std::string(const vqPort*)>& describePort,
+               const MessageServicesBySystem& messageServices)
+      : system_(system), node_(*system.getChildCallGraph()), describePort_(describePort),
+        messageServices_(messageServices) {}
 
   vqChecksumInfoValue run() {
     sum_.marker = system_.isUnique() || node_.getCannotBeReused();
@@ -36,6 +56,9 @@ public:
       addBlock(*block);
     if (const compCanonicalIO* io = system_.getCanonicalIO())
       addArguments(*io);
+    if (const auto services = messageServices_.find(&node_);
+        system_.getSubsystemBlock() && services != messageServices_.end())
+      addMessageServices(services->second);
     return sum_.getValueAndReset();
   }
 
@@ -164,6 +187,66 @@ private:
     });
   }
 
+  /// Instances share the functions that serve the messages of their blocks, so each service enters by the places of
+  /// its ends and queues, whatever its position among the model's services. A later instance serves a block outside
+  /// that asks for it directly through the function of the first instance's port block; a system whose port block
+  /// offers no such function has no instances.
+  void addMessageServices(std::span<const vqmsg::CompMsgService* const> services) {
+    std::vector<std::string> descriptions;
+    for (const vqmsg::CompMsgService* service : services) {
+      descriptions.push_back(describeService(*service));
+      if (!isInside(service->requester) && !isServedThroughPortBlock(*service))
+        sum_.marker = true;
+    }
+    std::ranges::sort(descriptions);
+    for (const std::string& description : descriptions)
+      sum_.addDelimited(description);
+  }
+
+  std::string describeService(const vqmsg::CompMsgService& service) const {
+    std::string text = fmt::format("{} at {} for {}", service.name, placeOf(*service.provider),
+                                   isInside(service.requester) ? placeOf(*service.requester) : "outside");
+    for (const VQBlock* storage : service.storageBlocks)
+      text += isInside(storage) ? fmt::format(", queues at {}", placeOf(*storage)) : ", queues outside";
+    return text;
+  }
+
+  /// The block of the system's port through which the provider's messages pass asks for a service of the same kind,
+  /// whose queues lie outside the system and so can be handed to a function that several instances share.
+  bool isServedThroughPortBlock(const vqmsg::CompMsgService& service) const {
+    const vq::ServicePortKey& provider = *service.provider;
+    const bool isAtInput = provider.side == vq::PortSide::Input;
+    const VQBlock* portBlock =
+        isAtInput ? firstBlockOfType(vqeGetBoundedSrcs(provider.block, provider.index), VQ_INPORT_BLOCK)
+                  : firstBlockOfType(vqeGetBoundedDsts(provider.block, provider.index), VQ_OUTPORT_BLOCK);
+    if (!portBlock)
+      return false;
+    const vq::ServicePortKey requester{const_cast<VQBlock*>(portBlock),
+                                       isAtInput ? vq::PortSide::Output : vq::PortSide::Input, 0};
+    const auto* like = dynamic_cast<const vqmsg::CompMsgService*>(
+        vq::VqServiceMgr::get().GetCompRequestingService(requester, service.name));
+    return like &&
+           std::ranges::any_of(like->storageBlocks, [this](const VQBlock* storage) { return !isInside(storage); });
+  }
+
+  template <class Regions>
+  static const VQBlock* firstBlockOfType(const Regions& regions, InternalBlockTypeEnum type) {
+    const auto found =
+        std::ranges::find_if(regions, [type](const auto& region) { return region.getBlock()->getBlockType() == type; });
+    return found == regions.end() ? nullptr : found->getBlock();
+  }
+
+  bool isInside(const VQBlock* block) const { return gcg_BlockParentNode(block)->isChildOfNode(&node_); }
+  bool isInside(const std::optional<vq::ServicePortKey>& key) const { return key && isInside(key->block); }
+
+  std::string placeOf(const VQBlock& block) const {
+    const VqCallGraphNode* holder = gcg_BlockParentNode(&block);
+    return fmt::format("{}:{}", node_.getId() - holder->getId(), holder->getCompInfo()->positionOf(&block));
+  }
+  std::string placeOf(const vq::ServicePortKey& key) const {
+    return fmt::format("{}/{}{}", placeOf(*key.block), key.side == vq::PortSide::Input ? "in" : "out", key.index);
+  }
+
   /// By its place, which is the same in every instance.
   void addInnerPort(const vqPort& port) {
     const VqCallGraphNode* holder = gcg_OwnerNode(port.getBlock());
@@ -175,12 +258,14 @@ private:
   const bdCompInfo& system_;
   const VqCallGraphNode& node_;
   const std::function<std::string(const vqPort*)>& describePort_;
+  const MessageServicesBySystem& messageServices_;
   vqChecksumInfoRec sum_;
 };
 
 } // namespace
 
 void computeSystemChecksums(const VQCompBD* cbd, const std::function<std::string(const vqPort*)>& describePort) {
+  const MessageServicesBySystem messageServices = messageServicesBySystem();
   for (bdCompInfo* system : vqCGSysList(cbd))
-    system->setChecksum(SystemHasher(*system, describePort).run());
+    system->setChecksum(SystemHasher(*system, describePort, messageServices).run());
 }

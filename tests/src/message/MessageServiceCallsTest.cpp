@@ -1,5 +1,6 @@
 #include "clients/services/MessageIR.h"
 #include "clients/services/MessageServices.h"
+#include "engine/systems/CallGraph.h"
 #include "ir/Facade.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
@@ -423,6 +424,20 @@ TEST(MessageServices, NotifyAListenerInTheModelThroughTheServicesFunction) {
               testing::Not(testing::Contains(testing::HasSubstr("NotifyAvail"))));
 }
 
+/// The coder of the model's service at `position`.
+vqmsg::CompMsgServiceCG* coderOf(std::size_t position) {
+  return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
+}
+
+/// The services at `first` and `later` are served by one function, which takes the data, then the queue it works on.
+void expectSharedFunctionTakingTheQueue(std::size_t first, std::size_t later) {
+  CG::Fcn* function = coderOf(first)->getValidCGFcn();
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(coderOf(later)->getValidCGFcn(), function);
+  ASSERT_EQ(function->numInputs(), 2);
+  EXPECT_EQ(function->inputVar(1)->name(), "queue");
+}
+
 // Two instances of one reusable subsystem pass messages to a receiver of their own and out to a queue: what leaves
 // through the later instance's outport is received through the function of the first, which takes the queue from its
 // caller.
@@ -453,20 +468,12 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
     "services": [{1}, {2}]}})",
                               instance, service("R1"), service("R2")),
                   Phase::Finished);
-  const auto coderOf = [](std::size_t position) {
-    return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
-  };
-  CG::Fcn* first = coderOf(0)->getValidCGFcn();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(coderOf(1)->getValidCGFcn(), first);
-  // The shared function takes the data, then the queue it works on.
-  ASSERT_EQ(first->numInputs(), 2);
-  EXPECT_EQ(first->inputVar(1)->name(), "queue");
+  expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/1);
 }
 
-// The same for what enters a later instance through its inport from a reusable function around it: the merge that
-// takes it serves it through the function of the first instance's merge, which takes the queue outside.
-TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
+/// Two instances R1 and R2 of a reusable subsystem inside the reusable P, each fed by a Send of P's and handing what
+/// its merge takes to a queue outside P; `services` lists the model's services.
+std::string mergingInstancesModel(std::string_view services) {
   const auto instance = [](int n) {
     return fmt::format(R"({{"name": "R{0}", "type": "SubSystem", "code": "reusable", "inputs": ["send{0}"],
        "outputs": [{{"message": true}}], "blocks": [{{"name": "in", "type": "Inport", "outputs": [{{"message": true}}]}},
@@ -475,14 +482,7 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
        {{"name": "send{0}", "type": "Send", "inputs": ["x"], "outputs": [{{"message": true}}]}})",
                        n);
   };
-  // The service of the n-th instance's merge, asked for at `requester`.
-  const auto service = [](int n, std::string_view requester) {
-    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{}/merge", "side": "Input", "index": 0}},
-       "requester": {{"block": "{}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
-                       n, requester);
-  };
-  const auto model = [&](std::string_view firstRequester) {
-    return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+  return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}},
       {{"name": "P", "type": "SubSystem", "code": "reusable", "inputs": ["a"],
@@ -495,24 +495,64 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
        "messages": {{"queues": [{{"messageId": 1, "type": "double", "dwork": 0}}]}}}},
       {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
       {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
-    "services": [{}, {}]}})",
-                       instance(1), instance(2), service(1, firstRequester), service(2, "P/R2/in"));
-  };
-  TestBuild build(model("P/R1/in"), Phase::Finished);
-  const auto coderOf = [](std::size_t position) {
-    return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
-  };
-  CG::Fcn* first = coderOf(0)->getValidCGFcn();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(coderOf(1)->getValidCGFcn(), first);
-  ASSERT_EQ(first->numInputs(), 2);
-  EXPECT_EQ(first->inputVar(1)->name(), "queue");
+    "services": [{}]}})",
+                     instance(1), instance(2), services);
+}
 
-  // Where the first instance's inport asks for no such service, there is no function to share.
-  TestBuild unshared(model("P/send1"), Phase::Described);
-  EXPECT_THROW(coderOf(1)->getValidCGFcn(), vq::InternalError);
-  EXPECT_THAT(unshared.expectAssertions(),
-              testing::ElementsAre(testing::HasSubstr("the first instance's port asks for the service")));
+/// The service of the merge of P's n-th instance, asked for at `requester` and storing in `storage`.
+std::string mergeService(int n, std::string_view requester, std::string_view storage = R"(["queue"])") {
+  return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{}/merge", "side": "Input", "index": 0}},
+     "requester": {{"block": "{}", "side": "Output", "index": 0}}, "storageBlocks": {}}})",
+                     n, requester, storage);
+}
+
+// The same for what enters a later instance through its inport from a reusable function around it: the merge that
+// takes it serves it through the function of the first instance's merge, which takes the queue outside.
+TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
+  const std::string throughInports = mergeService(1, "P/R1/in") + ", " + mergeService(2, "P/R2/in");
+  {
+    TestBuild build(mergingInstancesModel(throughInports), Phase::Finished);
+    expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/1);
+  }
+
+  // A Send outside that asks the later instance's merge directly is served by that function too, with the later
+  // instance's queue.
+  TestBuild direct(
+      mergingInstancesModel(throughInports + ", " + mergeService(1, "P/send1") + ", " + mergeService(2, "P/send2")),
+      Phase::Finished, {.writeDump = true});
+  EXPECT_FALSE(IsFirstInstanceSys(direct.subsystem("P/R2")));
+  expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/3);
+  EXPECT_THAT(direct.output(".dump.txt"),
+              testing::HasSubstr("send2_out0_status = m_merge_in0_SendData(&send2_out0_data, &queue_QueueId);"));
+}
+
+// Subsystems that differ in what is asked of their blocks, or whose first one's port asks for no service that a later
+// one could share, are no instances of one function: each serves its own messages.
+TEST(MessageServices, OfSubsystemsThatCannotShareAFunctionMakeThemNoInstances) {
+  const struct {
+    std::string_view why;
+    std::string services;
+    // The position of the second subsystem's service that a Send asks for, or would.
+    std::size_t asked;
+  } cases[] = {
+      {"each merge is asked for by a Send outside", mergeService(1, "P/send1") + ", " + mergeService(2, "P/send2"), 1},
+      {"only the second subsystem's inport asks for its merge",
+       mergeService(1, "P/send1") + ", " + mergeService(2, "P/R2/in"), 1},
+      {"the first subsystem's merge takes no queues",
+       mergeService(1, "P/R1/in", "[]") + ", " + mergeService(2, "P/R2/in") + ", " + mergeService(2, "P/send2"), 2},
+  };
+  for (const auto& [why, services, asked] : cases) {
+    SCOPED_TRACE(why);
+    TestBuild build(mergingInstancesModel(services), Phase::Finished);
+    EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("P/R1")));
+    EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("P/R2")));
+    // The second merge has a function of its own, which takes the queue outside P.
+    CG::Fcn* own = coderOf(asked)->getValidCGFcn();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, coderOf(0)->getValidCGFcn());
+    ASSERT_EQ(own->numInputs(), 2);
+    EXPECT_EQ(own->inputVar(1)->name(), "queue");
+  }
 }
 
 } // namespace
