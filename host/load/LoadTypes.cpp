@@ -3,6 +3,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "engine/types/UnitTable.h"
 #include "load/LoadSteps.h"
+#include "load/ParameterValues.h"
 #include "support/Strings.h"
 
 #include <fmt/format.h>
@@ -182,6 +183,15 @@ void read(Reader& reader, const Node& node, NamedDType& type) {
   type = reader.model().getDataTypeTable()->findOrAddStandard(node.asString());
   if (type == VQ_INVALID_DTYPE_ID)
     node.fail("no type " + quote(node.asString()) + " is built in or listed before this point");
+}
+
+void read(Reader& reader, const Node& node, VQTypeSys::StructElement& element) {
+  readFacts(reader, node, {"symbolicDims"}, element);
+  if (const std::optional<Node> dims = node.find("symbolicDims")) {
+    element.symbolicDimsId = readSymbolicDims(reader, *dims);
+    if (vq::count(dims->elements()) != element.dims.numDims())
+      dims->fail("expected one expression for each dimension of the element");
+  }
 }
 
 void read(Reader& reader, const Node& node, NamedUnit& unit) {

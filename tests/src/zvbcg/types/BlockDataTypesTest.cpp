@@ -65,6 +65,32 @@ TEST(BlockDataTypes, OfAnOutputTakeTheSymbolicDimensionsOfTheInputThatReadsItWho
   EXPECT_EQ(output("v", ZVBCG::UseDestinationDims::No), "real_T[M]");
 }
 
+// A bus element of symbolic size gives the field of the bus's structure its symbols where the code uses them.
+TEST(BlockDataTypes, OfABusElementBySymbolsWhereTheCodeUsesThem) {
+  const auto fields = [](bool usesSymbols) {
+    const TestBuild build(fmt::format(R"("settings": {{"symbolicDimensions": {}}}, "dimensionSymbols": {{"N": 4}},
+      "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "dims": [4], "symbolicDims": ["N"]}},
+        {{"name": "b", "type": "int8", "dims": [2]}}]}}],
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "B"}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                      usesSymbols),
+                          Phase::Prepared);
+    const CG::Type* type = ZVBCGTypeVQ::getBlockOutputType(build.block("u"), 0, IS_FLAT::No);
+    const auto* structure = dynamic_cast<const CG::StructType*>(type);
+    std::vector<std::string> result;
+    for (int field = 0; structure && field < structure->numFields(); ++field)
+      result.push_back(CG::toString(structure->fieldType(field)));
+    return result;
+  };
+  EXPECT_THAT(fields(true), testing::ElementsAre("real_T[N]", "int8_T[2]"));
+  EXPECT_THAT(fields(false), testing::ElementsAre("real_T[4]", "int8_T[2]"));
+
+  EXPECT_THAT(loadErrorOf(R"("dimensionSymbols": {"N": 4},
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "dims": [4, 1], "symbolicDims": ["N"]}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "B"}]}])"),
+              testing::HasSubstr("$.types[0].elements[0].symbolicDims: expected one expression for each dimension"));
+}
+
 // A gain of three singles, and a delay whose state of 2 by 3 is stored as one vector of 6.
 constexpr std::string_view kParametersAndStates = R"("blocks": [
   {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
