@@ -2,6 +2,7 @@
 
 #include "VQCG/call_graph/VQCGCallGraphUtils.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/ForEach.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -132,6 +133,24 @@ TEST_F(CanonicalIOPass, ASystemInALoopOrTriggeredByUnsettledValuesKeepsItsOutput
   };
   EXPECT_FALSE(withLoopBreaker(R"("solveAlgebraicLoops": true)"));
   EXPECT_TRUE(withLoopBreaker(""));
+  // The core of a For Each subsystem is constrained where an input of the subsystem lies in a loop: as the source of
+  // the core's input, and, where the subsystem keeps its loops small, as its Inport.
+  const auto coreCombines = [&](std::string_view forEachFacts, std::string_view inportFacts) {
+    compute(fmt::format(R"("settings": {{"solveAlgebraicLoops": true}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "fe", "type": "SubSystem", "forEach": {{"iterations": 2}}, {} "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport" {}}}, {{"name": "k", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["fe"]}}])",
+                        forEachFacts, inportFacts));
+    return build_->subsystem("fe")
+        ->forEach->core->GetSubsystemCompInfo()
+        ->getChildCallGraph()
+        ->getOutputUpdateCombined();
+  };
+  EXPECT_TRUE(coreCombines("", ""));
+  EXPECT_TRUE(coreCombines(R"("minimizeAlgebraicLoops": true,)", ""));
+  EXPECT_FALSE(coreCombines("", R"(, "algebraicLoop": 2)"));
+  EXPECT_FALSE(coreCombines(R"("minimizeAlgebraicLoops": true,)", R"(, "algebraicLoop": 2)"));
   // A triggered system combines whatever else holds, unless a value that it reads is settled only later.
   EXPECT_TRUE(combines(R"("subsystemType": "Triggered", "outputUpdateCombinable": false,)"));
   EXPECT_FALSE(combines(R"("subsystemType": "Triggered",)", "", R"(, "outputs": [{"settled": false}])"));

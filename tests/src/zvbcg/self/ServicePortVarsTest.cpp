@@ -1,4 +1,5 @@
 #include "clients/services/ServicePorts.h"
+#include "engine/diagram/VQCompBD.h"
 #include "ir/Ctx.h"
 #include "ir/Fcn.h"
 #include "ir/Type.h"
@@ -8,6 +9,7 @@
 #include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/data_records/DataHandlers.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
 
 namespace test {
@@ -406,6 +408,12 @@ TEST(ServicePortVars, TheWorkVectorsOfAListenerAndOfACompositePortAreRemoved) {
     const CG::Var* dwork = ZVBUtil::GetBlockDWorkCGVar(build.block(block), 0);
     ASSERT_NE(dwork, nullptr);
     EXPECT_TRUE(context->getRemovedVariables().contains(dwork));
+    // Nor does a data interface describe the work vector.
+    const VQBlock* owner = build.block(block);
+    const VQCG::DWorkDataHandler handler(context, std::make_unique<VQCG::BlockImpl>(owner),
+                                         std::make_shared<VQCG::DWorkMapImpl>(&build.compiled()->dworkMap),
+                                         owner->getCompDWork(0).recordIndex, /*noInterface=*/false);
+    EXPECT_FALSE(handler.shouldCreateDataInterface());
   }
 }
 
