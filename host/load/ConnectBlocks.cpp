@@ -138,7 +138,10 @@ private:
       regions.emplace_back(addGround(*input));
 
     const VqeActSrc& first = regions.front();
+    const NamedDType ownType = input->getDataType();
     input->copySignalAttributes(*first.getOutputPort());
+    if (input->getDataType() == VQ_NO_DTYPE_ID)
+      input->setDataType(ownType);
     if (regions.size() > 1 || !first.doesRegionMapFullyToPort()) {
       input->setDataType(first.getDataTypeId());
       input->setComplex(first.isComplexSignal());

@@ -234,5 +234,30 @@ TEST(Signal, ReadsAnElementOfABusThatItsFunctionWritesToAnOutputArgumentThere) {
             "real_T[2]");
 }
 
+// A Ground block whose type the engine left unsettled is no variable: an argument that it feeds takes the type of the
+// subsystem's port, and one Ground cannot stand for values of two types.
+TEST(CanonicalInputs, FedByAGroundOfUnsettledTypeTakeTheirPortsTypeAndRefuseASecondType) {
+  constexpr std::string_view kGround = R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "zero", "type": "Ground", "outputs": [{"type": null}]},
+    {"name": "sub", "type": "SubSystem", "code": "reusable", "inputs": ["u", {"block": "zero", "type": "int8"}],
+     "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+      {"name": "s", "type": "Sum", "inputs": ["a", "b"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["sub"]}])";
+  const TestBuild build(kGround, Phase::Compiled);
+  EXPECT_EQ(build.block("zero")->getOutputPort(0)->getDataType(), VQ_NO_DTYPE_ID);
+  const std::vector<VQCG::CanonicalInputSource> inputs =
+      VQCG::getCanonicalInputs(build.block("sub"), /*useGlobalScope=*/false);
+  ASSERT_EQ(inputs.size(), 2u);
+  EXPECT_EQ(inputs[0].signal.getDataTypeId(), VQ_DOUBLE);
+  EXPECT_EQ(inputs[1].signal.getDataTypeId(), VQ_INT8);
+
+  // The Gain reads the Ground as a double.
+  const Refusal refusal = refusalOf(withBlocks(kGround, R"({"name": "k", "type": "Gain", "inputs": ["zero"]},
+    {"name": "out2", "type": "Outport", "inputs": ["k"]})"));
+  EXPECT_EQ(refusal.id, "ZVB:codeGen:GrndBlkHasMixedTypeFromReusableSubSys");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre(build.block("sub")->getFullPath(), "1"));
+}
+
 } // namespace
 } // namespace test
