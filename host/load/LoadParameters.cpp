@@ -5,7 +5,8 @@
 //   a variable      Variable.def; "object", a parameter, lookup-table or breakpoint object; "identity";
 //                   "choices", [{"condition": …, "value": …}], with "activation"; "neededBy", another variable
 //   a parameter     "variable" or "expression"; "iterations", its value in each pass of a For Each subsystem;
-//                   "dialogIndex"; "dialogOnly", for one without a run-time value; "identity"
+//                   "dialogIndex"; "dialogOnly", for one without a run-time value; "dialogParameters", the dialog
+//                   indices of those that its run-time value is computed from; "identity"
 //   a subsystem's   are those of its mask; "partitioned" marks one that a For Each subsystem slices
 //
 // `parameters` is an object by name, or, to choose their order, a list of objects with a "name" and of nulls.
@@ -26,6 +27,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -229,7 +231,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
   setParameterValue(reader, description, parameter, name, value ? *value : readValue(reader, description));
   readFacts(reader, description,
             {"name", "value", "imag", "type", "dims", "symbolicDims", "asArray", "variable", "expression", "iterations",
-             "dialogIndex", "dialogOnly", "partitioned", "identity"},
+             "dialogIndex", "dialogOnly", "dialogParameters", "partitioned", "identity"},
             parameter, attribs);
   chooseDataFormat(description, parameter);
 }
@@ -255,6 +257,21 @@ void noteTypeOfUse(const vqParam& user, const AST& expression) {
     ssp_InconsistentWSPrmUsage(used, true);
 }
 
+/// A block may compute a run-time value from several dialog parameters or from none; an enumerated value keeps the
+/// literals of at most one.
+boost::container::small_vector<int, 2> readDialogSources(const Node& list, const vqParam& parameter) {
+  boost::container::small_vector<int, 2> indices;
+  for (const Node& index : list.elements()) {
+    const int dialogIndex = static_cast<int>(index.asInteger(0, INT_MAX));
+    if (std::ranges::count(indices, dialogIndex) != 0)
+      index.fail("the dialog parameter is listed already");
+    indices.push_back(dialogIndex);
+  }
+  if (indices.size() > 1 && DtIsEnumType(gsp_DataTypeTableInternal(&parameter), gsp_dataTypeId(&parameter)))
+    list.fail("an enumerated value comes from at most one dialog parameter");
+  return indices;
+}
+
 void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block, vqParam& dialog) {
   const int index = block.getCompNumRTPs();
   vqParam& parameter =
@@ -266,6 +283,8 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   attribs.index = index;
   attribs.dlgParamIndices = {dialog.getOwnerIdx()};
+  if (const std::optional<Node> sources = description.find("dialogParameters"))
+    attribs.dlgParamIndices = readDialogSources(*sources, parameter);
   for (const Node& value : description.elementsOf("iterations"))
     parameter.addIterationValue(readValueLike(reader, value, attribs.value));
 
@@ -295,6 +314,9 @@ void loadBlockParameter(Reader& reader, const Node& description, const std::stri
   dialog.setExpression(readExpression(description, block));
   readBlockParameter(reader, description, name, dialog.getExpression(), dialog);
 
+  if (const std::optional<Node> sources = description.find("dialogParameters");
+      sources && (block.asSubsystem() || flagOf(description, "dialogOnly")))
+    sources->fail("only a run-time value is computed from dialog parameters");
   if (block.asSubsystem())
     addMaskVariable(description, block, dialog);
   else if (!flagOf(description, "dialogOnly"))

@@ -93,6 +93,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.settings.classInterface.ArgSpecData[1].PortNum: the model has no such root port"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}])",
        "$.blocks[0].outputs[0].dims: a size that is not known needs an unbounded one beside it"},
+      {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
+       "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
+      {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}]}],
+          "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
+            "parameters": {"Value": {"value": 0, "type": "Mode", "dialogParameters": [0, 1]}}}])",
+       "$.blocks[0].parameters.Value.dialogParameters: an enumerated value comes from at most one dialog parameter"},
+      {R"("blocks": [{"name": "g", "type": "Gain",
+            "parameters": {"Gain": {"value": 2, "dialogOnly": true, "dialogParameters": []}}}])",
+       "$.blocks[0].parameters.Gain.dialogParameters: only a run-time value is computed from dialog parameters"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

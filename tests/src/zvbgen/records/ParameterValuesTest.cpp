@@ -23,13 +23,18 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
        "parameters": {"Value": {"value": [5, 7], "type": "Mode", "dims": [2]}}},
       {"name": "w", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
        "parameters": {"Value": {"variable": "M"}}},
-      {"name": "y", "type": "Outport", "inputs": ["c"]}, {"name": "z", "type": "Outport", "inputs": ["w"]}])");
+      {"name": "n", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
+       "parameters": {"Value": {"value": [5, 5], "type": "Mode", "dims": [2], "dialogParameters": []}}},
+      {"name": "y", "type": "Outport", "inputs": ["c"]}, {"name": "z", "type": "Outport", "inputs": ["w"]},
+      {"name": "x", "type": "Outport", "inputs": ["n"]}])");
   const auto parameterOf = [&](std::string_view block) -> const Record& {
     return build.records().find("Block", "Name", block).child("Parameter");
   };
   EXPECT_EQ(parameterOf("<Root>/c")["Value"], "[5, 7]");
   EXPECT_EQ(parameterOf("<Root>/c")["OrdinalValue"], "[0, 1]");
   EXPECT_EQ(parameterOf("<Root>/w")["OrdinalValue"], "[1, 0]");
+  // A value computed from no dialog parameter has no literals of its own: each element takes the default's index.
+  EXPECT_EQ(parameterOf("<Root>/n")["OrdinalValue"], "[1, 1]");
 }
 
 TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMajorOrdinalsAreReordered) {

@@ -171,6 +171,10 @@ TEST(DesignRanges, OfARunTimeParameterComeFromItsDialogParameter) {
               testing::ElementsAre(std::tuple(RangeType::Design, -1.0, 4.0)));
   EXPECT_THAT(rangesOf(true, ""), testing::IsEmpty());
   EXPECT_THAT(rangesOf(false, R"(, "min": 0)"), testing::IsEmpty());
+  // Only a value computed from exactly one dialog parameter that the block has takes its range.
+  EXPECT_THAT(rangesOf(true, R"(, "min": 0, "dialogParameters": [0, 1])"), testing::IsEmpty());
+  EXPECT_THAT(rangesOf(true, R"(, "min": 0, "dialogParameters": [])"), testing::IsEmpty());
+  EXPECT_THAT(rangesOf(true, R"(, "min": 0, "dialogParameters": [3])"), testing::IsEmpty());
 }
 
 TEST(DesignRanges, OfAConditionalOutputThatReachesItsOutportNeedTheRangeToHold) {
