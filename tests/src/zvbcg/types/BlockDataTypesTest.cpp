@@ -40,22 +40,27 @@ TEST(BlockDataTypes, KeepTheShapeOfASignalUnlessFlatOrSingletonDimensionsAreAske
 }
 
 // An output of symbolic size, where asked, and one without symbols always, take the symbolic dimensions of the first
-// input that reads it whole and has any.
+// input that reads it whole and has any; where that input's dimensions have another shape, the output has none.
 TEST(BlockDataTypes, OfAnOutputTakeTheSymbolicDimensionsOfTheInputThatReadsItWholeWhereAsked) {
-  const TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"N": 5, "M": 5}, "blocks": [
+  const TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"N": 5, "M": 5, "W": 6},
+    "blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
     {"name": "v", "type": "Inport", "outputs": [{"dims": [5]}]},
+    {"name": "w", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
     {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
     {"name": "h", "type": "Gain", "inputs": ["g"], "outputs": [{"dims": [5], "symbolicDims": ["N"]}]},
     {"name": "k", "type": "Gain", "inputs": ["v"], "outputs": [{"dims": [5]}]},
+    {"name": "p", "type": "Gain", "inputs": ["w"], "outputs": [{"dims": [2, 3]}]},
     {"name": "y", "type": "Outport", "inputs": ["h"]},
-    {"name": "z", "type": "Outport", "inputs": ["k"]}])",
+    {"name": "z", "type": "Outport", "inputs": ["k"]},
+    {"name": "q", "type": "Outport", "inputs": ["p"]}])",
                         Phase::Prepared);
   // The readers' inputs of their own symbolic size, as the engine's propagation may leave them.
   VQTypeSys::SymbolicDimsTable& symbols = *build.model()->getSymbolicDimsTable();
   const int m = *symbols.registerSymbolicDims({"M"});
   build.block("h")->getInputPort(0)->setSymbolicDimsId(m);
   build.block("k")->getInputPort(0)->setSymbolicDimsId(m);
+  build.block("p")->getInputPort(0)->setSymbolicDimsId(*symbols.registerSymbolicDims({"W"}));
   const auto output = [&](std::string_view block, ZVBCG::UseDestinationDims destination) {
     return CG::toString(ZVBCGTypeVQ::getBlockOutputType(build.block(block), 0, IS_FLAT::No, -1, KeepAllDims::No,
                                                         ZVBCG::CreateSymbolicDims::Yes, destination));
@@ -63,6 +68,7 @@ TEST(BlockDataTypes, OfAnOutputTakeTheSymbolicDimensionsOfTheInputThatReadsItWho
   EXPECT_EQ(output("g", ZVBCG::UseDestinationDims::No), "real_T[N]");
   EXPECT_EQ(output("g", ZVBCG::UseDestinationDims::Yes), "real_T[M]");
   EXPECT_EQ(output("v", ZVBCG::UseDestinationDims::No), "real_T[M]");
+  EXPECT_EQ(output("w", ZVBCG::UseDestinationDims::Yes), "real_T[2][3]");
 }
 
 // A bus element of symbolic size gives the field of the bus's structure its symbols where the code uses them.
