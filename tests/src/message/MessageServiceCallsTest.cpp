@@ -448,12 +448,14 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
                 {"name": "tap", "type": "Receive", "inputs": ["send"]},
                 {"name": "out", "type": "Outport", "inputs": ["send"]},
                 {"name": "seen", "type": "Outport", "inputs": ["tap"]}]})";
-  const auto service = [](std::string_view subsystem) {
+  // The service of the subsystem's Send, asked for at `requester`, by default the subsystem's outport.
+  const auto service = [](std::string_view subsystem, std::string_view requester = "") {
     return fmt::format(R"({{"name": "RecvData", "provider": {{"block": "{0}/send", "side": "Output", "index": 0}},
-       "requester": {{"block": "{0}/out", "side": "Input", "index": 0}}, "storageBlocks": ["queue"]}})",
-                       subsystem);
+       "requester": {{"block": "{1}", "side": "Input", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       subsystem, requester.empty() ? fmt::format("{}/out", subsystem) : std::string(requester));
   };
-  TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+  const auto model = [&](std::string_view services) {
+    return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
       {{"name": "R1", "inputs": ["a"], {0}, {{"name": "R2", "inputs": ["b"], {0},
@@ -465,10 +467,25 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
       {{"name": "last", "type": "Outport", "inputs": ["receive"]}},
       {{"name": "seen1", "type": "Outport", "inputs": [{{"block": "R1", "port": 1}}]}},
       {{"name": "seen2", "type": "Outport", "inputs": [{{"block": "R2", "port": 1}}]}}],
-    "services": [{1}, {2}]}})",
-                              instance, service("R1"), service("R2")),
-                  Phase::Finished);
-  expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/1);
+    "services": [{1}]}})",
+                       instance, services);
+  };
+  const std::string throughOutports = service("R1") + ", " + service("R2");
+  {
+    TestBuild build(model(throughOutports), Phase::Finished);
+    expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/1);
+  }
+  // Blocks outside that ask each Send directly are served by the same function.
+  const std::string fromOutside = service("R1", "seen1") + ", " + service("R2", "seen2");
+  {
+    TestBuild build(model(throughOutports + ", " + fromOutside), Phase::Finished);
+    EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("R2")));
+    expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/3);
+  }
+  // Where only blocks outside ask for the Sends, the outports ask for nothing to share, and there are no instances.
+  TestBuild unshared(model(fromOutside), Phase::Finished);
+  EXPECT_TRUE(IsFirstInstanceSys(unshared.subsystem("R2")));
+  EXPECT_NE(coderOf(1)->getValidCGFcn(), coderOf(0)->getValidCGFcn());
 }
 
 /// Two instances R1 and R2 of a reusable subsystem inside the reusable P, each fed by a Send of P's and handing what
@@ -529,6 +546,12 @@ TEST(MessageServices, EnteringALaterInstanceOfAReusedSubsystemShareTheFunctionOf
 // Subsystems that differ in what is asked of their blocks, or whose first one's port asks for no service that a later
 // one could share, are no instances of one function: each serves its own messages.
 TEST(MessageServices, OfSubsystemsThatCannotShareAFunctionMakeThemNoInstances) {
+  // The n-th subsystem's outport, fed by its merge, serves its Send outside.
+  const auto outportService = [](int n) {
+    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "P/R{0}/out", "side": "Input", "index": 0}},
+       "requester": {{"block": "P/send{0}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
+                       n);
+  };
   const struct {
     std::string_view why;
     std::string services;
@@ -540,6 +563,8 @@ TEST(MessageServices, OfSubsystemsThatCannotShareAFunctionMakeThemNoInstances) {
        mergeService(1, "P/send1") + ", " + mergeService(2, "P/R2/in"), 1},
       {"the first subsystem's merge takes no queues",
        mergeService(1, "P/R1/in", "[]") + ", " + mergeService(2, "P/R2/in") + ", " + mergeService(2, "P/send2"), 2},
+      {"the asked block takes its messages from inside, through no port", outportService(1) + ", " + outportService(2),
+       1},
   };
   for (const auto& [why, services, asked] : cases) {
     SCOPED_TRACE(why);
