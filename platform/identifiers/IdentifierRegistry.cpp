@@ -39,8 +39,8 @@ private:
     const std::string& name = request_.name.str();
     const ZVBCG::SFS asItStands("$N");
     std::string fixed = vq::isCIdentifier(name) ? name : asItStands.expand({.name = name});
-    // No keyword is an identifier; a name that may be shared is shared only with those that may share it too.
-    if (vqcg_identifiers::isCKeyword(fixed) || (request_.noMangle && isTaken(fixed) && !mayShare(fixed)))
+    // No keyword is an identifier; a duplicable element shares its name only with other such elements.
+    if (vqcg_identifiers::isCKeyword(fixed) || (request_.isDuplicableElement && isTaken(fixed) && !mayShare(fixed)))
       return expandedIdentifier(asItStands);
     return fixed;
   }
@@ -55,7 +55,7 @@ private:
     vqcg_identifiers::Mangles mangles(request_.mangleSource);
     for (int length = shortest; length <= kLongestHashedMangle; ++length)
       if (std::string mangled = expand(mangles.ofLength(length));
-          !isTaken(mangled) || (request_.noMangle && mayShare(mangled)))
+          !isTaken(mangled) || (request_.isDuplicableElement && mayShare(mangled)))
         return mangled;
 
     const std::string shortestMangle(mangles.ofLength(shortest));
@@ -77,9 +77,9 @@ private:
   bool mayShare(const std::string& identifier) const {
     if (vqcg_identifiers::isCKeyword(identifier))
       return false;
-    if (request_.noMangle)
+    if (request_.isDuplicableElement)
       return nameSpace_.isDuplicableElement(identifier);
-    if (request_.isShared)
+    if (request_.noMangle || request_.isShared)
       return true;
     // Equal checksums stand for equal code.
     if (request_.rule.empty())
@@ -105,7 +105,7 @@ private:
     scopes.addToInnermostScope(std::move(entry));
     if (request_.isFinal)
       nameSpace_.AddToIdsUsedInPgt(identifier);
-    if (request_.noMangle)
+    if (request_.isDuplicableElement)
       nameSpace_.addDuplicableElement(identifier);
   }
 

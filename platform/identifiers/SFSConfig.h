@@ -78,12 +78,15 @@ struct SFSConfig {
   static constexpr int kUnlimitedLength = 256;
 
   /// The name is registered as it stands, whatever the rule and whoever has it already, unless it is a keyword or
-  /// `noMangle` refuses to share it; then it is mangled.
+  /// `isDuplicableElement` refuses to share it; then it is mangled.
   bool isFixed = false;
-  /// The name may be shared with that of earlier requests with this flag, and is mangled if anything else has it.
+  /// The rule is expanded, but a name that is taken is shared instead of mangled.
   bool noMangle = false;
   /// The name stands for one entity that may be registered many times; as `noMangle` for a name that is not fixed.
   bool isShared = false;
+  /// An element of a group whose data may duplicate identifiers: its name is shared only with other such elements,
+  /// and mangled if anything else has it. It narrows `noMangle`.
+  bool isDuplicableElement = false;
   SFSScopeKind scopeKind = SFSScopeKind::Local;
   const ZVBCG::MdlInfoRecordIFace* mdlInfo = nullptr;
   /// The block being named, which becomes the identifier's owner.

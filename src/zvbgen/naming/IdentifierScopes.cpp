@@ -129,6 +129,7 @@ std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string
   std::string id =
       registerId(cbd, {.isFixed = allowsDuplicate,
                        .noMangle = allowsDuplicate,
+                       .isDuplicableElement = allowsDuplicate,
                        .scopeKind = SFSScopeKind::Global,
                        .mdlInfo = createMdlInfo(bd, createRegMdlInfo(MDLINFO_GENERATED_ID, name)),
                        .kind = rule.empty() ? SFS_GLOBAL_VAR : SFS_CUSTOM_RULE,

@@ -125,6 +125,48 @@ TEST_F(IdentifierRegistryTest, AFixedNameIsTakenAsItStands) {
   EXPECT_EQ(registerId(build_.compiled(), {.isFixed = true, .scopeKind = SFSScopeKind::Global, .name = "rtM"}), "rtM");
 }
 
+TEST_F(IdentifierRegistryTest, ANameThatMayNotBeMangledIsSharedAndAnElementAllowedDuplicatesOnlyWithItsLike) {
+  // The requests, as their callers make them: a name that is not to be mangled, a block function's reserved name,
+  // and an element of a group that allows duplicates.
+  enum class Asks { Plain, NoMangle, Reserved, Element };
+  const auto request = [](Asks asks, std::string_view name) -> SFSConfig {
+    const bool isElement = asks == Asks::Element;
+    return {.isFixed = asks == Asks::Reserved || isElement,
+            .noMangle = asks != Asks::Plain,
+            .isDuplicableElement = isElement,
+            .scopeKind = SFSScopeKind::Global,
+            .name = name,
+            .rule = "$N$M",
+            .mangleSource = std::string(name)};
+  };
+  // A name mangled by the shortest mangle, one character of its source.
+  const auto mangled = [](std::string_view name) {
+    return std::string(name) + "_" + vqcg_identifiers::makeMangle(name, 1);
+  };
+  const struct {
+    Asks earlier;
+    Asks later;
+    std::string name;
+    std::string expected;
+  } kCases[] = {
+      {Asks::Plain, Asks::NoMangle, "p_n", "p_n"},
+      {Asks::Plain, Asks::Reserved, "p_r", "p_r"},
+      {Asks::Element, Asks::NoMangle, "e_n", "e_n"},
+      {Asks::Element, Asks::Element, "e_e", "e_e"},
+      {Asks::Plain, Asks::Element, "p_e", mangled("p_e")},
+      {Asks::NoMangle, Asks::Element, "n_e", mangled("n_e")},
+      {Asks::Reserved, Asks::Element, "r_e", mangled("r_e")},
+  };
+  for (const auto& [earlier, later, name, expected] : kCases) {
+    EXPECT_EQ(registerId(build_.compiled(), request(earlier, name)), name);
+    EXPECT_EQ(registerId(build_.compiled(), request(later, name)), expected) << name;
+  }
+
+  // No keyword is taken as it stands; elements that ask for one share its mangled form.
+  EXPECT_EQ(registerId(build_.compiled(), request(Asks::Element, "while")), mangled("while"));
+  EXPECT_EQ(registerId(build_.compiled(), request(Asks::Element, "while")), mangled("while"));
+}
+
 TEST_F(IdentifierRegistryTest, ScopesForgetTheirLocalNames) {
   const VQRootBD* bd = build_.model();
   {
