@@ -107,10 +107,10 @@ public:
   VQCG::CGModel* getCGModel() const;
   /// Whether the C code of the model reaches its data through a self structure; the owner of the context decides.
   virtual bool ModelUsesPluggableInterface() const { return false; }
-  /// Whether a datum of a group may share its identifier with other data; only reusable data may.
+  /// Whether a datum of a group may share its identifier with other data; the owner of the context decides.
   virtual bool allowDuplicateIdForReusableCoderGroup(std::string_view /*name*/, const VQCG::CoderDataGroup* /*group*/,
-                                                     bool reusable) const {
-    return reusable && duplicatesIdsInReusableGroups();
+                                                     bool /*reusable*/) const {
+    return false;
   }
   CG::Ctx* GetCGIRContext() const { return irContext_.get(); }
   /// The block's name in comments of the generated code, such as "<S1>/Gain".

@@ -51,6 +51,11 @@ public:
     const VQCompBD* cbd = compiled();
     return cbd->usesPluggableInterface() || (cbd->configForPureZVB() && !classSelf() && getSelfCoderDataGroup());
   }
+  /// Only reusable data may share an identifier, and only where the model lets reusable groups duplicate them.
+  bool allowDuplicateIdForReusableCoderGroup(std::string_view /*name*/, const VQCG::CoderDataGroup* /*group*/,
+                                             bool reusable) const override {
+    return reusable && duplicatesIdsInReusableGroups();
+  }
   bool isFcnProtoCtrlInUse() const override { return zvbArchSpec::UsesZVBFcnProtoCtrl(compiled()); }
   bool isCPPEncapIOArgInterface() const override { return ZVBCG::usesCppClassIOArgumentInterface(compiled()); }
   std::string getModelClassName() const override { return ZVBCG::getModelClassName(compiled()); }

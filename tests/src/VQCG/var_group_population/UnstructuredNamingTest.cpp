@@ -1,7 +1,10 @@
 #include "VQCG/var_group_population/UnstructuredNaming.h"
 
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/diagram/VQCompBD.h"
+#include "identifiers/NamingRule.h"
 #include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
 #include "src/VQCG/coder_groups/CoderGroupsOf.h"
 #include "support/TestBuild.h"
 
@@ -68,12 +71,47 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   }
 }
 
+/// An IR context that overrides none of the answers that the owner of a context may give.
+class DefaultContext final : public ZVBCG::ZVBContext {
+public:
+  using ZVBContext::ZVBContext;
+  std::string getBlockName(const VQBlock* block) const override { return block->getName(); }
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+  void writeTextField(std::string_view, std::string_view) override {}
+  void writeIntField(std::string_view, int) override {}
+};
+
+TEST(UnstructuredNaming, AllowsDuplicatesOnlyForReusableDataWhereTheBuildsContextSaysSo) {
+  const TestBuild build(patched(kGroups, R"("irContext": {"duplicateIdsInReusableGroups": true})"), Phase::Compiled);
+  const RecordingRegistrar registrar;
+  const VQCG::CoderDataGroup* own = groupOf(build, "abc");
+  ASSERT_TRUE(own);
+  const VQCG::UnstructuredVarGroupVarNamer namer(own, false, false, std::nullopt, "base");
+  EXPECT_EQ(namer.registerName(registrar, build.compiled(), true), "base|abc|dup|");
+  EXPECT_EQ(namer.registerName(registrar, build.compiled(), false), "base|abc|unique|");
+
+  // A context that leaves the answer to its base allows none, whatever the model says.
+  DefaultContext bare(build.model());
+  build.read("irContext", static_cast<ZVBCG::ZVBContext&>(bare));
+  ASSERT_TRUE(bare.duplicatesIdsInReusableGroups());
+  EXPECT_FALSE(bare.allowDuplicateIdForReusableCoderGroup("base", own, true));
+}
+
+/// The class of the dictionary that two states take: one of the dictionary's own, a class of a storage package, or
+/// the built-in exported class migrated to the dictionary.
+enum class ClassKind { Dictionary, Legacy, MigratedBuiltIn };
+
 // Two states of a class of the dictionary, which both ask for `name`.
-std::string reusedStates(std::string_view name, bool isLegacy, bool isReusable, bool allowsDuplicates) {
-  return fmt::format(R"("settings": {{"embeddedTarget": true}},
+std::string reusedStates(std::string_view name, ClassKind kind, bool isReusable, bool allowsDuplicates) {
+  std::string_view entry = R"("isLegacy": false, "className": "Reusable")";
+  if (kind == ClassKind::Legacy)
+    entry = R"("isLegacy": true, "className": "Reusable")";
+  else if (kind == ClassKind::MigratedBuiltIn)
+    entry = R"("isLegacy": true, "package": "VequorBuiltin", "className": "BuiltinExportedGlobal")";
+  return fmt::format(R"("settings": {{"embeddedTarget": true}}, "features": {{"MigrateExportedGlobal": {4}}},
       "irContext": {{"duplicateIdsInReusableGroups": {0}}},
-      "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {1},
-        "isLegacy": {3}, "className": "Reusable",
+      "dictionary": {{"storageClasses": [{{"name": "Reused", "uuid": "reused", "isReusable": {1}, {3},
         "implementations": {{"Any": {{"type": "Unstructured", "scope": "Exported"}}}}}}]}},
       "codeMapping": {{"states": [{{"block": "d1", "storageClass": "reused", "identifier": "{2}"}},
                                  {{"block": "d2", "storageClass": "reused", "identifier": "{2}"}}]}},
@@ -81,45 +119,59 @@ std::string reusedStates(std::string_view name, bool isLegacy, bool isReusable, 
         {{"name": "d1", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "d2", "type": "UnitDelay", "inputs": ["d1"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["d2"]}}])",
-                     allowsDuplicates, isReusable, name, isLegacy);
+                     allowsDuplicates, isReusable, name, entry, kind == ClassKind::MigratedBuiltIn ? 1 : 0);
+}
+
+std::string stateName(const TestBuild& build, std::string_view block) {
+  const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+  return var ? std::string(var->name()) : std::string("(none)");
 }
 
 TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryShareOneName) {
   // Data of a reusable exported class of the dictionary may share one name where the IR context lets reusable groups
-  // duplicate names; other data gets a name of its own. The name of the structure of outputs, m_Y, and a keyword of C
-  // are no names to share: the states share a mangled one.
+  // duplicate names; other data gets a name of its own. A state allowed duplicates takes its name as it stands, with
+  // neither the model's name nor a mangle. The name of the structure of outputs, m_Y, and a keyword of C are no
+  // names to share: the states share one mangled by the registry. The mangle of an element comes from its name
+  // followed by the prefix of its group, the name of the class. A mangle of one character is the shortest; the second
+  // state of a name that may not be shared takes a longer one.
+  const auto mangled = [](std::string_view name, int length) {
+    return fmt::format("{}_{}", name, vqcg_identifiers::makeMangle(fmt::format("{}Reused", name), length));
+  };
   const struct {
     std::string_view name;
     bool isReusable;
     bool allowsDuplicates;
-    bool sharesOneName;
-    bool keepsAskedName;
+    std::string first;
+    std::string second;
   } kCases[] = {
-      {"rd_state", true, true, true, true}, {"m_Y", false, true, false, false}, {"m_Y", true, false, false, false},
-      {"m_Y", true, true, true, false},     {"int", true, true, true, false},
+      {"rd_state", true, true, "rd_state", "rd_state"},
+      {"m_Y", false, true, mangled("m_Y", 1), mangled("m_Y", 2)},
+      {"m_Y", true, false, mangled("m_Y", 1), mangled("m_Y", 2)},
+      {"m_Y", true, true, mangled("m_Y", 1), mangled("m_Y", 1)},
+      {"int", true, true, mangled("int", 1), mangled("int", 1)},
   };
-  for (const auto& [name, isReusable, allowsDuplicates, sharesOneName, keepsAskedName] : kCases) {
+  for (const auto& [name, isReusable, allowsDuplicates, first, second] : kCases) {
     SCOPED_TRACE(fmt::format("{}: reusable {}, duplicates {}", name, isReusable, allowsDuplicates));
-    const TestBuild build(reusedStates(name, false, isReusable, allowsDuplicates), Phase::VarGroupsMade);
-    const auto nameOf = [&](std::string_view block) {
-      const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
-      return var ? std::string(var->name()) : std::string("(none)");
-    };
-    const std::string first = nameOf("d1");
-    if (sharesOneName) {
-      EXPECT_EQ(nameOf("d2"), first);
-      EXPECT_EQ(first == name, keepsAskedName) << first;
-      EXPECT_NE(first, "(none)");
-    } else {
-      EXPECT_NE(first, name);
-      EXPECT_NE(nameOf("d2"), name);
-      EXPECT_NE(nameOf("d2"), first);
-    }
+    const TestBuild build(reusedStates(name, ClassKind::Dictionary, isReusable, allowsDuplicates),
+                          Phase::VarGroupsMade);
+    EXPECT_EQ(stateName(build, "d1"), first);
+    EXPECT_EQ(stateName(build, "d2"), second);
   }
+}
 
-  // A migrated built-in class is reusable as the class of its package is, whatever its own key says.
-  const Refusal refusal = refusalOf(reusedStates("rd_state", true, false, true), Phase::VarGroupsMade);
+TEST(UnstructuredNaming, ALegacyClassIsReusableAsTheClassOfItsPackageIs) {
+  // The class Reusable of the standard package is reusable, and two states may not share its memory.
+  const Refusal refusal = refusalOf(reusedStates("rd_state", ClassKind::Legacy, false, true), Phase::VarGroupsMade);
   EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGReusableCSCCannotBeUsedByMultipleStates");
+
+  // The built-in exported class is no reusable one, whatever the entry's own key says.
+  for (const bool ownKey : {false, true}) {
+    SCOPED_TRACE(ownKey);
+    const TestBuild build(reusedStates("rd_state", ClassKind::MigratedBuiltIn, ownKey, /*allowsDuplicates=*/true),
+                          Phase::VarGroupsMade);
+    for (const std::string_view block : {"d1", "d2"})
+      EXPECT_FALSE(GetCoderDIForDWork(build.block(block), 0)->isReusable()) << block;
+  }
 }
 
 // States of a component in static and in per-instance memory; the mapping names one of each. A referenced model is
