@@ -71,6 +71,26 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   }
 }
 
+TEST(UnstructuredNaming, AnElementAllowedDuplicatesIsRegisteredAsItStands) {
+  // Without a rule an element takes the rule of global variables, $R$N$M; one allowed duplicates is registered with
+  // its name unchanged, under any rule.
+  const TestBuild build(kGroups, Phase::VarGroupsMade);
+  const VQCG::UnstructuredVarGroupVarRegistration registrar(build.compiled());
+  const struct {
+    std::string name;
+    bool allowsDuplicate;
+    std::string rule;
+    std::string expected;
+  } kCases[] = {
+      {"x", false, "", "m_x"},
+      {"w", true, "", "w"},
+      {"v", false, "$N", "v"},
+      {"t", true, "$N", "t"},
+  };
+  for (const auto& [name, allowsDuplicate, rule, expected] : kCases)
+    EXPECT_EQ(registrar.registerVar(name, "abc", allowsDuplicate, rule), expected) << name;
+}
+
 /// An IR context that overrides none of the answers that the owner of a context may give.
 class DefaultContext final : public ZVBCG::ZVBContext {
 public:
