@@ -2,6 +2,8 @@
 // system from sharing its code.
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
+#include "engine/blocks/data/DataStores.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/connectivity/Wrapping.h"
@@ -175,6 +177,22 @@ void linkCallers(SubsystemBlock& callee) {
     callee.setCalledMultipleTimes(true);
 }
 
+/// The code of a reusable function serves every instance, so a data store of the model outside it, kept in the model's
+/// own data, reaches it as an argument.
+void passDataStoresAsArguments(bdCompInfo& system) {
+  const SubsystemBlock* owner = system.getGraph()->getSubsystem();
+  if (owner->getUserZVBSystemCodeOpt() != USER_ZVBSYSCODE_REUSED_FCN || system.getChildCallGraph()->isModelRefNode())
+    return;
+  owner->get_subsystem_graph()->forEachBlock([&](const VQBlock* block) {
+    for (int store = 0; store < vqcomp::dsm::vquGetNumDataStores(block); ++store) {
+      const VQBlock* memory = vqcomp::dsm::vquGetDSMBlk(block, store);
+      if (memory && !vquBlockIsInsideSubsystem(memory, owner) &&
+          vqGetCompiledDworkFilteredZvbStorageClass(memory, 0) == ssZVBStorageType::Auto)
+        SystemAddToDWorkListCrossingBoundary(&system, memory, 0);
+    }
+  });
+}
+
 void settleSystem(bdCompInfo& system) {
   SubsystemBlock* owner = system.getGraph()->getSubsystem();
   VqCallGraphNode* node = system.getChildCallGraph();
@@ -187,6 +205,7 @@ void settleSystem(bdCompInfo& system) {
     system.setUnique(true);
   if (owner->getSubsystemType() == SubsystemType::FunctionCall && owner->getGrTriggerPort())
     linkCallers(*owner);
+  passDataStoresAsArguments(system);
 }
 
 /// A system that calls itself, through any number of others, could never start.

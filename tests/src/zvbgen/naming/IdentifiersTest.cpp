@@ -165,6 +165,40 @@ TEST(ArgumentNames, ComeFromThePortsAndMaskOfTheFunction) {
   EXPECT_EQ(system->canonicalPrm->getArgDefs().at(0).identifier, "rtp_K");
 }
 
+// The code of a reusable function serves every instance, so a store of the model that it reads reaches it as an
+// argument, named after what the blocks inside call the store, or else after the store's variable; a store in exported
+// storage is reached by its own name. The record of the function's definition lists the argument.
+TEST(ArgumentNames, OfAStoreOutsideAReusableFunctionComeFromItsNameInsideOrItsVariable) {
+  for (const std::string_view alias : {"", R"(, "dataStoreAliases": {"A": "level"})"}) {
+    TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "store", "type": "DataStoreMemory", "dataStore": {{"name": "A"}},
+         "dworks": [{{"name": "DSM", "type": "double", "width": 1}}], "parameters": {{"InitialValue": {{"value": 1}}}}}},
+        {{"name": "shared", "type": "DataStoreMemory", "parameters": {{"InitialValue": {{"value": 2}}}},
+         "dworks": [{{"name": "DSM", "type": "double", "width": 1, "storageClass": "ExportedGlobal"}}]}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"]{}, "blocks": [
+          {{"name": "x", "type": "Inport"}},
+          {{"name": "read", "type": "DataStoreRead", "dataStore": {{"memory": "store"}}}},
+          {{"name": "other", "type": "DataStoreRead", "dataStore": {{"memory": "shared"}}}},
+          {{"name": "s", "type": "Sum", "inputs": ["x", "read", "other"]}},
+          {{"name": "write", "type": "DataStoreWrite", "inputs": ["s"], "outputs": [], "dataStore": {{"memory": "store"}}}},
+          {{"name": "y", "type": "Outport", "inputs": ["s"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["r"]}}])",
+                                alias));
+    const bdCompInfo* system = build.subsystem("r")->GetSubsystemCompInfo();
+    ASSERT_EQ(system->getNumDWorksCrossSysBound(), 1) << alias;
+    EXPECT_EQ(system->getDWorksCrossSysBound()[0].block, build.block("store"));
+    const std::string name = alias.empty() ? "rtd_A" : "rtd_level";
+
+    const std::vector<const Record*> arguments =
+        build.records().find("System", "Name", "<Root>/r").descendants("CanonicalDWorkArgDef");
+    ASSERT_EQ(arguments.size(), 1u);
+    const Record& argument = *arguments.front();
+    EXPECT_EQ(argument["ArgSrc"], "D0");
+    EXPECT_EQ(argument["Identifier"], name);
+    EXPECT_EQ(argument["FirstSignalSrc"], std::to_string(build.block("store")->getCompDWorkRecordIndex(0)));
+  }
+}
+
 TEST(SystemFcnNames, AFunctionOfALibraryBlockAlreadyNamedGoesByItsOwnBlock) {
   constexpr std::string_view kFilter = R"({{"name": "{0}", "type": "SubSystem", "code": "reusable",
       "referenceBlock": "lib/filt", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
