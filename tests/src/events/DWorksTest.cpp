@@ -142,6 +142,23 @@ TEST(DWorkLayout, AScratchVectorIsLocalUnlessItsBlockRunsInStartOrIsABlockFuncti
   }
 }
 
+// 600 doubles take 4800 bytes, more than the default limit of 4096 on a variable on the stack.
+TEST(DWorkLayout, AScratchVectorAsLargeAsTheStackLimitAllowsIsLocalAndTheInternalOptionsSetNoLimit) {
+  const struct {
+    std::string_view irContext;
+    bool isLocal;
+  } kCases[] = {{"{}", false},
+                {R"({"maxStackVariableSize": 4800})", false},
+                {R"({"maxStackVariableSize": 4801})", true},
+                {R"({"internalOptions": true, "maxStackVariableSize": 8})", true}};
+  for (const auto& [irContext, isLocal] : kCases) {
+    const TestBuild build(R"("irContext": )" + std::string(irContext) + R"(, "blocks": [
+      {"name": "a", "type": "Memory", "dworks": [{"name": "s", "usage": "Scratch", "width": 600}]}])",
+                          Phase::Compiled);
+    EXPECT_EQ(VQCG::isDWorkLocalScratch(build.block("a"), 0), isLocal) << irContext;
+  }
+}
+
 TEST(DWorkLayout, WorkVectorsThatCannotBeLaidOutAreRefused) {
   const struct {
     std::string_view dwork;
