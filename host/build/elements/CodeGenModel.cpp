@@ -82,6 +82,15 @@ int paddingBefore(const VQRootBD& model, const VqGenCodeStructPadder& padder, co
 } // namespace
 
 void createCodeGenModel(Build& build) {
+  // Only a compile whose code runs has a code-generation model: not one for a simulation of the diagram alone, whose
+  // model file is checked all the same.
+  const VQCompBD& compiled = *build.compiled();
+  if (!compiled.isCompiledForCodeGen() && !compiled.compileSupportsAcceleration() &&
+      !build.model()->getRapidAcceleratorIsActive()) {
+    VQCG::CGModel unattached(build.model());
+    build.read("codeGenModel", unattached);
+    return;
+  }
   auto& model = build.make<VQCG::CGModel>(build.model());
   build.read("codeGenModel", model);
   model.setRateTransitionFactory([bd = build.model()](const VQBlock* block, bool isSynthesized) {

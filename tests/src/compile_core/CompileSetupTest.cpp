@@ -6,6 +6,7 @@
 #include "engine/parameters/vqParam.h"
 #include "identifiers/NameSpace.h"
 #include "ir_context/ZVBContext.h"
+#include "load/Node.h"
 #include "support/CompileStats.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
@@ -110,6 +111,19 @@ TEST(SetUpForCodeGeneration, ASimulationCompileGetsItsIdentifiersButNoModules) {
   const ZVBCG::ZVBContext& context = *simulation.model()->getZVBContext();
   EXPECT_NE(context.getNameSpace()->getGlobalVariableNames(), nullptr);
   EXPECT_TRUE(context.getModules().empty());
+  // Nor a code-generation model, unless the simulation runs generated code.
+  EXPECT_EQ(simulation.model()->getCGModel(), nullptr);
+  const TestBuild accelerated(example("gain", R"("settings": {"codeGenCompile": false, "rapidAccelerator": true})"),
+                              Phase::Compiled);
+  EXPECT_NE(accelerated.model()->getCGModel(), nullptr);
+  // Its settings are checked all the same.
+  try {
+    const TestBuild unchecked(
+        example("gain", R"("settings": {"codeGenCompile": false}, "codeGenModel": {"colour": 1})"), Phase::Compiled);
+    ADD_FAILURE() << "a bad setting of the code-generation model was accepted";
+  } catch (const host::ModelError& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("$.codeGenModel.colour: unknown key"));
+  }
 
   const TestBuild build(example("gain"), Phase::Compiled);
   EXPECT_EQ(build.model()->getZVBContext()->getModules().size(), 1u);

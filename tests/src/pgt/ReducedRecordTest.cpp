@@ -123,6 +123,12 @@ TEST(ReducedRecordFile, ABlockObjectSaysWhatTheTemplatesMadeOfTheBlock) {
   EXPECT_EQ(VQCG::getPGTBlockObjectIdx(kept.block("scale")), -1);
   EXPECT_FALSE(VQCG::getPGTBlockInterfaceV3Enabled(kept.block("scale")));
   EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(kept.block("scale")));
+  // A compile for simulation alone has no code-generation model to hold objects, even for a block of the templates.
+  const TestBuild simulation(example("gain", R"("settings": {"codeGenCompile": false}, "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "scale", "type": "Gain", "inputs": ["u"], "usePGT": true},
+      {"name": "y", "type": "Outport", "inputs": ["scale"]}])"),
+                             Phase::Compiled);
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(simulation.block("scale")), -1);
 
   // What the templates leave in an object decides; here they ask to inline the code of the gain.
   TestBuild templated(example("gain", R"("recordFile": {"allBlocksUsePGTV3": true})"), Phase::ReducedRecordsWritten);

@@ -129,6 +129,12 @@ TEST(ModelCoderGroups, ThatDoNotSuitTheModelAreRefused) {
     EXPECT_EQ(refusal.id, c.id) << c.model;
     EXPECT_EQ(refusal.arguments, c.arguments) << c.model;
   }
+  // A compile for simulation alone has no code-generation model, so it registers and checks no group.
+  EXPECT_EQ(refusalOf(R"("settings": {"codeGenCompile": false}, "coderGroups": {"groups": [{"name": ""}]},
+                         "blocks": [{"name": "u", "type": "Inport"}])",
+                      Phase::Compiled)
+                .id,
+            "");
 }
 
 TEST(ModelCoderGroups, WithCompactFilesMayStillBeImportedFromAnyHeader) {

@@ -228,6 +228,10 @@ TEST(RootPortGroups, EncapsulateTheRootPortsOfAMultiInstanceModelReference) {
 
   const TestBuild single(patched(model, R"("settings": {"instancesAllowed": 1})"), Phase::Compiled);
   EXPECT_EQ(VQCG::getSynthesizedRootInportGroup(single.model()), nullptr);
+  // A compile for simulation alone has no code-generation model to hold them.
+  const TestBuild simulation(patched(model, R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::getSynthesizedRootInportGroup(simulation.model()), nullptr);
+  EXPECT_EQ(VQCG::getSynthesizedRootOutportGroup(simulation.model()), nullptr);
 
   // Without the feature, so are those of a pluggable export-function model whose parent serves its ports.
   const std::string served = passThrough(R"("settings": {"modelReferenceTarget": "Code", "exportFunctions": true,
@@ -246,6 +250,13 @@ TEST(RootPortGroups, OfAModelReferenceCannotShareOneStructure) {
   const Refusal refusal =
       refusalOf([&] { VQCG::checkCoderGroupsWithZVBModelRefRootIO(build.model(), build.compiled()); });
   EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupSharedByModelRefRootIO");
+  // A compile for simulation alone, without a code-generation model, checks nothing.
+  const TestBuild simulation(passThrough(R"("settings": {"modelReferenceTarget": "Code", "codeGenCompile": false},
+    "coderGroups": {"groups": [{"name": "io"}], "defaults": {"GroupRootInputs": "io", "GroupRootOutputs": "io"}})"),
+                             Phase::Compiled);
+  EXPECT_EQ(
+      refusalOf([&] { VQCG::checkCoderGroupsWithZVBModelRefRootIO(simulation.model(), simulation.compiled()); }).id,
+      "");
 }
 
 TEST(DataTypeGroups, AreOnePerDataTypeOfTheModelsData) {
@@ -392,16 +403,19 @@ TEST(SelfGroup, OfAReferencedModelDecidesTheParentsCategory) {
 
 /// A Model block has a self var group when its referenced model's self group is instantiated by the model itself.
 TEST(SelfGroup, OfAReferencedModelIsAVarGroupOfTheModelBlockWhenTheModelInstantiatesIt) {
-  const auto hasSelfVarGroup = [](std::string_view groups) {
-    const TestBuild build(fmt::format(R"("coderGroups": {{"referencedModels": {{"child": [{}]}}}}, "blocks": [
+  const auto hasSelfVarGroup = [](std::string_view groups, std::string_view settings = "{}") {
+    const TestBuild build(fmt::format(R"("settings": {}, "coderGroups": {{"referencedModels": {{"child": [{}]}}}},
+      "blocks": [
         {{"name": "u", "type": "Inport"}},
         {{"name": "mb", "type": "ModelReference", "inputs": ["u"], "referencedModel": {{"name": "child"}}}},
         {{"name": "y", "type": "Outport", "inputs": ["mb"]}}])",
-                                      groups),
+                                      settings, groups),
                           Phase::Compiled);
     return VQCG::mdlrefHasSelfVarGroup(build.block("mb"), build.model());
   };
   EXPECT_TRUE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4})"));
+  // A compile for simulation alone has no code-generation model, whose child groups these are.
+  EXPECT_FALSE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4})", R"({"codeGenCompile": false})"));
   EXPECT_FALSE(hasSelfVarGroup(R"({"name": "_self", "selfCategory": 4, "isModelSelfInstantiated": false})"));
   EXPECT_FALSE(hasSelfVarGroup(R"({"name": "shared"})"));
 }

@@ -255,6 +255,9 @@ TEST(ParameterGroups, CheckTheGroupOfAnInstanceParameter) {
   // Without pure code for an embedded target every group passes.
   const TestBuild generic(patched(model, R"("settings": {"embeddedTarget": false})"), Phase::Compiled);
   EXPECT_EQ(VQCG::vqCheckInstanceSpecificParam(generic.compiled(), "dyn", generic.block("ga"), "arg"), nullptr);
+  // Nor does a compile for simulation alone, which has no code-generation model.
+  const TestBuild simulation(patched(model, R"("settings": {"codeGenCompile": false})"), Phase::Compiled);
+  EXPECT_EQ(VQCG::vqCheckInstanceSpecificParam(simulation.compiled(), "dyn", simulation.block("ga"), "arg"), nullptr);
 }
 
 TEST(ParameterGroups, OfAWorkspaceParameterFollowItsMapping) {
