@@ -76,6 +76,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "same", "type": "Gain", "inputs": ["slow"], "behavesAsRateTransition": true,
      "rates": {"inputs": [1], "outputs": [1]}},
     {"name": "f", "type": "B-Function", "inputs": ["u", "slow"], "rates": {"inputs": [0, 1], "outputs": [1]}},
+    {"name": "fTriggered", "type": "B-Function", "inputs": ["u", "slow"],
+     "rates": {"inputs": [0, {"triggeredBy": 1}], "outputs": [1]}},
     {"name": "alsoConstant", "type": "Gain", "inputs": ["u"], "rate": [1, "constant"]},
     {"name": "onlyConstant", "type": "Gain", "inputs": ["c"], "rate": ["constant"]},
     {"name": "constantPorts", "type": "Sum", "inputs": ["c", "c"],
@@ -119,6 +121,9 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   const CGModelMF0::CompiledBlock& function = compiledBlock(build, u"<Root>/f");
   EXPECT_THAT(function.getInputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(0, 1));
   EXPECT_THAT(function.getOutputPortProperties()->getPortLocalTIDs(), testing::ElementsAre(1));
+  // A port triggered by one of the block's rates runs at none of them.
+  EXPECT_THAT(compiledBlock(build, u"<Root>/fTriggered").getInputPortProperties()->getPortLocalTIDs(),
+              testing::ElementsAre(0, -1));
   EXPECT_THAT(mixed.getOutputPortProperties()->getPortTIDs(), testing::ElementsAre(0));
   // A port at constant rate keeps the constant rate among the block's rates, as a block-level list does.
   const CGModelMF0::CompiledBlock& mixedConstant = compiledBlock(build, u"<Root>/mixedConstant");

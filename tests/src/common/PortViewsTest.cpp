@@ -106,6 +106,30 @@ TEST(PortViewsThroughAMux, TheStartCountsTheSourcesBeforeItInTheSameInput) {
   EXPECT_EQ(dims.getWidth(), idOf("1"));
 }
 
+TEST(PortViewsThroughAMux, APartOfASourceCountsItsElementsAsTheyAre) {
+  // d lies in the second input of the concatenation, after the last two of w's four elements.
+  const TestBuild build(R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"A": 2}, "blocks": [
+      {"name": "a", "type": "Inport", "outputs": [{"dims": [2], "symbolicDims": ["A"]}]},
+      {"name": "w", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "u", "type": "Inport"},
+      {"name": "split", "type": "Demux", "virtual": true, "inputs": ["w"], "outputs": [{"dims": [2]}, {"dims": [2]}]},
+      {"name": "d", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [1], "symbolicDims": ["1"]}]},
+      {"name": "mux", "type": "Mux", "virtual": true, "inputs": [{"block": "split", "port": 1}, "d"],
+       "outputs": [{"dims": [3]}]},
+      {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "mux"],
+       "outputs": [{"dims": [5], "symbolicDims": ["A + 3"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["cat"]}])",
+                        Phase::Compiled);
+  const VQCG::CompOutputPort view(build.block("d"), 0, build.compiled()->getRootCompInfo());
+  ASSERT_EQ(view.getOwnerBlock(), build.block("cat"));
+  EXPECT_EQ(view.getStartEl(), 4);
+  const VQCG::CompOutputPortSymbolicDims dims(build.block("d"), 0, view);
+  ASSERT_TRUE(dims.hasSymbolicDimensions());
+  VQTypeSys::SymbolicDimsTable& symbols = *build.model()->getSymbolicDimsTable();
+  EXPECT_EQ(dims.getStartIndex(), *symbols.registerSymbolicDims({"A + 2"}));
+  EXPECT_EQ(dims.getEndIndex(), *symbols.registerSymbolicDims({"A + 2"}));
+}
+
 TEST_F(PortViews, WithoutSymbolsInCodeThereAreNone) {
   const TestBuild plain(std::string(kNestedLayout).replace(kNestedLayout.find("true"), 4, "false"), Phase::Compiled);
   const VQCG::CompOutputPort view(plain.block("b"), 0, plain.compiled()->getRootCompInfo());

@@ -132,6 +132,35 @@ TEST(ForEachMaskParameters, AnExpressionComputesEveryNumberThatItsParserTakes) {
   EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("1e-310"));
 }
 
+TEST(ForEachMaskParameters, AValueOfSymbolicSizeIsIndexedByItsSymbols) {
+  std::string model = forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 0, "step": 1}})",
+                                R"([[1, 2], [3, 4], [5, 6]], "symbolicDims": ["3", "S"])");
+  model = R"("settings": {"symbolicDimensions": true}, "dimensionSymbols": {"S": 2}, )" + model;
+  const TestBuild build(model, Phase::VarGroupsMade);
+  const ForEachInfo::Partition& partition =
+      VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
+  EXPECT_EQ(CG::toString(partition.wholeVar->type()), "real_T[3][S]");
+  const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+  ASSERT_TRUE(functions.contains(partition.sliceVar));
+  // The row of the iteration, and all S of its columns.
+  EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)), testing::HasSubstr("group_K[ForEach_itr, 0 .. (S - 1)]"));
+}
+
+TEST(ForEachMaskParameters, AReusableFunctionSlicesTheValueThatItIsPassed) {
+  std::string model =
+      forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})", "[[1, 2, 3, 4, 5, 6]]");
+  model.replace(model.find(R"("code": "function")"), 18, R"("code": "reusable")");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  const ForEachInfo::Partition& partition =
+      VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
+  const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+  ASSERT_TRUE(functions.contains(partition.sliceVar));
+  // The function's parameter argument, not the whole value of the model.
+  const std::string slice = CG::toString(functions.at(partition.sliceVar));
+  EXPECT_THAT(slice, testing::HasSubstr("rtp_K[(0 .. 1) + (ForEach_itr * 2)]"));
+  EXPECT_THAT(slice, testing::Not(testing::HasSubstr("group_K")));
+}
+
 TEST(ForEachMaskParameters, TheIterationsMustCoverThePartitionedDimension) {
   const std::string slicedByCount = R"("iterations": 3, "reusesLoopBound": true, "slicesByLoopBound": true,
       "parameters": {"K": {"dimension": 1, "step": 1}})";

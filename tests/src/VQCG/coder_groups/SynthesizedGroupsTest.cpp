@@ -135,6 +135,37 @@ TEST(TestingHookGroups, AreMadeForEachTaskAndForTheFourKindsOfData) {
   EXPECT_EQ(groupOf(build, "_myDW")->asStructure, VQCG::AsStructure::None);
 }
 
+TEST(SynthesizedGroups, ThatExistAlreadyAreLeftAsTheyAre) {
+  const TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true, "rateTransitionCode": "Function",
+      "cppClass": true},
+    "features": {"ModelElementUseRefAccessFunction": 1, "MultiSolverSimulationSupport": 2},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1},
+               {"name": "y", "type": "Outport", "inputs": ["x"]}]})",
+                        Phase::Compiled);
+  createCoderDataGroupForDeepLearning(build.model());
+  const std::vector<std::string_view> names{"_RTB",  "_AFREFI",  "_AFREFO",      "_AFSCAL",
+                                            "_XLoc", "_XDotLoc", "_DeepLearning"};
+  std::vector<const VQCG::CoderDataGroup*> groups;
+  for (const std::string_view name : names) {
+    auto* group = const_cast<VQCG::CoderDataGroup*>(groupOf(build, name));
+    ASSERT_NE(group, nullptr) << name;
+    group->identification = "kept";
+    groups.push_back(group);
+  }
+
+  // Each maker runs again and finds its groups there.
+  createSynthesizedDataTransferCoderDataGroup(build.model());
+  createSynthesizedAccessFunctionCoderDataGroups(build.model());
+  bool done = false;
+  createCoderDataGroupsForMultiSolverContStates(build.compiled(), done);
+  EXPECT_TRUE(done);
+  createCoderDataGroupForDeepLearning(build.model());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(groupOf(build, names[i]), groups[i]) << names[i];
+    EXPECT_EQ(groups[i]->identification, "kept") << names[i];
+  }
+}
+
 TEST(ContinuousStateGroups, AreMadeForLocalSolversOfAModelWithContinuousStates) {
   constexpr std::string_view kIntegrator = R"({"name": "m",
     "blocks": [{"name": "u", "type": "Inport"}, {"name": "x", "type": "Integrator", "inputs": ["u"], "continuousStates": 1},

@@ -128,6 +128,21 @@ TEST(ParameterGroups, AParameterThatABlockWritesIsMarkedAsWritten) {
   EXPECT_TRUE((*written)->getHasParamWrite());
 }
 
+TEST(ParameterGroups, AParameterThatABlockWritesInItsOwnStorageIsNoInstanceParameter) {
+  const auto written = [](std::string_view storage) {
+    return fmt::format(R"({{"name": "m", "workspace": {{"written": {{"value": 3, "hasParameterWriter": true{}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "written"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}})",
+                       storage);
+  };
+  // Only the check of an instance parameter makes their group exist.
+  const TestBuild own(written(R"(, "storageClass": "ExportedGlobal")"), Phase::Compiled);
+  EXPECT_EQ(groupOf(own, VQCG::getInstPGroupName()), nullptr);
+  const TestBuild automatic(written(""), Phase::Compiled);
+  EXPECT_NE(groupOf(automatic, VQCG::getInstPGroupName()), nullptr);
+}
+
 TEST(ParameterGroups, OfAModelParameterInSimulationAreOnlyTheInstanceParameterGroup) {
   const TestBuild build(patched(kParameters, R"(
     "settings": {"compiledForSimulation": true},

@@ -89,6 +89,33 @@ TEST(BlockParameterHandler, FollowsTheArgumentsOfReusableFunctionsToTheVariable)
   EXPECT_THAT(reportsFor(build, "r/k"), testing::ElementsAre(Report{"K", "Gain", 0, true}));
 }
 
+// A tunable expression may also name what only the code computes: the iteration's slice of a For Each subsystem's
+// parameter, or a mask value that nothing tunes. Only the workspace variable beside it is reported.
+constexpr std::string_view kComputedTerms = R"("settings": {"parameterTuning": "Inlined"},
+  "workspace": {"W": {"value": 2, "storageClass": "ExportedGlobal"}}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "each", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{"dims": [6]}],
+     "forEach": {"iterations": 3, "partitionedInputs": [0], "parameters": {"K": {"dimension": 1, "step": 2}}},
+     "parameters": {"K": {"value": [[1, 2, 3, 4, 5, 6]], "partitioned": true}}, "blocks": [
+       {"name": "x", "type": "Inport"},
+       {"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [2]}],
+        "parameters": {"Gain": {"expression": "K * W", "value": [2, 4]}}},
+       {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "masked", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{"dims": [3]}],
+     "parameters": {"M": {"value": 3}}, "blocks": [
+       {"name": "x", "type": "Inport"},
+       {"name": "m", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"expression": "M * W", "value": 6}}},
+       {"name": "y", "type": "Outport", "inputs": ["m"]}]},
+    {"name": "plain", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 4}}},
+    {"name": "y1", "type": "Outport", "inputs": ["each"]}, {"name": "y2", "type": "Outport", "inputs": ["masked"]},
+    {"name": "y3", "type": "Outport", "inputs": ["plain"]}])";
+
+TEST(BlockParameterHandler, ReportsNoVariableForATermThatOnlyTheCodeComputes) {
+  const TestBuild build(kComputedTerms, Phase::Prepared);
+  EXPECT_THAT(reportsFor(build, "each/k"), testing::ElementsAre(Report{"W", "Gain", 0, true}));
+  EXPECT_THAT(reportsFor(build, "masked/m"), testing::ElementsAre(Report{"W", "Gain", 0, true}));
+}
+
 TEST(VqeRefWSVars, ReportsTheVariablesOfExpressionsAndTheValuesByRunTimeParameter) {
   struct Recorder : VqeRefWSVars {
     using VqeRefWSVars::VqeRefWSVars;
@@ -101,6 +128,22 @@ TEST(VqeRefWSVars, ReportsTheVariablesOfExpressionsAndTheValuesByRunTimeParamete
   Recorder recorder(build.block("g"));
   recorder.scanEachRTParameter();
   EXPECT_THAT(recorder.seen, testing::ElementsAre(std::pair("K", 0), std::pair("L", 0), std::pair("Bias", 1)));
+
+  // The slice of a For Each subsystem's parameter is a variable that no workspace holds.
+  struct TermRecorder : Recorder {
+    using Recorder::Recorder;
+    void forEachTermVarPrm(const AST* terminal, int index) override { terms.emplace_back(terminal->text, index); }
+    std::vector<std::pair<std::string, int>> terms;
+  };
+  const TestBuild computed(kComputedTerms, Phase::Prepared);
+  TermRecorder slice(computed.block("each/k"));
+  slice.scanEachRTParameter();
+  EXPECT_THAT(slice.terms, testing::ElementsAre(std::pair("K", 0)));
+  EXPECT_THAT(slice.seen, testing::ElementsAre(std::pair("W", 0)));
+  // Inlined, a value that names no tunable variable has nothing to report.
+  Recorder inlined(computed.block("plain"));
+  inlined.scanEachRTParameter();
+  EXPECT_THAT(inlined.seen, testing::IsEmpty());
 }
 
 TEST(ParameterVQImpl, AnswersNoModelParameterPastTheLast) {

@@ -3,6 +3,7 @@
 #include "numeric/Array.h"
 #include "numeric/Object.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/elements/SynthesizeDataObjects.h"
 
 #include <fmt/format.h>
 
@@ -73,6 +74,14 @@ TEST(SynthesizedDataObjects, OfALegacyGroupOfTheModelNameItsClass) {
   EXPECT_EQ(textOf(input, "CoderInfo", "StorageClass"), "ExportedGlobal");
   // The outputs have no such default.
   EXPECT_EQ(build.block("y")->getInputPort(0)->getCompSignalObject(), nullptr);
+
+  // A group of the model's own that is no storage class gives no object.
+  const TestBuild plain(R"({"name": "m", "irContext": {"rootPortDataObjects": true},
+    "coderGroups": {"groups": [{"name": "g"}], "defaults": {"GroupRootInputs": "g"}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})",
+                        Phase::Compiled);
+  EXPECT_EQ(plain.block("u")->getOutputPort(0)->getCompSignalObject(), nullptr);
+  EXPECT_EQ(plain.model()->getCGModel()->getRootInportsDataObject(), nullptr);
 }
 
 TEST(SynthesizedDataObjects, NeedAPackageThatDefinesASignalClass) {
@@ -112,6 +121,10 @@ TEST(SynthesizedDataObjects, GiveParametersAndDataStoresTheObjectOfTheirDefault)
   }
   // A category without a legacy default has none.
   EXPECT_EQ(cgModel.getLocalParametersDataObject(), nullptr);
+
+  // Each category's object is made once.
+  VQCG::SynthesizeDataObjectsForDefaultMapping(build.model()).synthesizeObjectForGlobalParameter();
+  EXPECT_EQ(cgModel.getGlobalParametersDataObject().get(), parameters);
 }
 
 } // namespace
