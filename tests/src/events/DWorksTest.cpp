@@ -3,6 +3,8 @@
 #include "support/TestBuild.h"
 #include "vqcg_impl/records/WorkVectors.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -193,6 +195,20 @@ TEST(DWorkLayout, WorkVectorsThatCannotBeLaidOutAreRefused) {
     EXPECT_EQ(refusal.id, id) << dwork;
     EXPECT_EQ(refusal.arguments, arguments) << dwork;
   }
+}
+
+TEST(DWorkLayout, WorkVectorsBeyondEveryOffsetRefuseTheBuildForWantOfMemory) {
+  // With 64-bit offsets each of the five fits, but together they pass the last one: about 2^31 elements of 2^31 bytes.
+  std::string dworks;
+  for (const char name : std::string_view("ABCDE"))
+    dworks +=
+        fmt::format(R"({}{{"name": "{}", "type": "Big", "width": 2147483645}})", dworks.empty() ? "" : ", ", name);
+  const Refusal refusal = refusalOf(fmt::format(R"("features": {{"64DWork": 1}},
+      "types": [{{"name": "Big", "kind": "Struct", "elements": [{{"name": "x", "type": "double", "dims": [268435455]}}]}}],
+      "blocks": [{{"name": "b", "type": "Memory", "dworks": [{}]}}])",
+                                                dworks),
+                                    Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Platform:OutOfMemory");
 }
 
 TEST(DWorkLayout, AQueueTooLargeToAddressIsRefusedWhateverItsSizeIsModulo32Bits) {

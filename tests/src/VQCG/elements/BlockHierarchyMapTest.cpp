@@ -249,6 +249,26 @@ TEST(BlockHierarchyMap, ASystemThatTheEngineInsertedAnswersWhatItWasWhenTheMapWa
   EXPECT_EQ(block->getDataOutputPorts().at(0)->getVQName(), "out");
 }
 
+TEST(BlockHierarchyMap, AnInputOfAnInsertedSystemHasTheSourceOfTheDrawnBlocksInput) {
+  const MappedBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
+    {"name": "drawn", "type": "Gain", "inputs": ["v"]},
+    {"name": "w", "type": "SubSystem", "code": "function", "synthesizedReason": 46, "originalBlock": "drawn",
+     "inputs": ["u", "v"], "blocks": [{"name": "in1", "type": "Inport"}, {"name": "in2", "type": "Inport"},
+       {"name": "s", "type": "Sum", "inputs": ["in1", "in2"]}, {"name": "out", "type": "Outport", "inputs": ["s"]}]},
+    {"name": "y0", "type": "Outport", "inputs": ["drawn"]}, {"name": "y", "type": "Outport", "inputs": ["w"]}])");
+  auto* block = const_cast<VQCG::GraphicalBlock_Impl*>(VQCG::GraphicalBlock_Impl::find(build.subsystem("w")));
+  ASSERT_NE(block, nullptr);
+  block->initializePorts();
+  const auto& inputs = block->getDataInputPorts();
+  ASSERT_EQ(inputs.size(), 2U);
+  // The drawn block reads v, port 0 of the block at v's place in the map.
+  const auto [system, position] = build.indexOf("v");
+  EXPECT_EQ(inputs[0]->getGrSrcPortIdx(), (VQCG::GraphicalPortIndex{system, position, 0}));
+  // It has no second input to take a source from.
+  EXPECT_FALSE(inputs[1]->getGrSrcPortIdx().has_value());
+}
+
 TEST(BlockHierarchyMap, KeepsAVirtualBlockWhoseOutputIsWatched) {
   const auto keeps = [](std::string_view output, std::string_view settings = "") {
     const MappedBuild build(fmt::format(R"("settings": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
