@@ -94,6 +94,19 @@ TEST(ReducedRecordFile, LeavesOutTheBlocksOwnFieldsOnlyWhenTheDebugFlagIsOne) {
   }
 }
 
+TEST(ReducedRecordFile, IsNotWrittenWhenABlocksOwnFieldsCannotBe) {
+  // The block names two run-time parameters and has one.
+  const std::string model = R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "f", "type": "BFunction", "inputs": ["u"], "usePGT": true, "parameters": [{"name": "P1", "value": [1, 2]}],
+     "record": {"parameterNames": ["gains", "extra"]}},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])";
+  const Refusal refusal = refusalOf(model, Phase::ReducedRecordsWritten);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:BdWriteNoSuchBlockParam");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("extra", "m/f"));
+  // Everything before the reduced file is made without complaint.
+  EXPECT_EQ(refusalOf(model, Phase::Populated).id, "");
+}
+
 TEST(ReducedRecordFile, StaysInThePersistentModelOnlyWhileSomethingPrintsIt) {
   const struct {
     std::string_view patch;
