@@ -364,26 +364,30 @@ TEST(CodeForms, AFunctionCallSystemOfSeveralRatesCalledFromAChartIsNotInlined) {
 // A called system that two generators of a reusable function call is inlined into each instance of the function;
 // the copy in the second instance is an instance of the copy in the first.
 TEST(CodeForms, ACalledSystemInlinedIntoInstancesOfAReusableFunctionIsOneCopyPerPlace) {
-  const auto instance = [](std::string_view name) {
+  const auto instance = [](std::string_view name, std::string_view callers) {
     return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
       {{"name": "in", "type": "Inport"}},
       {{"name": "g1", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
       {{"name": "g2", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+      {{"name": "gone", "type": "FunctionCallGenerator", "removed": true, "outputs": [{{"type": "fcn_call"}}]}},
       {{"name": "F", "type": "SubSystem", "code": "inline", "subsystemType": "FunctionCall",
-       "inputs": ["in", {{"sources": ["g1", "g2"]}}], "blocks": [
+       "inputs": ["in", {{"sources": [{}]}}], "blocks": [
          {{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
       {{"name": "out", "type": "Outport", "inputs": ["F"]}}]}})",
-                       name);
+                       name, callers);
   };
-  const TestBuild build(rootOf({instance("R1"), instance("R2")}), Phase::Compiled);
-  const auto nodeOf = [&](std::string_view path) {
-    return build.subsystem(path)->GetSubsystemCompInfo()->getChildCallGraph();
-  };
-  EXPECT_EQ(codeOf(build, "R1/F"), ZVBSYS_INLINED);
-  EXPECT_EQ(nodeOf("R2")->getFirstInstance(), nodeOf("R1"));
-  EXPECT_EQ(nodeOf("R2/F")->getFirstInstance(), nodeOf("R1/F"));
-  EXPECT_EQ(nodeOf("R2/F")->getSystemIdx(), nodeOf("R1/F")->getSystemIdx());
+  // A caller that the compile took out has no place of its own; the copy then takes the place of its system.
+  for (const std::string_view callers : {R"("g1", "g2")", R"("gone")"}) {
+    const TestBuild build(rootOf({instance("R1", callers), instance("R2", callers)}), Phase::Compiled);
+    const auto nodeOf = [&](std::string_view path) {
+      return build.subsystem(path)->GetSubsystemCompInfo()->getChildCallGraph();
+    };
+    EXPECT_EQ(codeOf(build, "R1/F"), ZVBSYS_INLINED) << callers;
+    EXPECT_EQ(nodeOf("R2")->getFirstInstance(), nodeOf("R1")) << callers;
+    EXPECT_EQ(nodeOf("R2/F")->getFirstInstance(), nodeOf("R1/F")) << callers;
+    EXPECT_EQ(nodeOf("R2/F")->getSystemIdx(), nodeOf("R1/F")->getSystemIdx()) << callers;
+  }
 }
 
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
