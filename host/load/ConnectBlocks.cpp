@@ -140,14 +140,15 @@ private:
     const VqeActSrc& first = regions.front();
     const NamedDType ownType = input->getDataType();
     input->copySignalAttributes(*first.getOutputPort());
-    if (input->getDataType() == VQ_NO_DTYPE_ID)
-      input->setDataType(ownType);
     if (regions.size() > 1 || !first.doesRegionMapFullyToPort()) {
       input->setDataType(first.getDataTypeId());
       input->setComplex(first.isComplexSignal());
       input->setSymbolicDimsId(-1);
       input->setDims(combinedDims(input, regions));
     }
+    // A Ground block of unsettled type leaves the input its own, also where it feeds only a part of it.
+    if (input->getDataType() == VQ_NO_DTYPE_ID)
+      input->setDataType(ownType);
     attachPort(input, std::move(regions));
   }
 

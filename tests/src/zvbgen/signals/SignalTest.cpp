@@ -259,5 +259,24 @@ TEST(CanonicalInputs, FedByAGroundOfUnsettledTypeTakeTheirPortsTypeAndRefuseASec
   EXPECT_THAT(refusal.arguments, testing::ElementsAre(build.block("sub")->getFullPath(), "1"));
 }
 
+// A Ground block of unsettled type that feeds only a part of an input leaves the input its own type, which its argument
+// takes.
+TEST(CanonicalInputs, FedInPartByAGroundOfUnsettledTypeTakeTheirPortsType) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"type": "int8"}]},
+    {"name": "zero", "type": "Ground", "outputs": [{"type": null}]},
+    {"name": "sub", "type": "SubSystem", "code": "reusable", "inputs": [{"sources": ["zero", "u"], "type": "int8"}],
+     "blocks": [{"name": "a", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["a"]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["sub"]}])",
+                        Phase::Compiled);
+  EXPECT_EQ(build.block("sub")->getInputPort(0)->getDataType(), VQ_INT8);
+  const std::vector<VQCG::CanonicalInputSource> inputs =
+      VQCG::getCanonicalInputs(build.block("sub"), /*useGlobalScope=*/false);
+  ASSERT_FALSE(inputs.empty());
+  for (const VQCG::CanonicalInputSource& input : inputs)
+    EXPECT_EQ(input.signal.getDataTypeId(), VQ_INT8);
+}
+
 } // namespace
 } // namespace test
