@@ -1,8 +1,11 @@
 #include "vqcg_impl/signals/Signal.h"
 
 #include "common/Features.h"
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/vqPort.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/systems/CanonicalIO.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
@@ -276,6 +279,34 @@ TEST(CanonicalInputs, FedInPartByAGroundOfUnsettledTypeTakeTheirPortsType) {
   ASSERT_FALSE(inputs.empty());
   for (const VQCG::CanonicalInputSource& input : inputs)
     EXPECT_EQ(input.signal.getDataTypeId(), VQ_INT8);
+}
+
+// With reduced bus inputs, a canonical input names the block that the function reads it from: its source outside, or,
+// for design ranges, the subsystem's Inport block where that one is not virtual.
+TEST(CanonicalInputs, NameTheInportOfTheirPortForDesignRangesWhereItIsNotVirtual) {
+  const struct {
+    std::string_view features;
+    std::string_view virtuality;
+    std::string_view block;
+  } kCases[] = {
+      {R"("VQEReducedBusInputs": 1, "VQCGVirtualSelectionForDesignMinMax": 1)", "false", "sub/x"},
+      {R"("VQEReducedBusInputs": 1, "VQCGVirtualSelectionForDesignMinMax": 1)", "true", "u"},
+      {R"("VQEReducedBusInputs": 1)", "false", "u"},
+  };
+  for (const auto& [features, virtuality, block] : kCases) {
+    const TestBuild build(fmt::format(R"("features": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "sub", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {{"name": "x", "type": "Inport", "virtual": {}}}, {{"name": "g", "type": "Gain", "inputs": ["x"]}},
+          {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["sub"]}}])",
+                                      features, virtuality),
+                          Phase::Compiled);
+    const bdCompInfo* system = build.subsystem("sub")->GetSubsystemCompInfo();
+    const VQCG::CanonicalInput input(system, 0, &system->getCanonicalIO()->inputs.at(0).source);
+    EXPECT_EQ(input.getBlock(), build.block(block)) << features << virtuality;
+    EXPECT_EQ(input.getPortIdx(), 0);
+    EXPECT_EQ(input.toSignalStr(), "[u0]");
+  }
 }
 
 } // namespace
