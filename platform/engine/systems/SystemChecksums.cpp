@@ -15,14 +15,15 @@
 
 namespace {
 
-/// The message services that the model's blocks provide, by the system that holds the provider.
+/// The message services that the model's blocks provide, by the system that holds the provider. A listener is told
+/// through the service's own function, never through one that instances share, so it leaves the checksums alone.
 using MessageServicesBySystem = std::map<const VqCallGraphNode*, std::vector<const vqmsg::CompMsgService*>>;
 
 MessageServicesBySystem messageServicesBySystem() {
   MessageServicesBySystem bySystem;
   for (const auto& service : vq::VqServiceMgr::get().services())
     if (const auto* message = dynamic_cast<const vqmsg::CompMsgService*>(service.get());
-        message && message->isEnabled && message->provider)
+        message && message->isEnabled && message->provider && message->kind != vqmsg::ServiceKind::NotifyAvail)
       bySystem[gcg_BlockParentNode(message->provider->block)].push_back(message);
   return bySystem;
 }

@@ -424,6 +424,41 @@ TEST(MessageServices, NotifyAListenerInTheModelThroughTheServicesFunction) {
               testing::Not(testing::Contains(testing::HasSubstr("NotifyAvail"))));
 }
 
+// A listener is told through the service's own function, which instances need not share: two reusable subsystems whose
+// queues notify a Send outside each stay instances of one function, and each Send tells its listener.
+TEST(MessageServices, NotifyingAListenerOutsideKeepsReusedSubsystemsInstances) {
+  const std::string instance = R"("type": "SubSystem", "code": "reusable",
+     "blocks": [{"name": "in", "type": "Inport", "outputs": [{"message": true}]},
+                {"name": "queue", "type": "Queue", "inputs": ["in"], "outputs": [{"message": true}],
+                 "dworks": [{"name": "QueueId", "type": "int32"}],
+                 "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0}]}},
+                {"name": "receive", "type": "Receive", "inputs": ["queue"]},
+                {"name": "out", "type": "Outport", "inputs": ["receive"]}]})";
+  const auto service = [](int n) {
+    return fmt::format(R"({{"name": "NotifyAvail", "provider": {{"block": "R{0}/queue", "side": "Input", "index": 0}},
+       "requester": {{"block": "s{0}", "side": "Output", "index": 0}}, "storageBlocks": ["R{0}/queue"]}})",
+                       n);
+  };
+  TestBuild build(fmt::format(R"({{"name": "m", "features": {{"ServiceFunctions": 1}},
+    "settings": {{"embeddedTarget": true}},
+    "blocks": [
+      {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
+      {{"name": "s1", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true}}]}},
+      {{"name": "s2", "type": "Send", "inputs": ["b"], "outputs": [{{"message": true}}]}},
+      {{"name": "R1", "inputs": ["s1"], {0}, {{"name": "R2", "inputs": ["s2"], {0},
+      {{"name": "y1", "type": "Outport", "inputs": ["R1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["R2"]}}],
+    "services": [{1}, {2}]}})",
+                              instance, service(1), service(2)),
+                  Phase::Finished, {.writeDump = true});
+  EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("R1")));
+  EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("R2")));
+  std::istringstream dump(build.output(".dump.txt"));
+  int calls = 0;
+  for (std::string line; std::getline(dump, line);)
+    calls += line.ends_with("_NotifyAvail(null);");
+  EXPECT_EQ(calls, 2);
+}
+
 /// The coder of the model's service at `position`.
 vqmsg::CompMsgServiceCG* coderOf(std::size_t position) {
   return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
