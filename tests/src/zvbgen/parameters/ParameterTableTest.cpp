@@ -3,6 +3,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/Workspace.h"
 #include "engine/systems/CallGraph.h"
 #include "identifiers/ModelInfo.h"
 #include "numeric/Array.h"
@@ -382,6 +383,25 @@ TEST(ParameterTable, BuildsInTheValueOfAParameterThatCannotFollowItsVariables) {
   EXPECT_EQ(gsp_dataTypeId(shared), types->find("A1"));
 }
 
+TEST(ParameterTable, GivesAVariableThatBlocksUseWithTwoTypesNoElementThoughAFunctionStillTakesIt) {
+  // gk reads K as a single, so K cannot be stored for all of its uses; the function r still takes K as the value of
+  // its mask, yet K gets no storage of its own, and gk's value is built into the code.
+  const TestBuild build(R"("workspace": {"K": {"value": 2}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "gk", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K", "type": "single"}}},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["gk"], "parameters": {"M": {"variable": "K"}},
+       "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "M"}}},
+         {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::ParametersCollected);
+  const vqParam* variable = build.model()->parameters.workspace->findVariable("K")->parameter;
+  ASSERT_FALSE(variable->getWSPbRefList().empty());
+  EXPECT_EQ(variable->getAggPrmTblEl(), nullptr);
+  EXPECT_THAT(namedUsesOf(build), testing::Contains("Gain:gk"));
+  EXPECT_THAT(namedUsesOf(build), testing::Not(testing::Contains(testing::StartsWith("K:"))));
+}
+
 TEST(ParameterTable, PoolsTheEqualMaskValuesOfFunctionsUnderTheFirstName) {
   // Each reusable function takes its mask value as an argument; with the values built in, the equal ones share the
   // storage of L, the first of their names, and the other value has its own.
@@ -702,6 +722,28 @@ TEST(ParameterTable, RefusesAStorageClassForTheParameterOfANonInlinedBlockFuncti
                                       Phase::ParametersCollected);
   EXPECT_EQ(byDefault.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
   EXPECT_THAT(byDefault.arguments, testing::ElementsAre("0", "K", "m/f"));
+
+  // The default class of the dictionary for parameters that the user tunes makes storage of their own only where the
+  // code reaches them through functions.
+  const auto withDefaultClass = [](std::string_view storageClass) {
+    return fmt::format(
+        R"("settings": {{"parameterTuning": "Inlined"}}, "workspace": {{"K": {{"value": 2, "public": true}}}},
+      "dictionary": {{"storageClasses": [{}]}},
+      "codeMapping": {{"defaults": {{"Parameters": {{"storageClass": "C"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {{"isInlined": false}},
+         "parameters": {{"P": {{"variable": "K"}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+        storageClass);
+  };
+  const Refusal byFunctions = refusalOf(withDefaultClass(R"({"name": "C", "uuid": "C", "dataAccess": "Function",
+      "implementations": {"Any": {"type": "AccessMethod"}},
+      "accessMethod": {"accessInterface": "None", "accessMode": "Value", "getNamingRule": "get_$N",
+                       "setNamingRule": "set_$N"}})"),
+                                        Phase::ParametersCollected);
+  EXPECT_EQ(byFunctions.id, "Vequor:Parameters:NonAutoParamRefByNonInlinedBFcn");
+  EXPECT_THAT(byFunctions.arguments, testing::ElementsAre("0", "K", "m/f"));
+  EXPECT_EQ(refusalOf(withDefaultClass(R"({"name": "C", "uuid": "C"})"), Phase::ParametersCollected).id, "");
 
   // A simulation that runs on the virtual machine reuses a function that works with code reuse as it is.
   const TestBuild reused(R"("settings": {"vmSimulation": true},
