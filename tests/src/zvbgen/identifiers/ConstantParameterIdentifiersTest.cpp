@@ -3,6 +3,8 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
+#include "ir/Var.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -114,15 +116,21 @@ TEST(ConstantParameterIdentifiers, NeverShareTheValuesOrSizesThatANonInlinedBloc
 }
 
 TEST(ConstantParameterIdentifiers, ALibrarySubsystemWithConstantsIsNoLongerOneWhenTheyAreNamed) {
-  // Without shared constants a constant blocks the reuse of the library subsystem, so none is a library's own.
+  // Without shared constants a constant blocks the reuse of the library subsystem, so none is a library's own, and
+  // each keeps the name of a constant of the model.
   const TestBuild build(example("library", R"("hooks": {"RemoveConstParamC": 1},
     "settings": {"parameterTuning": "Inlined"})"),
-                        Phase::Named);
+                        Phase::VarGroupsMade);
   EXPECT_FALSE(build.subsystem("left filter")->getCompiledReusableLibrarySS());
   const std::vector<const vqAggParamTableEl*> elements = constants(build);
   ASSERT_FALSE(elements.empty());
-  for (const vqAggParamTableEl* element : elements)
+  for (const vqAggParamTableEl* element : elements) {
     EXPECT_FALSE(element->isRLSConstant) << element->identifier;
+    const CG::Var* var = gsp_cgVar(element->paramLink);
+    ASSERT_NE(var, nullptr) << element->identifier;
+    EXPECT_FALSE(ZVBCG::getIsRLSConstant(var)) << element->identifier;
+    EXPECT_FALSE(var->name().starts_with("rtCP_")) << var->name();
+  }
   EXPECT_TRUE(build.model()->getCGModel()->getRLSData()->paramToRLSConstMap.empty());
 }
 

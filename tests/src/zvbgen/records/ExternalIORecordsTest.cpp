@@ -41,12 +41,14 @@ TEST(ExternalInputs, ListThePartitionsOfARapidSimulationAndWarnOfLoadedInputs) {
 }
 
 TEST(ExternalInputs, OfAReferencedModelTellTheParentWhatItMayReuse) {
-  TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation", "inputsFeedDerivatives": [0, 1]},
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Simulation", "inputsFeedDerivatives": [0, 1, 0]},
     "tasking": {"variableStep": true},
     "types": [{"name": "Wheel", "kind": "Bus", "hasObject": true, "elements": [{"name": "speed", "type": "double"}]}],
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"virtualBus": true, "notReusable": true}]},
       {"name": "w", "type": "Inport", "outputs": [{"type": "Wheel", "global": true}]},
+      {"name": "shadow", "type": "InportShadow", "shadowOf": 1},
+      {"name": "s", "type": "Inport", "synthesizedReason": 11, "originalBlock": "shadow"},
       {"name": "y", "type": "Outport", "inputs": ["u"]}])");
   const Record& inputs = build.records().child("ExternalInputs");
   EXPECT_EQ(inputs.child("ExternalInputDefaults")["FeedsDerivPort"], "0");
@@ -56,6 +58,9 @@ TEST(ExternalInputs, OfAReferencedModelTellTheParentWhatItMayReuse) {
   EXPECT_EQ(input(build, 0)["GlobalInZVB"], "no");
   EXPECT_EQ(input(build, 1)["NotReusable"], "no");
   EXPECT_FALSE(input(build, 1).has("GlobalInZVB"));
+  // An input that the compile made for a block other than an Inport tells nothing of its buffer.
+  EXPECT_FALSE(input(build, 2).has("NotReusable"));
+  EXPECT_FALSE(input(build, 2).has("GlobalInZVB"));
   EXPECT_EQ(inputs["VirtualBusExpandedInports"], "[0]");
   EXPECT_EQ(inputs.child("OriginalPortBusTypesInports").integer("Port"), 1);
   EXPECT_EQ(inputs.child("OriginalPortBusTypesInports")["BusType"], "Wheel");

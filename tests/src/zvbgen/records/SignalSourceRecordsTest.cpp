@@ -95,6 +95,19 @@ TEST(SignalSourceRecords, AnOutputWrittenAfterARegionOfSymbolicSizeStartsAtThatS
   EXPECT_FALSE(outputOf("<Root>/ka").has("SymbolicSignalOffset"));
 }
 
+TEST(SignalSourceRecords, AnOutportOfAForEachSubsystemWritesItsIterationIntoTheWholeOutput) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [3]}],
+       "forEach": {"iterations": 3, "partitionedInputs": [0]},
+       "blocks": [{"name": "s", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["s"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["each"]}])",
+                        Phase::VarGroupsMade);
+  // Each iteration writes its one element into the function's output argument, which holds all three.
+  EXPECT_EQ(written(build, VQCG::WriteInputPortSignalSrc, "each/y", 0), "SignalSrc [y0]\nSignalRegion [0@1]\n");
+}
+
 /// Reads elements of the bus that a work vector holds: "k" the array inside the inner bus, "m" the last element.
 std::string busReaders(std::string_view feature) {
   return fmt::format(R"("features": {{"VQCGDDSStructTypes": {}}},
