@@ -77,6 +77,28 @@ TEST(BlockDataNames, NameWhatTheUserLeftUnnamedAfterItsBlock) {
   EXPECT_EQ(build.block("u")->getCompZVBIdentifier(), "u");
 }
 
+TEST(BlockDataNames, BelowAFurtherInstanceOfReusedCodeNoSystemTakesANameOfItsOwn) {
+  // a1 and a2 share one function, and so do the systems inside them; those inside a2 are called only from within a2,
+  // so none of them takes a name of its own.
+  const std::string_view function =
+      R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [{{"name": "i", "type": "Inport"}},
+        {{"name": "c", "type": "SubSystem", "code": "reusable", "inputs": ["i"], "blocks": [{{"name": "j", "type": "Inport"}},
+          {{"name": "k", "type": "Gain", "inputs": ["j"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "o", "type": "Outport", "inputs": ["c"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["b"]}}]}})";
+  const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+      {{"name": "y1", "type": "Outport", "inputs": ["a1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["a2"]}}])",
+                                    fmt::format(fmt::runtime(function), "a1"),
+                                    fmt::format(fmt::runtime(function), "a2")),
+                        Phase::Named);
+  const std::pair<std::string_view, std::string_view> kNames[] = {{"a1", "a1"}, {"a1/b", "b"}, {"a1/b/c", "c"},
+                                                                  {"a2", "a2"}, {"a2/b", ""},  {"a2/b/c", ""}};
+  for (const auto& [path, name] : kNames)
+    EXPECT_EQ(build.block(path)->getCompZVBIdentifier(), name) << path;
+}
+
 TEST(BlockDataNames, OfAModelBlockFollowTheInstanceRuleOfItsModelsSelfGroup) {
   const auto identifierOf = [](std::string_view groups) {
     const TestBuild build(fmt::format(R"("coderGroups": {{"referencedModels": {{"child": [{}]}}}}, "blocks": [
