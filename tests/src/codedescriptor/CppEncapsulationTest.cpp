@@ -4,6 +4,8 @@
 #include "cgmodel/CppEncapConfig.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -87,6 +89,28 @@ TEST(CppEncapsulation, InactiveRootPortsAreListedByIndex) {
   EXPECT_TRUE(config.hasActiveRootInport);
   EXPECT_EQ(config.inactiveRootOutports, std::set<int>{0});
   EXPECT_FALSE(config.hasActiveRootOutport);
+}
+
+// The class of a referenced model passes its ports to its step method; a function of a subsystem that the step calls
+// without arguments of its own has to reach them otherwise. A reusable function takes them as arguments.
+TEST(CppEncapsulation, AReferencedClassWithANonreusableSubsystemFunctionHasSideIO) {
+  const auto withFunction = [](std::string_view code, std::string_view target) {
+    return example("cppclass", fmt::format(R"("settings": {{"modelReferenceTarget": "{}",
+        "nonreusableSubsystemsAsMethods": true}}, "blocks": [{{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [{{"name": "i", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["i"]}}, {{"name": "o", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                                           target, code));
+  };
+  const struct {
+    std::string_view code;
+    std::string_view target;
+    bool hasSideIO;
+  } kCases[] = {{"function", "Code", true}, {"reusable", "Code", false}, {"function", "None", false}};
+  for (const auto& [code, target, hasSideIO] : kCases) {
+    const TestBuild build(withFunction(code, target));
+    EXPECT_EQ(encapsulationOf(build).hasSideIO, hasSideIO) << code << " " << target;
+  }
 }
 
 TEST(CppEncapsulation, CCodeHandsNoConfigurationOver) {
