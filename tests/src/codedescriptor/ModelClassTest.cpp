@@ -111,6 +111,26 @@ TEST(ModelClass, AnArrayPortHeldInAStandardContainerIsPassedAsThePlainArray) {
   }
 }
 
+// A port of one structure that keeps its dimensions, [1x1], is a matrix; where its element holds a standard container
+// the step method takes the structure itself, and otherwise the matrix.
+TEST(ModelClass, AOneElementArrayOfAStructureHoldingAContainerIsPassedAsTheStructure) {
+  for (const auto& [container, type] : {std::pair<int, std::string_view>{2, "Pointer B"}, {0, "Pointer B[1x1]"}}) {
+    const std::string model = fmt::format(
+        R"("settings": {{"classInterface": {{"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step",
+            "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [{}, {}]}}}},
+          "features": {{"NdIndexingRootIoSupport": 3}}, "irContext": {{"rowMajor": true, "staticMatrixContainerType": {}}},
+          "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "x", "type": "double", "dims": [2, 3]}}]}}],
+          "blocks": [{{"name": "setpoint", "type": "Inport", "outputs": [{{"type": "B", "dims": [1, 1]}}]}},
+            {{"name": "command", "type": "Outport", "inputs": ["setpoint"]}}])",
+        argument("Pointer", "Inport", 0, "setpoint"), argument("Pointer", "Outport", 0, "command"), container);
+    const json descriptor = TestBuild(cppClass(model)).descriptor();
+    const json& arguments = descriptor["outputFunctions"][0]["prototype"]["arguments"];
+    ASSERT_EQ(arguments.size(), 2u);
+    for (const json& argument : arguments)
+      EXPECT_EQ(argument["type"]["ref"], type) << argument["name"] << " " << container;
+  }
+}
+
 // Of two outports passed by value the later is returned and neither is an argument.
 TEST(ModelClass, TheStepMethodReturnsTheLastOutportPassedByValueAndTakesNoneOfThemAsArguments) {
   const std::string arguments = fmt::format(
