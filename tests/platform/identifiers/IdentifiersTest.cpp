@@ -123,6 +123,10 @@ TEST_F(IdentifierRegistryTest, AnyNameGivesAValidAndUniqueIdentifier) {
 TEST_F(IdentifierRegistryTest, AFixedNameIsTakenAsItStands) {
   EXPECT_EQ(global("rtM"), "rtM");
   EXPECT_EQ(registerId(build_.compiled(), {.isFixed = true, .scopeKind = SFSScopeKind::Global, .name = "rtM"}), "rtM");
+  // Unless it is a keyword: that takes the shortest mangle of its source.
+  EXPECT_EQ(registerId(build_.compiled(),
+                       {.isFixed = true, .scopeKind = SFSScopeKind::Global, .name = "for", .mangleSource = "for"}),
+            "for_" + vqcg_identifiers::makeMangle("for", 1));
 }
 
 TEST_F(IdentifierRegistryTest, ANameThatMayNotBeMangledIsSharedAndAnElementAllowedDuplicatesOnlyWithItsLike) {

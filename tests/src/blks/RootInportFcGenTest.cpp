@@ -115,9 +115,13 @@ TEST(RootInportFunctionCalls, OfAnAutosarComponentAreNamedAfterTheRunnableOfThei
 }
 
 TEST(RootInportFunctionCalls, OfAnExportedFunctionRefuseANameThatIsNoIdentifier) {
-  const Refusal refusal = refusalOf(exportedFunction(R"("exportFunctions": true)", "on tick"), Phase::Named);
-  EXPECT_EQ(refusal.id, "Vequor:modelReference:topLevelFunctionCallInvalidName");
-  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/on tick", "on tick"));
+  // Code outside the model calls the function by the Inport's name, so a name that the registry must change, as it
+  // changes a keyword, is refused.
+  for (const std::string name : {"on tick", "while"}) {
+    const Refusal refusal = refusalOf(exportedFunction(R"("exportFunctions": true)", name), Phase::Named);
+    EXPECT_EQ(refusal.id, "Vequor:modelReference:topLevelFunctionCallInvalidName") << name;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/" + name, name));
+  }
 }
 
 TEST(RootInportFunctionCalls, SimulatedThroughCodeAreNamedAfterTheirPlace) {
