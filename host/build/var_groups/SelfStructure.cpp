@@ -1,20 +1,28 @@
 // The steps of a build that follow the population of the var groups: the instances of the coder data groups, the
-// self structure, the names of the groups and their conversion to types.
+// self structure, the names of the groups, their conversion to types, and the constructor of the model's class.
 #include "vqcg_impl/var_groups/SelfStructure.h"
 
 #include "build/var_groups/Population.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/coder_groups/CoderGroupManager.h"
+#include "cgmodel/packaging/Emitters.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir/Type.h"
+#include "ir/TypeFactory.h"
+#include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
+#include "support/Sizes.h"
 #include "vqcg_impl/var_groups/CriticalSections.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
+#include "vqcg_impl/var_groups/ServiceTags.h"
+
+#include <vector>
 
 namespace host {
 namespace {
@@ -54,6 +62,35 @@ void registerCoderGroupNames(const ZVBCG::ZVBContext* context) {
   }
 }
 
+/// What the code-generation model makes the constructor of the model's class take: a reference to each service that
+/// the class requests and holds, bound when the object is made. The constructor function of a referenced model takes
+/// the block structure first. Each requester learns the position of its argument; without requesters the class keeps
+/// its default constructor.
+void describeModelConstructor(ZVBCG::ZVBContext& context) {
+  const ZVBCG::ZVBCGVarGroup* self = context.getSelfVarGroup();
+  VQCG::ModelClassTypeEmitter* emitter = context.getModelClassTypeEmitter();
+  if (!self || !emitter)
+    return;
+  std::vector<VQCG::tag::FcnServiceConstructorTag*> requesters;
+  for (const ZVBCG::VarGroupElement* element : self->getElements())
+    if (auto* tag = element->var()->getTag<VQCG::tag::FcnServiceConstructorTag>();
+        tag && !tag->isProvider && !tag->getter)
+      requesters.push_back(tag);
+  if (requesters.empty())
+    return;
+
+  VQCG::ModelClassTypeEmitter::FcnDescription constructor{.name = context.getRootMdlConstructorFcnName()};
+  if (context.isModelReferenceTarget()) {
+    CG::TypeFactory types(context.GetCGIRContext());
+    constructor.args.push_back({.name = "%<tBlkStruct>", .type = types.pointerType(types.voidType())});
+  }
+  for (VQCG::tag::FcnServiceConstructorTag* tag : requesters) {
+    tag->argumentIndex = vq::count(constructor.args);
+    constructor.args.push_back({.name = tag->argumentVar->name(), .type = tag->argumentVar->type()});
+  }
+  emitter->setModelConstructor(std::move(constructor));
+}
+
 } // namespace
 
 void finishVarGroups(VQRootBD* root) {
@@ -74,6 +111,7 @@ void finishVarGroups(VQRootBD* root) {
       group->addBusPointerFieldElements();
   ZVBCG::ConvertVarGroupsToTypes(context);
   ZVBCG::PerformVarGroupSanityCheck(context);
+  describeModelConstructor(*context);
 }
 
 } // namespace host

@@ -100,6 +100,8 @@ bool ModelClassTypeEmitter::shouldIncludeVargroupInModelClass(const ZVBCG::ZVBCG
 std::map<int, std::vector<ModelClassTypeEmitter::FcnDescription>> ModelClassTypeEmitter::getSystemFcnMap() const {
   // The callable functions that the model exports stay free functions beside its class.
   std::map<int, std::vector<FcnDescription>> functions;
+  if (modelConstructor_)
+    functions[kModelConstructorKey].push_back(*modelConstructor_);
   const ZVBCG::ZVBCGModule* module = context_->getBaseSystemModule();
   if (!module || !module->getRootFcnConst())
     return functions;

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SubsystemBlock;
@@ -68,8 +70,10 @@ public:
   bool shouldIncludeVargroupInModelClass(const ZVBCG::ZVBCGVarGroup* group) const;
   /// The key of the model's constructor function below.
   static constexpr int kModelConstructorKey = 24;
-  /// The functions of the model that are no methods of its class, by `SystemFcnEnum`.
+  /// The functions of the model that are no methods of its class, by `SystemFcnEnum`, and the model's constructor
+  /// function where it takes arguments.
   std::map<int, std::vector<FcnDescription>> getSystemFcnMap() const;
+  void setModelConstructor(FcnDescription constructor) { modelConstructor_ = std::move(constructor); }
 
   // How the emitter learns the variant conditions and the nature of members.
   std::function<std::vector<std::string>(const SubsystemBlock*)> relativeConditions;
@@ -78,6 +82,7 @@ public:
 
 private:
   ZVBCG::ZVBContext* context_;
+  std::optional<FcnDescription> modelConstructor_;
   CG::ClassType* classType_ = nullptr;
   std::vector<const ZVBCG::ZVBCGVarGroup*> dataMembers_;
   std::vector<std::string> methods_;

@@ -234,6 +234,49 @@ TEST(ModelClass, StructureBasedAccessGivesOneMethodPerStructure) {
   EXPECT_EQ(member["dataStores"][0]["implementation"]["baseRegion"]["visibility"], 3);
 }
 
+// A service that the class requests through a root port is handed to its constructor, which binds the member that
+// holds it; a service that the class provides is made with the object and takes no argument.
+TEST(ModelClass, TheConstructorTakesEachServiceThatTheClassRequests) {
+  const auto constructorOf = [](std::string_view settings) {
+    return TestBuild(cppClass(fmt::format(R"("settings": {}, "hooks": {{"IgnoreICMConstraints": 1}},
+      "blocks": [
+        {{"name": "setpoint", "type": "Inport", "allowServiceAccess": true}},
+        {{"name": "command", "type": "Outport", "inputs": ["setpoint"], "allowServiceAccess": true}}],
+      "servicePorts": [
+        {{"key": {{"block": "setpoint", "side": "Output"}}, "name": "clock", "interfaceType": "Clock",
+         "isFunctionPort": true}},
+        {{"key": {{"block": "setpoint", "side": "Output", "index": 1}}, "name": "log", "interfaceType": "Log",
+         "isFunctionPort": true}},
+        {{"key": {{"block": "command", "side": "Input"}}, "name": "served", "interfaceType": "Serve",
+         "isFunctionPort": true}}])",
+                                          settings)))
+        .descriptor();
+  };
+  for (const std::string_view settings : {R"({"cppClass": true})", R"({"modelReferenceTarget": "Code"})"}) {
+    SCOPED_TRACE(settings);
+    const json descriptor = constructorOf(settings);
+    // The classes of the services come first.
+    const auto modelClass = std::ranges::find_if(
+        descriptor["types"], [](const json& type) { return type.value("identifier", "") == "cppclass"; });
+    ASSERT_NE(modelClass, descriptor["types"].end());
+    const json methods = (*modelClass)["methods"];
+    ASSERT_EQ(methods.size(), 4u);
+    const json& method = methods[3];
+    EXPECT_EQ(method["name"], "cppclass");
+    EXPECT_THAT(memberNamesOf(method["arguments"]), testing::ElementsAre("clock_arg", "log_arg"));
+    EXPECT_EQ(method["arguments"][0]["type"]["ref"], "Reference Clock_Requester");
+    EXPECT_EQ(method["arguments"][1]["type"]["ref"], "Reference Log_Requester");
+
+    // Each argument carries the variable to which its requester is bound, in the order of the arguments.
+    const json& constructor = descriptor["constructor"];
+    EXPECT_THAT(memberNamesOf(constructor["prototype"]["arguments"]), testing::ElementsAre("clock_arg", "log_arg"));
+    ASSERT_EQ(constructor["actualArgs"].size(), 2u);
+    EXPECT_EQ(constructor["actualArgs"][0]["implementation"]["identifier"], "clock_arg");
+    EXPECT_EQ(constructor["actualArgs"][1]["implementation"]["identifier"], "log_arg");
+    EXPECT_EQ(constructor["actualArgs"][1]["type"]["ref"], "Reference Log_Requester");
+  }
+}
+
 TEST(ModelClass, EntryPointsDependOnTheKindOfBuild) {
   const struct {
     std::string_view settings;
