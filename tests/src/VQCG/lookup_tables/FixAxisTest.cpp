@@ -89,6 +89,12 @@ TEST(FixAxis, ReadsNoMoreBreakpointsThanTheParameterHolds) {
                                                         R"({"breakpoints": "ExplicitValues", "dimensions": 3})", 2);
   EXPECT_EQ(beyond.numPoints, 1U);
   EXPECT_DOUBLE_EQ(beyond.firstPoint, 3);
+
+  // An empty axis has no points; the first point and the spacing that it lacks are 0.
+  const ZVB_CORE::FixAxisMetadata empty = describeAxis(R"({"value": [], "dims": [0]})", "[]");
+  EXPECT_EQ(empty.numPoints, 0U);
+  EXPECT_DOUBLE_EQ(empty.firstPoint, 0);
+  EXPECT_DOUBLE_EQ(empty.spacing, 0);
 }
 
 } // namespace

@@ -221,6 +221,13 @@ TEST(LookupTableBlock, ObjectsDescribeTheTableAndItsAxes) {
   EXPECT_EQ(axis.at("supportTunableSize"), true);
 }
 
+TEST(LookupTableBlock, AConstantAxisThatCalibrationDescribesIsNoTunableOne) {
+  // Inlined, the breakpoints of the object are a constant of the code, which the calibration data still lists: the
+  // table object describes the axis.
+  const TestBuild build(patched(kInterpolations, R"("settings": {"asap2": true, "parameterTuning": "Inlined"})"));
+  expectDescribed(build, {"y5", "Explicit values", 2, {"object"}});
+}
+
 TEST(LookupTableBlock, UnderRowMajorAlgorithmsTheSelectionInputIsTheFirstDimension) {
   const TestBuild build(patched(kInterpolations, R"("settings": {"rowMajorAlgorithms": true})"));
   expectDescribed(build, {"y9", "Even spacing", 0, {"fixed", "even"}});
