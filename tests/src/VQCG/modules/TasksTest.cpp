@@ -305,6 +305,22 @@ TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
     EXPECT_FALSE(mixedModel.getEntry(mixedModel.getFcnIdxFromTid(VQCG::OUTPUT_FCN, tid)).isTaskFcn) << tid;
 }
 
+// Run in two tasks, one of them an explicit task, a rate-grouped function names each function after its task, the
+// explicit one by the task's name, and so is no task's function.
+TEST(Tasks, ARateGroupedFunctionInTwoTasksNamesTheExplicitOneAfterItsTask) {
+  const TestBuild build(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}], "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": 1, "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+         {"name": "fast", "type": "Gain", "inputs": ["in"], "rate": 0},
+         {"name": "out", "type": "Outport", "inputs": ["g"]}, {"name": "out2", "type": "Outport", "inputs": ["fast"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 1},
+      {"name": "z", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
+                        Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(build, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_fTID0", "m_f_slow_TID1"));
+  EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"");
+}
+
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
   // The slower rate runs as a task of its own, or as an explicit task bound to it.
   for (const std::string_view rates : {"", R"(, "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}])"}) {
