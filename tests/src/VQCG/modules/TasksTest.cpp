@@ -8,6 +8,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/modules/Module.h"
 #include "support/TestBuild.h"
+#include "symbolic/VariantCodegenMgr.h"
 
 namespace test {
 namespace {
@@ -319,6 +320,22 @@ TEST(Tasks, ARateGroupedFunctionInTwoTasksNamesTheExplicitOneAfterItsTask) {
                         Phase::VarGroupsMade);
   EXPECT_THAT(namesOf(build, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_fTID0", "m_f_slow_TID1"));
   EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"");
+}
+
+TEST(Tasks, ARateGroupedFunctionUnderAVariantConditionGivesItToTheTaskWhoseFunctionItIs) {
+  const TestBuild build(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}], "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "callableFunctionIsRateGrouped": true, "inputs": ["u"],
+       "rate": 1, "variant": {"condition": "MODE == 1"}, "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["in"]}, {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  const Rate& slow = *build.compiled()->stoService().rootTsTable()[1];
+  EXPECT_EQ(slow.task()->functionName(), u"m_f");
+  const TaskVariantInfo* info =
+      getVariantCodegenMgr(build.compiled())->getPropagatedCGVCEInfoForTask("slow" + slow.clockIdentifier());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->emvce, "MODE == 1");
 }
 
 TEST(Tasks, TaskZeroCallsTheOtherTasksWhenTheyHaveASampleHit) {
