@@ -158,5 +158,32 @@ TEST(CanonicalOutputView, GivesTheArgumentVariableOfAReusedFunctionsOutputAndNon
   EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("isCanonicalOutput()")));
 }
 
+TEST(CanonicalOutputView, OfAFunctionInAFunctionThatDoesNotPassItOnIsItsOwnBlocksOutput) {
+  // g's output feeds h, not an output of f: f lists no canonical output for it.
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "g", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [
+          {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+          {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+        {"name": "h", "type": "Gain", "inputs": ["g"]}, {"name": "out", "type": "Outport", "inputs": ["h"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  for (const bool useGlobalScope : {false, true}) {
+    const VQCG::CompCanonicalOutputPort output(build.subsystem("f/g"), 0, useGlobalScope);
+    EXPECT_EQ(output.getBlock(), build.block("f/g/k")) << useGlobalScope;
+    EXPECT_EQ(output.getOwnerBlock(), build.block("f/g/k")) << useGlobalScope;
+    EXPECT_EQ(output.getOwnerPortIndex(), 0) << useGlobalScope;
+    EXPECT_EQ(output.getRegionLen(), 1) << useGlobalScope;
+  }
+  // Seen from g, k computes g's output; seen from f, which has no such output, it is the plain output of k.
+  const VQCG::CompOutputPort inside(build.block("f/g/k"), 0, build.subsystem("f/g")->GetSubsystemCompInfo());
+  EXPECT_TRUE(inside.isCanonicalOutput());
+  const VQCG::CompOutputPort outside(build.block("f/g/k"), 0, build.subsystem("f")->GetSubsystemCompInfo());
+  EXPECT_FALSE(outside.isCanonicalOutput());
+  EXPECT_EQ(outside.getOwnerBlock(), build.block("f/g/k"));
+  EXPECT_EQ(outside.getStartEl(), 0);
+}
+
 } // namespace
 } // namespace test
