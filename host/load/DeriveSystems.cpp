@@ -236,22 +236,27 @@ void refuseCyclicCalls(const Reader& reader, const VQCompBD& cbd) {
   }
 }
 
-/// A list of root port expansions has one entry per root port of its direction, each for one of those ports.
-void checkRootPortExpansions(const Reader& reader, const VQCompBD& cbd) {
+/// A list of root port expansions has one entry per root port of its direction, each for one of those ports; so has
+/// the list of the root inputs that feed derivative ports.
+void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
   const std::optional<Node> settings = reader.descriptionOf(*cbd.getRootSubsystem()).find("settings");
   if (!settings)
     return;
-  const auto check = [&](std::string_view key, int numPorts) {
+  const auto checkLength = [&](std::string_view key, int numPorts) {
     const std::vector<Node> entries = settings->elementsOf(key);
     if (!entries.empty() && vq::count(entries) != numPorts)
       settings->at(key).fail(
           fmt::format("the model has {} root ports of this direction, not {}", numPorts, entries.size()));
-    for (const Node& entry : entries)
+    return entries;
+  };
+  const auto checkExpansions = [&](std::string_view key, int numPorts) {
+    for (const Node& entry : checkLength(key, numPorts))
       if (const std::optional<Node> port = entry.find("originalPortIndex"))
         port->asIndex(static_cast<std::size_t>(numPorts));
   };
-  check("rootInportExpansions", cbd.getCompRoot()->getNumDataInputPorts());
-  check("rootOutportExpansions", cbd.getCompRoot()->getNumDataOutputPorts());
+  checkExpansions("rootInportExpansions", cbd.getCompRoot()->getNumDataInputPorts());
+  checkExpansions("rootOutportExpansions", cbd.getCompRoot()->getNumDataOutputPorts());
+  checkLength("inputsFeedDerivatives", cbd.getCompRoot()->getNumDataInputPorts());
 }
 
 } // namespace
@@ -276,7 +281,7 @@ void deriveSystems(Reader& reader) {
   }
   if (reader.model().isModelReferenceTarget())
     wrapReferencedModel(cbd);
-  checkRootPortExpansions(reader, cbd);
+  checkRootPortLists(reader, cbd);
 
   cbd.getCallGraph()->build(cbd);
   for (const SubsystemBlock* subsystem : drawnSubsystems) {
