@@ -15,15 +15,25 @@
 
 namespace {
 
-/// The message services that the model's blocks provide, by the system that holds the provider. A listener is told
-/// through the service's own function, never through one that instances share, so it leaves the checksums alone.
+/// The message services that the model's blocks provide, by the system that holds the provider.
 using MessageServicesBySystem = std::map<const VqCallGraphNode*, std::vector<const vqmsg::CompMsgService*>>;
+
+/// A call of the service may reach a function that instances of a system share. A listener is told through the
+/// service's own function, and a service that hands its work to one provided in the model's own system is served by a
+/// function of that system, which nothing shares.
+bool mayReachSharedFunction(vqmsg::CompMsgService& service) {
+  if (service.kind == vqmsg::ServiceKind::NotifyAvail)
+    return false;
+  const vq::CompService* target = service.getTargetService();
+  return target == &service || !target->provider ||
+         gcg_BlockParentNode(target->provider->block)->getSubsystemBlock() != nullptr;
+}
 
 MessageServicesBySystem messageServicesBySystem() {
   MessageServicesBySystem bySystem;
   for (const auto& service : vq::VqServiceMgr::get().services())
-    if (const auto* message = dynamic_cast<const vqmsg::CompMsgService*>(service.get());
-        message && message->isEnabled && message->provider && message->kind != vqmsg::ServiceKind::NotifyAvail)
+    if (auto* message = dynamic_cast<vqmsg::CompMsgService*>(service.get());
+        message && message->isEnabled && message->provider && mayReachSharedFunction(*message))
       bySystem[gcg_BlockParentNode(message->provider->block)].push_back(message);
   return bySystem;
 }

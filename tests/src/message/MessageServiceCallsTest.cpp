@@ -459,6 +459,41 @@ TEST(MessageServices, NotifyingAListenerOutsideKeepsReusedSubsystemsInstances) {
   EXPECT_EQ(calls, 2);
 }
 
+// The merges of two reusable subsystems hand the messages that a Send outside asks them to take to the queue of the
+// model's own system: that queue's function serves both Sends, so the subsystems stay instances of one function.
+TEST(MessageServices, HandedToTheModelsOwnQueueKeepReusedSubsystemsInstances) {
+  const std::string instance = R"("type": "SubSystem", "code": "reusable", "outputs": [{"message": true}],
+     "blocks": [{"name": "in", "type": "Inport", "outputs": [{"message": true}]},
+                {"name": "merge", "type": "MessageMerge", "inputs": ["in"], "outputs": [{"message": true}]},
+                {"name": "out", "type": "Outport", "inputs": ["merge"]}]})";
+  const auto service = [](int n) {
+    return fmt::format(R"({{"name": "SendData", "provider": {{"block": "R{0}/merge", "side": "Input", "index": 0}},
+       "requester": {{"block": "s{0}", "side": "Output", "index": 0}}, "providerDelegates": true,
+       "providedDelegate": 0, "storageBlocks": ["queue"]}})",
+                       n);
+  };
+  TestBuild build(fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
+    "blocks": [
+      {{"name": "a", "type": "Inport"}},
+      {{"name": "s1", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true}}]}},
+      {{"name": "s2", "type": "Send", "inputs": ["a"], "outputs": [{{"message": true}}]}},
+      {{"name": "R1", "inputs": ["s1"], {0}, {{"name": "R2", "inputs": ["s2"], {0},
+      {{"name": "both", "type": "MessageMerge", "inputs": ["R1", "R2"], "outputs": [{{"message": true}}]}},
+      {{"name": "queue", "type": "Queue", "inputs": ["both"], "outputs": [{{"message": true}}],
+       "dworks": [{{"name": "QueueId", "type": "int32"}}],
+       "messages": {{"queues": [{{"messageId": 1, "type": "double", "dwork": 0}}]}}}},
+      {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
+      {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
+    "services": [{{"name": "SendData", "provider": {{"block": "queue", "side": "Input", "index": 0}},
+                   "storageBlocks": ["queue"]}}, {1}, {2}]}})",
+                              instance, service(1), service(2)),
+                  Phase::Finished, {.writeDump = true});
+  EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("R2")));
+  for (const std::string_view call : {"s1_out0_status = m_queue_in0_SendData(&s1_out0_data);",
+                                      "s2_out0_status = m_queue_in0_SendData(&s2_out0_data);"})
+    EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr(call));
+}
+
 /// The coder of the model's service at `position`.
 vqmsg::CompMsgServiceCG* coderOf(std::size_t position) {
   return vqmsg::getCoder(&dynamic_cast<vqmsg::CompMsgService&>(*vq::VqServiceMgr::get().services().at(position)));
