@@ -84,6 +84,8 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
      "parameters": {"Breakpoints": {"value": [1, 2, 3], "dims": [3]}}},
     {"name": "tunable", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
      "parameters": {"Breakpoints": {"variable": "tunableAxis"}}},
+    {"name": "computedAxis", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": {"Breakpoints": {"variable": "tunableAxis", "dialogParameters": []}}},
     {"name": "inStruct", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
      "parameters": {"Breakpoints": {"expression": "axes.bp"}}},
     {"name": "object", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
@@ -148,7 +150,11 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
     {"name": "y16", "type": "Outport", "inputs": ["computed"]},
     {"name": "row", "type": "InterpolationND", "inputs": [{"block": "even"}, {"block": "even", "port": 1}],
      "parameters": {"Table": {"value": [1, 2, 3], "dims": [1, 3]}}},
-    {"name": "y17", "type": "Outport", "inputs": ["row"]}
+    {"name": "y17", "type": "Outport", "inputs": ["row"]},
+    {"name": "computedOnly", "type": "InterpolationND",
+     "inputs": [{"block": "computedAxis"}, {"block": "computedAxis", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y18", "type": "Outport", "inputs": ["computedOnly"]}
   ]})";
 
 TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
@@ -169,6 +175,8 @@ TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
       {"y9", "Even spacing", 0, {"even", "fixed"}},
       {"y10", "Even spacing", 0, {"even", "fixed"}},
       {"y11", "Unset", 0, {"even"}},
+      // Breakpoints that the block computes from no dialog parameter have no object behind them, whatever holds them.
+      {"y18", "Even spacing", 0, {"computedAxis"}},
   };
   for (const DescribedTable& expected : cases)
     expectDescribed(build, expected);
