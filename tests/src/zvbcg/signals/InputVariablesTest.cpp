@@ -18,6 +18,7 @@
 #include "vqcg_impl/records/CommonFields.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
 #include <fmt/format.h>
 
@@ -376,6 +377,28 @@ TEST(RegionVariables, EachSourceRegionOfAnInputGetsAVariableConnectedToItsSource
   // The model variables of the same pieces: the sources themselves, and none for ground.
   EXPECT_EQ(describeRegions(build, ZVBCG::getBlockInputModelVars(build.block("d"), 0, VQCG::ExprOutputVarOpt::Allow)),
             (Texts{"one", "null", "rtb_g"}));
+}
+
+// A Ground whose type the engine left unsettled gives each input that reads a part of it that input's own type, and a
+// whole reader its own type too.
+TEST(RegionVariables, OfAPartOfAGroundOfUnsettledTypeTakeTheTypeOfTheInput) {
+  const TestBuild build(R"("blocks": [
+    {"name": "zero", "type": "Ground", "outputs": [{"type": null, "dims": [3]}]},
+    {"name": "h", "type": "Gain", "inputs": [{"block": "zero", "start": 1, "width": 2, "type": "int8"}],
+     "outputs": [{"type": "int8", "dims": [2]}]},
+    {"name": "k", "type": "Gain", "inputs": [{"block": "zero", "type": "single"}],
+     "outputs": [{"type": "single", "dims": [3]}]},
+    {"name": "y", "type": "Outport", "inputs": ["h"]}, {"name": "z", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  EXPECT_EQ(build.block("h")->getInputPort(0)->getDataType(), VQ_INT8);
+  EXPECT_EQ(build.block("k")->getInputPort(0)->getDataType(), VQ_SINGLE);
+  // The Ground's output has no type of its own in the IR.
+  EXPECT_EQ(ZVBCG::ZVBCGTypeVQ::getBlockOutputType(build.block("zero"), 0, ZVBCG::IS_FLAT::No), nullptr);
+
+  const std::vector<CG::Var*> pieces = ZVBCG::getBlockInputVars(build.block("h"), 0);
+  ASSERT_EQ(pieces.size(), 1u);
+  ASSERT_NE(pieces[0], nullptr);
+  EXPECT_EQ(CG::toString(pieces[0]->type()), "int8_T[2]");
 }
 
 // A reusable function of one gain, between a root input and a root output.
