@@ -112,6 +112,8 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
       {"name": "k", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
       {"name": "m", "type": "Constant", "rate": "constant", "outputs": [{"type": "Mode"}],
        "parameters": {"Value": {"value": 1, "type": "Mode"}}},
+      {"name": "m0", "type": "Constant", "rate": "constant", "outputs": [{"type": "Mode"}],
+       "parameters": {"Value": {"value": 1, "type": "Mode", "dialogParameters": []}}},
       {"name": "plain", "type": "Gain", "inputs": ["k"]},
       {"name": "fed", "type": "Gain", "inputs": ["u"]},
       {"name": "w", "type": "Inport"},
@@ -130,7 +132,7 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
       {"name": "y3", "type": "Outport", "inputs": ["fed"]}, {"name": "y4", "type": "Outport", "inputs": ["mode"]},
       {"name": "y8", "type": "Outport", "inputs": ["free"]},
       {"name": "y5", "type": "Outport", "inputs": ["A"]}, {"name": "y6", "type": "Outport", "inputs": ["cat"]},
-      {"name": "y7", "type": "Outport", "inputs": ["laid"]}])",
+      {"name": "y7", "type": "Outport", "inputs": ["laid"]}, {"name": "y9", "type": "Outport", "inputs": ["m0"]}])",
                         Phase::Prepared);
   const auto text = [&](std::string_view block, int port) {
     const CG::Value* value = ZVBCGTypeVQ::getBlockInPortCGValue(build.block(block), port);
@@ -146,6 +148,10 @@ TEST(BlockDataConstants, AnInputHasAValueOnlyFromAConstantOfABuiltInType) {
   const CG::Value* literal = ZVBCGTypeVQ::getBlockParamValue(build.block("m"), 0);
   ASSERT_NE(literal, nullptr);
   EXPECT_EQ(CG::toString(literal), "High");
+  // Without a dialog value behind it, the literal is the one that the run-time value holds.
+  const CG::Value* computed = ZVBCGTypeVQ::getBlockParamValue(build.block("m0"), 0);
+  ASSERT_NE(computed, nullptr);
+  EXPECT_EQ(CG::toString(computed), "High");
   EXPECT_EQ(text("fed", 1), "none");
   // A constant whose memory is that of a concatenation it feeds is no constant of its own.
   EXPECT_EQ(text("laid", 0), "none");
