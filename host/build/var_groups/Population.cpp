@@ -215,7 +215,7 @@ public:
   BlockIOVarInfo getBlockIOVarInfo(const vqBlockIOBuffer& buffer) const override {
     return {.typeSource = getBlockIOOwner(buffer),
             .name = buffer.owner ? getFirstInstanceBuffer(buffer).name : buffer.name,
-            .reusableWithDifferentSize = false};
+            .reusableWithDifferentSize = buffer.port->isReusableWithDifferentSize()};
   }
   BlockIODataTypeIds getBlockIODataTypeIds(const vqBlockIOBuffer& buffer) const override {
     const DTypeId type = buffer.port->getDataType();

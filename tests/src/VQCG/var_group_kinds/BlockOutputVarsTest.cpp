@@ -46,7 +46,7 @@ constexpr std::string_view kOutputs = R"("settings": {"embeddedTarget": true},
   "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "c", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}},
-    {"name": "local", "type": "Sum", "inputs": ["u", "c"]},
+    {"name": "local", "type": "Sum", "inputs": ["u", "c"], "outputs": [{"reusableWithDifferentSize": true}]},
     {"name": "exported", "type": "Gain", "inputs": ["local"], "parameters": {"Gain": {"value": 2}},
      "outputs": [{"type": "double", "dims": [1], "storageClass": "ExportedGlobal", "identifier": "sigE"}]},
     {"name": "imported", "type": "Gain", "inputs": ["exported"], "parameters": {"Gain": {"value": 2}},
@@ -94,6 +94,10 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
             static_cast<int>(&testedBuffer - build.compiled()->blockIO.buffers.data()));
   EXPECT_FALSE(tested->isReadOnly());
   EXPECT_TRUE(varOf(build, "c")->isReadOnly());
+
+  // Only a buffer that signals of other sizes share is reused so.
+  EXPECT_TRUE(build.model()->getZVBContext()->getReusableDiffSizedVarSet().contains(varOf(build, "local")));
+  EXPECT_FALSE(build.model()->getZVBContext()->getReusableDiffSizedVarSet().contains(tested));
 
   // A custom storage class says whether reading its data has side effects and whether it has an address.
   CG::Var* custom = varOf(build, "custom");
