@@ -118,6 +118,9 @@ void loadVariantChoices(Reader& reader, const Node& description, vqParam& parame
     auto& choice = *variant->choices.emplace_back(std::make_shared<variantparameter::VqVariantVariableValue>());
     readIfPresent(reader, node, "condition", choice.condition);
     choice.value = readValueLike(reader, node.at("value"), parameter.getPrmDataAttribs()->value);
+    // The choices of a value held as an array are held so too.
+    if (parameter.getPrmDataAttribs()->getArray())
+      choice.array = vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), choice.value);
   }
   if (!variant->choices.empty())
     parameter.setVariantVariable(std::move(variant));

@@ -48,6 +48,7 @@ TEST(VPrmInit, BuildsAnEmptyFunctionWithoutStartupParametersAndNoneWithTheFeatur
 TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
   struct Case {
     std::string_view name, choices, storageClass, body;
+    std::string_view facts = "";
   };
   const Case cases[] = {
       {"two choices: exactly one holds",
@@ -62,11 +63,16 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
       {"imported: checked, but set elsewhere",
        R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ImportedExtern",
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n"},
+      {"held as an array: the values of its choices too",
+       R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ExportedGlobal",
+       "  if (MODE == 1) {\n    K = 2;\n  } else if (MODE == 2) {\n    K = 3;\n  }\n"
+       "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n",
+       R"(, "asArray": true)"},
   };
   for (const Case& c : cases) {
     const std::string workspace = fmt::format(
-        R"({{"MODE": {{"value": 1, "type": "int32"}}, "K": {{"activation": "Startup", "storageClass": "{}", "choices": {}}}}})",
-        c.storageClass, c.choices);
+        R"({{"MODE": {{"value": 1, "type": "int32"}}, "K": {{"activation": "Startup", "storageClass": "{}", "choices": {}{}}}}})",
+        c.storageClass, c.choices, c.facts);
     EXPECT_EQ(constructVPrmInit(gainModel(workspace)),
               "vparam_init() {\n  // Variant Parameters startup activation time\n" + std::string(c.body) +
                   "}\ncaller() {\n  vparam_init();\n}\n")
