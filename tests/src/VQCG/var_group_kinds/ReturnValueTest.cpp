@@ -130,6 +130,12 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                "inputs": ["in"], "irCapable": true, "outputs": [{"notReturnedByValue": true}]}, {"name": "out", "type": "Outport",
                "inputs": ["g"]})")),
                 {false}},
+           // Nor is a value that its block computes when triggered.
+           Case{"triggered source",
+                embedded(2, subsystemF("reusable", "", R"({"name": "g", "type": "Gain", "inputs": ["in"],
+               "irCapable": true, "rates": {"outputs": [{"triggeredBy": 0}]}}, {"name": "out", "type": "Outport",
+               "inputs": ["g"]})")),
+                {false}},
            // A value that a conditionally executed subsystem writes through any input of a Merge block may keep its
            // old value.
            Case{"merged conditional value",

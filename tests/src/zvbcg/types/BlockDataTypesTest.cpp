@@ -149,17 +149,18 @@ TEST(BlockDataTypes, OfARunTimeParameterBySymbolsOnlyWhereTheCodeComputesItFromT
 }
 
 // Work vectors of one block that the engine describes in each way it can: without dimensions of their own (`"dims":
-// []`), stored with other dimensions, stored with an unbounded dimension, of symbolic dimensions, and of a
-// dynamic matrix type.
+// []`), stored with other dimensions, stored with an unbounded dimension, of symbolic dimensions, and of dynamic
+// matrix types, one of them of two dimensions.
 constexpr std::string_view kWorkVectors = R"("dimensionSymbols": {"A": 2, "B": 3},
-  "types": [{"name": "D", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+  "types": [{"name": "D", "kind": "DynamicMatrix", "contained": {"type": "double"}},
+    {"name": "E", "kind": "DynamicMatrix", "contained": {"type": "double", "dims": [2, 3]}}],
   "blocks": [{"name": "u", "type": "Inport"},
     {"name": "w", "type": "UnitDelay", "inputs": ["u"], "dworks": [
       {"name": "plain", "dims": [], "width": 6},
       {"name": "stored", "dims": [], "width": 6, "storedDims": [2, 3]},
       {"name": "unbounded", "dims": [], "width": 6, "storedDims": [-1, 3]},
       {"name": "symbolic", "dims": [2, 3], "symbolicDims": ["A", "B"]},
-      {"name": "dynamic", "type": "D"}]},
+      {"name": "dynamic", "type": "D"}, {"name": "bounded", "type": "E"}]},
     {"name": "y", "type": "Outport", "inputs": ["w"]}])";
 
 TEST(BlockDataTypes, OfWorkVectorsByTheDimensionsThatTheyHave) {
@@ -178,11 +179,12 @@ TEST(BlockDataTypes, OfWorkVectorsByTheDimensionsThatTheyHave) {
     return result;
   };
   // Without dimensions of its own a work vector is flat, unless the dimensions it is stored with are kept and known;
-  // its stored type has them whenever they are given. A dynamic matrix has the shape of its type, which grows.
+  // its stored type has them whenever they are given. A dynamic matrix has the dimensions of its type, and grows
+  // where its type gives none.
   EXPECT_THAT(types(/*usesSymbols=*/true),
               testing::ElementsAre("real_T[6] real_T[6] real_T[6]", "real_T[6] real_T[2][3] real_T[2][3]",
                                    "real_T[6] real_T[6] real_T[?][3]", "real_T[A][B] real_T[A][B] real_T[A][B]",
-                                   "real_T[:?] real_T[:?] real_T[:?]"));
+                                   "real_T[:?] real_T[:?] real_T[:?]", "real_T[2][3] real_T[2][3] real_T[2][3]"));
   // Symbols are only for code that uses them.
   EXPECT_EQ(types(/*usesSymbols=*/false)[3], "real_T[2][3] real_T[2][3] real_T[2][3]");
 }
