@@ -130,6 +130,12 @@ void deriveContextSettings(const VQRootBD& root, ZVBCG::ZVBContext& ctx) {
   ctx.setObfuscatesCode(rules.getObfuscateCode(/*skip=*/isAccelerator));
 }
 
+/// The largest variable that the code may keep on the stack is a number of bytes, none below zero.
+void checkStackLimit(const Build& build, const ZVBCG::ZVBContext& ctx) {
+  if (ctx.getMaxStackVarSize() < 0)
+    build.file().root().at("irContext").at("maxStackVariableSize").fail("expected a size of at least 0 bytes");
+}
+
 } // namespace
 
 void createIRContext(Build& build) {
@@ -141,6 +147,7 @@ void createIRContext(Build& build) {
   build.read("irContext", static_cast<ZVBCG::ZVBContext&>(ctx));
   deriveContextSettings(*root, ctx);
   build.read("irContext", static_cast<ZVBCG::ZVBContext&>(ctx));
+  checkStackLimit(build, ctx);
 
   installIRServices(build);
   ctx.setNameSpace(std::make_unique<ZVBCG::ZVBCGNameSpaceC>(root));

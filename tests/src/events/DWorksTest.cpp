@@ -1,4 +1,5 @@
 #include "engine/blocks/data/DWork.h"
+#include "load/Node.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/records/WorkVectors.h"
@@ -158,6 +159,17 @@ TEST(DWorkLayout, AScratchVectorAsLargeAsTheStackLimitAllowsIsLocalAndTheInterna
       {"name": "a", "type": "Memory", "dworks": [{"name": "s", "usage": "Scratch", "width": 600}]}])",
                           Phase::Compiled);
     EXPECT_EQ(VQCG::isDWorkLocalScratch(build.block("a"), 0), isLocal) << irContext;
+  }
+}
+
+TEST(DWorkLayout, AStackLimitBelowZeroIsRefusedWithItsPath) {
+  try {
+    const TestBuild build(R"("irContext": {"maxStackVariableSize": -1}, "blocks": [
+      {"name": "a", "type": "Memory", "dworks": [{"name": "s", "usage": "Scratch", "width": 6}]}])",
+                          Phase::Compiled);
+    ADD_FAILURE() << "a stack limit below zero was accepted";
+  } catch (const host::ModelError& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("$.irContext.maxStackVariableSize: expected a size of at least 0"));
   }
 }
 
