@@ -275,6 +275,8 @@ TEST(SelfStructure, OfASimulationTargetWithoutStructureTakesInOnlyTheGroupsPacka
     ASSERT_NE(self, nullptr);
     ASSERT_EQ(self->getCoderDataGroup()->asStructure, VQCG::AsStructure::None);
     EXPECT_FALSE(self->packageAsStruct());
+    // Where it is not reused, the self of a simulation target is the real-time model that its block function holds.
+    EXPECT_EQ(self->getNonreusedName(), "%<FcnGetBFcnDWorkRTM()>");
 
     const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
     const VQCG::CoderDataGroup* internal =
