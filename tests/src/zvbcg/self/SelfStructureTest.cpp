@@ -256,6 +256,31 @@ TEST(SelfStructure, OfCodeBuiltThroughTheTemplatesTakesDataInOnlyWhereTheConstra
 // model's own group for its data may make it for several: the model's own groups stay where they are, with nothing to
 // point at them, and a coder group packaged in the self joins it under the name that it has when it is not reused.
 // Several instances have no such name, and the group keeps its own, the one that one instance gives it.
+// With a group of its own for its data, packaged in its parent, the self of one instance is a structure: a group
+// packaged in it is a member, and where not reused it is its own instance.
+TEST(SelfStructure, OfASingleInstanceSimulationTargetHoldsAGroupPackagedInItAsAMember) {
+  const TestBuild build(fmt::format(R"("coderGroups": {{"groups": [{{"name": "internal", "asStructure": "InSelf"}},
+                                                     {{"name": "mine", "asStructure": "InParent"}}],
+                                        "defaults": {{"GroupInternal": "internal", "GroupModelData": "mine"}}}},
+      "settings": {{"embeddedTarget": true, "modelReferenceTarget": "Simulation", "instancesAllowed": 1}},
+      "hooks": {{"IgnoreICMConstraints": 1}}, "blocks": [{}])",
+                                    kDelay),
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
+  ASSERT_NE(self, nullptr);
+  EXPECT_TRUE(self->packageAsStruct());
+  const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
+  const VQCG::CoderDataGroup* internal =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
+  ASSERT_NE(internal, nullptr);
+  const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getParentVarGroup(), self);
+  EXPECT_TRUE(held->getIsSelfVarGroupMember());
+  EXPECT_EQ(held->getNonreusedName(), "internal_m");
+}
+
 TEST(SelfStructure, OfASimulationTargetWithoutStructureTakesInOnlyTheGroupsPackagedInIt) {
   const struct {
     std::string_view modelData; // the model's own group for its data; empty for the synthesized one
