@@ -366,6 +366,20 @@ TEST(SystemDataNames, OfACoderGroupFollowItsRulesAndLeaveTheTypeToBeRegisteredLa
   EXPECT_EQ(varGroup->names().structureTypeName, "abc_r_T");
   EXPECT_EQ(varGroup->names().structureInstanceName, "abc_r");
   EXPECT_FALSE(varGroup->getRegisterInstanceName());
+
+  // A type whose rule gives it its instance's name is named again, after that name.
+  std::string same(model);
+  same.replace(same.find("$G_$N_T"), 7, "$G_$N");
+  const TestBuild clashing(same, Phase::VarGroupsMade);
+  const ZVBCG::ZVBCGVarGroup* clashed = nullptr;
+  for (const ZVBCG::ZVBCGVarGroup* candidate : clashing.model()->getZVBContext()->getVequorGlobalVarGroups())
+    if (candidate && candidate->getCoderDataGroup() && candidate->getCoderDataGroup()->userProvidedName == "abc" &&
+        candidate->getCallGraphNode() && candidate->getCallGraphNode()->getSubsystemBlock() == clashing.block("r"))
+      clashed = candidate;
+  ASSERT_NE(clashed, nullptr);
+  EXPECT_EQ(clashed->names().structureInstanceName, "abc_r");
+  EXPECT_NE(clashed->names().structureTypeName, "abc_r");
+  EXPECT_THAT(clashed->names().structureTypeName, testing::StartsWith("abc_r"));
 }
 
 TEST(SystemDataNames, KeepAPlaceForACoderGroupOfALegacyStorageClassThatTheyDoNotName) {
