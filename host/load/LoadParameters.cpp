@@ -290,12 +290,23 @@ void addRunTimeParameter(Reader& reader, const Node& description, VQBlock& block
     attribs.dlgParamIndices = readDialogSources(*sources, parameter);
   for (const Node& value : description.elementsOf("iterations"))
     parameter.addIterationValue(readValueLike(reader, value, attribs.value));
+}
 
-  if (dialog.getExpression() && !attribs.isConstant && dependsOnInterfacedVariables(block, *dialog.getExpression())) {
-    dialog.setMapsToInterfacedVars(true);
+/// A run-time value computed from one dialog parameter alone stands on that one, which the block may list after it:
+/// its expression is the one that the generated code computes the value from, and the one whose literals and object
+/// the value has. One that names no dialog parameter of the block has none behind it. A value computed from none or
+/// from several keeps the expression of the dialog parameter that describes it.
+void linkDialogParameter(VQBlock& block, vqParam& parameter) {
+  const VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
+  if (attribs.dlgParamIndices.size() == 1)
+    parameter.setEvaledDlgParam(block.parameters.findDialog(attribs.dlgParamIndices.front()));
+  vqParam* dialog = parameter.getEvaledDlgParam();
+  if (dialog && dialog->getExpression() && !attribs.isConstant &&
+      dependsOnInterfacedVariables(block, *dialog->getExpression())) {
+    dialog->setMapsToInterfacedVars(true);
     parameter.setMapsToInterfacedVars(true);
-    linkUses(block, parameter, *dialog.getExpression());
-    noteTypeOfUse(parameter, *dialog.getExpression());
+    linkUses(block, parameter, *dialog->getExpression());
+    noteTypeOfUse(parameter, *dialog->getExpression());
   }
 }
 
@@ -336,6 +347,9 @@ void loadBlockParameters(Reader& reader, const Node& list, VQBlock& block) {
                          block);
     ++position;
   }
+  for (const vq::Owned<vqParam>& parameter : block.parameters.runTime)
+    if (parameter)
+      linkDialogParameter(block, *parameter);
 }
 
 } // namespace

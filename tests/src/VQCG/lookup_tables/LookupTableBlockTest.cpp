@@ -86,6 +86,11 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
      "parameters": {"Breakpoints": {"variable": "tunableAxis"}}},
     {"name": "computedAxis", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
      "parameters": {"Breakpoints": {"variable": "tunableAxis", "dialogParameters": []}}},
+    {"name": "borrowedAxis", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": [{"name": "Breakpoints", "value": [1, 2, 3], "dims": [3], "dialogParameters": [1]},
+                    {"name": "Axis", "variable": "tunableAxis", "dialogOnly": true}]},
+    {"name": "strayAxis", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
+     "parameters": {"Breakpoints": {"variable": "tunableAxis", "dialogParameters": [3]}}},
     {"name": "inStruct", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
      "parameters": {"Breakpoints": {"expression": "axes.bp"}}},
     {"name": "object", "type": "PreLookup", "inputs": ["u"], "outputs": [{"type": "uint32"}, {}],
@@ -154,7 +159,15 @@ constexpr std::string_view kInterpolations = R"({"name": "m",
     {"name": "computedOnly", "type": "InterpolationND",
      "inputs": [{"block": "computedAxis"}, {"block": "computedAxis", "port": 1}],
      "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
-    {"name": "y18", "type": "Outport", "inputs": ["computedOnly"]}
+    {"name": "y18", "type": "Outport", "inputs": ["computedOnly"]},
+    {"name": "borrowedOnly", "type": "InterpolationND",
+     "inputs": [{"block": "borrowedAxis"}, {"block": "borrowedAxis", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y19", "type": "Outport", "inputs": ["borrowedOnly"]},
+    {"name": "strayOnly", "type": "InterpolationND",
+     "inputs": [{"block": "strayAxis"}, {"block": "strayAxis", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y20", "type": "Outport", "inputs": ["strayOnly"]}
   ]})";
 
 TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
@@ -177,6 +190,10 @@ TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
       {"y11", "Unset", 0, {"even"}},
       // Breakpoints that the block computes from no dialog parameter have no object behind them, whatever holds them.
       {"y18", "Even spacing", 0, {"computedAxis"}},
+      // Breakpoints computed from another dialog parameter alone have its object behind them, even one that the
+      // block lists later; an index that names no dialog parameter of the block leaves them none.
+      {"y19", "Reference", 0, {"borrowedAxis"}},
+      {"y20", "Even spacing", 0, {"strayAxis"}},
   };
   for (const DescribedTable& expected : cases)
     expectDescribed(build, expected);

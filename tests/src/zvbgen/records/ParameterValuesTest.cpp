@@ -25,8 +25,14 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
        "parameters": {"Value": {"variable": "M"}}},
       {"name": "n", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
        "parameters": {"Value": {"value": [5, 5], "type": "Mode", "dims": [2], "dialogParameters": []}}},
+      {"name": "o", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
+       "parameters": [{"name": "Value", "value": [5, 7], "type": "Mode", "dims": [2], "dialogParameters": [1]},
+                      {"name": "Literals", "value": [7, 5], "type": "Mode", "dims": [2], "dialogOnly": true}]},
+      {"name": "s", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
+       "parameters": {"Value": {"value": [5, 7], "type": "Mode", "dims": [2], "dialogParameters": [3]}}},
       {"name": "y", "type": "Outport", "inputs": ["c"]}, {"name": "z", "type": "Outport", "inputs": ["w"]},
-      {"name": "x", "type": "Outport", "inputs": ["n"]}])");
+      {"name": "x", "type": "Outport", "inputs": ["n"]}, {"name": "v", "type": "Outport", "inputs": ["o"]},
+      {"name": "t", "type": "Outport", "inputs": ["s"]}])");
   const auto parameterOf = [&](std::string_view block) -> const Record& {
     return build.records().find("Block", "Name", block).child("Parameter");
   };
@@ -35,6 +41,11 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
   EXPECT_EQ(parameterOf("<Root>/w")["OrdinalValue"], "[1, 0]");
   // A value computed from no dialog parameter has no literals of its own: each element takes the default's index.
   EXPECT_EQ(parameterOf("<Root>/n")["OrdinalValue"], "[1, 1]");
+  // One computed from another dialog parameter alone, listed after it, has that one's literals; one whose index names
+  // no dialog parameter of the block has none.
+  EXPECT_EQ(parameterOf("<Root>/o")["Value"], "[5, 7]");
+  EXPECT_EQ(parameterOf("<Root>/o")["OrdinalValue"], "[1, 0]");
+  EXPECT_EQ(parameterOf("<Root>/s")["OrdinalValue"], "[1, 1]");
 }
 
 TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMajorOrdinalsAreReordered) {
