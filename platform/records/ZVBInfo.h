@@ -30,6 +30,21 @@ struct ZVBBhmIndex {
 
 using ZVBBhmRegionKey = std::array<std::byte, 16>;
 
+/// The values that the blocks of one system, where they have no code, leave for the templates.
+struct SystemTemplateData {
+  int system = -1;
+  std::vector<std::shared_ptr<krArray>> values;
+  VQ_KEYS(system, values)
+};
+
+/// Where a subsystem is called in the graphical hierarchy: the system and the block of its call.
+struct GraphCallSite {
+  VQBlock* subsystem = nullptr;
+  int system = -1;
+  int block = -1;
+  VQ_KEYS(subsystem, system, block)
+};
+
 struct ZVBInfo {
   /// (-1, -1) for a block that the map lacks.
   ZVBBhmIndex findBhmIndex(const VQBlock* block) const {
@@ -57,9 +72,9 @@ struct ZVBInfo {
   bool allBlocksUsePGTV3 = false;
   bool requirementsInCode = false;
   /// By system index, the values that blocks without code leave for the templates.
-  std::map<int, std::vector<std::shared_ptr<krArray>>> zvbDataLists;
-  /// Where each subsystem is called in the graphical hierarchy.
-  std::unordered_map<const VQBlock*, std::pair<int, int>> graphCallSites;
+  std::vector<SystemTemplateData> zvbDataLists;
+  /// Where the subsystems are called in the graphical hierarchy.
+  std::vector<GraphCallSite> graphCallSites;
 
   // Filled during the run.
   int numNamedBlocks = 0;
@@ -79,5 +94,5 @@ struct ZVBInfo {
   std::vector<std::string> variantConditionTexts;
 
   VQ_KEYS(useAcceleratorIds, exportedIdFlag, recordFeedThrough, writeDataRefs, suppressEmission, allBlocksUsePGTV3,
-          requirementsInCode)
+          requirementsInCode, zvbDataLists, graphCallSites)
 };

@@ -42,6 +42,7 @@
 #include <boost/algorithm/string/join.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -410,10 +411,10 @@ private:
     for (const VqCallGraphNode* instance : instances_) {
       calls.push_back({instance->getParentSystemIdx(), instance->getParentInstanceIdx(),
                        instance->getParentBlockSysIdx(), instance->getParentBlockIdx()});
-      const auto site = info_->graphCallSites.find(instance->getSubsystemBlock());
-      graphCalls.push_back(site == info_->graphCallSites.end()
-                               ? std::vector<int>{-1, -1}
-                               : std::vector<int>{site->second.first, site->second.second});
+      const auto site =
+          std::ranges::find(info_->graphCallSites, instance->getSubsystemBlock(), &GraphCallSite::subsystem);
+      graphCalls.push_back(site == info_->graphCallSites.end() ? std::vector<int>{-1, -1}
+                                                               : std::vector<int>{site->system, site->block});
       differsByInstance |= instance->getSubsystemBlock()->getTag() != block_->getTag();
     }
     writeMatrix(info_, "CallSites", calls, 4);
@@ -571,11 +572,11 @@ private:
   }
 
   void writeEmptySubsystemInfo() const {
-    const auto lists = info_->zvbDataLists.find(node_->getSystemIdx());
+    const auto lists = std::ranges::find(info_->zvbDataLists, node_->getSystemIdx(), &SystemTemplateData::system);
     writer_.wrElement("EmptySubsysInfo", [&] {
-      writer_.wrIntegerParam("NumZVBdatas", lists == info_->zvbDataLists.end() ? 0 : vq::count(lists->second));
+      writer_.wrIntegerParam("NumZVBdatas", lists == info_->zvbDataLists.end() ? 0 : vq::count(lists->values));
       if (lists != info_->zvbDataLists.end())
-        for (const auto& value : lists->second)
+        for (const auto& value : lists->values)
           writer_.wrListParam("ZVBdata", value.get());
     });
   }

@@ -185,7 +185,10 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
   for (const std::string_view name : {"a", "b", "c"})
     blocks += fmt::format(R"(, {}, {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
                           std::regex_replace(std::string(kCopy), std::regex("NAME"), std::string(name)), name, name);
-  TestBuild build(fmt::format(R"("blocks": [{}])", blocks));
+  // The engine tells where b is called in the graphical hierarchy, and leaves two values for system 0.
+  TestBuild build(fmt::format(R"("recordFile": {{"graphCallSites": [{{"subsystem": "b", "system": 5, "block": 8}}],
+      "zvbDataLists": [{{"system": 0, "values": [2, "near"]}}]}}, "blocks": [{}])",
+                              blocks));
   const Record& model = build.records();
   ASSERT_EQ(model.descendants("System").size(), 2u);
   const Record& reused = model.find("System", "Type", "atomic");
@@ -197,7 +200,7 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
   EXPECT_EQ(reused["LivesInStandaloneSS"], "[0, 0, 0]");
   EXPECT_EQ(reused["StandaloneParentSysIdx"], "[-1, -1, -1]");
   EXPECT_EQ(integersOf(reused["DescSysIdx"]).size(), 3u);
-  EXPECT_EQ(reused["GraphCallSites"], "[[-1, -1], [-1, -1], [-1, -1]]");
+  EXPECT_EQ(reused["GraphCallSites"], "[[-1, -1], [5, 8], [-1, -1]]");
   EXPECT_EQ(reused["DescInCallSite"], "0");
   const std::vector<int> blockIO = integersOf(reused["BlockIOVarGroupIndex"]);
   ASSERT_EQ(blockIO.size(), 3u);
@@ -223,6 +226,15 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
   };
   EXPECT_EQ(root["ChildSystems"], rows({0, 0, 0}));
   EXPECT_EQ(root["ChildPrmStructs"], rows({2, 1, 0}));
+
+  const Record& left = model.find("System", "SystemIdx", "0").child("EmptySubsysInfo");
+  EXPECT_EQ(left["NumZVBdatas"], "2");
+  std::vector<std::string> values;
+  for (const auto& [name, value] : left.fields)
+    if (name == "ZVBdata")
+      values.push_back(value);
+  EXPECT_THAT(values, testing::ElementsAre("2.0", R"("near")"));
+  EXPECT_EQ(model.find("System", "SystemIdx", "1").child("EmptySubsysInfo")["NumZVBdatas"], "0");
 }
 
 /// A model whose reusable subsystem r is called once inside each holder; a holder's variant condition is the
