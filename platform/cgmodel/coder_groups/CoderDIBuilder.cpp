@@ -34,6 +34,8 @@ struct StorageSource {
   std::string qualifier;
   krArrayPtr dataObject;
   VQCG::IndividualMappingData mapping;
+  /// For an element mapped to the model's default: what the default of its category names.
+  VQCG::DefaultMappingData defaultMapping;
   const vqPort* port = nullptr;
 };
 
@@ -50,6 +52,7 @@ public:
 
 private:
   void applyMapping(const StorageSource& source, const std::string& uuid);
+  void applyModelDefault(const StorageSource& source);
   void applyDataObject(const VQRootBD& model, krArrayPtr object);
   void applyCustomStorageClass(const VQRootBD& model, const VqDataObject& object);
   void setStorageClass(ssZVBStorageType storageClass);
@@ -75,7 +78,9 @@ void CoderDIBuilder::build(const StorageSource& source) {
 
   const VqDataObject* object = vqGetDataObjectFromKrArray(source.dataObject.get());
   setDataObject(object ? source.dataObject : nullptr);
-  if (source.mapping.scUuid)
+  if (source.mapping.scUuid && source.mapping.scUuid->empty())
+    applyModelDefault(source);
+  else if (source.mapping.scUuid)
     applyMapping(source, *source.mapping.scUuid);
   else if (object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto)
     applyDataObject(*source.model, source.dataObject);
@@ -139,6 +144,29 @@ void CoderDIBuilder::applyMapping(const StorageSource& source, const std::string
     adoptGroup(*group);
     fSpec.isUnstructuredModelRefIO = source.isModelRefPort && group->asStructure == VQCG::AsStructure::None;
   }
+}
+
+// The element takes the storage class that the default of its category names, and stays marked as taking it from
+// there: so it is exported with the category rather than by itself.
+void CoderDIBuilder::applyModelDefault(const StorageSource& source) {
+  const std::string& uuid = source.defaultMapping.groupUuid.value_or("");
+  const auto* dictionary = tavrencat::VqCoderDataClient::getInstance();
+  const tavrencat::CoderDataReference entry =
+      dictionary && !uuid.empty() ? dictionary->findEntryByUUID(uuid) : tavrencat::CoderDataReference();
+  const VqDataObject* object = vqGetDataObjectFromKrArray(source.dataObject.get());
+  if (entry.isNull()) {
+    setStorageClass(ssZVBStorageType::ModelDefault);
+  } else if (entry.isLegacy() && object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto) {
+    // The engine gave the element the data object of the default's legacy class.
+    applyDataObject(*source.model, source.dataObject);
+  } else {
+    StorageSource resolved = source;
+    resolved.mapping.instSpecificProperties = source.defaultMapping.instSpecificProperties;
+    applyMapping(resolved, uuid);
+  }
+  fSpec.isModelDefault = true;
+  // The element's own mapping names no class.
+  fSpec.isMappedToLegacy = false;
 }
 
 void CoderDIBuilder::applyDataObject(const VQRootBD& model, krArrayPtr array) {
@@ -231,6 +259,30 @@ private:
   std::deque<CoderDI> fOfVariables;
 };
 
+CodeSpecifications::ModelElementType categoryOfDWork(const vqDWorkRec& dwork) {
+  using enum CodeSpecifications::ModelElementType;
+  return dwork.isGlobalDSM ? GlobalDataStores : dwork.isSharedLocalDSM ? SharedLocalDataStores : Internal;
+}
+
+/// A private parameter of a model belongs to no category.
+std::optional<CodeSpecifications::ModelElementType> categoryOfParameter(const vqParam& parameter) {
+  using enum CodeSpecifications::ModelElementType;
+  if (parameter.getFieldInInstP())
+    return InstanceSpecificParameters;
+  if (parameter.getIsGlobal())
+    return GlobalParameters;
+  return parameter.getIsPublic() ? std::optional(Parameters) : std::nullopt;
+}
+
+/// What the default of the element's category names, when the element's own mapping sends it there.
+VQCG::DefaultMappingData defaultOf(const VQCG::CoderGroupMappingInfo& mappings,
+                                   const VQCG::IndividualMappingData& mapping,
+                                   CodeSpecifications::ModelElementType category) {
+  if (!mapping.scUuid || !mapping.scUuid->empty())
+    return {};
+  return mappings.getDefaultGroupPropertiesFromDictionaryModelMappingForCoderDITemp(category);
+}
+
 const std::string& firstNonEmpty(const std::string& first, const std::string& second) {
   return first.empty() ? second : first;
 }
@@ -249,12 +301,17 @@ StorageSource describeSignal(const vqPort& port, const VQCG::CoderGroupMappingIn
   if (!mappings)
     return source;
 
+  using enum CodeSpecifications::ModelElementType;
   if (IS_ROOT_INPORT_BLOCK(block))
     source.mapping = mappings->getIndividualRootInputGroupPropertyFromMapping(block);
   else if (IS_ROOT_OUTPORT_BLOCK(block))
     source.mapping = mappings->getIndividualRootOutputGroupPropertyFromMapping(block);
   else if (port.isOutput())
     source.mapping = mappings->getIndividualBlockIOGroupPropertyFromMapping(block, port.getIndex());
+  source.defaultMapping = defaultOf(*mappings, source.mapping,
+                                    IS_ROOT_INPORT_BLOCK(block)    ? Inputs
+                                    : IS_ROOT_OUTPORT_BLOCK(block) ? Outputs
+                                                                   : Internal);
   return source;
 }
 
@@ -266,10 +323,12 @@ StorageSource describeDWork(const VQBlock* block, int index, const VQCG::CoderGr
   source.storageClass = dwork.storageClass;
   source.qualifier = dwork.typeQualifier;
   source.dataObject = dwork.signalObject;
-  if (mappings && isMappingSupportedDWork(block, index))
-    source.mapping = block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK
-                         ? mappings->getIndividualDSMGroupPropertyFromMapping(block)
-                         : mappings->getIndividualStateGroupPropertyFromMapping(block, index);
+  if (!mappings || !isMappingSupportedDWork(block, index))
+    return source;
+  source.mapping = block->getBlockType() == VQ_DATA_STORE_MEMORY_BLOCK
+                       ? mappings->getIndividualDSMGroupPropertyFromMapping(block)
+                       : mappings->getIndividualStateGroupPropertyFromMapping(block, index);
+  source.defaultMapping = defaultOf(*mappings, source.mapping, categoryOfDWork(dwork));
   return source;
 }
 
@@ -289,6 +348,8 @@ StorageSource describeParameter(const VQRootBD* model, const vqParam* parameter,
     source.mapping = mappings->getIndividualParameterPropertyFromMappingForBaseWSVariable(source.name);
   else if (const auto* identity = model->parameters.identity.findParameter(source.name))
     source.mapping = mappings->getIndividualParameterPropertyFromMapping(identity->getUuid());
+  if (const auto category = categoryOfParameter(*parameter))
+    source.defaultMapping = defaultOf(*mappings, source.mapping, *category);
   return source;
 }
 
@@ -366,19 +427,10 @@ VQCG::CoderDataGroup* getDefaultGroupForPort(const VQBlock* block, int) {
 }
 
 VQCG::CoderDataGroup* getDefaultGroupForDWork(const VQBlock* block, int index) {
-  using enum CodeSpecifications::ModelElementType;
-  const vqDWorkRec& dwork = block->getCompDWork(index);
-  const auto category = dwork.isGlobalDSM        ? GlobalDataStores
-                        : dwork.isSharedLocalDSM ? SharedLocalDataStores
-                                                 : Internal;
-  return ZVB_CORE::defaultGroupOf(block->getGrBlockDiagram(), category);
+  return ZVB_CORE::defaultGroupOf(block->getGrBlockDiagram(), ZVB_CORE::categoryOfDWork(block->getCompDWork(index)));
 }
 
 VQCG::CoderDataGroup* gsp_defaultCoderGroup(const VQRootBD* model, const vqParam* parameter) {
-  using enum CodeSpecifications::ModelElementType;
-  if (parameter->getFieldInInstP())
-    return ZVB_CORE::defaultGroupOf(model, InstanceSpecificParameters);
-  if (parameter->getIsGlobal())
-    return ZVB_CORE::defaultGroupOf(model, GlobalParameters);
-  return parameter->getIsPublic() ? ZVB_CORE::defaultGroupOf(model, Parameters) : nullptr;
+  const auto category = ZVB_CORE::categoryOfParameter(*parameter);
+  return category ? ZVB_CORE::defaultGroupOf(model, *category) : nullptr;
 }

@@ -17,6 +17,8 @@
 #include "ir_context/variables/VarTags.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 
 namespace test {
@@ -40,6 +42,29 @@ TEST(RootPortElements, AreThoseWithoutAnExportedStorageClass) {
   EXPECT_TRUE(VQCG::ExternalInputs::isInGroup(cbd, 0));
   EXPECT_FALSE(VQCG::ExternalInputs::isInGroup(cbd, 1));
   EXPECT_TRUE(VQCG::ExternalOutputs::isInGroup(cbd, 0));
+}
+
+// An input that its mapping sends to the model's default takes the class of the inputs' default, here an exported one,
+// yet is held in the group of the inputs as a default datum is; only where a referenced model's code is built does it
+// keep the class's own storage. An input mapped to the same class itself is exported everywhere.
+TEST(RootPortElements, ThatTakeTheModelDefaultAreHeldInTheGroupUnlessTheCodeOfAReferencedModelIsBuilt) {
+  for (const auto& [target, isDefaultInGroup] : {std::pair{"None", true}, {"Code", false}}) {
+    SCOPED_TRACE(target);
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "{}"}},
+      "codeMapping": {{"defaults": {{"Inputs": {{"storageClass": "ExportedGlobal"}}}},
+        "signals": [{{"block": "u", "storageClass": "Model default"}}, {{"block": "w", "storageClass": "ExportedGlobal"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "w", "type": "Inport"}},
+        {{"name": "s", "type": "Sum", "inputs": ["u", "w"]}}, {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                      target),
+                          Phase::Populated);
+    const ZVB_CORE::CoderDI* u = GetCoderDIForSignal(build.block("u"), 0);
+    EXPECT_TRUE(u->isMarkedAsModelDefault());
+    EXPECT_EQ(u->filteredStorageClass(), ssZVBStorageType::ExportedGlobal);
+    EXPECT_FALSE(u->isNewStorageClass());
+    EXPECT_EQ(VQCG::ExternalInputs::isInGroup(build.compiled(), 0), isDefaultInGroup);
+    EXPECT_FALSE(GetCoderDIForSignal(build.block("w"), 0)->isMarkedAsModelDefault());
+    EXPECT_FALSE(VQCG::ExternalInputs::isInGroup(build.compiled(), 1));
+  }
 }
 
 // The variable of a root port's matrix keeps its dimensions where the features ask for it.

@@ -186,6 +186,21 @@ TEST(ExternalInputs, OfTheModelsDefaultStorageLiveInTheGroupOfThatDefault) {
   const Record& u = input(build, 0);
   EXPECT_TRUE(u.has("VarGroupIdx"));
   EXPECT_FALSE(u.has("StorageClass"));
+
+  // An input that its mapping sends to the default takes its exported class, but lives in the group as well, except
+  // where a referenced model's code is built.
+  for (const auto& [target, isInGroup] : {std::pair{"None", true}, {"Simulation", true}, {"Code", false}}) {
+    SCOPED_TRACE(target);
+    TestBuild mapped(fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "{}"}},
+      "codeMapping": {{"defaults": {{"Inputs": {{"storageClass": "ExportedGlobal"}}}},
+                      "signals": [{{"block": "u", "storageClass": "Model default"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["u"]}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                 target));
+    const Record& record = input(mapped, 0);
+    EXPECT_EQ(record.has("VarGroupIdx"), isInGroup);
+    EXPECT_EQ(record.has("StorageClass"), !isInGroup);
+  }
 }
 
 TEST(ExternalInputs, PutLargeInitialValuesInTheTableOfDataReferences) {
