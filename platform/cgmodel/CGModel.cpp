@@ -13,6 +13,8 @@
 #include "clients/dictionary/CoderGroupDefinitions.h"
 #include "descriptor/DescriptorModel.h"
 #include "descriptor/Interfaces.h"
+#include "engine/blocks/BlockPaths.h"
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/families/ModelRefBlock.h"
 #include "engine/blocks/vqGraph.h"
@@ -67,9 +69,12 @@ CGModel::CGModel(const VQRootBD* diagram) : diagram_(diagram), cppConfig_(diagra
 #include "cgmodel/CGModelParts.def"
 #undef VQ_MODEL_PART
 
-  // The coder data groups that each Model block's referenced model keeps, as the model file declares them.
+  // The coder data groups that each Model block's referenced model keeps, as the model file declares them, and the
+  // subsystems whose code cannot be run apart from the model.
   const auto& referencedModels = coderGroupDefinitions().referencedModels;
   for (VQBlock* block : diagram->getCompBd()->allBlocks()) {
+    if (const SubsystemBlock* subsystem = block->asSubsystem(); subsystem && subsystem->isUnverifiableApart())
+      getModelVarToFunctionMap_->markUnverifiable(QIDServiceVQ::getQIDFullString(subsystem));
     if (block->getBlockType() != VQ_MODELREF_BLOCK || block->getGrVirtualBlock())
       continue;
     const std::string& modelName = mdlref::GetModelRefName(block);

@@ -30,6 +30,18 @@ TEST(ComponentSubsystems, ASecondInstanceOfReusedCodeIsMappedToTheFirstInsteadOf
   EXPECT_FALSE(descriptor.contains("skippedSubsystems"));
 }
 
+// The code-generation model notes the subsystems whose code cannot be run apart from the model; the component lists
+// them in the order of the set of their QIDs.
+TEST(ComponentSubsystems, ListThoseWhoseCodeCannotRunApartFromTheModel) {
+  json model = json::parse(cruise(/*feature=*/1, /*hook=*/0));
+  for (json& block : model["blocks"])
+    if (block["name"] == "controller" || block["name"] == "target filter")
+      block["unverifiable"] = true;
+  EXPECT_EQ(TestBuild(model.dump()).descriptor()["unverifiableSubsystems"], json::array({"cruise:18", "cruise:4"}));
+  EXPECT_EQ(TestBuild(cruise(/*feature=*/1, /*hook=*/0)).descriptor().value("unverifiableSubsystems", json::array()),
+            json::array());
+}
+
 TEST(ComponentSubsystems, TheTestingHookAlsoListsTheSkippedSubsystemWithItsReason) {
   TestBuild build(cruise(/*feature=*/1, /*hook=*/1));
   EXPECT_EQ(build.descriptor()["skippedSubsystems"], json::parse(R"([{"path": "cruise/speed filter", "reason": 14}])"));
