@@ -111,11 +111,19 @@ void checkNamingRules(const Node& section) {
   }
 }
 
+/// An accelerated simulation runs the model's generated code, so its compile is one for code generation.
+void checkAcceleration(const Node& section, const VQCompBD& compiled) {
+  const std::optional<Node> setting = section.find("acceleration");
+  if (setting && compiled.compileSupportsAcceleration() && !compiled.isCompiledForCodeGen())
+    setting->fail("an accelerated compile is one for code generation: \"codeGenCompile\" is false");
+}
+
 void loadSettings(Reader& reader, const Node& section) {
   readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
   checkBannerTemplate(section, "headerBannerTemplate", reader.model().getKVTHdrFileBannerTemplate());
   checkBannerTemplate(section, "sourceBannerTemplate", reader.model().getKVTSrcFileBannerTemplate());
   checkNamingRules(section);
+  checkAcceleration(section, *reader.model().getCompBd());
 
   // A top model and the models that it references share their code.
   nlohmann::json shared = section.json();

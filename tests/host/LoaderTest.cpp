@@ -93,6 +93,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.settings.classInterface.ArgSpecData[1].PortNum: the model has no such root port"},
       {R"("settings": {"inputsFeedDerivatives": [0, 1]}, "blocks": [{"name": "u", "type": "Inport"}])",
        "$.settings.inputsFeedDerivatives: the model has 1 root ports of this direction, not 2"},
+      {R"("settings": {"acceleration": true, "codeGenCompile": false}, "blocks": [{"name": "u", "type": "Inport"}])",
+       "$.settings.acceleration: an accelerated compile is one for code generation: \"codeGenCompile\" is false"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}])",
        "$.blocks[0].outputs[0].dims: a size that is not known needs an unbounded one beside it"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
