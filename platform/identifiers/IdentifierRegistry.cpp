@@ -75,7 +75,7 @@ private:
   }
 
   bool mayShare(const std::string& identifier) const {
-    if (vqcg_identifiers::isCKeyword(identifier))
+    if (vqcg_identifiers::isCKeyword(identifier) || request_.isDistinct)
       return false;
     if (request_.isDuplicableElement)
       return nameSpace_.isDuplicableElement(identifier);

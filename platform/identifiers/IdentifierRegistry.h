@@ -13,7 +13,7 @@ class VQRootBD;
 
 /// Expands the request's rule, cuts the result to its length limit, mangles it if it is taken, and enters it in the
 /// name space. A rule of the request's own without `$M` asks for exactly its text, which only two exported names of
-/// different origin may not share.
+/// different origin may not share, and a distinct datum shares with nothing.
 std::string registerId(const VQCompBD* cbd, const SFSConfig& request);
 
 /// Names registered in a scope are forgotten when it ends. An isolated scope does not see the enclosing ones.

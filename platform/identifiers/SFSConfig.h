@@ -87,6 +87,9 @@ struct SFSConfig {
   /// An element of a group whose data may duplicate identifiers: its name is shared only with other such elements,
   /// and mangled if anything else has it. It narrows `noMangle`.
   bool isDuplicableElement = false;
+  /// The name stands for a datum of its own, which shares it with nothing: a name that anything has already is
+  /// mangled, whatever the rule and whoever asked for it before.
+  bool isDistinct = false;
   SFSScopeKind scopeKind = SFSScopeKind::Local;
   const ZVBCG::MdlInfoRecordIFace* mdlInfo = nullptr;
   /// The block being named, which becomes the identifier's owner.

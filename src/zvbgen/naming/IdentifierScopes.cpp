@@ -130,6 +130,8 @@ std::string registerUnstructuredVarGroupElement(const VQCompBD* cbd, std::string
       registerId(cbd, {.isFixed = allowsDuplicate,
                        .noMangle = allowsDuplicate,
                        .isDuplicableElement = allowsDuplicate,
+                       // Two elements that may not duplicate a name are two globals, however alike their requests.
+                       .isDistinct = !allowsDuplicate,
                        .scopeKind = SFSScopeKind::Global,
                        .mdlInfo = createMdlInfo(bd, createRegMdlInfo(MDLINFO_GENERATED_ID, name)),
                        .kind = rule.empty() ? SFS_GLOBAL_VAR : SFS_CUSTOM_RULE,

@@ -171,6 +171,34 @@ TEST_F(IdentifierRegistryTest, ANameThatMayNotBeMangledIsSharedAndAnElementAllow
   EXPECT_EQ(registerId(build_.compiled(), request(Asks::Element, "while")), mangled("while"));
 }
 
+TEST_F(IdentifierRegistryTest, AnExportedNameOfOneOriginIsGivenAgainButADistinctDatumSharesWithNothing) {
+  const VQCompBD* cbd = build_.compiled();
+  const ZVBCG::MdlInfoRecordIFace* exported =
+      createMdlInfo(build_.model(), createRegMdlInfo(MDLINFO_GENERATED_ID, "grp"), /*isExported=*/true);
+  const auto request = [&](std::string_view name, std::string_view source, bool isDistinct) -> SFSConfig {
+    return {.isDistinct = isDistinct,
+            .scopeKind = SFSScopeKind::Global,
+            .mdlInfo = exported,
+            .kind = SFS_CUSTOM_RULE,
+            .name = name,
+            .rule = "$N",
+            .mangleSource = std::string(source)};
+  };
+  const auto mangled = [](std::string_view name, std::string_view source) {
+    return std::string(name) + "_" + vqcg_identifiers::makeMangle(source, 1);
+  };
+  // Under a rule without a mangle, the origin that asks again gets its name again, and another one a mangle.
+  EXPECT_EQ(registerId(cbd, request("speed", "speed", false)), "speed");
+  EXPECT_EQ(registerId(cbd, request("speed", "speed", false)), "speed");
+  EXPECT_EQ(registerId(cbd, request("speed", "other", false)), mangled("speed", "other"));
+
+  // A distinct datum takes a mangle for a name that a request just like its own has, or that a user claimed.
+  EXPECT_EQ(registerId(cbd, request("rate", "rate", true)), "rate");
+  EXPECT_EQ(registerId(cbd, request("rate", "rate", true)), mangled("rate", "rate"));
+  ASSERT_EQ(refusalOf(vqAddInfoToMdlInfos(build_.model(), "gain", MDLINFO_STATE, "m/d1", /*isReported=*/false)).id, "");
+  EXPECT_EQ(registerId(cbd, request("gain", "gain", true)), mangled("gain", "gain"));
+}
+
 TEST_F(IdentifierRegistryTest, ScopesForgetTheirLocalNames) {
   const VQRootBD* bd = build_.model();
   {

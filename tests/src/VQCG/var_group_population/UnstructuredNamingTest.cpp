@@ -71,24 +71,32 @@ TEST(UnstructuredNaming, TakesPrefixRuleAndOverrideFromTheGroup) {
   }
 }
 
-TEST(UnstructuredNaming, AnElementAllowedDuplicatesIsRegisteredAsItStands) {
+TEST(UnstructuredNaming, AnElementAllowedDuplicatesSharesItsNameAsItStandsAndAnyOtherTakesAMangle) {
   // Without a rule an element takes the rule of global variables, $R$N$M; one allowed duplicates is registered with
-  // its name unchanged, under any rule.
+  // its name unchanged, under any rule, and a second such element of that name shares it. An element not allowed
+  // duplicates is a global of its own: asked for a second time, even under the rule $N and with the same mangle
+  // source, its name and the prefix of its group, the name is taken and the second one takes the shortest mangle.
   const TestBuild build(kGroups, Phase::VarGroupsMade);
   const VQCG::UnstructuredVarGroupVarRegistration registrar(build.compiled());
+  const auto mangled = [](std::string_view name) {
+    return fmt::format("{}_{}", name, vqcg_identifiers::makeMangle(fmt::format("{}abc", name), 1));
+  };
   const struct {
     std::string name;
     bool allowsDuplicate;
     std::string rule;
     std::string expected;
+    std::string second;
   } kCases[] = {
-      {"x", false, "", "m_x"},
-      {"w", true, "", "w"},
-      {"v", false, "$N", "v"},
-      {"t", true, "$N", "t"},
+      {"x", false, "", "m_x", "m_" + mangled("x")},
+      {"w", true, "", "w", "w"},
+      {"v", false, "$N", "v", mangled("v")},
+      {"t", true, "$N", "t", "t"},
   };
-  for (const auto& [name, allowsDuplicate, rule, expected] : kCases)
+  for (const auto& [name, allowsDuplicate, rule, expected, second] : kCases) {
     EXPECT_EQ(registrar.registerVar(name, "abc", allowsDuplicate, rule), expected) << name;
+    EXPECT_EQ(registrar.registerVar(name, "abc", allowsDuplicate, rule), second) << name;
+  }
 }
 
 /// An IR context that overrides none of the answers that the owner of a context may give.
@@ -153,27 +161,35 @@ TEST(UnstructuredNaming, LetsDataOfAReusableClassOfTheDictionaryShareOneName) {
   // neither the model's name nor a mangle. The name of the structure of outputs, m_Y, and a keyword of C are no
   // names to share: the states share one mangled by the registry. The mangle of an element comes from its name
   // followed by the prefix of its group, the name of the class. A mangle of one character is the shortest; the second
-  // state of a name that may not be shared takes a longer one.
-  const auto mangled = [](std::string_view name, int length) {
-    return fmt::format("{}_{}", name, vqcg_identifiers::makeMangle(fmt::format("{}Reused", name), length));
+  // state of a name that may not be shared takes a longer one. Two states that may not share a name are two globals:
+  // the second takes a mangle, though both ask for the same name with the same mangle source. So do the states of the
+  // migrated built-in class, which is never reusable; its group is named after the built-in class, _ExportedGlobal.
+  const auto mangled = [](std::string_view name, int length, std::string_view prefix = "Reused") {
+    return fmt::format("{}_{}", name, vqcg_identifiers::makeMangle(fmt::format("{}{}", name, prefix), length));
   };
+  using enum ClassKind;
   const struct {
+    ClassKind kind;
     std::string_view name;
     bool isReusable;
     bool allowsDuplicates;
     std::string first;
     std::string second;
   } kCases[] = {
-      {"rd_state", true, true, "rd_state", "rd_state"},
-      {"m_Y", false, true, mangled("m_Y", 1), mangled("m_Y", 2)},
-      {"m_Y", true, false, mangled("m_Y", 1), mangled("m_Y", 2)},
-      {"m_Y", true, true, mangled("m_Y", 1), mangled("m_Y", 1)},
-      {"int", true, true, mangled("int", 1), mangled("int", 1)},
+      {Dictionary, "rd_state", true, true, "rd_state", "rd_state"},
+      {Dictionary, "rd_state", false, true, "rd_state", mangled("rd_state", 1)},
+      {Dictionary, "rd_state", true, false, "rd_state", mangled("rd_state", 1)},
+      {Dictionary, "m_Y", false, true, mangled("m_Y", 1), mangled("m_Y", 2)},
+      {Dictionary, "m_Y", true, false, mangled("m_Y", 1), mangled("m_Y", 2)},
+      {Dictionary, "m_Y", true, true, mangled("m_Y", 1), mangled("m_Y", 1)},
+      {Dictionary, "int", true, true, mangled("int", 1), mangled("int", 1)},
+      {MigratedBuiltIn, "rd_state", true, true, "rd_state", mangled("rd_state", 1, "_ExportedGlobal")},
+      {MigratedBuiltIn, "rd_state", false, false, "rd_state", mangled("rd_state", 1, "_ExportedGlobal")},
   };
-  for (const auto& [name, isReusable, allowsDuplicates, first, second] : kCases) {
-    SCOPED_TRACE(fmt::format("{}: reusable {}, duplicates {}", name, isReusable, allowsDuplicates));
-    const TestBuild build(reusedStates(name, ClassKind::Dictionary, isReusable, allowsDuplicates),
-                          Phase::VarGroupsMade);
+  for (const auto& [kind, name, isReusable, allowsDuplicates, first, second] : kCases) {
+    SCOPED_TRACE(fmt::format("{} of kind {}: reusable {}, duplicates {}", name, static_cast<int>(kind), isReusable,
+                             allowsDuplicates));
+    const TestBuild build(reusedStates(name, kind, isReusable, allowsDuplicates), Phase::VarGroupsMade);
     EXPECT_EQ(stateName(build, "d1"), first);
     EXPECT_EQ(stateName(build, "d2"), second);
   }
