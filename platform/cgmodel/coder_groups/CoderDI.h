@@ -186,7 +186,7 @@ bool isAccessSpecialCaseParamByMacro(const CoderDI*);
 class CanPrmArgDef;
 
 /// The interface of an element, made on first use and kept for the build; never null. The signal of an Outport block is
-/// the one at its input.
+/// the one at its input; a subsystem's Outport that the whole of one output feeds shares that output's interface.
 ZVB_CORE::CoderDI* GetCoderDIForSignal(const VQBlock*, int port);
 ZVB_CORE::CoderDI* GetCoderDIForDWork(const VQBlock*, int dwork);
 ZVB_CORE::CoderDI* GetCoderDIForParam(const VQRootBD*, const vqParam*);

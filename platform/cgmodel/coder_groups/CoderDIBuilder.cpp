@@ -8,6 +8,7 @@
 #include "clients/dictionary/StoragePackages.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
+#include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/CanonicalPrm.h"
@@ -364,6 +365,11 @@ VQCG::CoderDataGroup* defaultGroupOf(const VQRootBD* model, CodeSpecifications::
 } // namespace ZVB_CORE
 
 ZVB_CORE::CoderDI* GetCoderDIForSignal(const VQBlock* block, int index) {
+  // A subsystem's Outport passes on the signal of the block that computes it, whole.
+  if (block->getBlockType() == VQ_OUTPORT_BLOCK && !IS_ROOT_OUTPORT_BLOCK(block))
+    if (const VqeActSrcs sources = vqeGetBoundedSrcs(block, 0);
+        sources.size() == 1 && sources.front().doesRegionMapFullyToPort())
+      return GetCoderDIForSignal(sources.front().getBlock(), sources.front().getPort());
   const bool endsSignal =
       block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
   const vqPort* port = endsSignal ? block->getInputPort(0) : block->getOutputPort(index);

@@ -43,6 +43,27 @@ TEST(AccessFunctionInstanceHandle, IsRegisteredForRootPortsInCodeBuildsUnlessThe
   }
 }
 
+// A subsystem's Outport passes on the signal of the block that feeds it, with that signal's access functions; these
+// learn the instance where the signal's variable is made.
+TEST(AccessFunctionInstanceHandle, IsRegisteredForASignalThatASubsystemOutputs) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
+      "implementations": {"Any": {"type": "AccessMethod"}},
+      "accessMethod": {"accessInterface": "None", "accessMode": "Value", "getNamingRule": "get_$N",
+                       "setNamingRule": "set_$N"}}]},
+    "codeMapping": {"signals": [{"block": "s/g", "storageClass": "gs"}]},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                        Phase::VarGroupsMade);
+  const ZVB_CORE::CoderDI* gain = GetCoderDIForSignal(build.block("s/g"), 0);
+  EXPECT_EQ(GetCoderDIForSignal(build.block("s/out"), 0), gain);
+  EXPECT_EQ(functionsOf(gain).getInstanceHandle(),
+            build.model()->getZVBContext()->getInstanceHandleVarForAccessFunctions());
+}
+
 TEST(AccessFunctionInstanceHandle, IsNotRegisteredForParametersReadThroughAPointer) {
   for (const auto& [mode, isRegistered] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
     SCOPED_TRACE(mode);
