@@ -201,6 +201,22 @@ TEST(ExternalInputs, OfTheModelsDefaultStorageLiveInTheGroupOfThatDefault) {
     EXPECT_EQ(record.has("VarGroupIdx"), isInGroup);
     EXPECT_EQ(record.has("StorageClass"), !isInGroup);
   }
+
+  // A default of a dictionary class holds the input in the group in every build; only an input mapped to the class
+  // itself is said to be specified so, against the inputs' default of "0".
+  TestBuild dictionary(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code"},
+    "dictionary": {"storageClasses": [{"name": "Measured", "uuid": "meas"}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "meas"}},
+                    "signals": [{"block": "u", "storageClass": "Model default"}, {"block": "v", "storageClass": "meas"}]},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "v", "type": "Inport"},
+      {"name": "s", "type": "Sum", "inputs": ["u", "v"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  for (const int index : {0, 1}) {
+    const Record& record = input(dictionary, index);
+    EXPECT_TRUE(record.has("VarGroupIdx")) << index;
+    EXPECT_FALSE(record.has("StorageClass")) << index;
+  }
+  EXPECT_FALSE(input(dictionary, 0).has("IsSpecifiedAsNewStorageClass"));
+  EXPECT_EQ(input(dictionary, 1)["IsSpecifiedAsNewStorageClass"], "1");
 }
 
 TEST(ExternalInputs, PutLargeInitialValuesInTheTableOfDataReferences) {
