@@ -175,6 +175,14 @@ const mapping::CppMapping& VqCppMappingClient::getClassSettings() const {
   return isActive() ? *mapping::modelMappings().cpp : defaults;
 }
 
+mapping::MemberAccess VqCppMappingClient::getPortAccess(const VQRootBD* model, bool isInport) const {
+  if (isActive())
+    return isInport ? getClassSettings().inports : getClassSettings().outports;
+  constexpr std::string_view kMethods[] = {"None", "Method", "Inlined method", "Structure-based method",
+                                           "Inlined structure-based method"};
+  return {.method = std::string(kMethods[static_cast<int>(model->getClassPortAccess())]), .visibility = "public"};
+}
+
 std::string VqCppMappingClient::getClassName(const VQRootBD* model) const {
   const std::string& name = getClassSettings().className;
   return name.empty() ? model->getName() : name;

@@ -109,6 +109,8 @@ public:
 
   /// The arguments of the step method or, where it has none, one specification for each root port.
   std::vector<ArgSpec> getPortSpecs(const VQRootBD*) const;
+  /// How the class offers its root inputs or outputs; for a model without a C++ mapping, as its settings say.
+  mapping::MemberAccess getPortAccess(const VQRootBD*, bool isInport) const;
   /// Whether the mapping lets the class have methods that reach its root ports.
   bool hasPortAccessMethods(const VQRootBD*) const { return getClassSettings().portAccessMethods; }
   bool isStructAccessedThroughFunctions(std::string_view typeName) const;

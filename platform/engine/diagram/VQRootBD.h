@@ -53,6 +53,10 @@ VQ_ENUM_KEYS(RateTransitionCodeFormat, Inline, Function)
 enum class SimulationMode { Normal = 0, Accelerator = 1, RapidAccelerator = 2, External = 3, SIL = 4, PIL = 5 };
 VQ_ENUM_KEYS(SimulationMode, Normal, Accelerator, RapidAccelerator, External, SIL, PIL)
 
+/// How the class of a model reaches its root inputs and outputs.
+enum class ClassPortAccess { None, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod };
+VQ_ENUM_KEYS(ClassPortAccess, None, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod)
+
 class VQRootBD {
 public:
   explicit VQRootBD(std::string name);

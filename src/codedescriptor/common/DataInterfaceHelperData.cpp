@@ -171,8 +171,8 @@ void populateCppEncapInfo(CppEncapConfig& config, const VQCompBD& compBD, const 
     config.terminateMethodName = "terminate";
 
   const mapping::CppMapping& members = client.getClassSettings();
-  config.inports = describeDataAccess(members.inports);
-  config.outports = describeDataAccess(members.outports);
+  config.inports = describeDataAccess(client.getPortAccess(&rootBD, /*isInport=*/true));
+  config.outports = describeDataAccess(client.getPortAccess(&rootBD, /*isInport=*/false));
   config.parameters = describeDataAccess(members.parameters);
   config.internalData = describeDataAccess(members.internalData);
   config.dataStores = describeDataAccess(members.dataStores);

@@ -185,6 +185,29 @@ TEST(ModelClass, AMappingWithMethodsPerPortGivesEachPortItsSetterOrGetter) {
   EXPECT_EQ((*pointer)["baseType"]["ref"], "Double const real_T");
 }
 
+// Without a C++ mapping the class interface names the ports that get methods, and each takes the slot of its port.
+TEST(ModelClass, AClassInterfaceWithoutMappingGivesThePortsItNamesTheirSettersAndGetters) {
+  const auto methodsOf = [](std::string_view access) {
+    TestBuild build(cppClass(fmt::format(
+        R"("settings": {{"classPortAccess": "{}", "classInterface": {{"class": "ZVB.ModelCPPDefaultClass",
+            "FunctionName": "step", "ModelClassName": "Ctl", "ClassNamespace": "", "ArgSpecData": [{}, {}]}}}})",
+        access, argument("Value", "Inport", 1, "m", "none", "Measured"),
+        argument("Value", "Outport", 0, "c", "none", "Command"))));
+    return build.descriptor();
+  };
+  const json descriptor = methodsOf("Method");
+  const json methods = classTypeOf(descriptor)["methods"];
+  EXPECT_THAT(memberNamesOf(methods),
+              testing::ElementsAre("step", "setMeasured", "getCommand", "initialize", "terminate", "Ctl"));
+  EXPECT_THAT(memberNamesOf(methods[1]["arguments"]), testing::ElementsAre("localArgInput2"));
+  EXPECT_EQ(descriptor["inports"][1]["implementation"]["setMethod"], "setMeasured");
+  EXPECT_EQ(descriptor["inports"][0]["implementation"].value("setMethod", ""), "");
+  EXPECT_EQ(descriptor["outports"][0]["implementation"]["getMethod"], "getCommand");
+
+  EXPECT_THAT(memberNamesOf(classTypeOf(methodsOf("None"))["methods"]),
+              testing::ElementsAre("step", "initialize", "terminate", "Ctl"));
+}
+
 TEST(ModelClass, AMappingWithoutPortAccessGivesNoSettersOrGettersAndThePortsNoMethodNames) {
   TestBuild build(cppClass(R"("cppMapping": {"className": "Ctl", "portAccessMethods": false,
       "inports": {"method": "Method", "visibility": "public"},
