@@ -8,6 +8,9 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
 #include "numeric/DataObject.h"
 #include "support/Diagnostics.h"
 #include "vqcg_impl/identifiers/IdentifierScopes.h"
@@ -17,6 +20,8 @@
 #include "vqcg_impl/writer/DataReferences.h"
 #include "vqcg_impl/writer/Requirements.h"
 #include "vqcg_impl/writer/RunData.h"
+
+#include <set>
 
 namespace host {
 namespace {
@@ -43,6 +48,36 @@ void nameSeparateParameters(ZVBInfo& info) {
   }
 }
 
+/// The engine keeps one list of template values for each system and one call site for each subsystem.
+void checkRunTables(const Build& build, const ZVBInfo& info) {
+  const std::optional<Node> section = build.file().root().find("recordFile");
+  if (!section)
+    return;
+  std::set<int> systems;
+  for (const bdCompInfo* system : vqCGSysList(info.cbd))
+    systems.insert(system->getChildCallGraph()->getSystemIdx());
+
+  const std::vector<Node> lists = section->elementsOf("zvbDataLists");
+  std::set<int> listed;
+  for (std::size_t index = 0; index < lists.size(); ++index) {
+    const int system = info.zvbDataLists[index].system;
+    if (!systems.contains(system))
+      lists[index].at("system").fail("expected the index of a system of the model");
+    if (!listed.insert(system).second)
+      lists[index].at("system").fail("the system has its values listed already");
+  }
+
+  const std::vector<Node> sites = section->elementsOf("graphCallSites");
+  std::set<const VQBlock*> called;
+  for (std::size_t index = 0; index < sites.size(); ++index) {
+    const VQBlock* subsystem = info.graphCallSites[index].subsystem;
+    if (!subsystem->asSubsystem())
+      sites[index].at("subsystem").fail("expected a subsystem");
+    if (!called.insert(subsystem).second)
+      sites[index].at("subsystem").fail("the subsystem has its call site listed already");
+  }
+}
+
 } // namespace
 
 RecordRun::RecordRun(const Build& build) {
@@ -55,6 +90,7 @@ RecordRun::RecordRun(const Build& build) {
   info.requirementsInCode = info.bd->getReqsInCode();
   info.exportedIdFlag = info.cbd->getCompIsExportFcnDiagram();
   build.read("recordFile", info);
+  checkRunTables(build, info);
   info.bd->setZVBInfo(&info);
 }
 

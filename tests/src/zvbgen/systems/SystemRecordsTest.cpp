@@ -9,6 +9,7 @@
 #include "ir/Printer.h"
 #include "ir_context/modules/SystemFcnEnum.h"
 #include "ir_context/types/ZVBTypeContext.h"
+#include "load/Node.h"
 #include "support/TestBuild.h"
 
 #include <array>
@@ -235,6 +236,42 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
       values.push_back(value);
   EXPECT_THAT(values, testing::ElementsAre("2.0", R"("near")"));
   EXPECT_EQ(model.find("System", "SystemIdx", "1").child("EmptySubsysInfo")["NumZVBdatas"], "0");
+}
+
+TEST(SystemRecords, TheEnginesTablesOfTheRunHoldOneEntryForEachSystemAndEachSubsystem) {
+  // A subsystem with a function of its own and the root: systems 0 and 1, and no system 2.
+  const auto errorOf = [](std::string_view tables) -> std::string {
+    try {
+      const TestBuild build(fmt::format(R"("recordFile": {{{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+          {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"],
+           "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+          {{"name": "g", "type": "Gain", "inputs": ["s"]}}, {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                                        tables));
+      return "";
+    } catch (const host::ModelError& error) {
+      return error.what();
+    }
+  };
+  const struct {
+    std::string_view tables;
+    std::string_view error;
+  } cases[] = {
+      {R"("zvbDataLists": [{"system": 1, "values": [1]}], "graphCallSites": [{"subsystem": "s", "system": 1, "block": 1}])",
+       ""},
+      {R"("zvbDataLists": [{"system": 2, "values": [1]}])",
+       "$.recordFile.zvbDataLists[0].system: expected the index of a system of the model"},
+      {R"("zvbDataLists": [{"system": 0, "values": [1]}, {"system": 0, "values": [2]}])",
+       "$.recordFile.zvbDataLists[1].system: the system has its values listed already"},
+      {R"("graphCallSites": [{"subsystem": "g", "system": 1, "block": 2}])",
+       "$.recordFile.graphCallSites[0].subsystem: expected a subsystem"},
+      {R"("graphCallSites": [{"subsystem": "s", "system": 1, "block": 1}, {"subsystem": "s", "system": 0, "block": 0}])",
+       "$.recordFile.graphCallSites[1].subsystem: the subsystem has its call site listed already"},
+  };
+  for (const auto& [tables, error] : cases)
+    if (error.empty())
+      EXPECT_EQ(errorOf(tables), "") << tables;
+    else
+      EXPECT_THAT(errorOf(tables), testing::HasSubstr(std::string(error))) << tables;
 }
 
 /// A model whose reusable subsystem r is called once inside each holder; a holder's variant condition is the
