@@ -265,6 +265,26 @@ void checkSubsystemPortKinds(const Node& description, const SubsystemBlock& subs
     check(node, *subsystem.getOutputPort(index++), PortKind::Data);
 }
 
+/// A block's state port is one of its outputs: no input reads a state as its kind.
+void checkPlainInputKinds(const Node& description, const VQBlock& block) {
+  int index = 0;
+  for (const Node& node : description.elementsOf("inputs"))
+    if (block.getInputPort(index++)->getKind() == PortKind::State)
+      node.at("kind").fail("a state port is an output of its block");
+}
+
+/// Each breakpoint that comes through an input names one of the block's inputs; -1 names none.
+void checkBreakpointPorts(const Node& description, const VQBlock& block) {
+  const std::optional<Node> lookup = description.find("lookup");
+  if (!lookup || !lookup->isObject())
+    return;
+  const std::vector<Node> ports = lookup->elementsOf("breakpointPorts");
+  for (std::size_t dimension = 0; dimension < ports.size(); ++dimension)
+    if (const int port = block.getLookupDialog().breakpointPorts[dimension];
+        port < -1 || port >= block.getGrNumInputPorts())
+      ports[dimension].fail(fmt::format("the block has no input {}", port));
+}
+
 /// The work vector that holds an output is one of its block's.
 void checkHeldOutputs(const Node& description, const VQBlock& block) {
   int index = 0;
@@ -334,6 +354,9 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   loadPortFacts(reader, description, block);
   if (const SubsystemBlock* subsystem = block.asSubsystem())
     checkSubsystemPortKinds(description, *subsystem);
+  else
+    checkPlainInputKinds(description, block);
+  checkBreakpointPorts(description, block);
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);
   loadBlockTemplate(reader, description, block);

@@ -87,7 +87,9 @@ private:
       const bool isData = port < numData;
       writer_.wrElementStart(isData ? "DataInputPort" : "ControlInputPort");
       VQCG::WriteInputPortSignalSrc(&wrInfo_, block, port);
-      if (isData)
+      // The kind and rates of a control input are those of a subsystem's control port block; another block's
+      // control input, such as a reset port that stands for a parameter, has the fields of a data input.
+      if (isData || block->getBlockType() != VQ_SUBSYSTEM_BLOCK)
         WriteDataInputPortInfo(&info_, block, port);
       else
         WriteControlInputPortInfo(&info_, block, port);

@@ -204,13 +204,17 @@ std::string_view controlPortKind(const VQBlock* portBlock, const vqPort* input) 
   VQ_UNREACHABLE("a control input");
 }
 
-/// The task of each element of a control input: those that its port block lists, else the input's own for all.
+/// The task of each element of a control input: those that its port block lists, else the input's own for all. The
+/// input of a subsystem that runs at several rates shares the subsystem's composite rate, which is no task: its
+/// elements then run at the rate of the port block that stands for it.
 std::vector<int> controlPortTids(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
   if (portBlock && !portBlock->getElementTids().empty()) {
     VQ_ASSERT_MSG(vq::count(portBlock->getElementTids()) == width, "pWidth == portBlk->getNumTids()");
     return portBlock->getElementTids();
   }
   const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
+  if (rate && rate->isComposite() && portBlock)
+    rate = portBlock->getBlockRate();
   return std::vector<int>(static_cast<std::size_t>(std::max(width, 1)), rate ? rate->tid() : CONSTANT_TID);
 }
 

@@ -27,6 +27,9 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
        R"({"triggeredBy": 1})"},
       {R"("type": "TriggerPort")", "SignalSrcTID [triggered@4]", R"({"triggeredBy": 1})"},
       {R"("type": "ResetPort")", "Type \"reset\"\nSignalSrcTID [1@4]"},
+      // A subsystem whose blocks run at two rates runs at both, which is no task: the elements run at the rate of
+      // the port block.
+      {R"("type": "EnablePort", "rate": 0)", "SignalSrcTID [0@4]"},
   };
   for (const auto& [portBlock, text, rate] : cases) {
     const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
@@ -42,6 +45,38 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
         writtenText(build, [&](ZVBInfo& info) { WriteControlInputPortInfo(&info, build.block("sub"), 1); });
     EXPECT_THAT(written, testing::HasSubstr(text)) << portBlock;
   }
+}
+
+/// A rate-grouped callable function whose blocks run at two rates, called by a caller at the root.
+TEST(ControlInputPorts, OfAFunctionThatRunsAtTwoRatesRunAtTheRateOfTheirPortBlock) {
+  TestBuild build(R"({"name": "m", "tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall", "callableFunction": true,
+       "callableFunctionName": "f", "callableFunctionIsGlobal": true, "callableFunctionIsRateGrouped": true,
+       "rate": 1, "blocks": [{"name": "a", "type": "ArgIn"}, {"name": "t", "type": "TriggerPort", "outputs": []},
+         {"name": "g", "type": "Gain", "inputs": ["a"]},
+         {"name": "fast", "type": "Gain", "inputs": ["a"], "rate": 0},
+         {"name": "o", "type": "ArgOut", "inputs": ["g"]}, {"name": "o2", "type": "ArgOut", "inputs": ["fast"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"], "outputs": [{}, {}]},
+      {"name": "y", "type": "Outport", "inputs": ["call"]}]})");
+  const Record& input = build.records().find("Block", "Name", "<Root>/f").child("ControlInputPort");
+  EXPECT_EQ(input["Type"], "trigger");
+  EXPECT_EQ(input["SignalSrcTID"], "[1]");
+}
+
+/// Only a subsystem's control input names its kind and the tasks of its elements; another block's, such as a reset
+/// port that stands for a parameter, is described as a data input is.
+TEST(ControlInputPorts, OfABlockOtherThanASubsystemAreDescribedAsDataInputs) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "e", "type": "Inport"},
+      {"name": "r", "type": "Gain", "inputs": ["u", {"block": "e", "kind": "Reset"}], "controlParameterPorts": true},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}])");
+  const Record& block = build.records().find("Block", "Name", "<Root>/r");
+  EXPECT_EQ(block.integer("NumDataInputPorts"), 1);
+  EXPECT_EQ(block.integer("NumControlInputPorts"), 1);
+  const Record& input = block.child("ControlInputPort");
+  EXPECT_FALSE(input.has("Type"));
+  EXPECT_FALSE(input.has("SignalSrcTID"));
 }
 
 TEST(DataPorts, NameTheSystemTheyCallTheirBufferAndTheirMixedFrames) {
