@@ -178,8 +178,8 @@ const mapping::CppMapping& VqCppMappingClient::getClassSettings() const {
 mapping::MemberAccess VqCppMappingClient::getPortAccess(const VQRootBD* model, bool isInport) const {
   if (isActive())
     return isInport ? getClassSettings().inports : getClassSettings().outports;
-  constexpr std::string_view kMethods[] = {"None", "Method", "Inlined method", "Structure-based method",
-                                           "Inlined structure-based method"};
+  constexpr std::string_view kMethods[] = {
+      "None", "Auto", "Method", "Inlined method", "Structure-based method", "Inlined structure-based method"};
   return {.method = std::string(kMethods[static_cast<int>(model->getClassPortAccess())]), .visibility = "public"};
 }
 

@@ -54,8 +54,8 @@ enum class SimulationMode { Normal = 0, Accelerator = 1, RapidAccelerator = 2, E
 VQ_ENUM_KEYS(SimulationMode, Normal, Accelerator, RapidAccelerator, External, SIL, PIL)
 
 /// How the class of a model reaches its root inputs and outputs.
-enum class ClassPortAccess { None, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod };
-VQ_ENUM_KEYS(ClassPortAccess, None, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod)
+enum class ClassPortAccess { None, Auto, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod };
+VQ_ENUM_KEYS(ClassPortAccess, None, Auto, Method, InlinedMethod, StructureBasedMethod, InlinedStructureBasedMethod)
 
 class VQRootBD {
 public:

@@ -206,6 +206,9 @@ TEST(ModelClass, AClassInterfaceWithoutMappingGivesThePortsItNamesTheirSettersAn
 
   EXPECT_THAT(memberNamesOf(classTypeOf(methodsOf("None"))["methods"]),
               testing::ElementsAre("step", "initialize", "terminate", "Ctl"));
+  // "Auto" is an access by individual methods too, not by structure.
+  EXPECT_THAT(memberNamesOf(classTypeOf(methodsOf("Auto"))["methods"]),
+              testing::ElementsAre("step", "setMeasured", "getCommand", "initialize", "terminate", "Ctl"));
 }
 
 TEST(ModelClass, AMappingWithoutPortAccessGivesNoSettersOrGettersAndThePortsNoMethodNames) {
