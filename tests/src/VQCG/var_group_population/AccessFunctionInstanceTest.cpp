@@ -64,6 +64,33 @@ TEST(AccessFunctionInstanceHandle, IsRegisteredForASignalThatASubsystemOutputs) 
             build.model()->getZVBContext()->getInstanceHandleVarForAccessFunctions());
 }
 
+// An Outport that a part of one output feeds, or several outputs, or a root Outport, keeps the interface of its own
+// input.
+TEST(AccessFunctionInstanceHandle, AnOutportNotFedWholeByOneSubsystemOutputKeepsItsOwnInterface) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport", "outputs": [{"dims": [4]}]},
+        {"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [4]}]},
+        {"name": "h", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [4]}]},
+        {"name": "cut", "type": "Demux", "virtual": true, "inputs": ["g"], "outputs": [{"dims": [2]}, {"dims": [2]}]},
+        {"name": "both", "type": "Mux", "virtual": true, "inputs": ["g", "h"], "outputs": [{"dims": [8]}]},
+        {"name": "whole", "type": "Outport", "inputs": ["g"]},
+        {"name": "part", "type": "Outport", "inputs": [{"block": "cut", "port": 1}]},
+        {"name": "several", "type": "Outport", "inputs": ["both"]}]},
+      {"name": "k", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4]}]},
+      {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  const ZVB_CORE::CoderDI* gain = GetCoderDIForSignal(build.block("s/g"), 0);
+  EXPECT_EQ(GetCoderDIForSignal(build.block("s/whole"), 0), gain);
+  for (const std::string_view outport : {"s/part", "s/several"}) {
+    SCOPED_TRACE(outport);
+    EXPECT_NE(GetCoderDIForSignal(build.block(outport), 0), gain);
+    EXPECT_NE(GetCoderDIForSignal(build.block(outport), 0), GetCoderDIForSignal(build.block("s/h"), 0));
+  }
+  EXPECT_NE(GetCoderDIForSignal(build.block("y"), 0), GetCoderDIForSignal(build.block("k"), 0));
+}
+
 TEST(AccessFunctionInstanceHandle, IsNotRegisteredForParametersReadThroughAPointer) {
   for (const auto& [mode, isRegistered] : {std::pair{"Value", true}, std::pair{"Pointer", false}}) {
     SCOPED_TRACE(mode);
