@@ -6,6 +6,7 @@
 #include "engine/layout/StructPadder.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
+#include "identifiers/NamingRule.h"
 #include "ir/Type.h"
 #include "ir/TypeFactory.h"
 #include "ir/Var.h"
@@ -747,6 +748,34 @@ TEST(ModelBlockInstance, GoesToTheParentsGroupThatHoldsTheReferencedModelsSelf) 
     EXPECT_EQ(holder->getCoderDataGroup()->getName(), host);
     EXPECT_EQ(instance->name(), name);
   }
+}
+
+// Two Model blocks in two instances of one reusable subsystem both name their instances after the first instance by
+// the child's rule. In a group that is no structure each instance is a global of its own: the second takes the
+// shortest mangle of its source, the first instance's name followed by the child self name.
+TEST(ModelBlockInstance, OfEachInstanceOfAReusedSubsystemInAGroupThatIsNoStructureIsAGlobalOfItsOwn) {
+  const auto reused = [](std::string_view system) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "ref", "type": "ModelReference", "inputs": ["in"],
+         "referencedModel": {{"name": "child", "rtmTypeName": "RT_MODEL_child_T"}}}},
+        {{"name": "out", "type": "Outport", "inputs": ["ref"]}}]}})",
+                       system);
+  };
+  const TestBuild build(
+      std::string(R"("coderGroups": {"groups": [{"name": "flat", "asStructure": "None"}], "referencedModels":
+          {"child": [{"name": "flat", "selfCategory": 4, "instanceNamingRule": "$N_inst"}]}}, )") +
+          multiInstance(R"({"name": "u", "type": "Inport"}, )" + reused("r1") + ", " + reused("r2") + R"(,
+            {"name": "y1", "type": "Outport", "inputs": ["r1"]}, {"name": "y2", "type": "Outport", "inputs": ["r2"]})"),
+      Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* first = context->getModelBlockInstanceVar(build.block("r1/ref"));
+  const CG::Var* second = context->getModelBlockInstanceVar(build.block("r2/ref"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->name(), "ref_inst");
+  EXPECT_EQ(second->name(), "ref_inst_" + vqcg_identifiers::makeMangle("refflat", 1));
+  EXPECT_EQ(context->GetVarGroupForCGVar(first), context->GetVarGroupForCGVar(second));
 }
 
 // Where the referenced model's self is nested in the parent's self, a Model block inside a For Each subsystem has its
