@@ -390,6 +390,52 @@ TEST(CodeForms, ACalledSystemInlinedIntoInstancesOfAReusableFunctionIsOneCopyPer
   }
 }
 
+// Two called systems of equal contents that one call of a generator runs are one function; inlined into the
+// instances of a reusable function, they are two copies at one place, which keep the order of the first instance.
+TEST(CodeForms, TwoEqualSystemsOfOneCallAreOneFunction) {
+  const auto instance = [](std::string_view name, std::string_view code) {
+    const auto called = [code](std::string_view called) {
+      return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "{}", "subsystemType": "FunctionCall",
+       "inputs": ["in", {{"sources": ["g"]}}], "blocks": [
+         {{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+         {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}})",
+                         called, code);
+    };
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "g", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}}, {}, {},
+      {{"name": "out1", "type": "Outport", "inputs": ["F"]}}, {{"name": "out2", "type": "Outport", "inputs": ["G"]}}]}})",
+                       name, called("F"), called("G"));
+  };
+  for (const std::string_view code : {"reusable", "inline"}) {
+    // Both outputs of each instance are used: a called system whose output nobody reads writes no argument.
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+      {{"name": "y0", "type": "Outport", "inputs": [{{"block": "R1", "port": 0}}]}},
+      {{"name": "y1", "type": "Outport", "inputs": [{{"block": "R1", "port": 1}}]}},
+      {{"name": "y2", "type": "Outport", "inputs": [{{"block": "R2", "port": 0}}]}},
+      {{"name": "y3", "type": "Outport", "inputs": [{{"block": "R2", "port": 1}}]}}])",
+                                      instance("R1", code), instance("R2", code)),
+                          Phase::Compiled);
+    const auto nodeOf = [&](std::string_view path) {
+      return build.subsystem(path)->GetSubsystemCompInfo()->getChildCallGraph();
+    };
+    EXPECT_EQ(nodeOf("R2")->getFirstInstance(), nodeOf("R1")) << code;
+    if (code == "reusable") {
+      EXPECT_EQ(codeOf(build, "R1/G"), ZVBSYS_REUSED_FCN);
+      for (const std::string_view path : {"R1/G", "R2/F", "R2/G"})
+        EXPECT_EQ(nodeOf(path)->getFirstInstance(), nodeOf("R1/F")) << path;
+      continue;
+    }
+    // Copies in one function get indices of their own; the k-th in the second instance is one of the k-th in the
+    // first.
+    EXPECT_EQ(codeOf(build, "R1/G"), ZVBSYS_INLINED);
+    EXPECT_NE(nodeOf("R1/G")->getSystemIdx(), nodeOf("R1/F")->getSystemIdx());
+    EXPECT_EQ(nodeOf("R2/F")->getFirstInstance(), nodeOf("R1/F"));
+    EXPECT_EQ(nodeOf("R2/G")->getFirstInstance(), nodeOf("R1/G"));
+    EXPECT_EQ(nodeOf("R2/G")->getSystemIdx(), nodeOf("R1/G")->getSystemIdx());
+  }
+}
+
 TEST(CodeForms, AFormThatTheModelCannotHoldIsRefused) {
   const auto inReusable = [](std::string_view facts = "") {
     return fmt::format(R"({{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
