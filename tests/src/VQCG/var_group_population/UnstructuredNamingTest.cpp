@@ -6,6 +6,7 @@
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "src/VQCG/coder_groups/CoderGroupsOf.h"
+#include "support/BareContext.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -99,17 +100,6 @@ TEST(UnstructuredNaming, AnElementAllowedDuplicatesSharesItsNameAsItStandsAndAny
   }
 }
 
-/// An IR context that overrides none of the answers that the owner of a context may give.
-class DefaultContext final : public ZVBCG::ZVBContext {
-public:
-  using ZVBContext::ZVBContext;
-  std::string getBlockName(const VQBlock* block) const override { return block->getName(); }
-  void beginRecord(std::string_view) override {}
-  void endRecord() override {}
-  void writeTextField(std::string_view, std::string_view) override {}
-  void writeIntField(std::string_view, int) override {}
-};
-
 TEST(UnstructuredNaming, AllowsDuplicatesOnlyForReusableDataWhereTheBuildsContextSaysSo) {
   const TestBuild build(patched(kGroups, R"("irContext": {"duplicateIdsInReusableGroups": true})"), Phase::Compiled);
   const RecordingRegistrar registrar;
@@ -120,7 +110,7 @@ TEST(UnstructuredNaming, AllowsDuplicatesOnlyForReusableDataWhereTheBuildsContex
   EXPECT_EQ(namer.registerName(registrar, build.compiled(), false), "base|abc|unique|");
 
   // A context that leaves the answer to its base allows none, whatever the model says.
-  DefaultContext bare(build.model());
+  BareContext bare(build.model());
   build.read("irContext", static_cast<ZVBCG::ZVBContext&>(bare));
   ASSERT_TRUE(bare.duplicatesIdsInReusableGroups());
   EXPECT_FALSE(bare.allowDuplicateIdForReusableCoderGroup("base", own, true));

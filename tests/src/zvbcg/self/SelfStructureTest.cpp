@@ -41,6 +41,15 @@ constexpr std::string_view kDelay = R"(
    "dworks": [{"name": "DSTATE", "state": true}]},
   {"name": "y", "type": "Outport", "inputs": ["d"]})";
 
+/// The var group that a call-graph node holds for the model's coder group of that name, or null.
+ZVBCG::ZVBCGVarGroup* groupHeldBy(const TestBuild& build, const VqFcnCallMgr::VqCallGraphNode* node,
+                                  std::string_view name) {
+  const VQCG::CoderDataGroup* group =
+      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup(std::string(name));
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  return group ? context->getVarGroup(context->getCoderGroupVarGroupIdx(node, group)) : nullptr;
+}
+
 ZVBCG::ZVBCGVarGroup* rootGroup(const TestBuild& build, VQCG::VarGroupEnum kind) {
   const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   return context->getVarGroup(context->getVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), kind));
@@ -124,11 +133,7 @@ TEST(SelfStructure, TakesInOrPointsAtAModelCoderGroupByItsPackaging) {
     ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
     ASSERT_NE(self, nullptr);
-    const VQCG::CoderDataGroup* internal =
-        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
-    ASSERT_NE(internal, nullptr);
-    ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(
-        context->getCoderGroupVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), internal));
+    ZVBCG::ZVBCGVarGroup* held = groupHeldBy(build, build.compiled()->getCallGraph()->getRootNode(), "internal");
     ASSERT_NE(held, nullptr);
     ASSERT_FALSE(held->isEmpty());
 
@@ -271,11 +276,7 @@ TEST(SelfStructure, OfASingleInstanceSimulationTargetHoldsAGroupPackagedInItAsAM
   ZVBCG::ZVBCGVarGroup* self = context->getSelfVarGroup();
   ASSERT_NE(self, nullptr);
   EXPECT_TRUE(self->packageAsStruct());
-  const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
-  const VQCG::CoderDataGroup* internal =
-      VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
-  ASSERT_NE(internal, nullptr);
-  const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
+  const ZVBCG::ZVBCGVarGroup* held = groupHeldBy(build, mdlref::ModelrefGetBasesysCgNode(build.compiled()), "internal");
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(held->getParentVarGroup(), self);
   EXPECT_TRUE(held->getIsSelfVarGroupMember());
@@ -305,10 +306,7 @@ TEST(SelfStructure, OfASimulationTargetWithoutStructureTakesInOnlyTheGroupsPacka
     EXPECT_EQ(self->getNonreusedName(), "%<FcnGetBFcnDWorkRTM()>");
 
     const VqFcnCallMgr::VqCallGraphNode* node = mdlref::ModelrefGetBasesysCgNode(build.compiled());
-    const VQCG::CoderDataGroup* internal =
-        VQCG::getCastedCGModel(build.model())->getCoderGroupManager()->getCoderDataGroup("internal");
-    ASSERT_NE(internal, nullptr);
-    const ZVBCG::ZVBCGVarGroup* held = context->getVarGroup(context->getCoderGroupVarGroupIdx(node, internal));
+    const ZVBCG::ZVBCGVarGroup* held = groupHeldBy(build, node, "internal");
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->getParentVarGroup(), self);
     EXPECT_TRUE(held->getIsSelfVarGroupMember());

@@ -13,6 +13,7 @@
 #include "ir_context/variables/ConnectorText.h"
 #include "ir_context/variables/DataConnector.h"
 #include "ir_context/variables/VarInfo.h"
+#include "support/BareContext.h"
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/records/CommonFields.h"
@@ -292,17 +293,6 @@ TEST(InputVariables, ASliceIntoASymbolicallySizedInputEndsAtStartPlusWidthMinusO
   EXPECT_EQ(describeInput(symbolic, "f"), "f_U0 = u[0 +N] one[0 +1], 0 ranges");
 }
 
-/// An IR context that keeps no variable of an output folded into an expression.
-class ForgetfulContext final : public ZVBCG::ZVBContext {
-public:
-  using ZVBContext::ZVBContext;
-  std::string getBlockName(const VQBlock* block) const override { return block->getName(); }
-  void beginRecord(std::string_view) override {}
-  void endRecord() override {}
-  void writeTextField(std::string_view, std::string_view) override {}
-  void writeIntField(std::string_view, int) override {}
-};
-
 TEST(InputVariables, AFunctionScopedSignalIsReadAsTheExpressionOfItsOutput) {
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal", "functionScoped": true}]},
@@ -342,7 +332,8 @@ TEST(InputVariables, AFoldedOutputHasTheVariableThatTheContextKeepsOrElseANewOne
   EXPECT_EQ(request(), kept);
 
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  ForgetfulContext forgetful(build.model());
+  // The base's answer keeps no variable of an output folded into an expression.
+  BareContext forgetful(build.model());
   build.model()->setZVBContext(&forgetful);
   CG::Var* first = request();
   CG::Var* second = request();
