@@ -204,25 +204,27 @@ std::string_view controlPortKind(const VQBlock* portBlock, const vqPort* input) 
   VQ_UNREACHABLE("a control input");
 }
 
-/// The task of each element of a control input: those that its port block lists, else the input's own for all. The
-/// input of a subsystem that runs at several rates shares the subsystem's composite rate, which is no task: its
-/// elements then run at the rate of the port block that stands for it.
-std::vector<int> controlPortTids(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
+/// The rate of a control input: its own, except that the input of a subsystem that runs at several rates shares the
+/// subsystem's composite rate, which is no task, and then runs at the rate of the port block that stands for it.
+const Rate* controlInputRate(const VQBlock* subsystem, int port, const VQBlock* portBlock) {
+  const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
+  return rate && rate->isComposite() && portBlock ? portBlock->getBlockRate() : rate;
+}
+
+/// The task of each element of a control input: those that its port block lists, else the input's rate's for all.
+std::vector<int> controlPortTids(const Rate* rate, const VQBlock* portBlock, int width) {
   if (portBlock && !portBlock->getElementTids().empty()) {
     VQ_ASSERT_MSG(vq::count(portBlock->getElementTids()) == width, "pWidth == portBlk->getNumTids()");
     return portBlock->getElementTids();
   }
-  const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
-  if (rate && rate->isComposite() && portBlock)
-    rate = portBlock->getBlockRate();
   return std::vector<int>(static_cast<std::size_t>(std::max(width, 1)), rate ? rate->tid() : CONSTANT_TID);
 }
 
 /// The rate of the elements of a control input, as a vector of runs of equal tasks.
 std::string controlPortRates(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
-  const Rate* rate = subsystem->samplingInfo.getInputPortRate(port);
+  const Rate* rate = controlInputRate(subsystem, port, portBlock);
   const bool isTriggered = rate && rate->kind() == RateKind::Reference;
-  const std::vector<int> tids = controlPortTids(subsystem, port, portBlock, width);
+  const std::vector<int> tids = controlPortTids(rate, portBlock, width);
   std::vector<std::string> runs;
   for (auto run = tids.begin(); run != tids.end();) {
     const auto end = std::find_if(run, tids.end(), [&](int tid) { return tid != *run; });

@@ -28,8 +28,9 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
       {R"("type": "TriggerPort")", "SignalSrcTID [triggered@4]", R"({"triggeredBy": 1})"},
       {R"("type": "ResetPort")", "Type \"reset\"\nSignalSrcTID [1@4]"},
       // A subsystem whose blocks run at two rates runs at both, which is no task: the elements run at the rate of
-      // the port block.
+      // the port block, triggered where the port block is.
       {R"("type": "EnablePort", "rate": 0)", "SignalSrcTID [0@4]"},
+      {R"("type": "TriggerPort", "rate": {"triggeredBy": 1})", "SignalSrcTID [triggered@4]", "0"},
   };
   for (const auto& [portBlock, text, rate] : cases) {
     const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
