@@ -1,7 +1,11 @@
 #include "ir/Var.h"
 #include "ir_context/CriticalSectionUtils.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/modules/Module.h"
+#include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "support/TestBuild.h"
+
+#include <algorithm>
 
 namespace test {
 namespace {
@@ -41,6 +45,13 @@ TEST(CriticalSections, TwoAtomicReadersOfATaskShareOneCacheOfTheInput) {
   EXPECT_EQ(registry.getCriticalInports()[0].inport, inport);
   ASSERT_EQ(registry.getGlobalCaches().size(), 1u);
   EXPECT_EQ(registry.getGlobalCaches()[0].cache->name(), inport->name() + "_global");
+  // The cache is an element of the model's work vectors, of the kind of chart data, shown as "S".
+  const std::vector<ZVBCG::VarGroupElement*> members =
+      build.model()->getZVBContext()->getModules().back()->getDWorkVarGroup(0)->getElements();
+  const auto cache = std::ranges::find(members, registry.getGlobalCaches()[0].cache, &ZVBCG::VarGroupElement::var);
+  ASSERT_NE(cache, members.end());
+  EXPECT_STREQ((*cache)->getID(), "S");
+  EXPECT_EQ((*cache)->getVarGroupElementType(), VQCG::tLumetraData);
   // Inputs alone are protected.
   EXPECT_TRUE(registry.getCriticalOutports().empty());
 }
