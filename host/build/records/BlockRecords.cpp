@@ -137,7 +137,11 @@ private:
 /// The engine's hooks: the "System" records get their blocks through it, the templates the K-B-Functions' names.
 class BlockRecordContext final : public VqGrClasses::VQContext {
 public:
-  const char* ctxKBFunctionBlockGetFcnName(const VQBlock* block) override { return block->getKBFunctionName().c_str(); }
+  /// None for a block that names no function.
+  const char* ctxKBFunctionBlockGetFcnName(const VQBlock* block) override {
+    const std::string& function = block->getKBFunctionName();
+    return function.empty() ? nullptr : function.c_str();
+  }
 
   void ctx_WriteBlocksForSystem(ZVBInfo* info, const CGModelMF0::CompiledSystem& system, const bdCompInfo*,
                                 const std::vector<const VQBlock*>& blocks) override {

@@ -60,17 +60,21 @@ TEST(ReducedRecordFile, GivesBlockObjectsToTemplatedBlocksAndToThoseThatKeepThei
 }
 
 TEST(ReducedRecordFile, AsksTheBlockFunctionTableByTheNameThatEachKindOfBlockGives) {
-  // The K-B-Function is known by the function that the engine says it runs, not by its record's name.
+  // The K-B-Function is known by the function that the engine says it runs, not by its record's name; one whose
+  // function the engine does not name is known by the empty name.
   TestBuild build(R"("settings": {"templateV3BlockTypes": ["Gain"]},
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "k", "type": "K-B-Function", "inputs": ["u"], "usePGT": true,
        "blockFunction": {"name": "driver", "usesPGTV3": true}, "kestrumFunction": "myFilter"},
+      {"name": "unnamed", "type": "K-B-Function", "inputs": ["u"], "usePGT": true,
+       "blockFunction": {"name": "myFilter"}},
       {"name": "c", "type": "B-Function", "inputs": ["u"], "usePGT": true,
        "blockFunction": {"name": "caller", "usesPGTV3": true}},
       {"name": "b", "type": "B-Function", "inputs": ["u"], "usePGT": true, "blockFunction": {"name": "plain"}},
       {"name": "g", "type": "Gain", "inputs": ["u"], "usePGT": true},
       {"name": "yk", "type": "Outport", "inputs": ["k"]},
+      {"name": "yn", "type": "Outport", "inputs": ["unnamed"]},
       {"name": "yc", "type": "Outport", "inputs": ["c"]},
       {"name": "yb", "type": "Outport", "inputs": ["b"]},
       {"name": "yg", "type": "Outport", "inputs": ["g"]}])",
@@ -79,6 +83,7 @@ TEST(ReducedRecordFile, AsksTheBlockFunctionTableByTheNameThatEachKindOfBlockGiv
   for (const Record* block : build.reducedRecords().child("System").children("Block"))
     executes[(*block)["Name"]] = !block->has("ExecuteBlockFcns");
   EXPECT_TRUE(executes.at("<Root>/k"));
+  EXPECT_FALSE(executes.at("<Root>/unnamed"));
   EXPECT_TRUE(executes.at("<Root>/c"));
   EXPECT_TRUE(executes.at("<Root>/g"));
   EXPECT_FALSE(executes.at("<Root>/b"));
