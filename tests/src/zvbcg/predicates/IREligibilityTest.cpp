@@ -150,7 +150,10 @@ TEST(IREligibility, AMultiwordItemOfABlockInCustomStorageIsRefusedByItsKind) {
 // A block's run-time parameter has no storage class of its own; a public one is stored as its default group says,
 // and a grouped legacy class there holds the words one by one.
 TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefused) {
-  const auto model = [](int wordLength, bool isPublic, std::string_view access = "") {
+  const auto model = [](int wordLength, bool isPublic, std::string_view access = "", bool afterAnEmptySlot = false) {
+    const std::string gain = fmt::format(R"("value": 1, "type": "F", "public": {})", isPublic);
+    const std::string parameters = afterAnEmptySlot ? fmt::format(R"([null, {{"name": "Gain", {}}}])", gain)
+                                                    : fmt::format(R"({{"Gain": {{{}}}}})", gain);
     return fmt::format(R"("types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": {},
                                       "fractionLength": 0}}],
       "settings": {{"bitsPerLong": 32, "bitsPerLongLong": 64}},
@@ -158,10 +161,9 @@ TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefus
                                            "isGrouped": true{}}}]}},
       "codeMapping": {{"defaults": {{"Parameters": {{"storageClass": "Grouped"}}}}}},
       "blocks": [{{"name": "u", "type": "Inport"}},
-                 {{"name": "g", "type": "Gain", "inputs": ["u"],
-                  "parameters": {{"Gain": {{"value": 1, "type": "F", "public": {}}}}}}},
+                 {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {}}},
                  {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
-                       wordLength, access, isPublic);
+                       wordLength, access, parameters);
   };
   const Refusal fits = refusalOf(model(40, true), Phase::Compiled);
   EXPECT_EQ(fits.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
@@ -169,6 +171,10 @@ TEST(IREligibility, AMultiwordPublicBlockParameterOfACustomStorageDefaultIsRefus
   const Refusal wide = refusalOf(model(96, true), Phase::Compiled);
   EXPECT_EQ(wide.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
   EXPECT_THAT(wide.arguments, testing::ElementsAre("m/g", "96", "64", "m", "zvb_suggestion"));
+  // An empty place among the block's run-time parameters is passed over.
+  const Refusal behindAnEmptySlot = refusalOf(model(40, true, "", /*afterAnEmptySlot=*/true), Phase::Compiled);
+  EXPECT_EQ(behindAnEmptySlot.id, "Vequor:Engine:ZVBCGInvalidCSCDataTypeForParam");
+  EXPECT_THAT(behindAnEmptySlot.arguments, testing::ElementsAre("m/g", "40", "32", "m", "zvb_suggestion,zvb_fixit"));
   EXPECT_EQ(refusalOf(model(96, false), Phase::Compiled).id, "");
   EXPECT_EQ(refusalOf(model(16, true), Phase::Compiled).id, "");
   // Access functions that hand the value over whole keep the words out of the code; by a pointer they do not.
