@@ -175,18 +175,21 @@ void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
     return;
 
   RateTable all;
+  bool keepsConstant = false;
   const auto rateOf = [&](const std::vector<Node>& given, const vqPort* port) {
     const Rate* rate =
         port->getIndex() < vq::count(given) ? readRate(registry, given[port->getIndex()]) : info.getBlockRate();
     all.insert(rate);
+    keepsConstant |= rate->isComposite();
     return rate;
   };
   for (const std::vector<Node> given = node.elementsOf("inputs"); const vqPort* input : block.inputPorts())
     info.setInputPortRate(input->getIndex(), rateOf(given, input));
   for (const std::vector<Node> given = node.elementsOf("outputs"); const vqPort* output : block.outputPorts())
     info.setOutputPortRate(output->getIndex(), rateOf(given, output));
-  // The block runs at all of its ports' rates, so ports that all run at constant rate make a constant block.
-  if (!all.empty())
+  // The block runs at all of its ports' rates, so ports that all run at constant rate make a constant block, unless
+  // a port's list keeps the constant rate as a member.
+  if (!all.empty() || keepsConstant)
     info.setBlockRate(combineKeepingConstant(registry, all));
   else if (all.hasConstant())
     info.setBlockRate(ConstantRate::getInstance());

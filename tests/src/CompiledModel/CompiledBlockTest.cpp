@@ -82,6 +82,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "onlyConstant", "type": "Gain", "inputs": ["c"], "rate": ["constant"]},
     {"name": "constantPorts", "type": "Sum", "inputs": ["c", "c"],
      "rates": {"inputs": ["constant", "constant"], "outputs": ["constant"]}},
+    {"name": "keptConstant", "type": "Sum", "inputs": ["c", "c"],
+     "rates": {"inputs": [["constant"], "constant"], "outputs": ["constant"]}},
     {"name": "held", "type": "RateTransition", "inputs": ["c"], "rate": ["constant"], "rates": {"promotedTo": 1}},
     {"name": "y", "type": "Outport", "inputs": ["mixed"]},
     {"name": "z", "type": "Outport", "inputs": ["c"]},
@@ -102,6 +104,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_EQ(tidText(constantPorts), "constant");
   EXPECT_TRUE(constantPorts.getIsPortBasedSampleTimes());
   EXPECT_TRUE(constantPorts.getInputPortProperties()->getPortTIDs().empty());
+  // Where a port's list keeps the constant rate, the block runs at a composite of it alone, in its one rate's task.
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/keptConstant")), "-2");
   // A composite of the constant rate alone: the promoted task of a transition, else the task of a block that runs at
   // several.
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/held")), "1");
