@@ -222,9 +222,9 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   int index = 0;
   for (const Node& node : description.elementsOf("outputs")) {
     // Every signal of a compiled model has its type: a null one would reach the code as a variable of no type. Only
-    // a Ground block, which has no variable, may leave it unsettled; the inputs that it feeds keep their own.
+    // a virtual Ground block, which has no variable, may leave it unsettled; the inputs that it feeds keep their own.
     if (const std::optional<Node> type = node.isObject() ? node.find("type") : std::nullopt;
-        type && type->isNull() && block.getBlockType() != VQ_GROUND_BLOCK)
+        type && type->isNull() && (block.getBlockType() != VQ_GROUND_BLOCK || !block.getGrVirtualBlock()))
       type->fail("expected the name of a type");
     vqPort& output = *block.getOutputPort(index++);
     readFacts(reader, node, {"dims", "symbolicDims"}, output);

@@ -73,6 +73,10 @@ TEST(HostileModels, AreRefusedWithTheirPath) {
       {example("gain", R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": null}]},
                                         {"name": "y", "type": "Outport", "inputs": ["u"]}])"),
        "$.blocks[0].outputs[0].type: expected the name of a type"},
+      // A Ground block that is not virtual has a variable.
+      {example("gain", R"("blocks": [{"name": "u", "type": "Ground", "virtual": false, "outputs": [{"type": null}]},
+                                        {"name": "y", "type": "Outport", "inputs": ["u"]}])"),
+       "$.blocks[0].outputs[0].type: expected the name of a type"},
       {example("gain", R"("types": [{"name": "Speed", "kind": "Alias", "base": null}])"),
        "$.types[0].base: expected the name of a type"},
       {example("gain", R"("rates": [{"period": 1}, {"period": 2}], "blocks": [{"name": "u", "type": "Inport"},
