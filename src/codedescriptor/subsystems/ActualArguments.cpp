@@ -207,8 +207,11 @@ void ZVBSubsystemInterfaceBuilder::bindPortToArgument(const PortLink& link, cons
     target->setImplementation(element->getBaseRegion());
     return;
   }
-  if (!port->getImplementation())
+  // An earlier bind may have made the argument a port's own entry, whose data must stay where the port says they are.
+  if (!port->getImplementation() && target->getImplementation()) {
+    target = target->clone();
     target->setImplementation(nullptr);
+  }
   if (m_libraryCodegen)
     movePortIntoArgument(*port, *target, *m_interfaceContext);
   if (!isReturned || !exceedsReturnValue(*port, *target))

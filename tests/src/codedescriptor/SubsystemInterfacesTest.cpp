@@ -535,6 +535,54 @@ TEST(SubsystemInterfaces, AnArgumentAfterAPartOfALocalOutputCarriesItsOwnRegion)
   EXPECT_FALSE(descriptor.contains("dataCopyMap"));
 }
 
+// A message that travels through a service has no variable in the model. A port fed by it alone has no data to point
+// at; in a port of several regions it is left out of the collection, and the argument of its region carries the port
+// without data, while the port itself still says where its other regions lie.
+TEST(SubsystemInterfaces, AMessageThroughAServiceIsNoDataOfThePortsThatItFeeds) {
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true, "exportFunctions": true},
+    "features": {"ServiceFunctions": 1, "ZVBCGCodeInfoSubsystemInterface": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport"},
+      {"name": "request", "type": "Inport", "outputs": [{"message": true}], "allowServiceAccess": true},
+      {"name": "pre", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4]}], "parameters": {"Gain": {"value": 2}}},
+      {"name": "rf", "type": "SubSystem", "code": "reusable",
+       "inputs": [{"sources": [{"block": "pre", "start": 1, "width": 2}, "b", "request"]}], "blocks": [
+         {"name": "x", "type": "Inport", "outputs": [{"dims": [4]}]},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [4]}], "irCapable": true,
+          "parameters": {"Gain": {"value": 5}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["request"], "outputs": [{"message": true}],
+       "blocks": [
+         {"name": "m", "type": "Inport", "outputs": [{"message": true}]},
+         {"name": "echo", "type": "Outport", "inputs": ["m"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["rf"]},
+      {"name": "reply", "type": "Outport", "inputs": ["f"]}],
+    "servicePorts": [{"key": {"block": "request", "side": "Output"}, "name": "port", "interfaceType": "Iface",
+                      "isFunctionPort": true}])")
+                              .descriptor();
+  const json& f = findSubsystem(descriptor, "m/f");
+  EXPECT_EQ(listOf(f, "inports"), (std::vector<std::string>{"m"}));
+  EXPECT_FALSE(f.at("inports").at(0).contains("implementation"));
+  EXPECT_EQ(listOf(f, "outports"), (std::vector<std::string>{"echo"}));
+  EXPECT_FALSE(f.at("outports").at(0).contains("implementation"));
+
+  const json& rf = findSubsystem(descriptor, "m/rf");
+  const json& x = rf.at("inports").at(0).at("implementation");
+  EXPECT_EQ(x.at("kind"), "TypedCollection");
+  ASSERT_EQ(x.at("elements").size(), 2u);
+  EXPECT_EQ(x.at("elements")[0].at("baseRegion").at("identifier"), "rtb_pre");
+  EXPECT_EQ(x.at("elements")[1], json::parse(R"({"ref": "StructExpression b"})"));
+  EXPECT_EQ(x.at("regionInfo"), json::parse(R"([{"start": 1, "width": 2}, {"start": 0, "width": 1}])"));
+  const json& actualArgs = rf.at("outputFunctions").at(0).at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 5u);
+  EXPECT_EQ(actualArgs[0].at("implementation"), json::parse(R"({"ref": "ArrayExpression"})"));
+  EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "StructExpression b"})"));
+  EXPECT_EQ(actualArgs[2].at("graphicalName"), "x");
+  EXPECT_FALSE(actualArgs[2].contains("implementation"));
+}
+
 // A port whose first region is grounded is left out, and no argument carries it: the argument of its whole source
 // finds no data there, so each argument keeps the variable made for it.
 TEST(SubsystemInterfaces, AnArgumentOfAPortWhoseFirstRegionIsGroundedCarriesNoPort) {
