@@ -187,6 +187,50 @@ TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions)
   }
 }
 
+// An adaptive AUTOSAR class whose own class interface passes its ports as arguments, while its C++ mapping gives the
+// step function none, keeps an outport that needs no global access where its source is. An outport of a storage class
+// of its own is then described by its source: a part of the source is the array expression from the part's first
+// element, and a source that stands for it in neither type, such as an imported pointer to more elements or the bus of
+// a selected element, describes nothing.
+TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
+  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true, "adaptiveAutosar": true,
+      "classInterface": {"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller",
+        "ClassNamespace": "control", "ArgSpecData": [{"class": "ZVB.ArgSpec", "ArgName": "u", "Qualifier": "none",
+          "Category": "Pointer", "VQObjectType": "Inport", "PortNum": 0, "Position": 0, "NormalizedPortName": ""}]}},
+    "cppMapping": {"className": "Ctl"},
+    "types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "x", "type": "double"}, {"name": "m", "type": "double", "dims": [1, 1]}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+       "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "gout"}]},
+      {"name": "p", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 3}},
+       "outputs": [{"dims": [4], "storageClass": "ImportedExternPointer", "identifier": "pout"}]},
+      {"name": "b", "type": "BusCreator", "inputs": ["u", "u"],
+       "outputs": [{"type": "Pair", "storageClass": "ExportedGlobal", "identifier": "pair"}]},
+      {"name": "y", "type": "Outport",
+       "inputs": [{"block": "g", "start": 1, "width": 2, "storageClass": "ExportedGlobal", "identifier": "y"}]},
+      {"name": "yp", "type": "Outport",
+       "inputs": [{"block": "p", "start": 1, "width": 2, "storageClass": "ExportedGlobal", "identifier": "yp"}]},
+      {"name": "yx", "type": "Outport",
+       "inputs": [{"block": "b", "busElement": 1, "storageClass": "ExportedGlobal", "identifier": "yx"}]},
+      {"name": "ym", "type": "Outport",
+       "inputs": [{"block": "b", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "ym"}]}
+    ])");
+  const json outports = build.descriptor()["outports"];
+  ASSERT_EQ(outports.size(), 4u);
+  const json& part = outports[0]["implementation"];
+  EXPECT_EQ(part["kind"], "ArrayExpression");
+  EXPECT_EQ(part["offset"], 1);
+  EXPECT_EQ(part["type"]["ref"], "Matrix real_T[2]");
+  EXPECT_EQ(part["baseRegion"]["kind"], "Variable");
+  EXPECT_EQ(part["baseRegion"]["identifier"], "gout");
+  EXPECT_EQ(part["baseRegion"]["type"]["ref"], "Matrix real_T[4]");
+  for (int index : {1, 2, 3})
+    EXPECT_FALSE(outports[index].contains("implementation")) << outports[index]["graphicalName"];
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
+}
+
 TEST(RootOutports, AnInitialOutputFromAModelParameterIsTheInitialConditionUnlessSwitchedOff) {
   const auto outportsWith = [](int feature) {
     return TestBuild(fmt::format(R"("features": {{"EnableRootOutICCodeDesc": {}}},
