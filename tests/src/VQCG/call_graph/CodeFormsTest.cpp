@@ -556,6 +556,19 @@ TEST(CodeForms, InAnExportFunctionModelASystemOfSeveralRatesWhoseOutputsReachAnO
             ZVBSYS_INLINED);
   EXPECT_EQ(codeOf(TestBuild(reading(R"({"name": "r", "type": "Gain", "inputs": ["s"]})"), Phase::Compiled), "s"),
             ZVBSYS_REUSED_FCN);
+
+  // A reusable one becomes a function of its own, with a warning. Its output is a Ground's, so no buffer lies between
+  // it and the Outport.
+  const TestBuild reusable(R"("settings": {"exportFunctions": true},
+    "rates": [{"period": 1}, {"period": 2}, {"kind": "Union", "members": [0, 1]}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "reusable", "rate": 2, "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "t", "type": "Terminator", "inputs": ["in"], "outputs": []},
+        {"name": "z", "type": "Ground"}, {"name": "out", "type": "Outport", "inputs": ["z"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+                           Phase::Compiled);
+  EXPECT_EQ(codeOf(reusable, "s"), ZVBSYS_NONREUSED_FCN);
+  EXPECT_THAT(reusable.warnings(), testing::ElementsAre("Vequor:Engine:SwitchedReusedToNonreused"));
 }
 
 } // namespace

@@ -241,35 +241,65 @@ TEST(DataInterfaceRecord, TellsCustomStorageApartAndAsksItsHandlerWhetherItLives
 }
 
 TEST(DataInterfaceRecord, ReachesTheDataOfAClassWithAccessMethodsThroughTheGetterOfItsCategory) {
-  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
-    "cppMapping": {"internalData": {"method": "Method"}},
-    "blocks": [{"name": "u", "type": "Inport"},
-      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
-      {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
-      {"name": "x", "type": "Integrator", "inputs": ["d"], "continuousStates": 1},
-      {"name": "t", "type": "Abs", "inputs": ["x"], "zeroCrossings": [{"name": "hit"}]},
-      {"name": "y", "type": "Outport", "inputs": ["t"]}])");
-  const struct {
-    VQCG::RecordTable table;
-    std::string_view block;
-    std::string_view getter;
-  } kCases[] = {{VQCG::RecordTable::GlobalBlockOutput, "g", "getBlockSignals"},
-                {VQCG::RecordTable::DWork, "d", "getDWork"},
-                {VQCG::RecordTable::ContinuousState, "x", "getContinuousStates"},
-                {VQCG::RecordTable::ZeroCrossingEvent, "t", "getZCEventData"}};
-  for (const auto& [table, block, getter] : kCases) {
-    SCOPED_TRACE(block);
-    const VQCG::DataInterfaceRecord* record = recordOf(build, table, block);
+  // With the signal and state structures combined, the block outputs are members of the work-vector group.
+  for (const bool combined : {false, true}) {
+    SCOPED_TRACE(combined);
+    const std::string settings = fmt::format(
+        R"("settings": {{"cppClass": true, "embeddedTarget": true, "combineSignalStateStructs": {}}})", combined);
+    const TestBuild build(settings + R"(,
+      "cppMapping": {"internalData": {"method": "Method"}},
+      "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+        {"name": "d", "type": "UnitDelay", "inputs": ["g"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "x", "type": "Integrator", "inputs": ["d"], "continuousStates": 1},
+        {"name": "t", "type": "Abs", "inputs": ["x"], "zeroCrossings": [{"name": "hit"}]},
+        {"name": "y", "type": "Outport", "inputs": ["t"]}])");
+    const struct {
+      VQCG::RecordTable table;
+      std::string_view block;
+      std::string_view getter;
+    } kCases[] = {{VQCG::RecordTable::GlobalBlockOutput, "g", combined ? "getDWork" : "getBlockSignals"},
+                  {VQCG::RecordTable::DWork, "d", "getDWork"},
+                  {VQCG::RecordTable::ContinuousState, "x", "getContinuousStates"},
+                  {VQCG::RecordTable::ZeroCrossingEvent, "t", "getZCEventData"}};
+    for (const auto& [table, block, getter] : kCases) {
+      SCOPED_TRACE(block);
+      const VQCG::DataInterfaceRecord* record = recordOf(build, table, block);
+      ASSERT_NE(record, nullptr);
+      ASSERT_NE(record->getDataInterface(), nullptr);
+      // The member is reached through the structure that the getter of its category gives.
+      auto region =
+          std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record->getDataInterface()->getImplementation());
+      while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
+        region = member->getBaseRegion();
+      const auto* method = dynamic_cast<const ZVB_CORE::ClassMethodExpr*>(region.get());
+      ASSERT_NE(method, nullptr);
+      EXPECT_EQ(method->getGetMethod(), getter);
+    }
+  }
+}
+
+// The data of a referenced model that one parent alone can hold is defined in the model's own file, whose name has the
+// suffix of a referenced model; where any number of parents may hold it, each parent allocates it, so no file owns it.
+TEST(DataInterfaceRecord, NamesTheModelsFileAsOwnerOfTheDataOfASingleInstanceReferencedModel) {
+  for (const auto& [instances, owner] : {std::pair{1, "m_mrr"}, std::pair{2, ""}}) {
+    SCOPED_TRACE(instances);
+    const std::string settings = fmt::format(
+        R"("settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true, "instancesAllowed": {}}})", instances);
+    const TestBuild build(settings + R"(, "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"testPoint": true}]},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}])");
+    const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, "g");
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->getDataInterface(), nullptr);
-    // The member is reached through the structure that the getter of its category gives.
     auto region =
         std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record->getDataInterface()->getImplementation());
     while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
       region = member->getBaseRegion();
-    const auto* method = dynamic_cast<const ZVB_CORE::ClassMethodExpr*>(region.get());
-    ASSERT_NE(method, nullptr);
-    EXPECT_EQ(method->getGetMethod(), getter);
+    const auto* variable = dynamic_cast<const ZVB_CORE::Variable*>(region.get());
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->getOwner(), owner);
+    EXPECT_EQ(variable->getDefinitionFile(), *owner ? std::string(owner) + ".c" : "");
   }
 }
 

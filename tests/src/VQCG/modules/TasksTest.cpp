@@ -494,6 +494,13 @@ TEST(Tasks, TaskZeroOfAnExportFunctionModelCallsTheTaskOfEachFunctionCallInportI
   // Only the output function calls the tasks.
   if (const CG::Fcn* update = model.getFcnFromIdx(model.getFcnIdxFromTid(VQCG::UPDATE_FCN, 0)))
     EXPECT_THAT(CG::toString(update), testing::Not(testing::HasSubstr("VQibIsSampleHit"))) << CG::toString(update);
+
+  // A root without blocks has no output function at task 0, so there is nothing to call tasks from, and nothing fails.
+  const TestBuild empty(R"("settings": {"exportFunctions": true}, "irContext": {"vmBasedExecution": true},
+    "blocks": [])",
+                        Phase::VarGroupsMade);
+  const VQCG::SystemFcns& bare = *empty.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  EXPECT_EQ(bare.getFcnFromIdx(bare.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0)), nullptr);
 }
 
 } // namespace

@@ -260,6 +260,21 @@ TEST(CanonicalInputs, FedByAGroundOfUnsettledTypeTakeTheirPortsTypeAndRefuseASec
     {"name": "out2", "type": "Outport", "inputs": ["k"]})"));
   EXPECT_EQ(refusal.id, "ZVB:codeGen:GrndBlkHasMixedTypeFromReusableSubSys");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre(build.block("sub")->getFullPath(), "1"));
+
+  // Only a Ground whose first reader is the atomic subsystem is refused: read first by the Gain, the same two types
+  // build, and the argument still takes its port's type.
+  const TestBuild gainFirst(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "zero", "type": "Ground", "outputs": [{"type": null}]},
+    {"name": "k", "type": "Gain", "inputs": ["zero"]},
+    {"name": "sub", "type": "SubSystem", "code": "reusable", "inputs": ["u", {"block": "zero", "type": "int8"}],
+     "blocks": [{"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
+      {"name": "s", "type": "Sum", "inputs": ["a", "b"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["sub"]}, {"name": "out2", "type": "Outport", "inputs": ["k"]}])");
+  const std::vector<VQCG::CanonicalInputSource> gainFirstInputs =
+      VQCG::getCanonicalInputs(gainFirst.block("sub"), /*useGlobalScope=*/false);
+  ASSERT_EQ(gainFirstInputs.size(), 2u);
+  EXPECT_EQ(gainFirstInputs[1].signal.getDataTypeId(), VQ_INT8);
 }
 
 // A Ground block of unsettled type that feeds only a part of an input leaves the input its own type, which its argument
