@@ -221,6 +221,21 @@ TEST(ArgumentNames, OfAStoreOutsideAReusableFunctionComeFromItsNameInsideOrItsVa
   }
 }
 
+// A function that cannot be reused is named before the model's own data, so a store whose work vector has neither
+// identifier nor name reaches it by the name of any work vector.
+TEST(ArgumentNames, OfAStoreWithoutANameOfItsOwnAreThoseOfAnyWorkVector) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 1}},
+       "dworks": [{"name": "", "identifier": " ", "type": "double", "width": 1}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "system": {"cannotBeReused": true}, "inputs": ["u"],
+       "blocks": [{"name": "x", "type": "Inport"},
+        {"name": "read", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+        {"name": "s", "type": "Sum", "inputs": ["x", "read"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["r"]}])",
+                        Phase::Named);
+  EXPECT_THAT(build.subsystem("r")->GetSubsystemCompInfo()->getDworkIdRec(), testing::ElementsAre("rtd_DWORK"));
+}
+
 TEST(SystemFcnNames, AFunctionOfALibraryBlockAlreadyNamedGoesByItsOwnBlock) {
   constexpr std::string_view kFilter = R"({{"name": "{0}", "type": "SubSystem", "code": "reusable",
       "referenceBlock": "lib/filt", "inputs": ["u"], "blocks": [{{"name": "in", "type": "Inport"}},
