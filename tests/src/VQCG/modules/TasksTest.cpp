@@ -228,6 +228,33 @@ TEST(Tasks, AFunctionNamesItsExplicitTasksAfterThemAndItsEventsAfterTheEvent) {
     EXPECT_EQ(holder.getEntry(holder.getFcnIdxFromTid(kind, 1)).name, "myReset") << kind;
 }
 
+// The subsystem that holds a referenced model gives the function of an explicit task the task's function name and
+// exports it; run on a virtual machine, it names the function after the task instead.
+TEST(Tasks, TheSubsystemThatHoldsAReferencedModelNamesAnExplicitTasksFunctionAfterTheTask) {
+  const auto outputNames = [](std::string_view irContext) {
+    const TestBuild build(fmt::format(R"("settings": {{"modelReferenceTarget": "Code"}}, {}
+      "tasking": {{"multiTasking": true}},
+      "rates": [{{"period": 0.01}}, {{"period": 0.1, "task": "slow", "function": "slowStep"}}],
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["u"]}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "rate": 1,
+          "dworks": [{{"name": "DSTATE", "state": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}},
+        {{"name": "z", "type": "Outport", "inputs": ["d"], "rate": 1}}])",
+                                      irContext),
+                          Phase::VarGroupsMade);
+    const bdCompInfo* holder = build.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo();
+    VQCG::SystemFcns* fcns = build.model()->getZVBContext()->getSystemFcnsTable()->find(holder->getChildCallGraph());
+    const VQCG::FcnSetEntry& slow = fcns->getEntry(fcns->getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+    return std::tuple(holder->getZvbCompInfo()->functionName, slow.name, slow.isExported);
+  };
+  const auto [base, name, isExported] = outputNames("");
+  EXPECT_EQ(name, "slowStep");
+  EXPECT_TRUE(isExported);
+  const auto [vmBase, vmName, vmIsExported] = outputNames(R"("irContext": {"vmBasedExecution": true},)");
+  EXPECT_EQ(vmName, vmBase + "_slow_TID1");
+  EXPECT_FALSE(vmIsExported);
+}
+
 // A rate-grouped function that runs at the slower rate of a model whose rates run as tasks of their own.
 TEST(Tasks, ARateGroupedFunctionIsTheModelsTaskFunctionOfItsRate) {
   const TestBuild build(R"("tasking": {"multiTasking": true}, "rates": [{"period": 0.01}, {"period": 0.1}],
@@ -320,6 +347,31 @@ TEST(Tasks, ARateGroupedFunctionInTwoTasksNamesTheExplicitOneAfterItsTask) {
                         Phase::VarGroupsMade);
   EXPECT_THAT(namesOf(build, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_fTID0", "m_f_slow_TID1"));
   EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"");
+}
+
+// A callable function triggered by the slower rate, an explicit task's, runs a block at the base rate too. Its own rate
+// is the slower one, so the function of that task keeps the plain name and becomes the task's function and the model's.
+TEST(Tasks, ACallableFunctionAtTheRateOfAnExplicitTaskIsThatTasksFunctionUnderItsPlainName) {
+  const TestBuild build(R"("tasking": {"multiTasking": true},
+    "rates": [{"period": 0.01}, {"period": 0.1, "task": "slow"}], "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall", "callableFunction": true,
+       "callableFunctionName": "f", "callableFunctionIsRateGrouped": true, "rate": {"triggeredBy": 1}, "blocks": [
+         {"name": "a", "type": "ArgIn", "argumentName": "x"}, {"name": "g", "type": "Gain", "inputs": ["a"], "rate": 1},
+         {"name": "fast", "type": "Gain", "inputs": ["a"], "rate": 0},
+         {"name": "y", "type": "ArgOut", "argumentName": "y", "inputs": ["g"]},
+         {"name": "z", "type": "ArgOut", "argumentName": "z", "inputs": ["fast"]}]},
+      {"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["u"], "outputs": [{}, {}], "rate": 1},
+      {"name": "y", "type": "Outport", "inputs": ["call"], "rate": 1},
+      {"name": "w", "type": "Outport", "inputs": [{"block": "call", "port": 1}], "rate": 1}])",
+                        Phase::VarGroupsMade);
+  EXPECT_THAT(namesOf(build, "f", VQCG::OUTPUT_FCN), testing::ElementsAre("m_fTID0", "m_f"));
+  EXPECT_EQ(build.compiled()->stoService().rootTsTable()[1]->task()->functionName(), u"m_f");
+  VQCG::SystemFcns& model = *build.model()->getZVBContext()->getModules().back()->getRootFcnConst();
+  const VQCG::FcnSetEntry& task = model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 1));
+  EXPECT_EQ(task.name, "m_f");
+  EXPECT_TRUE(task.isExported);
+  EXPECT_TRUE(task.isTaskFcn);
+  EXPECT_FALSE(model.getEntry(model.getFcnIdxFromTid(VQCG::OUTPUT_FCN, 0)).isTaskFcn);
 }
 
 TEST(Tasks, ARateGroupedFunctionUnderAVariantConditionGivesItToTheTaskWhoseFunctionItIs) {
