@@ -191,7 +191,7 @@ TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions)
 // step function none, keeps an outport that needs no global access where its source is. An outport of a storage class
 // of its own is then described by its source: a part of the source is the array expression from the part's first
 // element, and a source that stands for it in neither type, such as an imported pointer to more elements or the bus of
-// a selected element, describes nothing.
+// a selected element, even as an array of one element, describes nothing.
 TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true, "adaptiveAutosar": true,
       "classInterface": {"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller",
@@ -208,6 +208,8 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
        "outputs": [{"dims": [4], "storageClass": "ImportedExternPointer", "identifier": "pout"}]},
       {"name": "b", "type": "BusCreator", "inputs": ["u", "u"],
        "outputs": [{"type": "Pair", "storageClass": "ExportedGlobal", "identifier": "pair"}]},
+      {"name": "bm", "type": "BusCreator", "inputs": ["u", "u"],
+       "outputs": [{"type": "Pair", "dims": [1, 1], "storageClass": "ExportedGlobal", "identifier": "pairs"}]},
       {"name": "y", "type": "Outport",
        "inputs": [{"block": "g", "start": 1, "width": 2, "storageClass": "ExportedGlobal", "identifier": "y"}]},
       {"name": "yp", "type": "Outport",
@@ -215,10 +217,14 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
       {"name": "yx", "type": "Outport",
        "inputs": [{"block": "b", "busElement": 1, "storageClass": "ExportedGlobal", "identifier": "yx"}]},
       {"name": "ym", "type": "Outport",
-       "inputs": [{"block": "b", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "ym"}]}
+       "inputs": [{"block": "b", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "ym"}]},
+      {"name": "zx", "type": "Outport",
+       "inputs": [{"block": "bm", "busElement": 1, "storageClass": "ExportedGlobal", "identifier": "zx"}]},
+      {"name": "zm", "type": "Outport",
+       "inputs": [{"block": "bm", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "zm"}]}
     ])");
   const json outports = build.descriptor()["outports"];
-  ASSERT_EQ(outports.size(), 4u);
+  ASSERT_EQ(outports.size(), 6u);
   const json& part = outports[0]["implementation"];
   EXPECT_EQ(part["kind"], "ArrayExpression");
   EXPECT_EQ(part["offset"], 1);
@@ -226,7 +232,8 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   EXPECT_EQ(part["baseRegion"]["kind"], "Variable");
   EXPECT_EQ(part["baseRegion"]["identifier"], "gout");
   EXPECT_EQ(part["baseRegion"]["type"]["ref"], "Matrix real_T[4]");
-  for (int index : {1, 2, 3})
+  // An element and its bus are of one width, whether either is an array of one.
+  for (int index : {1, 2, 3, 4, 5})
     EXPECT_FALSE(outports[index].contains("implementation")) << outports[index]["graphicalName"];
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
