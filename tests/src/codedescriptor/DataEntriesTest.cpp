@@ -276,6 +276,32 @@ TEST(Parameters, AParameterOfAnUnstructuredGroupIsAVariableWithTheGroupsQualifie
   }
 }
 
+// The memory of an unstructured group that is reached through pointers holds, for each parameter, a pointer to it:
+// the parameter is that imported pointer, which no file of the model defines, and nothing is left to the template side.
+TEST(Parameters, AParameterOfAnUnstructuredPointerGroupIsAnImportedPointer) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "workspace": {"K": {"value": 2.5}},
+    "dictionary": {"storageClasses": [{"name": "Ref", "dataAccess": "Pointer",
+      "implementations": {"Any": {"type": "Unstructured", "headerFile": "$R_ref.h"}}}]},
+    "codeMapping": {"defaults": {"Parameters": {"storageClass": "Ref"}}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"value": 3}}},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}])");
+  const json parameters = build.descriptor()["parameters"];
+  for (const std::string_view name : {"K", "Dialog:Gain"}) {
+    const json implementation = entryNamed(parameters, name)["implementation"];
+    EXPECT_EQ(implementation["kind"], "PointerVariable") << name;
+    EXPECT_EQ(implementation["specifier"], "extern") << name;
+    EXPECT_FALSE(implementation.contains("owner")) << name;
+    EXPECT_FALSE(implementation.contains("definitionFile")) << name;
+    EXPECT_EQ(implementation["type"]["ref"], "Pointer real_T") << name;
+    EXPECT_EQ(implementation["targetVariable"]["type"]["ref"], "Double real_T") << name;
+  }
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
+}
+
 // Parameters that the model's defaults map to a legacy storage class lie in a group of that custom class: the
 // descriptor leaves them without implementation and lists them, table index and position, for the template side.
 TEST(Parameters, ParametersThatTheDefaultsMapToALegacyClassAreLeftToTheTemplateSide) {
