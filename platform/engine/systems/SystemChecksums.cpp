@@ -38,6 +38,26 @@ MessageServicesBySystem messageServicesBySystem() {
   return bySystem;
 }
 
+/// The function that serves `user` may take the queues of `storage` from its caller: the nearest system around the user
+/// that asks for a reusable function does not hold the storage. Code forms are chosen after the checksums, so a
+/// subsystem's option stands for its form.
+bool mayTakeQueuesFromCaller(const VQBlock* user, const VQBlock* storage) {
+  for (const VqCallGraphNode* node = gcg_BlockParentNode(user); !node->isRootNode() && !node->isModelRefNode();
+       node = node->getParent())
+    if (node->getSubsystemBlock()->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_REUSED_FCN)
+      return !gcg_BlockParentNode(storage)->isChildOfNode(node);
+  return false;
+}
+
+/// The function of the service takes the queues of `storage` from its callers, as it does where a block at the far end
+/// of its port lies in a reusable function that does not hold the storage.
+bool takesQueuesFromCaller(const vqmsg::CompMsgService& service, const VQBlock* storage) {
+  const auto reusesStorage = [storage](const auto& end) { return mayTakeQueuesFromCaller(end.getBlock(), storage); };
+  const vq::ServicePortKey& key = *service.provider;
+  return key.side == vq::PortSide::Output ? std::ranges::any_of(vqeGetActDsts(key.block, key.index), reusesStorage)
+                                          : std::ranges::any_of(vqeGetActSrcs(key.block, key.index), reusesStorage);
+}
+
 /// Data of such a class has one name in the whole program, so two instances cannot each have their own.
 bool hasGlobalName(ssZVBStorageType storage) {
   return storage != ssZVBStorageType::Auto && storage != ssZVBStorageType::ModelDefault;
@@ -223,7 +243,7 @@ private:
   }
 
   /// The block of the system's port through which the provider's messages pass asks for a service of the same kind,
-  /// whose queues lie outside the system and so can be handed to a function that several instances share.
+  /// whose function takes queues outside the system from its callers, so that several instances can share it.
   bool isServedThroughPortBlock(const vqmsg::CompMsgService& service) const {
     const vq::ServicePortKey& provider = *service.provider;
     const bool isAtInput = provider.side == vq::PortSide::Input;
@@ -236,8 +256,9 @@ private:
                                        isAtInput ? vq::PortSide::Output : vq::PortSide::Input, 0};
     const auto* like = dynamic_cast<const vqmsg::CompMsgService*>(
         vq::VqServiceMgr::get().GetCompRequestingService(requester, service.name));
-    return like &&
-           std::ranges::any_of(like->storageBlocks, [this](const VQBlock* storage) { return !isInside(storage); });
+    return like && std::ranges::any_of(like->storageBlocks, [&](const VQBlock* storage) {
+             return !isInside(storage) && takesQueuesFromCaller(*like, storage);
+           });
   }
 
   template <class Regions>

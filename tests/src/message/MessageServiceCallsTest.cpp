@@ -512,19 +512,23 @@ void expectSharedFunctionTakingTheQueue(std::size_t first, std::size_t later) {
 // through the later instance's outport is received through the function of the first, which takes the queue from its
 // caller.
 TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFirst) {
-  const std::string instance = R"("type": "SubSystem", "code": "reusable", "outputs": [{"message": true}, {}],
-     "blocks": [{"name": "in", "type": "Inport"},
-                {"name": "send", "type": "Send", "inputs": ["in"], "outputs": [{"message": true}]},
-                {"name": "tap", "type": "Receive", "inputs": ["send"]},
-                {"name": "out", "type": "Outport", "inputs": ["send"]},
-                {"name": "seen", "type": "Outport", "inputs": ["tap"]}]})";
+  // The tap receives what the Send sends, or else only shows the data that comes in.
+  const auto instance = [](bool tapsTheSend) {
+    return fmt::format(R"("type": "SubSystem", "code": "reusable", "outputs": [{{"message": true}}, {{}}],
+     "blocks": [{{"name": "in", "type": "Inport"}},
+                {{"name": "send", "type": "Send", "inputs": ["in"], "outputs": [{{"message": true}}]}},
+                {{"name": "tap", "type": "{}", "inputs": ["{}"]}},
+                {{"name": "out", "type": "Outport", "inputs": ["send"]}},
+                {{"name": "seen", "type": "Outport", "inputs": ["tap"]}}]}})",
+                       tapsTheSend ? "Receive" : "Gain", tapsTheSend ? "send" : "in");
+  };
   // The service of the subsystem's Send, asked for at `requester`, by default the subsystem's outport.
   const auto service = [](std::string_view subsystem, std::string_view requester = "") {
     return fmt::format(R"({{"name": "RecvData", "provider": {{"block": "{0}/send", "side": "Output", "index": 0}},
        "requester": {{"block": "{1}", "side": "Input", "index": 0}}, "storageBlocks": ["queue"]}})",
                        subsystem, requester.empty() ? fmt::format("{}/out", subsystem) : std::string(requester));
   };
-  const auto model = [&](std::string_view services) {
+  const auto model = [&](std::string_view services, bool tapsTheSend = true) {
     return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Inport"}},
@@ -538,7 +542,7 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
       {{"name": "seen1", "type": "Outport", "inputs": [{{"block": "R1", "port": 1}}]}},
       {{"name": "seen2", "type": "Outport", "inputs": [{{"block": "R2", "port": 1}}]}}],
     "services": [{1}]}})",
-                       instance, services);
+                       instance(tapsTheSend), services);
   };
   const std::string throughOutports = service("R1") + ", " + service("R2");
   {
@@ -552,15 +556,27 @@ TEST(MessageServices, OfALaterInstanceOfAReusedSubsystemShareTheFunctionOfTheFir
     EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("R2")));
     expectSharedFunctionTakingTheQueue(/*first=*/0, /*later=*/3);
   }
+  // Without the tap every receiver lies in the model's own system, outside any reusable function, so the function of
+  // the first instance's outport would take no queue that a later instance could hand it: there are no instances, and
+  // the receiver outside that asks the second Send has a function of its own, which takes the data alone.
+  {
+    TestBuild build(model(throughOutports + ", " + fromOutside, /*tapsTheSend=*/false), Phase::Finished);
+    EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("R2")));
+    CG::Fcn* own = coderOf(3)->getValidCGFcn();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, coderOf(0)->getValidCGFcn());
+    ASSERT_EQ(own->numInputs(), 1);
+    EXPECT_EQ(own->inputVar(0)->name(), "data");
+  }
   // Where only blocks outside ask for the Sends, the outports ask for nothing to share, and there are no instances.
   TestBuild unshared(model(fromOutside), Phase::Finished);
   EXPECT_TRUE(IsFirstInstanceSys(unshared.subsystem("R2")));
   EXPECT_NE(coderOf(1)->getValidCGFcn(), coderOf(0)->getValidCGFcn());
 }
 
-/// Two instances R1 and R2 of a reusable subsystem inside the reusable P, each fed by a Send of P's and handing what
-/// its merge takes to a queue outside P; `services` lists the model's services.
-std::string mergingInstancesModel(std::string_view services) {
+/// Two instances R1 and R2 of a reusable subsystem inside P, each fed by a Send of P's and handing what its merge takes
+/// to a queue outside P; `services` lists the model's services. P is reusable unless `code` says otherwise.
+std::string mergingInstancesModel(std::string_view services, std::string_view code = "reusable") {
   const auto instance = [](int n) {
     return fmt::format(R"({{"name": "R{0}", "type": "SubSystem", "code": "reusable", "inputs": ["send{0}"],
        "outputs": [{{"message": true}}], "blocks": [{{"name": "in", "type": "Inport", "outputs": [{{"message": true}}]}},
@@ -572,7 +588,7 @@ std::string mergingInstancesModel(std::string_view services) {
   return fmt::format(R"({{"name": "m", "settings": {{"embeddedTarget": true}},
     "blocks": [
       {{"name": "a", "type": "Inport"}},
-      {{"name": "P", "type": "SubSystem", "code": "reusable", "inputs": ["a"],
+      {{"name": "P", "type": "SubSystem", "code": "{}", "inputs": ["a"],
         "outputs": [{{"message": true}}, {{"message": true}}], "blocks": [{{"name": "x", "type": "Inport"}}, {}, {},
         {{"name": "o1", "type": "Outport", "inputs": ["R1"]}}, {{"name": "o2", "type": "Outport", "inputs": ["R2"]}}]}},
       {{"name": "both", "type": "MessageMerge", "inputs": [{{"block": "P", "port": 0}}, {{"block": "P", "port": 1}}],
@@ -583,7 +599,7 @@ std::string mergingInstancesModel(std::string_view services) {
       {{"name": "receive", "type": "Receive", "inputs": ["queue"]}},
       {{"name": "last", "type": "Outport", "inputs": ["receive"]}}],
     "services": [{}]}})",
-                     instance(1), instance(2), services);
+                     code, instance(1), instance(2), services);
 }
 
 /// The service of the merge of P's n-th instance, asked for at `requester` and storing in `storage`.
@@ -622,11 +638,15 @@ TEST(MessageServices, OfSubsystemsThatCannotShareAFunctionMakeThemNoInstances) {
        "requester": {{"block": "P/send{0}", "side": "Output", "index": 0}}, "storageBlocks": ["queue"]}})",
                        n);
   };
+  const std::string throughInportsAndDirectly = mergeService(1, "P/R1/in") + ", " + mergeService(2, "P/R2/in") + ", " +
+                                                mergeService(1, "P/send1") + ", " + mergeService(2, "P/send2");
   const struct {
     std::string_view why;
     std::string services;
     // The position of the second subsystem's service that a Send asks for, or would.
     std::size_t asked;
+    // The code form of P, around the subsystems and their Sends.
+    std::string_view code = "reusable";
   } cases[] = {
       {"each merge is asked for by a Send outside", mergeService(1, "P/send1") + ", " + mergeService(2, "P/send2"), 1},
       {"only the second subsystem's inport asks for its merge",
@@ -635,18 +655,27 @@ TEST(MessageServices, OfSubsystemsThatCannotShareAFunctionMakeThemNoInstances) {
        mergeService(1, "P/R1/in", "[]") + ", " + mergeService(2, "P/R2/in") + ", " + mergeService(2, "P/send2"), 2},
       {"the asked block takes its messages from inside, through no port", outportService(1) + ", " + outportService(2),
        1},
+      {"the Sends and the queue lie in the model's own system, so no merge's function takes the queue",
+       throughInportsAndDirectly, 3, "virtual"},
   };
-  for (const auto& [why, services, asked] : cases) {
+  for (const auto& [why, services, asked, code] : cases) {
     SCOPED_TRACE(why);
-    TestBuild build(mergingInstancesModel(services), Phase::Finished);
+    TestBuild build(mergingInstancesModel(services, code), Phase::Finished, {.writeDump = true});
     EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("P/R1")));
     EXPECT_TRUE(IsFirstInstanceSys(build.subsystem("P/R2")));
-    // The second merge has a function of its own, which takes the queue outside P.
+    // The second merge has a function of its own, which takes the data, and the queue where one lies outside a
+    // reusable function around the Sends.
     CG::Fcn* own = coderOf(asked)->getValidCGFcn();
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, coderOf(0)->getValidCGFcn());
-    ASSERT_EQ(own->numInputs(), 2);
-    EXPECT_EQ(own->inputVar(1)->name(), "queue");
+    const bool takesQueue = code == "reusable";
+    ASSERT_EQ(own->numInputs(), takesQueue ? 2 : 1);
+    EXPECT_EQ(own->inputVar(0)->name(), "data");
+    if (takesQueue)
+      EXPECT_EQ(own->inputVar(1)->name(), "queue");
+    else
+      EXPECT_THAT(build.output(".dump.txt"),
+                  testing::HasSubstr(fmt::format("send2_out0_status = {}(&send2_out0_data);", own->name())));
   }
 }
 
