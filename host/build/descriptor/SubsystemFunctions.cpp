@@ -61,7 +61,10 @@ private:
       ZVBCG::zvbCreateVarTag(pointer, ZVBCG::ZVB_CG_SELF_POINTER_MEMBER_VAR);
       pointer->getOrCreateTag<ZVBCG::VarInfo>()->setVarGroup(group);
     }
-    return function.create();
+    CG::Fcn* created = function.create();
+    for (const auto& [data, argument] : std::exchange(pendingModelArguments_, {}))
+      modelArguments_[{created, data}] = argument;
+    return created;
   }
 
   static CG::Type* getSignalType(const vqPort* output, std::int64_t busElement) {
@@ -76,7 +79,31 @@ private:
     return role && role->value == CG::TagVequor::VequorTagValue::ReturnValue;
   }
 
+  /// Whether a block lies in the system, in a system inlined into it or in a function below it.
+  bool containsBlock(const VQBlock* block) const {
+    return gcg_OwnerNode(block)->isChildOfNode(system_.getChildCallGraph());
+  }
+
+  /// In a referenced model the model's inputs and outputs are arguments of the model's function. A function inside
+  /// that takes no arguments of its own takes those that its blocks read or write, as the model numbers them.
+  const compCanonicalIO* findModelArguments() const {
+    const VqCallGraphNode* node = system_.getChildCallGraph();
+    const VqCallGraphNode* parent = node->getCanIOParent();
+    if (parent == node || !parent->isModelRefNode() || !parent->isReusedFcn())
+      return nullptr;
+    return parent->getCompInfo()->getCanonicalIO();
+  }
+
+  bool readsModelInput(const compCanonicalIO::Input& input) const {
+    return std::ranges::any_of(vqeGetActDsts(input.source.getBlock(), input.source.getPort()),
+                               [this](const VqeActDst& use) { return containsBlock(use.getBlock()); });
+  }
+
   void addSignalArguments(CG::FcnBuilder& function, const std::string& name, bool withOutputs) {
+    if (const compCanonicalIO* model = findModelArguments()) {
+      addModelArguments(function, *model, withOutputs);
+      return;
+    }
     const compCanonicalIO* io = system_.getCanonicalIO();
     if (!io)
       return;
@@ -102,7 +129,58 @@ private:
     }
   }
 
+  void addModelArguments(CG::FcnBuilder& function, const compCanonicalIO& model, bool withOutputs) {
+    for (int index = 0; index < model.getNumCanonicalInputs(); ++index) {
+      const compCanonicalIO::Input& input = model.inputs[index];
+      if (!readsModelInput(input))
+        continue;
+      CG::Var* argument = function.createInput(
+          getSignalType(input.source.getOutputPort(), input.source.getBusSelElIdx()), input.identifier);
+      argument->setConstInC(!CG::ScalarType::isa(argument->type()));
+      ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR, index);
+      pendingModelArguments_.emplace_back(input.source.getOutputPort(), argument);
+    }
+    for (int index = 0; withOutputs && index < model.getNumCanonicalOutputPorts(); ++index) {
+      const compCanonicalIO::Output& output = model.outputs[index];
+      if (!containsBlock(output.port->getBlock()))
+        continue;
+      CG::Var* argument = function.createInput(
+          passedByAddress(getSignalType(output.port, VqeActSrcAttributes::DEFAULT_BUSELIDX)), output.identifier);
+      ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR, index);
+      pendingModelArguments_.emplace_back(output.port, argument);
+    }
+  }
+
+  /// The parameter arguments of the referenced model that blocks of the system use.
+  void addModelParameterArguments(CG::FcnBuilder& function, const CanonicalPrm& model) {
+    for (const CanPrmArgDef& parameter : model.getArgDefs()) {
+      if (!parameter.flatVar)
+        continue;
+      for (const vqParam* user : parameter.users) {
+        if (!user || !gsp_vqBlockOwner(user) || !containsBlock(gsp_vqBlockOwner(user)))
+          continue;
+        CG::Var* argument = function.createInput(parameter.flatVar->type(), parameter.identifier);
+        ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR, parameter.index);
+        for (const vqParam* use : parameter.users)
+          pendingModelArguments_.emplace_back(use, argument);
+        break;
+      }
+    }
+  }
+
+  /// The argument through which the function reaches `data` (a port or a parameter) of the referenced model, else
+  /// `var`.
+  const CG::Var* reachedAs(const CG::Fcn* function, const void* data, const CG::Var* var) const {
+    const auto argument = modelArguments_.find({function, data});
+    return argument == modelArguments_.end() ? var : argument->second;
+  }
+
   void addDataArguments(CG::FcnBuilder& function) {
+    if (const compCanonicalIO* model = findModelArguments()) {
+      if (const CanonicalPrm* parameters = system_.getChildCallGraph()->getCanIOParent()->getCompInfo()->canonicalPrm)
+        addModelParameterArguments(function, *parameters);
+      return;
+    }
     if (system_.canonicalPrm)
       for (const CanPrmArgDef& parameter : system_.canonicalPrm->getArgDefs())
         if (parameter.flatVar)
@@ -154,14 +232,19 @@ private:
       for (int port = 0; port < block->getGrNumInputPorts(); ++port)
         for (const VqeActSrc& source : vqeGetActSrcs(block, port))
           if (source.getBlock()->getBlockType() != VQ_GROUND_BLOCK)
-            noteAccess(output, ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort(), kAnyVar),
+            noteAccess(output,
+                       reachedAs(output, source.getOutputPort(),
+                                 ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort(), kAnyVar)),
                        /*isWritten=*/false);
       for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
-        noteAccess(output, ZVBCG::getBlockOutputPortModelVar(block, port, kAnyVar), /*isWritten=*/true);
+        noteAccess(
+            output,
+            reachedAs(output, block->getOutputPort(port), ZVBCG::getBlockOutputPortModelVar(block, port, kAnyVar)),
+            /*isWritten=*/true);
       for (int index = 0; index < block->getCompNumRTPs(); ++index)
         if (const vqParam* parameter =
                 block->getCompRTP(index) ? GetModelPrmFromBlockPrm(block->getCompRTP(index)) : nullptr)
-          noteAccess(output, gsp_cgVar(parameter), /*isWritten=*/false);
+          noteAccess(output, reachedAs(output, block->getCompRTP(index), gsp_cgVar(parameter)), /*isWritten=*/false);
       for (int store = 0; store < vqcomp::dsm::vquGetNumDataStores(block); ++store)
         noteAccess(output, getDWorkVar(vqcomp::dsm::vquGetDSMBlk(block, store), 0),
                    /*isWritten=*/block->getBlockType() != VQ_DATA_STORE_READ_BLOCK);
@@ -184,6 +267,9 @@ private:
   VQCG::SubsystemInterfaceMaps& maps_;
   /// The structures that a reusable function takes by pointer.
   std::vector<const ZVBCG::ZVBCGVarGroup*> argumentGroups_;
+  /// The arguments of each function through which it reaches data of the referenced model around it.
+  std::map<std::pair<const CG::Fcn*, const void*>, const CG::Var*> modelArguments_;
+  std::vector<std::pair<const void*, const CG::Var*>> pendingModelArguments_;
 };
 
 } // namespace

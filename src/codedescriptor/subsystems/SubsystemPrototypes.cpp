@@ -138,7 +138,8 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentData(const SubsystemBlock* subs
       m_argumentVarGroups[slot.prototype][slot.index] = info.varGroup();
     break;
   case ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR: {
-    const CanonicalPrm* canPrm = gcg_SubsystemNode(subsystem)->getCompInfo()->canonicalPrm;
+    // A function that takes no arguments of its own takes the parameters of the referenced model around it.
+    const CanonicalPrm* canPrm = gcg_OwnerNode(subsystem)->getCanIOParent()->getCompInfo()->canonicalPrm;
     VQ_ASSERT_MSG(canPrm && info.index < canPrm->getNumArgDefs(),
                   "canPrmIdx < static_cast<int>(canPrm->getNumArgDefs())");
     const std::vector<AST>& passed = canPrm->getArgDef(info.index)->callSites;
@@ -205,6 +206,10 @@ void ZVBSubsystemInterfaceBuilder::remapModelReferenceCanonicalArguments(const C
 void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var,
                                                        int argument, ArgumentPorts& ports) {
   const ZVBCG::VarInfo& info = ZVBCG::getVarInfo(var);
+  // A function that takes no arguments of its own takes those of the referenced model around it, which stand for
+  // no port of the subsystem.
+  if (gcg_OwnerNode(subsystem)->getCanIOParent() != gcg_SubsystemNode(subsystem))
+    return;
   const compCanonicalIO* canonical = gcg_SubsystemNode(subsystem)->getCompInfo()->getCanonicalIO();
 
   if (info.varType == ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR) {

@@ -282,6 +282,59 @@ TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
   EXPECT_EQ(output.at("identifier"), "rtb_g");
 }
 
+// In a referenced model the model's ports and parameter arguments are arguments of the model's function, which a
+// function without arguments of its own takes in turn. The interface shows each as the model's variable of the
+// argument's name, an output behind its pointer; the first function that takes one gives the variable to the others.
+TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
+  constexpr std::string_view kGainBy = R"([
+    {"name": "x", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "Ki"}}},
+    {"name": "y", "type": "Outport", "inputs": ["g"]}])";
+  const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+    "settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true, "instancesAllowed": 1}},
+    "workspace": {{"Ki": {{"value": 0.5, "modelArgument": true}}}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "twice", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "out", "type": "Outport", "inputs": ["ctl"]}},
+      {{"name": "out2", "type": "Outport", "inputs": ["twice"]}}
+    ])",
+                                                               kGainBy)))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& output = ctl.at("outputFunctions").at(0);
+  std::vector<std::string> arguments;
+  for (const json& argument : output.at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  EXPECT_EQ(arguments, (std::vector<std::string>{"rtu_u", "rty_out", "rtp_Ki"}));
+
+  const json& input = ctl.at("inports").at(0).at("implementation");
+  EXPECT_EQ(input.at("kind"), "Variable");
+  EXPECT_EQ(input.at("identifier"), "rtu_u");
+  for (const char* key : {"declarationFile", "definitionFile"})
+    EXPECT_EQ(input.at(key), "m.c") << key;
+  EXPECT_EQ(input.at("owner"), "m");
+
+  const json& result = ctl.at("outports").at(0).at("implementation");
+  EXPECT_EQ(result.at("kind"), "PointerVariable");
+  EXPECT_EQ(result.at("identifier"), "rty_out");
+  EXPECT_EQ(result.at("owner"), "m");
+  EXPECT_EQ(result.at("targetVariable").at("type"), json::parse(R"({"ref": "Double real_T"})"));
+
+  const json& gain = ctl.at("parameters").at(0);
+  EXPECT_EQ(gain.at("graphicalName"), "Ki");
+  EXPECT_EQ(gain.at("qid"), ctl.at("qid"));
+  EXPECT_EQ(gain.at("implementation").at("identifier"), "rtp_Ki");
+  EXPECT_EQ(gain.at("implementation").at("owner"), "m");
+  EXPECT_EQ(listOf(output, "directReads"), (std::vector<std::string>{"DataInterface x", "DataInterface Ki"}));
+  EXPECT_EQ(listOf(output, "directWrites"), std::vector<std::string>{"DataInterface y"});
+
+  const json& twice = findSubsystem(descriptor, "m/twice");
+  EXPECT_EQ(twice.at("inports").at(0).at("implementation"), json({{"ref", input.at("id")}}));
+  EXPECT_EQ(twice.at("outports").at(0).at("implementation").at("identifier"), "rty_out2");
+}
+
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
 // has stated the condition before, its function states it, with the identifier of the subsystem's condition.
 TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) {
