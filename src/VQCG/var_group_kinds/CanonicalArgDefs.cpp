@@ -403,7 +403,8 @@ bool sourceCanBeReturned(const VQCompBD* cbd, const compCanonicalIO::Output& out
     const VQBlock* reader = destination.getInputPort()->getBlock();
     if (zvbgen::records::isControlPortBlock(reader))
       return false;
-    if (root->isModelReferenceTarget() && reader->getParent() == cbd->getRootSubsystem())
+    // What the root system of a referenced model reads lies in its caller's memory.
+    if (root->isModelReferenceTarget() && gcg_BlockParentNode(reader)->isRootNode())
       return false;
   }
   return true;

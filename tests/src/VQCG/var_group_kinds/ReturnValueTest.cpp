@@ -124,6 +124,19 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                 embedded(1, subsystemF("function", R"(, "optimizedInterface": true)", kGainOut),
                          R"(, "codeInspection": true)"),
                 {false}},
+           // In a referenced model an output that the model's root system reads lies in the caller's memory; one that
+           // only a block of the model reads is still returned.
+           Case{"read by the root of a referenced model",
+                embedded(1, subsystemF("function", R"(, "optimizedInterface": true)", kGainOut),
+                         R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"),
+                {false}},
+           Case{"read within a referenced model",
+                embedded(1,
+                         subsystemF("function", R"(, "optimizedInterface": true)", kGainOut,
+                                    R"({"name": "h", "type": "Gain", "inputs": ["f"]},
+               {"name": "y", "type": "Outport", "inputs": ["h"]})"),
+                         R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"),
+                {true}},
            // The engine may rule the output out.
            Case{"excluded source",
                 embedded(2, subsystemF("reusable", "", R"({"name": "g", "type": "Gain",
