@@ -74,6 +74,29 @@ TEST(DataStores, OnlyStoresSeenOutsideTheirBlockHaveEntriesWithTheirKindsAndAcce
   EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "Matrix(4,2)[[1, 0]; [2, 1]; [4, 3]; [6, 5]; ]");
 }
 
+// A store shared with the submodels has no variable in the model's IR; one of an exported class is still the model's
+// exported variable, named by its work vector.
+TEST(DataStores, AnExportedStoreSharedWithSubmodelsIsNamedByItsWorkVector) {
+  TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "sub", "type": "DataStoreMemory", "dworks": [{"name": "DSM", "width": 1, "sharedLocalDataStore": true,
+        "sharedLocalDataStoreForSubmodel": true, "storageClass": "ExportedGlobal", "identifier": "subStore"}]},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "sub"}},
+      {"name": "r", "type": "DataStoreRead", "dataStore": {"memory": "sub"}},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}
+    ])");
+  ASSERT_EQ(build.compiled()->dworkMap.at(build.block("sub")->getCompDWorkRecordIndex(0)).cgVar, nullptr);
+  const json stores = build.descriptor()["dataStores"];
+  ASSERT_EQ(stores.size(), 1u);
+  const json& variable = stores[0]["implementation"];
+  EXPECT_EQ(variable["kind"], "Variable");
+  EXPECT_EQ(variable["identifier"], "subStore");
+  EXPECT_EQ(variable["specifier"], "extern");
+  EXPECT_EQ(variable["owner"], "m");
+  EXPECT_EQ(variable["type"]["ref"], "Double real_T");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetDSMIdxFromIRInfo"), "[]");
+}
+
 TEST(DataStores, AModelWithoutStoresListsNone) {
   TestBuild build(example("gain"));
   EXPECT_FALSE(build.descriptor().contains("dataStores"));
