@@ -297,8 +297,15 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
       {{"name": "u", "type": "Inport"}},
       {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
       {{"name": "twice", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "w", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
+      {{"name": "wide", "type": "SubSystem", "code": "function", "inputs": ["w"], "outputs": [{{"dims": [2]}}],
+       "blocks": [
+         {{"name": "x", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
+         {{"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [2]}}]}},
+         {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
       {{"name": "out", "type": "Outport", "inputs": ["ctl"]}},
-      {{"name": "out2", "type": "Outport", "inputs": ["twice"]}}
+      {{"name": "out2", "type": "Outport", "inputs": ["twice"]}},
+      {{"name": "out3", "type": "Outport", "inputs": ["wide"]}}
     ])",
                                                                kGainBy)))
                               .descriptor();
@@ -333,6 +340,11 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   const json& twice = findSubsystem(descriptor, "m/twice");
   EXPECT_EQ(twice.at("inports").at(0).at("implementation"), json({{"ref", input.at("id")}}));
   EXPECT_EQ(twice.at("outports").at(0).at("implementation").at("identifier"), "rty_out2");
+
+  // An input that the function may not change is of a read-only type there, and so is the model's variable.
+  const json& wide = findSubsystem(descriptor, "m/wide").at("inports").at(0).at("implementation");
+  EXPECT_EQ(wide.at("identifier"), "rtu_w");
+  EXPECT_EQ(wide.at("type"), json::parse(R"({"ref": "Matrix const real_T[2]"})"));
 }
 
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
