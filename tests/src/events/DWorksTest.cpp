@@ -372,18 +372,24 @@ TEST(DWorkValidation, AGlobalStateCannotServeSeveralInstancesUnlessFunctionsReac
       EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/d")) << text;
   }
 
-  // Nor the iterations of a For Each subsystem.
-  const Refusal iterated =
-      refusalOf(R"("settings": {"embeddedTarget": true}, "blocks": [{"name": "u", "type": "Inport"},
-    {"name": "fe", "type": "SubSystem", "code": "reusable", "forEach": {"iterations": 2}, "inputs": ["u"], "blocks": [
-      {"name": "in", "type": "Inport"},
-      {"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{"name": "DSTATE", "state": true,
-        "identifier": "kept", "storageClass": "ExportedGlobal"}]},
-      {"name": "out", "type": "Outport", "inputs": ["d"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["fe"]}])",
-                Phase::Compiled);
-  EXPECT_EQ(iterated.id, "Vequor:Engine:ForEachGlobalDWork");
-  EXPECT_THAT(iterated.arguments, testing::ElementsAre("m/fe/d", "m/fe"));
+  // Nor the iterations of a For Each subsystem, in generated code; a simulation that runs generated code keeps the
+  // iterations' states in its own memory.
+  const auto iterated = [](std::string_view settings) {
+    return refusalOf(
+        fmt::format(R"("settings": {{"embeddedTarget": true{}}}, "blocks": [{{"name": "u", "type": "Inport"}},
+    {{"name": "fe", "type": "SubSystem", "code": "reusable", "forEach": {{"iterations": 2}}, "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{{"name": "DSTATE", "state": true,
+        "identifier": "kept", "storageClass": "ExportedGlobal"}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["d"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["fe"]}}])",
+                    settings),
+        Phase::Compiled);
+  };
+  const Refusal generated = iterated("");
+  EXPECT_EQ(generated.id, "Vequor:Engine:ForEachGlobalDWork");
+  EXPECT_THAT(generated.arguments, testing::ElementsAre("m/fe/d", "m/fe"));
+  EXPECT_EQ(iterated(R"(, "codeGenCompile": false, "rapidAccelerator": true)").id, "");
 }
 
 TEST(DWorkLayout, OnlyGeneratedCodeKeepsItsBitFields) {
