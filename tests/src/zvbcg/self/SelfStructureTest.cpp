@@ -366,6 +366,34 @@ TEST(SelfStructure, OfAPluggableSubsystemTakesItsWorkVectorsInAndPointsAtItsPara
   EXPECT_EQ(ZVBCG::getVarInfo((*reference)->var()).varType, ZVBCG::ZVB_CG_VARGROUP_VAR);
 }
 
+// A subsystem treated as standalone keeps a coder group that is no structure as a set of globals: its self neither
+// takes the group in nor points at it.
+TEST(SelfStructure, OfAStandalonePluggableSubsystemLeavesACoderGroupThatIsNoStructureApart) {
+  const TestBuild build(R"("features": {"PluggableInterface": 2},
+    "settings": {"pluggableInterface": true, "embeddedTarget": true, "multiInstance": true},
+    "coderGroups": {"groups": [{"name": "flat", "asStructure": "None"}], "defaults": {"GroupInternal": "flat"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "standalone": true, "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "d", "type": "UnitDelay", "inputs": ["in"], "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "out", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
+  ZVBCG::ZVBCGVarGroup* self =
+      context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+  ASSERT_NE(self, nullptr);
+  ASSERT_TRUE(self->packageAsStruct());
+  ZVBCG::ZVBCGVarGroup* flat = groupHeldBy(build, node, "flat");
+  ASSERT_NE(flat, nullptr);
+  ASSERT_FALSE(flat->isEmpty());
+  EXPECT_FALSE(flat->packageAsStruct());
+  EXPECT_FALSE(flat->getIsEligibleMoveToSelf());
+  EXPECT_NE(flat->getParentVarGroup(), self);
+  EXPECT_TRUE(flat->getReferencingVarGroups().empty());
+}
+
 // Both instances of a pluggable subsystem point at their own instance of the model's coder group for internal data,
 // which takes the type name that the first instance registers.
 TEST(SelfStructure, OfAPluggableSubsystemUsedTwiceGivesItsCoderGroupsInstancesOneTypeName) {
