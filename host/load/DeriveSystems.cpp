@@ -14,6 +14,7 @@
 #include "engine/systems/ForEach.h"
 #include "engine/systems/SystemContents.h"
 #include "load/LoadSteps.h"
+#include "load/ParameterLinks.h"
 #include "support/Sizes.h"
 
 #include <boost/algorithm/string/trim.hpp>
@@ -133,6 +134,8 @@ void completeForEach(SubsystemBlock& subsystem) {
                                     [&](const VQBlock* block) { return block != info.iterator; });
   info.core->setSubsystemType(SubsystemType::ForEachCore);
   info.core->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_INLINE);
+  for (const auto& [name, partition] : info.parameters)
+    linkWorkspaceNames(*subsystem.parameters.getMaskWorkspace()->findVariable(name));
 }
 
 /// The code of a referenced model is a reusable function, with the root ports as its arguments: also a root input

@@ -144,6 +144,18 @@ bool dependsOnInterfacedVariables(const VQBlock& block, const AST& expression) {
   return depends && gbd_PrmTuningMode(block.getGrBlockDiagram()) != PrmTuningMode::DialogOnly;
 }
 
+void linkWorkspaceNames(const VqVariable& maskVariable) {
+  AST* expression = maskParameterOf(maskVariable).getExpression();
+  if (!expression)
+    return;
+  forEachIdentifier(*expression, [](AST& term) {
+    if (term.variable->isPartitionedMaskVariable() || maskOwnerOf(*term.variable) || isArgument(*term.variable))
+      return;
+    term.linkType = PrmLinkType::WSParam;
+    term.wsParam = term.variable->parameter;
+  });
+}
+
 void linkUses(VQBlock& block, vqParam& user, AST& expression) {
   linkExpression(block, &user, user.getOwnerIdx(), expression);
 }

@@ -14,6 +14,11 @@ void resolveNames(const Node& source, const VQBlock& block, AST& expression);
 /// Whether the generated code has to compute a resolved expression of `block` instead of holding its value.
 bool dependsOnInterfacedVariables(const VQBlock& block, const AST& expression);
 
+/// Links the names of the model's variables in the expression of the mask parameter behind `maskVariable` to their
+/// parameters, as the engine links the names of a mask's own expression. Names of masks and of arguments stay as
+/// they are.
+void linkWorkspaceNames(const VqVariable& maskVariable);
+
 /// Records that `user`, a run-time parameter of `block`, is computed from a resolved expression. Reusable subsystems on
 /// the way to each variable get an argument for it.
 void linkUses(VQBlock& block, vqParam& user, AST& expression);

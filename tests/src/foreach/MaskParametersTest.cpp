@@ -7,6 +7,8 @@
 #include "ir_context/ZVBContext.h"
 #include "support/TestBuild.h"
 
+#include <fmt/format.h>
+
 namespace test {
 namespace {
 
@@ -110,14 +112,21 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
     EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)), testing::HasSubstr(slice)) << forEach;
   }
 
-  // An expression that reads the workspace is computed where the workspace is.
-  const TestBuild workspace(
-      forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})", kRow, "W"),
-      Phase::VarGroupsMade);
-  const ForEachInfo::Partition& partition =
-      VQImplicitIterSSUtil::getForEachInfo(workspace.subsystem("each")).parameters.at("K");
-  EXPECT_FALSE(workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable().contains(partition.wholeVar));
-  EXPECT_FALSE(workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable().contains(partition.sliceVar));
+  // An expression that reads a variable that the code has no parameter for is computed where the workspace is; one
+  // that reads a tunable parameter of the model reads the parameter's variable in the code.
+  const std::string reading =
+      forEachOf(R"("iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}})", kRow, "W");
+  for (const auto& [tuning, isComputed] : {std::pair("Inlined", false), std::pair("AllTunable", true)}) {
+    const TestBuild workspace(fmt::format(R"("settings": {{"parameterTuning": "{}"}}, {})", tuning, reading),
+                              Phase::VarGroupsMade);
+    const ForEachInfo::Partition& partition =
+        VQImplicitIterSSUtil::getForEachInfo(workspace.subsystem("each")).parameters.at("K");
+    const auto& functions = workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+    EXPECT_EQ(functions.contains(partition.wholeVar), isComputed) << tuning;
+    EXPECT_EQ(functions.contains(partition.sliceVar), isComputed) << tuning;
+    if (isComputed)
+      EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("= W;"));
+  }
 }
 
 TEST(ForEachMaskParameters, AnExpressionComputesEveryNumberThatItsParserTakes) {
