@@ -114,6 +114,9 @@ public:
   /// The block as a whole has a rate, not each of its ports.
   bool getIsPreCompSingleRateBlock() const { return !samplingInfo.hasPortBasedRates(); }
   bool isBlockSingleRateTriggered() const { return getBlockRate()->kind() == RateKind::Reference; }
+  /// Whether the block runs at a triggered rate of task identifier `tid`; a subsystem also where a port block of its
+  /// control inputs does.
+  bool isTriggeredTID(int tid) const;
 
   bool getGrSynthesizedBlock() const { return getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_NONE; }
   /// The drawn block behind a chain of synthesized ones; the block itself when it names no original.

@@ -1,5 +1,6 @@
 #include "engine/rates/RateUtils.h"
 
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -127,6 +128,32 @@ const Rate* BlockGetTrigSigContainerTs(const VQBlock* block) {
 }
 
 } // namespace vqstor
+
+namespace {
+
+bool runsAtRate(const VQBlock* block, int tid, bool isTriggered) {
+  for (int i = 0; i < block->getCompNumTs(); ++i)
+    if (const Rate* rate = block->samplingInfo.getLocalRate(i);
+        rate->tid() == tid && (rate->kind() == RateKind::Reference) == isTriggered)
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool VQBlock::isTriggeredTID(int tid) const {
+  if (runsAtRate(this, tid, /*isTriggered=*/true))
+    return true;
+  // A subsystem that runs at several rates runs triggered where a port block of its control inputs does.
+  const SubsystemBlock* subsystem = asSubsystem();
+  return subsystem &&
+         std::ranges::any_of(subsystem->get_subsystem_graph()->controlPortBlocks(),
+                             [&](const VQBlock* port) { return runsAtRate(port, tid, /*isTriggered=*/true); });
+}
+
+bool vqcomp::IsConcreteTID(const VQBlock* block, int tid) {
+  return tid >= 0 && runsAtRate(block, tid, /*isTriggered=*/false);
+}
 
 const vqRootGraphTsTable& gbd_RootSampleTimeTable(const VQRootBD* root) {
   return root->getCompBd()->stoService().rootTsTable();

@@ -51,6 +51,13 @@ const Rate* BlockGetTrigSigContainerTs(const VQBlock* block);
 
 } // namespace vqstor
 
+namespace vqcomp {
+
+/// Whether the block runs at a rate of the model's rate table, one not triggered, whose task identifier is `tid`.
+bool IsConcreteTID(const VQBlock* block, int tid);
+
+} // namespace vqcomp
+
 const vqRootGraphTsTable& gbd_RootSampleTimeTable(const VQRootBD* root);
 /// The blocks in and below the system run at one rate at most, constants and events aside.
 bool IsSingleRateSystem(const bdCompInfo* system);

@@ -10,6 +10,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/rates/Rate.h"
+#include "engine/rates/RateUtils.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Assert.h"
@@ -222,17 +223,15 @@ std::vector<int> controlPortTids(const Rate* rate, const VQBlock* portBlock, int
 
 /// The rate of the elements of a control input, as a vector of runs of equal tasks.
 std::string controlPortRates(const VQBlock* subsystem, int port, const VQBlock* portBlock, int width) {
-  const Rate* rate = controlInputRate(subsystem, port, portBlock);
-  const bool isTriggered = rate && rate->kind() == RateKind::Reference;
-  const std::vector<int> tids = controlPortTids(rate, portBlock, width);
+  const std::vector<int> tids = controlPortTids(controlInputRate(subsystem, port, portBlock), portBlock, width);
   std::vector<std::string> runs;
   for (auto run = tids.begin(); run != tids.end();) {
     const auto end = std::find_if(run, tids.end(), [&](int tid) { return tid != *run; });
     const std::string count = end - run > 1 ? fmt::format("@{}", end - run) : "";
-    if (isTriggered && *run == rate->tid()) {
-      runs.push_back("triggered" + count);
-    } else if (*run >= 0) {
+    if (vqcomp::IsConcreteTID(subsystem, *run)) {
       runs.push_back(fmt::format("{}{}", *run, count));
+    } else if (subsystem->isTriggeredTID(*run)) {
+      runs.push_back("triggered" + count);
     } else {
       VQ_ASSERT_MSG(*run == CONSTANT_TID, "Invalid TID");
       runs.push_back("constant" + count);

@@ -17,7 +17,7 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
     std::string rate = "1";
   } cases[] = {
       {R"("type": "EnablePort", "elementTids": [1, 1, 1, -2])", "Type \"enable\"\nSignalSrcTID [1@3, constant]"},
-      {R"("type": "EnablePort", "elementTids": [0, 1, 1, 0])", "SignalSrcTID [0, 1@2, 0]"},
+      {R"("type": "EnablePort", "elementTids": [0, 1, 1, 0])", "SignalSrcTID [0, 1@2, 0]", "[0, 1]"},
       {R"("type": "EnablePort", "elementTids": [])", "SignalSrcTID [1@4]"},
       {R"("type": "TriggerPort")", "Type \"trigger\"\n"},
       {R"("type": "TriggerPort", "functionCall": true)", "Type \"function-call\"\n"},
@@ -32,19 +32,32 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
       {R"("type": "EnablePort", "rate": 0)", "SignalSrcTID [0@4]"},
       {R"("type": "TriggerPort", "rate": {"triggeredBy": 1})", "SignalSrcTID [triggered@4]", "0"},
   };
-  for (const auto& [portBlock, text, rate] : cases) {
-    const TestBuild build(R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
+  const auto modelOf = [](const std::string& portBlock, const std::string& rate) {
+    return R"("rates": [{"period": 0.1}, {"period": 0.2}], "blocks": [
         {"name": "u", "type": "Inport"}, {"name": "on", "type": "Inport", "outputs": [{"dims": [4]}], "rate": 1},
         {"name": "sub", "type": "SubSystem", "code": "function", "rate": )" +
-                              rate + R"(, "inputs": ["u", "on"], "blocks": [
+           rate + R"(, "inputs": ["u", "on"], "blocks": [
           {"name": "x", "type": "Inport"}, {"name": "enable", "outputs": [], )" +
-                              portBlock + R"(},
+           portBlock + R"(},
           {"name": "g", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}]},
-        {"name": "out", "type": "Outport", "inputs": ["sub"]}])",
-                          Phase::Compiled);
+        {"name": "out", "type": "Outport", "inputs": ["sub"]}])";
+  };
+  for (const auto& [portBlock, text, rate] : cases) {
+    const TestBuild build(modelOf(portBlock, rate), Phase::Compiled);
     const std::string written =
         writtenText(build, [&](ZVBInfo& info) { WriteControlInputPortInfo(&info, build.block("sub"), 1); });
     EXPECT_THAT(written, testing::HasSubstr(text)) << portBlock;
+  }
+
+  // An element at a task at which the subsystem does not run, or triggered where the subsystem is not, has no
+  // valid task.
+  for (const auto& [tids, rate] :
+       {std::pair{"[0, 0, 0, 0]", "1"}, {"[1, 1, 1, -1]", "1"}, {"[1, 1, 1, -1]", R"({"triggeredBy": 1})"}}) {
+    TestBuild build(modelOf(fmt::format(R"("type": "EnablePort", "elementTids": {})", tids), rate), Phase::Compiled);
+    EXPECT_THROW(writtenText(build, [&](ZVBInfo& info) { WriteControlInputPortInfo(&info, build.block("sub"), 1); }),
+                 vq::InternalError)
+        << tids << " at " << rate;
+    EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Invalid TID")));
   }
 }
 
