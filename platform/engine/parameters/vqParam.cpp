@@ -265,7 +265,8 @@ vqChecksumValue vqprmeng::vqGenChecksumForWSParam(const vqParam* parameter) {
 }
 
 bool vqprmeng::isFixptDTSupportedForCodeGen(const DataTypeTable* types, DTypeId type) {
-  return DtIsNonBuiltinClassic9FixptDT(types, type) || DtIsHalfPrecisionType(types, type);
+  return (DtIsNonBuiltinClassic9FixptDT(types, type) || DtIsHalfPrecisionType(types, type)) &&
+         types->getDataTypeAliasedThruTo(type).supportsCodeGen;
 }
 
 bool vqprmeng::NdIndexingParamUtils::isParameterND(const vqParam* parameter) {

@@ -149,7 +149,8 @@ struct DataType {
   int alignment = 1;
   /// What the definition of a structure asks for; -1 for nothing.
   int requestedAlignment = -1;
-  /// Of a type that is neither numeric nor a structure: a parameter of it may stay a variable in generated code.
+  /// Of a fixed-point type, or one that is neither numeric nor a structure: a parameter of it may stay a variable in
+  /// generated code.
   bool supportsCodeGen = true;
   bool useTagName = false;
 

@@ -813,6 +813,16 @@ TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromI
                                    Phase::ParametersCollected);
   EXPECT_EQ(stored.id, "Vequor:Parameters:RTPInvalidDtype");
   EXPECT_THAT(stored.arguments, testing::ElementsAre("m/c"));
+  // A fixed-point type that code cannot hold, stored as itself for want of an integer of its size, has a message of
+  // its own.
+  const Refusal fixedPoint = refusalOf(R"("types": [{"name": "F", "kind": "Fixed", "isSigned": true,
+      "wordLength": 40, "fractionLength": 2, "supportsCodeGen": false}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2, "type": "F"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                                       Phase::ParametersCollected);
+  EXPECT_EQ(fixedPoint.id, "Vequor:Parameters:RTPInvalidFixptDtype");
+  EXPECT_THAT(fixedPoint.arguments, testing::ElementsAre("m/g"));
   // A variable that no block reads, but another variable needs, is refused in the name of the model.
   const Refusal needed = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "supportsCodeGen": false,
       "elements": [{"name": "a", "type": "double"}, {"name": "t", "type": "string"}]}],
