@@ -136,6 +136,11 @@ private:
       regions.push_back(readRegion(line));
     if (regions.empty())
       regions.emplace_back(addGround(*input));
+    // Elements are laid side by side by their counts, which a signal whose size is not known lacks.
+    if (regions.size() > 1)
+      for (std::size_t i = 0; i < regions.size(); ++i)
+        if (regions[i].getRegionLen() == -1)
+          lines_[input][i].node.fail("a signal whose size is not known is read alone");
 
     const VqeActSrc& first = regions.front();
     const NamedDType ownType = input->getDataType();
@@ -176,6 +181,12 @@ private:
     if (subsystem && subsystem->getSubsystemType() == SubsystemType::Triggered && subsystem->getGrTriggerPort() &&
         subsystem->getGrTriggerPort()->getDataType() == VQ_FCN_CALL)
       subsystem->setSubsystemType(SubsystemType::FunctionCall);
+
+    // A virtual block hands on elements by their positions, which a signal whose size is not known lacks.
+    const auto isUnsized = [](const vqPort* port) { return port->getCompDimsWidth() == -1; };
+    if (block.getGrVirtualBlock() && !subsystem && !block.inputPorts().empty() && !block.outputPorts().empty() &&
+        (std::ranges::any_of(block.inputPorts(), isUnsized) || std::ranges::any_of(block.outputPorts(), isUnsized)))
+      reader_.descriptionOf(block).fail("a virtual block hands on no signal whose size is not known");
 
     try {
       for (int input = 0; input < block.getGrNumInputPorts(); ++input)

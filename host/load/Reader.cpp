@@ -149,11 +149,7 @@ void read(Reader&, const Node& node, DimsInfo& value) {
 }
 
 DimsInfo readSignalDims(const Node& node) {
-  DimsInfo dims = readDims(node, /*smallestSize=*/-1);
-  // Signals are connected element by element, so the number of elements must be known or unbounded.
-  if (dims.width() == -1)
-    node.fail("a size that is not known needs an unbounded one beside it");
-  return dims;
+  return readDims(node, /*smallestSize=*/-1);
 }
 
 void read(Reader& reader, const Node& node, VQBlock*& value) {

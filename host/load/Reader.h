@@ -76,7 +76,7 @@ void read(Reader&, const Node&, std::string&);
 void read(Reader&, const Node&, std::u16string&);
 /// A list of sizes; "Inf" is an unbounded one.
 void read(Reader&, const Node&, DimsInfo&);
-/// The sizes of a signal, where -1 is one that is not known beside an unbounded one.
+/// The sizes of a signal, where -1 is one that is not known.
 DimsInfo readSignalDims(const Node&);
 /// A list of four words.
 void read(Reader&, const Node&, vqChecksumValue&);

@@ -97,6 +97,11 @@ std::int64_t endOf(std::int64_t start, std::int64_t length) {
 
 /// Appends the part of `sources`, the sources of one input, that holds its elements from `start` on.
 void appendSlice(std::vector<VqeActSrc>& result, VqeActSrcs sources, std::int64_t start, std::int64_t length) {
+  // A signal whose size is not known is handed on whole.
+  if (length == -1) {
+    result.insert(result.end(), sources.begin(), sources.end());
+    return;
+  }
   const std::int64_t end = endOf(start, length);
   std::int64_t position = 0;
   for (const VqeActSrc& source : sources) {
@@ -176,7 +181,7 @@ std::vector<VqeActDst> runsFedBy(vqPort* input, const VqeActSrc& run) {
       const std::int64_t from = std::max(run.getStartEl(), line.getStartEl());
       const std::int64_t to =
           std::min(endOf(run.getStartEl(), run.getRegionLen()), endOf(line.getStartEl(), line.getRegionLen()));
-      if (line.hasBusSelection() || line.getRegionLen() == 0)
+      if (line.hasBusSelection() || line.getRegionLen() <= 0)
         runs.emplace_back(input, position, line.getRegionLen());
       else if (from < to)
         runs.emplace_back(input, position + from - line.getStartEl(), to - from);

@@ -99,7 +99,10 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
     {"name": "pairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [1]}, {"dims": [3]}]},
     {"name": "u5", "type": "Inport", "outputs": [{"dims": [5]}]},
     {"name": "uneven", "type": "Demux", "inputs": ["u5"], "outputs": [{"dims": [2]}, {"dims": [3]}]},
-    {"name": "unevenPairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [2]}, {"dims": [3]}]}])",
+    {"name": "unevenPairs", "type": "Demux", "inputs": ["u1", "u2"], "outputs": [{"dims": [2]}, {"dims": [3]}]},
+    {"name": "unsized", "type": "Inport", "outputs": [{"dims": [-1]}]},
+    {"name": "scaled", "type": "Gain", "inputs": ["unsized"], "outputs": [{"dims": [-1]}]},
+    {"name": "sink", "type": "Outport", "inputs": ["scaled"]}])",
                         Phase::Compiled);
   RecordText records(build);
   const std::pair<const char*, const char*> cases[] = {
@@ -113,6 +116,9 @@ TEST(BlockRollRegions, FollowTheWidthsAndContiguityOfThePorts) {
       {"uneven", "RollRegions [0:4]\n"},
       {"pairs", ""},
       {"unevenPairs", ""},
+      // A width that is not known rolls as one region up to the element before it.
+      {"scaled", "RollRegions [0:-2]\n"},
+      {"sink", "RollRegions [0:-2]\n"},
   };
   for (const auto& [block, text] : cases) {
     WriteBlockRollRegions(&records.info, build.block(block));
