@@ -111,6 +111,43 @@ TEST(ConstantValues, OfAModelParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
   }
 }
 
+TEST(ConstantValues, OfABlockParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTranslation) {
+  // With inlined parameters the table holds the blocks' own run-time parameters, which are not tunable.
+  constexpr std::string_view kModel = R"("settings": {{"translation": "{}", "parameterTuning": "Inlined"}},
+    "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}],
+    "blocks": [{{"name": "zero", "type": "Ground", "irCapable": true}},
+      {{"name": "c", "type": "Gain", "irCapable": true, "inputs": ["zero"],
+       "parameters": {{"Gain": {{"value": 1, "imag": 2, "asArray": true}}}}, "outputs": [{{"complex": true}}]}},
+      {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}},
+      {{"name": "s", "type": "Constant", "irCapable": true,
+       "parameters": {{"Value": {{"value": {{"a": 1}}, "type": "P", "asArray": true}}}}, "outputs": [{{"type": "P"}}]}},
+      {{"name": "ys", "type": "Outport", "irCapable": true, "inputs": ["s"]}}])";
+  const struct {
+    std::string_view translation, parameter;
+    bool skipTunable;
+    std::optional<std::string> value;
+  } cases[] = {
+      // A complex array is a constant only where tunable parameters are not skipped.
+      {"None", "Gain", false, "(1, 2)"},
+      {"None", "Gain", true, std::nullopt},
+      // Of the structures held as arrays, a translation takes only those of workspace parameters.
+      {"PLC", "Value", false, std::nullopt},
+  };
+  for (const auto& [translation, name, skipTunable, value] : cases) {
+    const TestBuild build(fmt::format(kModel, translation), Phase::ParametersCollected);
+    const auto& table = build.compiled()->getParamRefTable()->table;
+    const vqParam* parameter = build.tableParameter(name);
+    const auto entry = std::ranges::find(table, parameter, &vqAggParamTableEl::paramLink);
+    ASSERT_NE(entry, table.end()) << name;
+    ASSERT_EQ(gsp_paramType(parameter), RUN_TIME_PARAM);
+    ASSERT_FALSE(gsp_isTunable(parameter));
+    const CG::Value* constant = ZVBCGTypeVQ::getModelParamValue(
+        build.compiled(), static_cast<int>(entry - table.begin()), skipTunable, ZVBCG::PreserveDimensions::No);
+    EXPECT_EQ(constant ? std::optional(CG::toString(constant)) : std::nullopt, value)
+        << translation << " " << name << " " << skipTunable;
+  }
+}
+
 TEST(ConstantValues, OfAnEnumeratedParameterOfSeveralElementsAreItsLiteralsInOrder) {
   const TestBuild build(R"("types": [{"name": "Mode", "kind": "Enum", "base": "int8",
       "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
