@@ -6,6 +6,7 @@
 #include "engine/rates/CompileService.h"
 #include "load/LoadSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {
@@ -159,10 +160,21 @@ const Rate* readRate(Registry& registry, const Node& node) {
   return combineKeepingConstant(registry, members);
 }
 
-/// {"inputs": [rate, …], "outputs": [rate, …], "promotedTo": index}
+/// The rates that a block whose ports carry the rates also lists as its own: each is one at which a port runs.
+void readIndexedRates(Registry& registry, const Node& node, const RateTable& portRates, BlockCompSamplingInfo& info) {
+  for (const Node& index : node.elements()) {
+    const Rate* rate = registry.table()[index.asIndex(registry.table().size())];
+    if (std::ranges::find(portRates, rate) == portRates.end())
+      index.fail("expected a rate at which a port of the block runs");
+    info.addIndexedRate(rate);
+  }
+}
+
+/// {"inputs": [rate, …], "outputs": [rate, …], "indexed": [index, …], "promotedTo": index}
 void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
   for (const Node& member : node.members())
-    if (member.key() != "inputs" && member.key() != "outputs" && member.key() != "promotedTo")
+    if (member.key() != "inputs" && member.key() != "outputs" && member.key() != "indexed" &&
+        member.key() != "promotedTo")
       member.fail("unknown key");
   if (node.elementsOf("inputs").size() > block.inputPorts().size() ||
       node.elementsOf("outputs").size() > block.outputPorts().size())
@@ -171,8 +183,11 @@ void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
   BlockCompSamplingInfo& info = block.samplingInfo;
   if (const std::optional<Node> task = node.find("promotedTo"))
     info.setPromotedTid(task->asIndex(registry.table().size()));
-  if (!node.find("inputs") && !node.find("outputs"))
+  if (!node.find("inputs") && !node.find("outputs")) {
+    if (const std::optional<Node> indexed = node.find("indexed"))
+      indexed->fail("only a block whose ports carry the rates lists rates of its own beside them");
     return;
+  }
 
   RateTable all;
   bool keepsConstant = false;
@@ -189,6 +204,8 @@ void readPortRates(Registry& registry, const Node& node, VQBlock& block) {
     info.setOutputPortRate(output->getIndex(), rateOf(given, output));
   // The block runs at all of its ports' rates, so ports that all run at constant rate make a constant block, unless
   // a port's list keeps the constant rate as a member.
+  if (const std::optional<Node> indexed = node.find("indexed"))
+    readIndexedRates(registry, *indexed, all, info);
   if (!all.empty() || keepsConstant)
     info.setBlockRate(combineKeepingConstant(registry, all));
   else if (all.hasConstant())

@@ -30,7 +30,9 @@ std::u16string userPartOfTag(const std::u16string& tag) {
 void populateIdentity(CGModelMF0::CompiledBlock& element, const VQBlock* block) {
   element.setType(block->getGrBlockDiagram()->getCGModel()->shareText(vq::toUtf16(block->getBlockTypeName())));
   element.setUsePGT(block->getCompPGTBlockFuncCalledFromIR());
-  element.setIsPortBasedSampleTimes(block->samplingInfo.hasPortBasedRates());
+  // A block whose ports carry the rates and that also lists rates of its own takes neither as a whole.
+  element.setIsPortBasedSampleTimes(block->samplingInfo.hasPortBasedRates() &&
+                                    block->samplingInfo.getNumIndexedRates() == 0);
   if (!block->getTag().empty())
     element.setTag(userPartOfTag(vq::toUtf16(block->getTag())));
   if (const ZVBBhmIndex index = block->getGrBlockDiagram()->getZVBInfo()->findBhmIndex(block); index.blk != -1) {

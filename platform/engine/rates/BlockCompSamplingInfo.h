@@ -19,9 +19,12 @@ public:
   void setOutputPortRate(int port, const Rate* rate) { setPortRate(outputRates_, port, rate); }
   bool hasPortBasedRates() const { return !inputRates_.empty() || !outputRates_.empty(); }
 
-  /// The block's own list of rates; a block whose ports carry the rates has none.
-  int getNumIndexedRates() const { return hasPortBasedRates() ? 0 : getNumTs(); }
-  const Rate* getIndexedRate(int index) const { return getLocalRate(index); }
+  /// The block's own list of rates; a block whose ports carry the rates has only those that it lists beside them.
+  int getNumIndexedRates() const { return hasPortBasedRates() ? static_cast<int>(indexedRates_.size()) : getNumTs(); }
+  const Rate* getIndexedRate(int index) const {
+    return hasPortBasedRates() ? indexedRates_.at(static_cast<std::size_t>(index)) : getLocalRate(index);
+  }
+  void addIndexedRate(const Rate* rate) { indexedRates_.push_back(rate); }
 
   /// The rates at which the block runs, each once, fastest first.
   int getNumTs() const;
@@ -39,5 +42,6 @@ private:
   const Rate* blockRate_ = InheritedRate::getInstance();
   std::vector<const Rate*> inputRates_;
   std::vector<const Rate*> outputRates_;
+  std::vector<const Rate*> indexedRates_;
   std::optional<int> promotedTid_;
 };

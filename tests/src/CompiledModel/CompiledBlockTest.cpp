@@ -65,6 +65,7 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
     {"name": "called", "type": "Gain", "inputs": ["u"], "rate": {"triggeredBy": 1}},
     {"name": "mixed", "type": "Sum", "inputs": ["u", "slow", "called"],
      "rates": {"inputs": [0, 1, 1], "outputs": [0]}},
+    {"name": "listed", "type": "Sum", "inputs": ["u", "slow"], "rates": {"inputs": [0, 1], "outputs": [0], "indexed": [0]}},
     {"name": "mixedConstant", "type": "Sum", "inputs": ["u", "slow", "c"],
      "rates": {"inputs": [0, 1, "constant"], "outputs": [0]}},
     {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
@@ -105,7 +106,7 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   EXPECT_TRUE(constantPorts.getIsPortBasedSampleTimes());
   EXPECT_TRUE(constantPorts.getInputPortProperties()->getPortTIDs().empty());
   // Where a port's list keeps the constant rate, the block runs at a composite of it alone, in its one rate's task.
-  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/keptConstant")), "-2");
+  EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/keptConstant")), std::to_string(CONSTANT_TID));
   // A composite of the constant rate alone: the promoted task of a transition, else the task of a block that runs at
   // several.
   EXPECT_EQ(tidText(compiledBlock(build, u"<Root>/held")), "1");
@@ -117,6 +118,8 @@ TEST(CompiledBlock, TakesItsTaskFromTheKindOfItsRate) {
   ASSERT_NE(tids, nullptr);
   EXPECT_THAT(tids->getTID(), testing::ElementsAre(0, 1));
   EXPECT_TRUE(mixed.getIsPortBasedSampleTimes());
+  // One that also keeps rates of its own beside those of its ports takes its times by neither alone.
+  EXPECT_FALSE(compiledBlock(build, u"<Root>/listed").getIsPortBasedSampleTimes());
   const CGModelMF0::PortSampleTimeProperties& inputs = *mixed.getInputPortProperties();
   EXPECT_THAT(inputs.getPortSampleTimes(), testing::ElementsAre(0.01, 0.1, 0.1));
   EXPECT_THAT(inputs.getPortTIDs(), testing::ElementsAre(0, 1, 1));

@@ -41,7 +41,8 @@ TEST(PartitionUtils, AModelWithoutConcurrentTasksHasNone) {
 }
 
 // Continuous states tie a block to the partition of one of its rates: that of the block, of the first member of a
-// union, of the rate that triggers it, or of its first continuous port; blocks without such a rate run in each.
+// union, of the rate that triggers it, of its first continuous port, or the first that it lists as its own beside
+// those of its ports; blocks without such a rate run in each.
 TEST(PartitionUtils, TieABlockWithStatesToThePartitionOfItsContinuousRate) {
   const TestBuild build(R"("rates": [{"period": 0}, {"period": 0.1}], "tasking": {"multiTasking": true},
     "settings": {"concurrentTasks": true, "deploymentDiagram": true},
@@ -57,6 +58,8 @@ TEST(PartitionUtils, TieABlockWithStatesToThePartitionOfItsContinuousRate) {
        "continuousStates": 1},
       {"name": "discrete", "type": "Integrator", "inputs": ["u"], "rates": {"inputs": [1], "outputs": [1]},
        "continuousStates": 1},
+      {"name": "indexed", "type": "Integrator", "inputs": ["u"], "rates": {"inputs": [1], "outputs": [1], "indexed": [1]},
+       "continuousStates": 1},
       {"name": "y", "type": "Outport", "inputs": ["own"]}])",
                         Phase::Compiled);
   const ZVBCG::ZVBCGPartitionUtils partitions(build.compiled());
@@ -66,7 +69,7 @@ TEST(PartitionUtils, TieABlockWithStatesToThePartitionOfItsContinuousRate) {
   const struct {
     const char* block;
     int rate;
-  } tied[] = {{"own", 0}, {"union", 0}, {"triggered", 1}, {"output", 0}, {"input", 0}};
+  } tied[] = {{"own", 0}, {"union", 0}, {"triggered", 1}, {"output", 0}, {"input", 0}, {"indexed", 1}};
   for (const auto& [path, rate] : tied) {
     partitions.setPartitionIDForBlock(build.block(path), rate, 1);
     EXPECT_TRUE(partitions.isProcessingPID(build.block(path), 1)) << path;
