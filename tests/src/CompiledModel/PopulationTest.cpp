@@ -1,7 +1,14 @@
 #include "vqcg_impl/population/Population.h"
 
+#include "build/elements/TypeDescriptions.h"
 #include "cgmodel/CGModel.h"
 #include "cgmodel/persistent/Elements.h"
+#include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "ir/Type.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/types/ZVBTypeContext.h"
 #include "support/Strings.h"
 #include "support/TestBuild.h"
 
@@ -170,6 +177,53 @@ TEST(Population, FillsTheWorkVectorsConnectionsAndTypesOfTheBlocks) {
   EXPECT_EQ(types.at(VQ_INTEGER)->getName(), u"int_T");
   EXPECT_FALSE(types.at(VQ_FCN_CALL)->hasName());
   EXPECT_FALSE((*gear)->hasName());
+}
+
+// The names of the generated code come from the type context: its base answers none.
+TEST(Population, NamesNoTypeWithoutTheAnswersOfATypeContext) {
+  TestBuild build(example("gain"), Phase::Populated);
+  VQRootBD* root = build.model();
+  ZVBCG::ZVBTypeContext* own = root->getZVBTypeContext();
+  ZVBCG::ZVBTypeContext bare(root->getZVBContext()->GetCGIRContext());
+  root->setZVBTypeContext(&bare);
+  VQCG::populateDataTypes(host::ModelTypeDescriptions(root));
+  root->setZVBTypeContext(own);
+
+  const auto& types = root->getCGModel()->getDataTypes()->getDTypes();
+  ASSERT_GT(types.size(), std::size_t{VQ_INTEGER});
+  EXPECT_EQ(types.at(VQ_DOUBLE)->getDTName(), u"double");
+  for (const auto& type : types)
+    EXPECT_FALSE(type->hasName()) << vq::toUtf8(type->getDTName());
+}
+
+// Where the work vectors of a System block have their variables when the types are copied, the image type behind the
+// alias that one of them holds takes the name of that variable's type; the first such work vector decides, and one of
+// a built-in type renames nothing.
+TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
+  TestBuild build(R"("settings": {"renameSystemObjectTypes": true, "imagesAsMatrixClass": true},
+    "types": [{"name": "Frame", "kind": "Image", "base": "uint8",
+               "image": {"channels": 3, "rows": 4, "columns": 6, "colorFormat": 1, "layout": 2, "elementType": "uint8"}},
+              {"name": "Picture", "kind": "Alias", "base": "Frame"}, {"name": "Snapshot", "kind": "Alias", "base": "Frame"}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "obj", "type": "KestrumSystem", "inputs": ["u"],
+       "dworks": [{"name": "count", "type": "double"}, {"name": "frame", "type": "Picture"},
+                  {"name": "last", "type": "Snapshot"}]},
+      {"name": "y", "type": "Outport", "inputs": ["obj"]}])",
+                  Phase::VarGroupsMade);
+  VQRootBD* root = build.model();
+  const DTypeId frame = root->getDataTypeTable()->find("Frame");
+  const auto& types = root->getCGModel()->getDataTypes()->getDTypes();
+  // At its own population no work vector had its variable yet.
+  EXPECT_EQ(types.at(frame)->getDTName(), u"Frame");
+
+  VQCG::populateDataTypes(host::ModelTypeDescriptions(root));
+  const auto& renamed = root->getCGModel()->getDataTypes()->getDTypes();
+  const CG::Var* var = build.compiled()->dworkMap.at(build.block("obj")->getCompDWorkRecordIndex(1)).cgVar;
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(var->type()->name(), "Picture");
+  EXPECT_EQ(renamed.at(frame)->getDTName(), u"Picture");
+  EXPECT_EQ(renamed.at(root->getDataTypeTable()->find("Snapshot"))->getDTName(), u"Snapshot");
+  EXPECT_EQ(renamed.at(VQ_DOUBLE)->getDTName(), u"double");
 }
 
 TEST(Population, TellsScalableCodeAndDeploymentDiagramsFromTheirSettings) {
