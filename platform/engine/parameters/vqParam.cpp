@@ -148,12 +148,15 @@ vqsvDiagnosticImpl* ssp_dims(vqParam* parameter, DimsInfo dims) {
   return nullptr;
 }
 
+// A structure of numbers is one value of the matrix, however its fields are: what code generation makes of an infinite
+// field is its own to say.
 bool gsp_IsFiniteNumericNDMatrix(const vqParam* parameter) {
-  return classifyNumbers(parameter) == NumberContent::Finite;
+  const NumberContent content = classifyNumbers(parameter);
+  return hasStructType(parameter) ? content != NumberContent::NotNumeric : content == NumberContent::Finite;
 }
 
 bool gsp_IsNumericInfOrNaNMatrix(const vqParam* parameter) {
-  return classifyNumbers(parameter) == NumberContent::NonFinite;
+  return !hasStructType(parameter) && classifyNumbers(parameter) == NumberContent::NonFinite;
 }
 
 bool ParamIsConstOrStruct(const vqParam* parameter) {

@@ -148,6 +148,27 @@ TEST(ConstantValues, OfABlockParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
   }
 }
 
+// A structure is one value of its parameter, so an infinite field does not keep it from being a constant; code cannot
+// hold one, and the build stops, for an inlined block parameter and for the value that tuning of a model parameter in
+// custom storage starts from alike.
+TEST(ConstantValues, OfAStructureWithAFieldThatIsNotFiniteStopTheBuild) {
+  constexpr std::string_view kModel = R"("settings": {{"parameterTuning": "{}"}},
+    "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}},
+                                                          {{"name": "b", "type": "double"}}]}}],
+    "workspace": {{"S": {{"value": {{"a": 1, "b": "NaN"}}, "type": "P", "storageClass": "{}"}}}},
+    "blocks": [{{"name": "s", "type": "Constant", "parameters": {{"Value": {{"variable": "S"}}}},
+                 "outputs": [{{"type": "P"}}]}},
+               {{"name": "y", "type": "Outport", "inputs": ["s"]}}])";
+  const struct {
+    std::string_view tuning, storageClass, name;
+  } cases[] = {{"Inlined", "Auto", "Value"}, {"AllTunable", "Custom", "S"}};
+  for (const auto& [tuning, storageClass, name] : cases) {
+    const Refusal refusal = refusalOf(fmt::format(kModel, tuning, storageClass));
+    EXPECT_EQ(refusal.id, "ZVB:codeGen:StructParameterHasNaNInfField") << tuning;
+    EXPECT_THAT(refusal.arguments, testing::ElementsAre(name)) << tuning;
+  }
+}
+
 TEST(ConstantValues, OfAnEnumeratedParameterOfSeveralElementsAreItsLiteralsInOrder) {
   const TestBuild build(R"("types": [{"name": "Mode", "kind": "Enum", "base": "int8",
       "literals": [{"name": "Low", "value": 0}, {"name": "High", "value": 1}]}],
