@@ -186,17 +186,28 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
     {"name": "gnd", "type": "Ground"},
     {"name": "plain", "type": "Gain", "inputs": [{"block": "u", "acceptsExpression": true}]},
     {"name": "grounded", "type": "Gain", "inputs": [{"block": "gnd", "acceptsExpression": true}]},
+    {"name": "unsettled", "type": "Ground", "outputs": [{"type": null}]},
+    {"name": "untyped", "type": "Gain", "inputs": [{"block": "unsettled", "type": null}]},
     {"name": "mixed", "type": "Gain", "inputs": [{"sources": [{"block": "u"}, {"block": "gnd"}]}],
      "outputs": [{"dims": [2]}]},
     {"name": "a", "type": "Outport", "inputs": ["plain"]},
     {"name": "b", "type": "Outport", "inputs": ["grounded"]},
-    {"name": "c", "type": "Outport", "inputs": ["mixed"]}])",
+    {"name": "c", "type": "Outport", "inputs": ["mixed"]},
+    {"name": "d", "type": "Outport", "inputs": ["untyped"]}])",
                         Phase::Populated);
   const auto inputOf = [&](std::u16string_view name) -> const CGModelMF0::CompiledDataInputPort& {
     return *compiledBlock(build, name).getInputPorts().at(0);
   };
   EXPECT_EQ(inputOf(u"<Root>/plain").getHaveGround(), u"no");
   EXPECT_EQ(inputOf(u"<Root>/grounded").getHaveGround(), u"all");
+  // An input with an IR type is described by it alone; one whose type the engine left unsettled, by neither type.
+  EXPECT_NE(inputOf(u"<Root>/grounded").getPortData()->getCGTypeIdx(), -1);
+  EXPECT_FALSE(inputOf(u"<Root>/grounded").hasDataTypeIdx());
+  const CGModelMF0::CompiledDataInputPort& untyped = inputOf(u"<Root>/untyped");
+  EXPECT_EQ(untyped.getHaveGround(), u"all");
+  EXPECT_EQ(untyped.getPortData()->getCGTypeIdx(), -1);
+  EXPECT_FALSE(untyped.hasDataTypeIdx());
+  EXPECT_FALSE(untyped.hasIsComplex());
   // An input that takes its one signal as an expression recurses into the source, unless the source keeps no record.
   EXPECT_TRUE(inputOf(u"<Root>/plain").getRecurseOnInput());
   EXPECT_FALSE(inputOf(u"<Root>/grounded").hasRecurseOnInput());
