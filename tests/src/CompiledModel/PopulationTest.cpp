@@ -197,8 +197,8 @@ TEST(Population, NamesNoTypeWithoutTheAnswersOfATypeContext) {
 }
 
 // Where the work vectors of a System block have their variables when the types are copied, the image type behind the
-// alias that one of them holds takes the name of that variable's type; the first such work vector decides, and one of
-// a built-in type renames nothing.
+// alias that one of them holds takes the name of that variable's type, of its elements where it holds several; the
+// first such work vector decides, and one of a built-in type renames nothing.
 TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
   TestBuild build(R"("settings": {"renameSystemObjectTypes": true, "imagesAsMatrixClass": true},
     "types": [{"name": "Frame", "kind": "Image", "base": "uint8",
@@ -206,7 +206,7 @@ TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
               {"name": "Picture", "kind": "Alias", "base": "Frame"}, {"name": "Snapshot", "kind": "Alias", "base": "Frame"}],
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "obj", "type": "KestrumSystem", "inputs": ["u"],
-       "dworks": [{"name": "count", "type": "double"}, {"name": "frame", "type": "Picture"},
+       "dworks": [{"name": "count", "type": "double"}, {"name": "frame", "type": "Picture", "width": 2, "dims": [2]},
                   {"name": "last", "type": "Snapshot"}]},
       {"name": "y", "type": "Outport", "inputs": ["obj"]}])",
                   Phase::VarGroupsMade);
@@ -220,7 +220,10 @@ TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
   const auto& renamed = root->getCGModel()->getDataTypes()->getDTypes();
   const CG::Var* var = build.compiled()->dworkMap.at(build.block("obj")->getCompDWorkRecordIndex(1)).cgVar;
   ASSERT_NE(var, nullptr);
-  EXPECT_EQ(var->type()->name(), "Picture");
+  // The work vector holds two of them.
+  const auto* pair = dynamic_cast<const CG::MatrixType*>(var->type());
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->base()->name(), "Picture");
   EXPECT_EQ(renamed.at(frame)->getDTName(), u"Picture");
   EXPECT_EQ(renamed.at(root->getDataTypeTable()->find("Snapshot"))->getDTName(), u"Snapshot");
   EXPECT_EQ(renamed.at(VQ_DOUBLE)->getDTName(), u"double");
