@@ -21,6 +21,7 @@
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
+#include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -52,6 +53,13 @@ public:
 private:
   CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
     CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
+    if (ZVBCG::VqFcnFpcFacadeImpl::takesInstanceArgument(functions_.ownerBlock)) {
+      // The prototype of the library's code begins with the instance, which the shared code runs in.
+      const VQCG::CGModel& model = *context_.getCGModel();
+      CG::Var* instance = function.createInput(types_.pointerType(types_.unknownType(model.getResolvedBlkStructType())),
+                                               model.getResolvedBlkStructName());
+      ZVBCG::zvbCreateVarTag(instance, ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
+    }
     if (entry.kind == VQCG::OUTPUT_FCN || entry.kind == VQCG::UPDATE_FCN) {
       addSignalArguments(function, entry.fcn->name(), /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN);
       addDataArguments(function);

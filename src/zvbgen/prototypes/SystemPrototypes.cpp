@@ -90,12 +90,6 @@ std::optional<VqFcnFpcSpec> findLibrarySpec(const VQCG::SystemFcns& system, cons
   return std::nullopt;
 }
 
-bool takesInstanceArgument(const SubsystemBlock* block) {
-  if (!controlsLibraryPrototype(block))
-    return false;
-  return isInLibrary(block) ? hasMappedStepArguments(block->getGrBlockDiagram()) : libraryPrototypeOf(block) != nullptr;
-}
-
 bool startsWithInstanceArgument(const CG::Fcn& fcn) {
   // A variable that the IR library made on its own has no kind, so it is no instance.
   const VarInfo* first = fcn.numInputs() == 0 ? nullptr : findVarInfo(fcn.inputVar(0));
@@ -233,6 +227,12 @@ bool VqFcnFpcFacadeImpl::isPeriodicOutputFunction(const CG::Fcn& fcn, const VQCG
       if (!system.isInitResetTermTask(task))
         functions->second.insert(system.getFcnFromIdx(system.getFcnIdxFromTaskIdx(VQCG::OUTPUT_FCN, task)));
   return functions->second.contains(&fcn);
+}
+
+bool VqFcnFpcFacadeImpl::takesInstanceArgument(const SubsystemBlock* block) {
+  if (!controlsLibraryPrototype(block))
+    return false;
+  return isInLibrary(block) ? hasMappedStepArguments(block->getGrBlockDiagram()) : libraryPrototypeOf(block) != nullptr;
 }
 
 void VqFcnFpcFacadeImpl::remap(std::vector<int>& ioMap, int numLeading, const VQCG::SystemFcns& system,

@@ -906,6 +906,38 @@ TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
               testing::UnorderedElementsAre("DataInterface DSTATE", "DataInterface DSM", "DataInterface OWN"));
 }
 
+// Where the library controls the prototype of its code, that code runs in an instance that its functions take first:
+// a pointer to the opaque instance structure under the instance's name, which is no data of the subsystem.
+TEST(SubsystemInterfaces, InLibraryCodeWithAControlledPrototypeTheFunctionsTakeTheInstanceFirst) {
+  const json descriptor = TestBuild(R"(
+    "name": "filters", "settings": {"embeddedTarget": true, "sharedFunctions": true},
+    "libraryCode": {"isLibrary": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1,
+                 "LibraryCodeGenFPC": 1},
+    "codeGenModel": {"simulationStructType": "BlkStruct", "simulationStructName": "S"},
+    "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
+      "stepArguments": [{"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "y"},
+                        {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "lowpass", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"],
+       "blocks": [{"name": "raw", "type": "Inport"}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
+                  {"name": "smooth", "type": "Outport", "inputs": ["take"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["lowpass"]}])")
+                              .descriptor();
+  const json& lowpass = findSubsystem(descriptor, "filters/lowpass");
+  const json& step = lowpass.at("outputFunctions").at(0);
+  const json& arguments = step.at("prototype").at("arguments");
+  ASSERT_EQ(arguments.size(), 3u);
+  EXPECT_EQ(arguments.at(0), json::parse(R"({"kind": "Argument", "name": "S", "ioType": 2,
+                                               "type": {"ref": "Pointer BlkStruct"}})"));
+  EXPECT_EQ(arguments.at(1).at("name"), "rtu_raw");
+  EXPECT_EQ(arguments.at(2).at("name"), "rty_smooth");
+  EXPECT_FALSE(lowpass.contains("internalData"));
+  EXPECT_EQ(step.at("actualArgs").at(1), json::parse(R"({"ref": "DataInterface raw"})"));
+}
+
 // The shared code of a library subsystem has no model around it: a port's data live in what the caller passes.
 TEST(SubsystemInterfaces, InLibraryCodeAPortLivesInItsArgument) {
   const TestBuild build(withInterfaces(R"(

@@ -66,6 +66,9 @@ public:
   std::optional<SystemFpcInfo> getFpcInfo(const VQCG::SystemFcns* system, std::size_t numArguments);
   std::optional<FcnFpcInfo> getNonSystemFcnFpcInfo(CG::Fcn& fcn, ZVBCGModule* module) override;
   void updateCanonicalIO(std::string_view name, int index) override;
+  /// Whether the functions of a subsystem begin with the instance argument: those of a library subsystem whose
+  /// prototype the library controls.
+  static bool takesInstanceArgument(const SubsystemBlock* block);
   static void remap(std::vector<int>& ioMap, int numLeading, const VQCG::SystemFcns& system,
                     const std::vector<std::string>& names);
   static void remap(std::vector<int>& ioMap, int numLeading, const Function& function,
