@@ -295,7 +295,11 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
     "workspace": {{"Ki": {{"value": 0.5, "modelArgument": true}}}},
     "blocks": [
       {{"name": "u", "type": "Inport"}},
-      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
+      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{{}}, {{}}], "blocks": [
+         {{"name": "x", "type": "Inport"}},
+         {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"variable": "Ki"}}}}}},
+         {{"name": "y", "type": "Outport", "inputs": ["g"]}},
+         {{"name": "again", "type": "Outport", "inputs": ["g"]}}]}},
       {{"name": "twice", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": {0}}},
       {{"name": "w", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
       {{"name": "wide", "type": "SubSystem", "code": "function", "inputs": ["w"], "outputs": [{{"dims": [2]}}],
@@ -303,7 +307,8 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
          {{"name": "x", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
          {{"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [2]}}]}},
          {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
-      {{"name": "out", "type": "Outport", "inputs": ["ctl"]}},
+      {{"name": "out", "type": "Outport", "inputs": [{{"block": "ctl", "port": 0}}]}},
+      {{"name": "outAgain", "type": "Outport", "inputs": [{{"block": "ctl", "port": 1}}]}},
       {{"name": "out2", "type": "Outport", "inputs": ["twice"]}},
       {{"name": "out3", "type": "Outport", "inputs": ["wide"]}}
     ])",
@@ -328,6 +333,8 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(result.at("identifier"), "rty_out");
   EXPECT_EQ(result.at("owner"), "m");
   EXPECT_EQ(result.at("targetVariable").at("type"), json::parse(R"({"ref": "Double real_T"})"));
+  // A second outport of the same output is the same pointer.
+  EXPECT_EQ(ctl.at("outports").at(1).at("implementation"), json({{"ref", result.at("id")}}));
 
   const json& gain = ctl.at("parameters").at(0);
   EXPECT_EQ(gain.at("graphicalName"), "Ki");
@@ -335,7 +342,7 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(gain.at("implementation").at("identifier"), "rtp_Ki");
   EXPECT_EQ(gain.at("implementation").at("owner"), "m");
   EXPECT_EQ(listOf(output, "directReads"), (std::vector<std::string>{"DataInterface x", "DataInterface Ki"}));
-  EXPECT_EQ(listOf(output, "directWrites"), std::vector<std::string>{"DataInterface y"});
+  EXPECT_EQ(listOf(output, "directWrites"), (std::vector<std::string>{"DataInterface y", "DataInterface again"}));
 
   const json& twice = findSubsystem(descriptor, "m/twice");
   EXPECT_EQ(twice.at("inports").at(0).at("implementation"), json({{"ref", input.at("id")}}));
