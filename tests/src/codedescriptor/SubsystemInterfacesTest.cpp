@@ -290,7 +290,7 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
     {"name": "x", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"variable": "Ki"}}},
     {"name": "y", "type": "Outport", "inputs": ["g"]}])";
-  const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+  const std::string model = withInterfaces(fmt::format(R"(
     "settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true, "instancesAllowed": 1}},
     "workspace": {{"Ki": {{"value": 0.5, "modelArgument": true}}}},
     "blocks": [
@@ -312,8 +312,8 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
       {{"name": "out2", "type": "Outport", "inputs": ["twice"]}},
       {{"name": "out3", "type": "Outport", "inputs": ["wide"]}}
     ])",
-                                                               kGainBy)))
-                              .descriptor();
+                                                       kGainBy));
+  const json descriptor = TestBuild(model).descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   const json& output = ctl.at("outputFunctions").at(0);
   std::vector<std::string> arguments;
@@ -352,6 +352,12 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   const json& wide = findSubsystem(descriptor, "m/wide").at("inports").at(0).at("implementation");
   EXPECT_EQ(wide.at("identifier"), "rtu_w");
   EXPECT_EQ(wide.at("type"), json::parse(R"({"ref": "Matrix const real_T[2]"})"));
+
+  // Where the IR context keeps the arguments as they are, the ports are the model's inputs and outputs.
+  const json kept = findSubsystem(
+      TestBuild(model + R"(, "irContext": {"remapModelReferenceArguments": false})").descriptor(), "m/ctl");
+  EXPECT_EQ(kept.at("inports").at(0).at("implementation").at("elementIdentifier"), "u");
+  EXPECT_EQ(kept.at("outports").at(0).at("implementation").at("elementIdentifier"), "out");
 }
 
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
