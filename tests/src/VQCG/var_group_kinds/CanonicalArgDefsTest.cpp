@@ -57,6 +57,33 @@ TEST(CanonicalArgDefVars, AreMadeForTheInputsAndOutputsOfAReusableFunction) {
   EXPECT_FALSE(ZVBCG::getIsReturnByVal(output));
 }
 
+// Where a referenced model takes its scalar inputs by reference, so does a function inside; an input of a size not
+// known is no scalar: it is passed as it is, of its source's type.
+TEST(CanonicalArgDefVars, OfASizeNotKnownAreNoScalarsPassedByReference) {
+  const TestBuild build(R"(
+    "settings": {"modelReferenceTarget": "Code", "passRootInputsByReference": true},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "w", "type": "Inport", "outputs": [{"dims": [-1]}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u", "w"], "outputs": [{}, {"dims": [-1]}],
+       "blocks": [
+        {"name": "a", "type": "Inport"},
+        {"name": "b", "type": "Inport", "outputs": [{"dims": [-1]}]},
+        {"name": "ga", "type": "Gain", "inputs": ["a"]},
+        {"name": "gb", "type": "Gain", "inputs": ["b"], "outputs": [{"dims": [-1]}]},
+        {"name": "ya", "type": "Outport", "inputs": ["ga"]},
+        {"name": "yb", "type": "Outport", "inputs": ["gb"]}]},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
+      {"name": "z", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
+                        Phase::VarGroupsMade);
+  const compCanonicalIO& io = *build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO();
+  ASSERT_EQ(io.getNumCanonicalInputs(), 2);
+  EXPECT_TRUE(ZVBCG::getIsPointer(io.inputs[0].var));
+  const CG::Var* unknown = io.inputs[1].var;
+  EXPECT_FALSE(ZVBCG::getIsPointer(unknown));
+  EXPECT_EQ(CG::toString(unknown->type()), "real_T[?]");
+}
+
 /// The parameter arguments of the last subsystem that has any.
 const CanonicalPrm* subsystemArguments(const TestBuild& build) {
   const CanonicalPrm* arguments = nullptr;
