@@ -599,6 +599,19 @@ TEST(ModuleFiles, EachFileOfSystemCodeGetsASourceAndAHeader) {
     names.push_back(file.name);
   EXPECT_THAT(names, testing::ElementsAre("ctrl.c", "ctrl.h", "m.c", "m.h"));
 
+  // The file of a system that the engine writes itself gets none while its subsystems' files are written that way.
+  std::string direct = modelWithFunction("UserSpecified", "ctrl");
+  direct.replace(direct.find(R"("code": "function",)"), 0, R"("system": {"filesEmittedDirectly": true}, )");
+  for (const auto& [features, expected] :
+       {std::pair(R"("features": {"DirectEmitSubsystemFiles": 1}, )", std::vector<std::string>{"m.c", "m.h"}),
+        std::pair("", std::vector<std::string>{"ctrl.c", "ctrl.h", "m.c", "m.h"})}) {
+    const TestBuild emitted(features + direct, Phase::Named);
+    std::vector<std::string> written;
+    for (const VQCG::GeneratedFile& file : VQCG::getFilePackagingManager(emitted.model()).repository.getFiles())
+      written.push_back(file.name);
+    EXPECT_EQ(written, expected) << features;
+  }
+
   EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/false));
   EXPECT_TRUE(VQCG::shouldCreateModuleFiles(/*directEmit=*/true));
   const vq::ScopedSwitch directEmit(VQFEAT_DirectEmitSubsystemFiles, 1);
