@@ -1,5 +1,6 @@
 // Fills the catalog of callable functions from the blocks that define and call them, and from `callableFunctions`.
 
+#include "cgmodel/packaging/ModelConstructor.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -8,6 +9,9 @@
 #include "support/Strings.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <span>
 
 namespace host {
 namespace {
@@ -90,6 +94,27 @@ void addCaller(Reader& reader, VQBlock& caller) {
 }
 
 } // namespace
+
+void read(Reader& reader, const Node& node, ModelConstructorDescription& constructor) {
+  readFacts(reader, node, {}, constructor);
+  if (const std::optional<Node> name = node.find("name"); name && !vq::isCIdentifier(constructor.name))
+    name->fail(fmt::format("the name of the constructor function must be a C identifier, and {} is none",
+                           quote(constructor.name)));
+  const std::vector<Node> arguments = node.elementsOf("arguments");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const ModelConstructorArgument& argument = constructor.arguments[i];
+    const auto earlier = std::span(constructor.arguments).first(i);
+    if (!vq::isCIdentifier(argument.name) ||
+        std::ranges::count(earlier, argument.name, &ModelConstructorArgument::name) != 0)
+      arguments[i].fail(fmt::format("the argument name {} is repeated, or is no C identifier", quote(argument.name)));
+    if (argument.position < 0 ||
+        std::ranges::count(earlier, argument.position, &ModelConstructorArgument::position) != 0)
+      arguments[i]
+          .find("position")
+          .value_or(arguments[i])
+          .fail("the place of an argument is 0 or more, and no other argument has it");
+  }
+}
 
 void loadCallableFunctions(Reader& reader, const Node& model) {
   const std::vector<VQBlock*> blocks = reader.model().getCompBd()->allBlocks();

@@ -5,6 +5,7 @@
 #include "cgmodel/DataInterfaceRecord.h"
 #include "cgmodel/ExternalInput.h"
 #include "cgmodel/ModelParameter.h"
+#include "cgmodel/packaging/ModelConstructor.h"
 #include "engine/Fwd.h"
 #include "support/Ordered.h"
 

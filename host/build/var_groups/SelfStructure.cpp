@@ -21,7 +21,9 @@
 #include "vqcg_impl/var_groups/CriticalSections.h"
 #include "vqcg_impl/var_groups/DataGroupInstances.h"
 #include "vqcg_impl/var_groups/ServiceTags.h"
+#include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace host {
@@ -62,11 +64,21 @@ void registerCoderGroupNames(const ZVBCG::ZVBContext* context) {
   }
 }
 
+/// The argument of the constructor that the code-generation model describes for a place, if any.
+const ModelConstructorArgument* describedArgumentAt(const std::optional<ModelConstructorDescription>& described,
+                                                    int position) {
+  if (!described)
+    return nullptr;
+  const auto found = std::ranges::find(described->arguments, position, &ModelConstructorArgument::position);
+  return found == described->arguments.end() ? nullptr : &*found;
+}
+
 /// What the code-generation model makes the constructor of the model's class take: a reference to each service that
-/// the class requests and holds, bound when the object is made. The constructor function of a referenced model takes
-/// the block structure first. Each requester learns the position of its argument; without requesters the class keeps
-/// its default constructor.
-void describeModelConstructor(ZVBCG::ZVBContext& context) {
+/// the class requests and holds, bound when the object is made, and the arguments that the model describes at their
+/// places among them; a place past the others comes after them. The constructor function of a referenced model takes
+/// the block structure first. Each requester learns the position of its argument; with neither requesters nor a
+/// description the class keeps its default constructor.
+void describeModelConstructor(ZVBCG::ZVBContext& context, const VQRootBD& root) {
   const ZVBCG::ZVBCGVarGroup* self = context.getSelfVarGroup();
   VQCG::ModelClassTypeEmitter* emitter = context.getModelClassTypeEmitter();
   if (!self || !emitter)
@@ -76,17 +88,37 @@ void describeModelConstructor(ZVBCG::ZVBContext& context) {
     if (auto* tag = element->var()->getTag<VQCG::tag::FcnServiceConstructorTag>();
         tag && !tag->isProvider && !tag->getter)
       requesters.push_back(tag);
-  if (requesters.empty())
+  const std::optional<ModelConstructorDescription>& described = root.getCGModel()->getModelConstructor();
+  if (requesters.empty() && !described)
     return;
 
-  VQCG::ModelClassTypeEmitter::FcnDescription constructor{.name = context.getRootMdlConstructorFcnName()};
-  if (context.isModelReferenceTarget()) {
-    CG::TypeFactory types(context.GetCGIRContext());
+  VQCG::ModelClassTypeEmitter::FcnDescription constructor{
+      .name = described && !described->name.empty() ? described->name : context.getRootMdlConstructorFcnName()};
+  CG::TypeFactory types(context.GetCGIRContext());
+  if (context.isModelReferenceTarget())
     constructor.args.push_back({.name = "%<tBlkStruct>", .type = types.pointerType(types.voidType())});
-  }
+  const int firstPosition = vq::count(constructor.args);
+  const auto addDescribed = [&](const ModelConstructorArgument& argument) {
+    constructor.args.push_back(
+        {.name = argument.name,
+         .type = createCGTypeFromVQType(&root, argument.type, /*complex=*/false, ZVBCG::IS_FLAT::No, ZVBCG::Padd::No),
+         .isConst = argument.isConst});
+  };
   for (VQCG::tag::FcnServiceConstructorTag* tag : requesters) {
+    while (const ModelConstructorArgument* argument =
+               describedArgumentAt(described, vq::count(constructor.args) - firstPosition))
+      addDescribed(*argument);
     tag->argumentIndex = vq::count(constructor.args);
     constructor.args.push_back({.name = tag->argumentVar->name(), .type = tag->argumentVar->type()});
+  }
+  if (described) {
+    std::vector<ModelConstructorArgument> later;
+    for (const ModelConstructorArgument& argument : described->arguments)
+      if (argument.position >= vq::count(constructor.args) - firstPosition)
+        later.push_back(argument);
+    std::ranges::sort(later, {}, &ModelConstructorArgument::position);
+    for (const ModelConstructorArgument& argument : later)
+      addDescribed(argument);
   }
   emitter->setModelConstructor(std::move(constructor));
 }
@@ -111,7 +143,7 @@ void finishVarGroups(VQRootBD* root) {
       group->addBusPointerFieldElements();
   ZVBCG::ConvertVarGroupsToTypes(context);
   ZVBCG::PerformVarGroupSanityCheck(context);
-  describeModelConstructor(*context);
+  describeModelConstructor(*context, *root);
 }
 
 } // namespace host

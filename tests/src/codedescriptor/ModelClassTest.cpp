@@ -1,6 +1,7 @@
 // The model class of C++ class code in the descriptor: its type and methods, the model object, and the function
 // interfaces of its entry points.
 
+#include "load/Node.h"
 #include "support/PrototypeObjects.h"
 
 namespace test {
@@ -301,6 +302,80 @@ TEST(ModelClass, TheConstructorTakesEachServiceThatTheClassRequests) {
     EXPECT_EQ(constructor["actualArgs"][1]["implementation"]["identifier"], "log_arg");
     EXPECT_EQ(constructor["actualArgs"][1]["type"]["ref"], "Reference Log_Requester");
   }
+}
+
+// An argument of the constructor that stands for no service is carried by a placeholder of its type. A constructor
+// function under a name other than the class's is an ordinary method, and the class keeps a default constructor.
+TEST(ModelClass, TheConstructorFunctionIsWhatTheCodeGenerationModelDescribes) {
+  const auto classOf = [](std::string_view constructor) {
+    const json descriptor = TestBuild(cppClass(fmt::format(R"("hooks": {{"IgnoreICMConstraints": 1}},
+      "codeGenModel": {{"modelConstructor": {}}},
+      "blocks": [
+        {{"name": "setpoint", "type": "Inport", "allowServiceAccess": true}},
+        {{"name": "command", "type": "Outport", "inputs": ["setpoint"]}}],
+      "servicePorts": [
+        {{"key": {{"block": "setpoint", "side": "Output"}}, "name": "clock", "interfaceType": "Clock",
+         "isFunctionPort": true}},
+        {{"key": {{"block": "setpoint", "side": "Output", "index": 1}}, "name": "log", "interfaceType": "Log",
+         "isFunctionPort": true}}])",
+                                                           constructor)))
+                                .descriptor();
+    // The classes of the services come first.
+    for (const json& type : descriptor["types"])
+      if (type.value("identifier", "") == "cppclass")
+        return std::pair{type["methods"], descriptor["constructor"]};
+    return std::pair{json(), json()};
+  };
+
+  const auto [methods, constructor] =
+      classOf(R"({"arguments": [{"name": "cfg", "type": "int32", "isConst": true, "position": 1},
+                                {"name": "late", "type": "double", "position": 7}]})");
+  ASSERT_EQ(methods.size(), 4u);
+  EXPECT_EQ(methods[3]["name"], "cppclass");
+  EXPECT_THAT(memberNamesOf(methods[3]["arguments"]), testing::ElementsAre("clock_arg", "cfg", "log_arg", "late"));
+  EXPECT_EQ(methods[3]["arguments"][1]["type"]["ref"], "Int int32_T");
+  const json& actualArgs = constructor["actualArgs"];
+  ASSERT_EQ(actualArgs.size(), 4u);
+  EXPECT_EQ(actualArgs[0]["implementation"]["identifier"], "clock_arg");
+  EXPECT_EQ(actualArgs[2]["implementation"]["identifier"], "log_arg");
+  for (const int position : {1, 3}) {
+    EXPECT_EQ(actualArgs[position]["graphicalName"], "DummyActualArg") << position;
+    EXPECT_FALSE(actualArgs[position].contains("implementation")) << position;
+  }
+  EXPECT_EQ(actualArgs[1]["type"]["ref"], "Int int32_T");
+  EXPECT_EQ(actualArgs[3]["type"]["ref"], "Double real_T");
+
+  const auto [renamedMethods, defaultConstructor] = classOf(R"({"name": "setup"})");
+  EXPECT_THAT(memberNamesOf(renamedMethods),
+              testing::ElementsAre("step", "initialize", "terminate", "setup", "cppclass"));
+  EXPECT_THAT(memberNamesOf(renamedMethods[3]["arguments"]), testing::ElementsAre("clock_arg", "log_arg"));
+  EXPECT_FALSE(renamedMethods[4].contains("arguments"));
+  EXPECT_FALSE(defaultConstructor.contains("actualArgs"));
+}
+
+TEST(ModelClass, TheCodeGenerationModelDescribesEachArgumentOfTheConstructorOnceAndAtAPlaceOfItsOwn) {
+  const auto errorOf = [](std::string_view constructor) -> std::string {
+    try {
+      const TestBuild build(cppClass(fmt::format(R"("codeGenModel": {{"modelConstructor": {}}})", constructor)));
+      return "";
+    } catch (const host::ModelError& error) {
+      return error.what();
+    }
+  };
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"name": "make it"})",
+       "$.codeGenModel.modelConstructor.name: the name of the constructor function must be a C identifier"},
+      {R"({"arguments": [{"name": "a"}, {"name": "a", "position": 1}]})",
+       "$.codeGenModel.modelConstructor.arguments[1]: the argument name \"a\" is repeated"},
+      {R"({"arguments": [{"name": "a"}, {"name": "b"}]})",
+       "$.codeGenModel.modelConstructor.arguments[1]: the place of an argument is 0 or more, and no other"},
+      {R"({"arguments": [{"name": "a", "position": -1}]})",
+       "$.codeGenModel.modelConstructor.arguments[0].position: the place of an argument is 0 or more"},
+      {R"({"arguments": [{"name": "a", "type": "real"}]})", "$.codeGenModel.modelConstructor.arguments[0].type: "},
+  };
+  for (const auto& [constructor, error] : cases)
+    EXPECT_THAT(errorOf(constructor), testing::HasSubstr(std::string(error))) << constructor;
+  EXPECT_EQ(errorOf(R"({"arguments": [{"name": "a"}, {"name": "b", "position": 1}]})"), "");
 }
 
 TEST(ModelClass, EntryPointsDependOnTheKindOfBuild) {
