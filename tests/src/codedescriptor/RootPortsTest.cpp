@@ -191,7 +191,7 @@ TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions)
 // step function none, keeps an outport that needs no global access where its source is. An outport of a storage class
 // of its own is then described by its source: a part of the source is the array expression from the part's first
 // element, and a source that stands for it in neither type, such as an imported pointer to more elements or the bus of
-// a selected element, even as an array of one element, describes nothing.
+// a selected element, even as an array of one element, describes nothing, nor does a Ground.
 TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true, "adaptiveAutosar": true,
       "classInterface": {"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller",
@@ -201,6 +201,7 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
     "types": [{"name": "Pair", "kind": "Bus",
       "elements": [{"name": "x", "type": "double"}, {"name": "m", "type": "double", "dims": [1, 1]}]}],
     "blocks": [
+      {"name": "gnd", "type": "Ground", "outputs": [{"type": null, "storageClass": "ExportedGlobal", "identifier": "gz"}]},
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
        "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "gout"}]},
@@ -221,10 +222,12 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
       {"name": "zx", "type": "Outport",
        "inputs": [{"block": "bm", "busElement": 1, "storageClass": "ExportedGlobal", "identifier": "zx"}]},
       {"name": "zm", "type": "Outport",
-       "inputs": [{"block": "bm", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "zm"}]}
+       "inputs": [{"block": "bm", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "zm"}]},
+      {"name": "yg", "type": "Outport",
+       "inputs": [{"block": "gnd", "type": "double", "storageClass": "ExportedGlobal", "identifier": "yg"}]}
     ])");
   const json outports = build.descriptor()["outports"];
-  ASSERT_EQ(outports.size(), 6u);
+  ASSERT_EQ(outports.size(), 7u);
   const json& part = outports[0]["implementation"];
   EXPECT_EQ(part["kind"], "ArrayExpression");
   EXPECT_EQ(part["offset"], 1);
@@ -232,8 +235,8 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   EXPECT_EQ(part["baseRegion"]["kind"], "Variable");
   EXPECT_EQ(part["baseRegion"]["identifier"], "gout");
   EXPECT_EQ(part["baseRegion"]["type"]["ref"], "Matrix real_T[4]");
-  // An element and its bus are of one width, whether either is an array of one.
-  for (int index : {1, 2, 3, 4, 5})
+  // An element and its bus are of one width, whether either is an array of one; a Ground of unsettled type has none.
+  for (int index : {1, 2, 3, 4, 5, 6})
     EXPECT_FALSE(outports[index].contains("implementation")) << outports[index]["graphicalName"];
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
