@@ -422,7 +422,19 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
   EXPECT_EQ(VqFcnFpcFacadeImpl::getFpcInfo(system, build.model(), *build.model()->getZVBContext()), spec);
 
   // Of the IR functions of its module, only the periodic output function has the system's prototype, and only when
-  // the module is asked.
+  // the module is asked. The IR builds that function with the system's arguments in their canonical order.
+  VQCG::SystemFcns& functions = *module->getRootFcnConst();
+  CG::TypeFactory types(build.model()->getZVBContext()->GetCGIRContext());
+  CG::FcnBuilder periodic(module->getModuleScope(), "f_output", CG::FcnKind::External);
+  periodic.createInput(types.doubleType(), "a");
+  periodic.createInput(types.doubleType(), "b");
+  periodic.createOutput(types.doubleType(), "c");
+  CG::Fcn* output = functions.getEntry(functions.getFcnIdxFromTaskIdx(VQCG::OUTPUT_FCN, 0)).fcn = periodic.create();
+  const std::optional<ZVBCG::FcnFpcInfo> laidOver = facadeOf(build).getNonSystemFcnFpcInfo(*output, module);
+  ASSERT_TRUE(laidOver.has_value());
+  EXPECT_EQ(laidOver->ioMap, (std::vector<int>{2, 1, 0}));
+  EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*output, nullptr).has_value());
+
   CG::FcnBuilder helper(module->getModuleScope(), "helper", CG::FcnKind::External);
   CG::Fcn* other = helper.create();
   EXPECT_FALSE(facadeOf(build).getNonSystemFcnFpcInfo(*other, module).has_value());
