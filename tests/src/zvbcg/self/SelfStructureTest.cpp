@@ -423,6 +423,8 @@ TEST(SelfStructure, OfAPluggableSubsystemUsedTwiceGivesItsCoderGroupsInstancesOn
   EXPECT_EQ(further->typeName(), first->typeName());
   EXPECT_EQ(further->names().structureTypeName, first->typeName());
   EXPECT_FALSE(further->getRegisterTypeName());
+  // A function that takes the group as an argument calls it by the group's argument name, "$G_arg$M" by default.
+  EXPECT_EQ(first->getLocalName(), "grp_arg");
   // Each instance's self points at it.
   for (ZVBCG::ZVBCGVarGroup* instance : {first, further}) {
     ASSERT_EQ(instance->getReferencingVarGroups().size(), 1u);
