@@ -1,5 +1,9 @@
+#include "cgmodel/ModelParameter.h"
+#include "descriptor/Interfaces.h"
 #include "engine/blocks/BlockPaths.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/elements/GraphicalBlock_Impl.h"
+#include "vqcg_impl/elements/Parameters.h"
 
 #include <fmt/format.h>
 
@@ -251,6 +255,46 @@ TEST(LookupTableBlock, AConstantAxisThatCalibrationDescribesIsNoTunableOne) {
   // table object describes the axis.
   const TestBuild build(patched(kInterpolations, R"("settings": {"asap2": true, "parameterTuning": "Inlined"})"));
   expectDescribed(build, {"y5", "Explicit values", 2, {"object"}});
+}
+
+// Calibration data lists the constant axis of each table. One whose breakpoints are a view of another parameter's
+// storage has no entry of its own in the parameter table: the axis is described by its values alone, and no entry is
+// bound to it, while a plain constant axis binds its own entry.
+TEST(LookupTableBlock, AnAxisThatViewsAnotherParametersStorageIsDescribedByItsValuesAndBindsNoEntry) {
+  for (const bool isView : {false, true}) {
+    SCOPED_TRACE(isView);
+    const std::string model = fmt::format(R"("settings": {{"asap2": true, "parameterTuning": "Inlined"}},
+      "workspace": {{"tunableTable": {{"value": [1, 2, 3], "dims": [3], "storageClass": "ExportedGlobal",
+                                      "object": {{"class": "Vequor.Parameter"}}}}}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "map", "type": "LookupND", "inputs": ["u"],
+         "parameters": [{{"name": "Breakpoints1", "value": [0, 10, 50], "dims": [3]{}}},
+                        {{"name": "Table", "variable": "tunableTable"}},
+                        {{"name": "Stored", "value": [0, 10, 50], "dims": [3]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["map"]}}])",
+                                          isView ? R"(, "aliasOf": 2)" : "");
+    const nlohmann::json table = tableFeeding(TestBuild(model).descriptor(), "y");
+    ASSERT_FALSE(table.is_null());
+    ASSERT_EQ(table.at("breakpoints").size(), 1U);
+    const nlohmann::json& axis = table.at("breakpoints")[0];
+    EXPECT_EQ(axis.at("fixAxisMetadata").at("explicitValues"), nlohmann::json::parse("[0.0, 10.0, 50.0]"));
+    EXPECT_FALSE(axis.contains("implementation"));
+
+    // The wrappers of the blocks last as long as the description.
+    const TestBuild build(model, Phase::Described);
+    const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block("map"));
+    ASSERT_NE(wrapper, nullptr);
+    const auto parameters = wrapper->getParameterMap();
+    const auto breakpoints = parameters.find(build.block("map")->getCompRTP(0));
+    ASSERT_NE(breakpoints, parameters.end());
+    const std::vector<VQCG::ModelParameterPtr>& entries = breakpoints->second->getModelParameters();
+    if (isView) {
+      EXPECT_TRUE(entries.empty());
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_NE(dynamic_cast<const ZVB_CORE::BreakpointDataInterface*>(entries[0]->getDataInterface()), nullptr);
+  }
 }
 
 TEST(LookupTableBlock, UnderRowMajorAlgorithmsTheSelectionInputIsTheFirstDimension) {
