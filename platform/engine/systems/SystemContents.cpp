@@ -35,7 +35,7 @@ bool hasDiscreteState(const VQBlock* block) {
 
 void addBlockContents(bdCompInfo& system, const VQBlock* block) {
   SystemMethodFlags& methods = system.methods;
-  methods.output = true;
+  methods.output |= block->hasOutputMethod();
   methods.update |= BlockUpdateMethodExists(block);
   methods.derivative |= block->getCompNumContStates() > 0;
   methods.systemInitialize |= hasDiscreteState(block) || block->getCompNumContStates() > 0;

@@ -103,6 +103,35 @@ TEST(SystemWrapperKinds, ASystemWhoseOutputRunsInTheUpdateOfAnAlgebraicLoopHasAn
   }
 }
 
+// A system whose blocks do all their work in their update has no output method: it gets an output function only where
+// its output runs in the update of an algebraic loop.
+TEST(SystemWrapperKinds, ASystemWithoutAnOutputMethodHasAnOutputFunctionOnlyWhereItsOutputRunsInTheUpdate) {
+  const std::string model =
+      R"({"name": "m", "features": {"VQCGDirectEmit": 1}, "settings": {"solveAlgebraicLoops": true, "combineOutputUpdate": false},
+    "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "s", "type": "SubSystem", "code": "inline", "update": true, "outputCalledInUpdate": true,
+     "outputMethod": false, "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport", "outputMethod": false},
+      {"name": "k", "type": "Gain", "inputs": ["x"], "update": true, "outputMethod": false},
+      {"name": "y", "type": "Outport", "inputs": ["k"], "outputMethod": false}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}]})";
+  struct Case {
+    std::string_view patch;
+    std::string_view outputFcn;
+  };
+  for (const Case& c : {Case{"", "none"}, Case{R"("settings": {"solveAlgebraicLoops": false})", ""}}) {
+    const TestBuild build(patched(model, c.patch), Phase::Named);
+    const SubsystemBlock* block = build.subsystem("s");
+    EXPECT_FALSE(block->GetSubsystemCompInfo()->methods.output) << c.patch;
+    const VQCGSystem_Impl system(build.model(), block, block->GetSubsystemCompInfo(),
+                                 &build.get<host::RecordRun>().info, build.model()->getCGModel());
+    EXPECT_EQ(system.getDirectEmitInfo().outputFcn, c.outputFcn) << c.patch;
+    EXPECT_EQ(system.getDirectEmitInfo().updateFcn, "none_Update") << c.patch;
+    EXPECT_EQ(system.getDirectEmitInfo().outputUpdateFcn, "") << c.patch;
+  }
+}
+
 TEST(SystemWrapperKinds, TellTheTypeOfEachSystemAndWhetherItIsAtomicOrLibraryCode) {
   struct Case {
     std::string_view example;
