@@ -92,14 +92,15 @@ private:
     return gcg_OwnerNode(block)->isChildOfNode(system_.getChildCallGraph());
   }
 
-  /// In a referenced model the model's inputs and outputs are arguments of the model's function. A function inside
-  /// that takes no arguments of its own takes those that its blocks read or write, as the model numbers them.
-  const compCanonicalIO* findModelArguments() const {
+  /// In a referenced model the model's inputs, outputs and parameter arguments are arguments of the model's function.
+  /// A function inside that takes no arguments of its own takes those that its blocks use, as the model numbers them:
+  /// the answer is the model's system then, else null.
+  const bdCompInfo* findModelArgumentOwner() const {
     const VqCallGraphNode* node = system_.getChildCallGraph();
     const VqCallGraphNode* parent = node->getCanIOParent();
     if (parent == node || !parent->isModelRefNode() || !parent->isReusedFcn())
       return nullptr;
-    return parent->getCompInfo()->getCanonicalIO();
+    return parent->getCompInfo();
   }
 
   bool readsModelInput(const compCanonicalIO::Input& input) const {
@@ -108,8 +109,9 @@ private:
   }
 
   void addSignalArguments(CG::FcnBuilder& function, const std::string& name, bool withOutputs) {
-    if (const compCanonicalIO* model = findModelArguments()) {
-      addModelArguments(function, *model, withOutputs);
+    if (const bdCompInfo* model = findModelArgumentOwner()) {
+      if (model->getCanonicalIO())
+        addModelArguments(function, *model->getCanonicalIO(), withOutputs);
       return;
     }
     const compCanonicalIO* io = system_.getCanonicalIO();
@@ -161,18 +163,17 @@ private:
 
   /// The parameter arguments of the referenced model that blocks of the system use.
   void addModelParameterArguments(CG::FcnBuilder& function, const CanonicalPrm& model) {
+    const auto isUsedHere = [this](const vqParam* user) {
+      const VQBlock* owner = user ? gsp_vqBlockOwner(user) : nullptr;
+      return owner && containsBlock(owner);
+    };
     for (const CanPrmArgDef& parameter : model.getArgDefs()) {
-      if (!parameter.flatVar)
+      if (!parameter.flatVar || std::ranges::none_of(parameter.users, isUsedHere))
         continue;
-      for (const vqParam* user : parameter.users) {
-        if (!user || !gsp_vqBlockOwner(user) || !containsBlock(gsp_vqBlockOwner(user)))
-          continue;
-        CG::Var* argument = function.createInput(parameter.flatVar->type(), parameter.identifier);
-        ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR, parameter.index);
-        for (const vqParam* use : parameter.users)
-          pendingModelArguments_.emplace_back(use, argument);
-        break;
-      }
+      CG::Var* argument = function.createInput(parameter.flatVar->type(), parameter.identifier);
+      ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_PARAM_ARG_VAR, parameter.index);
+      for (const vqParam* user : parameter.users)
+        pendingModelArguments_.emplace_back(user, argument);
     }
   }
 
@@ -184,9 +185,9 @@ private:
   }
 
   void addDataArguments(CG::FcnBuilder& function) {
-    if (const compCanonicalIO* model = findModelArguments()) {
-      if (const CanonicalPrm* parameters = system_.getChildCallGraph()->getCanIOParent()->getCompInfo()->canonicalPrm)
-        addModelParameterArguments(function, *parameters);
+    if (const bdCompInfo* model = findModelArgumentOwner()) {
+      if (model->canonicalPrm)
+        addModelParameterArguments(function, *model->canonicalPrm);
       return;
     }
     if (system_.canonicalPrm)
