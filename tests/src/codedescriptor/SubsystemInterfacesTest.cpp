@@ -1597,7 +1597,8 @@ TEST(SubsystemInterfaces, ASubsystemWithoutInterfaceSaysWhy) {
   }
 }
 
-// A state chart and a subsystem that runs in continuous time have no interface either.
+// A state chart, a subsystem that runs in continuous time and one whose blocks leave it no function have no interface
+// either.
 TEST(SubsystemInterfaces, AChartAndAContinuousSubsystemSayWhyTheyHaveNoInterface) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "rates": [{"period": 0}, {"period": 0.1}],
@@ -1609,12 +1610,16 @@ TEST(SubsystemInterfaces, AChartAndAContinuousSubsystemSayWhyTheyHaveNoInterface
         {"name": "x", "type": "Inport"},
         {"name": "i", "type": "Integrator", "inputs": ["x"]},
         {"name": "y", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "idle", "type": "SubSystem", "code": "function", "outputMethod": false, "inputs": ["u"], "rate": 1,
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "t", "type": "Terminator", "inputs": ["x"],
+                                                     "outputMethod": false}]},
       {"name": "o1", "type": "Outport", "inputs": ["chart"], "rate": 1},
       {"name": "o2", "type": "Outport", "inputs": ["plant"], "rate": 1}
     ])"))
                               .descriptor();
   EXPECT_EQ(descriptor.at("skippedSubsystems"),
-            json::parse(R"([{"path": "m/chart", "reason": 15}, {"path": "m/plant", "reason": 13}])"));
+            json::parse(R"([{"path": "m/chart", "reason": 15}, {"path": "m/plant", "reason": 13},
+                            {"path": "m/idle", "reason": 16}])"));
 }
 
 // A store whose storage class gives it no entry of its own is one of the data stores of each subsystem that uses it.
