@@ -105,6 +105,9 @@ private:
     const std::int64_t width = VqeActSrc(line.source, 0, 0, element).getSourceWidth();
     const std::optional<Node> startNode = line.node.find("start");
     const std::optional<Node> widthNode = line.node.find("width");
+    // Elements are picked by their positions, which a signal whose size is not known lacks.
+    if (width == -1 && (startNode || widthNode))
+      (startNode ? *startNode : *widthNode).fail("a signal whose size is not known is read whole");
     const std::int64_t start = startNode ? startNode->asInteger(0, std::min(width, kMaxWidth) - 1) : 0;
     return {line.source, start, widthNode ? widthNode->asInteger(1, width - start) : width - start, element};
   }
