@@ -166,6 +166,9 @@ void readIndexedRates(Registry& registry, const Node& node, const RateTable& por
     const Rate* rate = registry.table()[index.asIndex(registry.table().size())];
     if (std::ranges::find(portRates, rate) == portRates.end())
       index.fail("expected a rate at which a port of the block runs");
+    for (int other = 0; other < info.getNumIndexedRates(); ++other)
+      if (info.getIndexedRate(other) == rate)
+        index.fail("the rate is listed already");
     info.addIndexedRate(rate);
   }
 }
