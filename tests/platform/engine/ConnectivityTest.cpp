@@ -42,6 +42,19 @@ TEST(Connectivity, TracesRegionsThroughVirtualBlocksAndStopsBoundedOnesAtFunctio
   EXPECT_EQ(describeRegions(vqeGetBoundedSrcs(build.block("y"), 0)), "inner:0[0+3]");
 }
 
+TEST(Connectivity, TracesASignalWhoseSizeIsNotKnownWholeThroughSubsystemPorts) {
+  const TestBuild build(R"("blocks": [{"name": "a", "type": "Inport", "outputs": [{"dims": [-1]}]},
+    {"name": "sub", "type": "SubSystem", "inputs": ["a"], "outputs": [{"dims": [-1]}], "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "gain", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [-1]}]},
+      {"name": "v", "type": "Outport", "inputs": ["gain"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["sub"]}])",
+                        Phase::Loaded);
+  const VQBlock* gain = build.block("sub/gain");
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(gain, 0)), "a:0[0+-1]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("a"), 0)), "gain:0[0+-1]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(gain, 0)), "y:0[0+-1]");
+}
+
 TEST(Connectivity, FollowsInsertedBlocks) {
   const TestBuild build(kNestedSignal, Phase::Loaded);
   VQBlock* inner = build.block("outer/inner");
