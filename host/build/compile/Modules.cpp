@@ -64,6 +64,13 @@ void writeIntoRootOutput(ZVBCG::ZVBContext& context, const VQBlock* outport) {
   context.addDataConnector(buffer->cgVar, std::make_unique<ZVBCG::DataConnector>(rootOutput));
 }
 
+/// The variable of a removable output that no code reads goes, with nothing in its place.
+void dropUnreadVariable(ZVBCG::ZVBContext& context, const vqPort* output) {
+  const vqBlockIOBuffer* buffer = output->getBlock()->getCompBd()->blockIO.find(output);
+  if (output->isBufferRemovable() && buffer && buffer->port == output && buffer->cgVar)
+    context.addVarToRemovedVariables(buffer->cgVar);
+}
+
 /// An output that a work vector of its block holds leaves the code for that work vector's variable.
 void holdInWorkVectors(ZVBCG::ZVBContext& context, const VQBlock* block) {
   for (int port = 0; port < block->getGrNumOutputPorts(); ++port) {
@@ -85,8 +92,10 @@ void cleanUpCode(Build& build) {
   };
   for (const VQBlock* block : build.compiled()->allBlocks()) {
     for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
-      if (block->getOutputPort(port)->isUnusedInCode())
+      if (const vqPort* output = block->getOutputPort(port); output->isUnusedInCode()) {
         markUnused(ZVBCG::getBlockOutputPortModelVar(block, port, VQCG::ExprOutputVarOpt::Allow));
+        dropUnreadVariable(context, output);
+      }
     for (int index = 0; index < block->getCompNumRTPs(); ++index)
       if (const vqParam* parameter = block->getCompRTP(index); parameter && parameter->getIsUnusedInCode())
         markUnused(gsp_cgVar(parameter));

@@ -117,7 +117,8 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
 
 // The clean-up of the code writes the removable output of g, which the root Outports y and then x read whole, into the
 // first, y; k then reads y's variable. The delay's output shares a reusable storage class with its state, whose
-// variable alone stays; the model keeps its block outputs local, as sharing a reusable class with a state asks.
+// variable alone stays; the model keeps its block outputs local, as sharing a reusable class with a state asks. The
+// removable output of q, which no code reads, goes without a replacement.
 TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
@@ -130,7 +131,8 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
     {"name": "x", "type": "Outport", "inputs": ["g"]},
     {"name": "z", "type": "Outport", "inputs": ["k"]},
     {"name": "w", "type": "Outport", "inputs": ["d"]},
-    {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]}])",
+    {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]},
+    {"name": "q", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]}])",
                         Phase::VarGroupsMade);
   const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
   EXPECT_EQ(VQCG::ScopedSignal(build.block("g")->getOutputPort(0)).toSignalStr(), "[Y0]");
@@ -147,6 +149,11 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   }
   // A root Outport that reads only a part of an output cannot hold it.
   EXPECT_EQ(VQCG::ScopedSignal(build.block("h")->getOutputPort(0)).toSignalStr().substr(0, 2), "[L");
+  // An output whose variable went without a replacement is still named by its record.
+  const vqPort* unread = build.block("q")->getOutputPort(0);
+  const vqBlockIOBuffer& buffer = *build.compiled()->blockIO.find(unread);
+  ASSERT_TRUE(context.getRemovedVariables().contains(buffer.cgVar));
+  EXPECT_EQ(VQCG::ScopedSignal(unread).toSignalStr(), fmt::format("[L{}]", buffer.indexInSection));
 
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 1}],
