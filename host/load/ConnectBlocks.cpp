@@ -112,11 +112,14 @@ private:
     return {line.source, start, widthNode ? widthNode->asInteger(1, width - start) : width - start, element};
   }
 
+  /// Of an array of buses, the elements of all its entries, one whole bus after another.
   std::size_t countBusElements(const vqPort& output) const {
     const DataTypeTable* types = reader_.model().getDataTypeTable();
     if (!DtGetDataTypeIsBus(types, output.getDataType()))
       return 0;
-    return VQTypeSys::DFSElementAccess(types, output.getDataType()).getNumElements();
+    const std::int64_t entries = std::clamp<std::int64_t>(output.getCompDimsWidth(), 1, kMaxWidth);
+    return static_cast<std::size_t>(VQTypeSys::DFSElementAccess(types, output.getDataType()).getNumElements() *
+                                    entries);
   }
 
   vqPort* addGround(const vqPort& input) {

@@ -5,6 +5,8 @@
 
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/types/DFSElementAccess.h"
 #include "support/Assert.h"
 
 #include <span>
@@ -125,10 +127,17 @@ void appendSourcesBehind(std::vector<VqeActSrc>& result, const VqeActSrc& region
   } else if (passages.empty()) {
     result.push_back(region);
   } else if (region.hasBusSelection()) {
-    // Depth-first indices add up: an element of an element is counted from the outer one.
+    // Depth-first indices add up: an element of an element is counted from the outer one, and one of an entry of an
+    // array of buses from the entries before it.
     const VqeActSrc& bus = passages.front().port->links.tracedSources[reach]->front();
+    const DataTypeTable* types = block.getGrBlockDiagram()->getDataTypeTable();
+    const std::int64_t outer =
+        bus.hasBusSelection()
+            ? bus.getBusSelElIdx()
+            : bus.getStartEl() *
+                  VQTypeSys::DFSElementAccess(types, bus.getOutputPort()->getDataType()).getNumElements();
     result.emplace_back(bus.getOutputPort(), region.getStartEl(), region.getRegionLen(),
-                        std::max<std::int64_t>(bus.getBusSelElIdx(), 0) + region.getBusSelElIdx());
+                        outer + region.getBusSelElIdx());
   } else {
     for (const auto& [input, offset] : passages)
       appendSlice(result, *input->links.tracedSources[reach], region.getStartEl() + offset, region.getRegionLen());

@@ -5,13 +5,44 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/types/DFSElementAccess.h"
 
 #include <algorithm>
 
 namespace {
 
+/// Whether `inner`, the path of a bus element, lies inside the element of path `outer`, or in the entry of it that
+/// `outer` names.
+bool isWithin(const VQTypeSys::BusElementPath& outer, const VQTypeSys::BusElementPath& inner) {
+  if (outer.empty() || inner.size() <= outer.size() ||
+      !std::equal(outer.begin(), std::prev(outer.end()), inner.begin()))
+    return false;
+  const VQTypeSys::BusPathStep& last = outer.back();
+  const VQTypeSys::BusPathStep& step = inner[outer.size() - 1];
+  return last.name == step.name && (last.index == -1 || last.index == step.index);
+}
+
+/// Whether the bus element that `part` selects lies in the elements that `whole` takes of the same bus signal.
+bool coversBusElement(const VqeActSrc& whole, const VqeActSrc& part) {
+  const vqPort* port = whole.getOutputPort();
+  const DataTypeTable* table = port->getBlock()->getGrBlockDiagram()->getDataTypeTable();
+  const VQTypeSys::DFSElementAccess bus(table, port->getDataType());
+  if (part.getBusSelElIdx() == VqeActSrcAttributes::DEFAULT_BUSELIDX || bus.getNumElements() == 0)
+    return false;
+  if (whole.getBusSelElIdx() == VqeActSrcAttributes::DEFAULT_BUSELIDX) {
+    // The entries of an array of buses are counted one whole bus after another.
+    const std::int64_t entry = part.getBusSelElIdx() / bus.getNumElements();
+    return whole.getStartEl() <= entry && entry - whole.getStartEl() < whole.getRegionLen();
+  }
+  const bool isArray = port->getCompDimsWidth() > 1;
+  return whole.getStartEl() == 0 && whole.getRegionLen() == bus.getWidth(whole.getBusSelElIdx()) &&
+         isWithin(bus.getPath(whole.getBusSelElIdx(), isArray), bus.getPath(part.getBusSelElIdx(), isArray));
+}
+
 bool covers(const VqeActSrc& whole, const VqeActSrc& part) {
-  return whole.getBusSelElIdx() == part.getBusSelElIdx() && whole.getStartEl() <= part.getStartEl() &&
+  if (whole.getBusSelElIdx() != part.getBusSelElIdx())
+    return coversBusElement(whole, part);
+  return whole.getStartEl() <= part.getStartEl() &&
          part.getStartEl() - whole.getStartEl() <= whole.getRegionLen() - part.getRegionLen();
 }
 

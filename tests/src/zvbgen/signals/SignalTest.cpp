@@ -204,6 +204,7 @@ TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPa
       {R"(1, "start": 0, "width": 1)", R"(["[0].a"])", true},
       {R"(1, "start": 1, "width": 1)", R"(["[0].a"])", true},
       {"2", R"(["[0].b"])", false},
+      {"4", R"(["[1].a"@2])", false},
   };
   for (const auto& [selection, path, isPart] : kCases) {
     const TestBuild build(fmt::format(R"("types": [{{"name": "Pair", "kind": "Bus",
@@ -301,6 +302,58 @@ TEST(CanonicalInputs, FedInPartByAGroundOfUnsettledTypeTakeTheirPortsType) {
   ASSERT_FALSE(inputs.empty());
   for (const VQCG::CanonicalInputSource& input : inputs)
     EXPECT_EQ(input.signal.getDataTypeId(), VQ_INT8);
+}
+
+// With reduced bus inputs, the function takes the part of the bus that it reads: d reads the whole bus, or its element
+// n, and k reads the element x of n inside that argument.
+TEST(CanonicalInputs, SelectAnElementInsideTheBusElementThatTheyCarry) {
+  const struct {
+    std::string_view carried;
+    std::string_view type;
+    std::string_view path;
+  } kCases[] = {
+      {R"("i")", "B", R"([".n.x"])"},
+      {R"({"block": "i", "busElement": 2})", "Inner", R"([".x"])"},
+  };
+  for (const auto& [carried, type, path] : kCases) {
+    const TestBuild build(fmt::format(R"("types": [
+        {{"name": "Inner", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}},
+        {{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "n", "type": "Inner"}}]}}],
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "B"}}]}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{}}, {{"type": "{1}"}}],
+         "blocks": [{{"name": "i", "type": "Inport", "outputs": [{{"type": "B"}}]}},
+          {{"name": "d", "type": "UnitDelay", "inputs": [{0}], "outputs": [{{"type": "{1}"}}]}},
+          {{"name": "k", "type": "Gain", "inputs": [{{"block": "i", "busElement": 3}}]}},
+          {{"name": "o", "type": "Outport", "inputs": ["k"]}}, {{"name": "o2", "type": "Outport", "inputs": ["d"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "r", "port": 0}}]}},
+        {{"name": "y2", "type": "Outport", "inputs": [{{"block": "r", "port": 1}}]}}])",
+                                      carried, type),
+                          Phase::Compiled);
+    ASSERT_EQ(build.subsystem("r")->GetSubsystemCompInfo()->getCanonicalIO()->getNumCanonicalInputs(), 1) << carried;
+    const VQCG::SourceSignal element(build.block("r/k"), 0);
+    EXPECT_EQ(element.toSignalStr(), "[u0]") << carried;
+    EXPECT_EQ(element.toBusSelElOffsetStr(), path) << carried;
+  }
+
+  // The function takes the last two entries of an array of three buses, and k reads the element a of the second of
+  // them: that of the third entry of u, which is the second of the argument.
+  const TestBuild entries(R"("types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "Pair", "dims": [3]}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "u", "start": 1, "width": 2}],
+       "outputs": [{}, {"type": "Pair", "dims": [2]}],
+       "blocks": [{"name": "i", "type": "Inport", "outputs": [{"type": "Pair", "dims": [2]}]},
+        {"name": "d", "type": "UnitDelay", "inputs": ["i"], "outputs": [{"type": "Pair", "dims": [2]}]},
+        {"name": "k", "type": "Gain", "inputs": [{"block": "i", "busElement": 4}]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}, {"name": "o2", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "r", "port": 0}]},
+      {"name": "y2", "type": "Outport", "inputs": [{"block": "r", "port": 1}]}])",
+                          Phase::Compiled);
+  EXPECT_EQ(vqeGetActSrcs(entries.block("r/k"), 0).front().getBusSelElIdx(), 7);
+  ASSERT_EQ(entries.subsystem("r")->GetSubsystemCompInfo()->getCanonicalIO()->getNumCanonicalInputs(), 1);
+  const VQCG::SourceSignal second(entries.block("r/k"), 0);
+  EXPECT_EQ(second.toSignalStr(), "[u0]");
+  EXPECT_EQ(second.toBusSelElOffsetStr(), R"(["[1].a"])");
 }
 
 // With reduced bus inputs, a canonical input names the block that the function reads it from: its source outside, or,
