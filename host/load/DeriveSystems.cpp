@@ -10,6 +10,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/Workspace.h"
+#include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/ForEach.h"
 #include "engine/systems/SystemContents.h"
@@ -147,6 +148,26 @@ void wrapReferencedModel(VQCompBD& cbd) {
   hidden->setSubsystemType(SubsystemType::Root);
   hidden->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_REUSED_FCN);
   cbd.setHiddenRootSubsystem(hidden);
+}
+
+/// The engine gives each element of a control input the task of a rate at which the subsystem runs, triggered or
+/// not, or the constant rate's.
+void checkControlInputTasks(const Reader& reader, const SubsystemBlock& subsystem) {
+  const vqGraph& graph = *subsystem.get_subsystem_graph();
+  int port = graph.getNumDataInputPorts();
+  for (const VQBlock* portBlock : graph.controlPortBlocks()) {
+    const std::int64_t width = subsystem.getInputPort(port++)->getCompDimsWidth();
+    const std::vector<int>& tids = portBlock->getElementTids();
+    if (tids.empty())
+      continue;
+    const Node list = reader.descriptionOf(*portBlock).at("elementTids");
+    if (vq::count(tids) != width)
+      list.fail(fmt::format("expected a task for each of the {} elements of the subsystem's input", width));
+    const std::vector<Node> elements = list.elements();
+    for (std::size_t i = 0; i < tids.size(); ++i)
+      if (tids[i] != CONSTANT_TID && !vqcomp::IsConcreteTID(&subsystem, tids[i]) && !subsystem.isTriggeredTID(tids[i]))
+        elements[i].fail(fmt::format("the subsystem runs at no rate of task {}", tids[i]));
+  }
 }
 
 void readSystemFacts(Reader& reader, const Node& description, bdCompInfo& system) {
@@ -299,6 +320,8 @@ void deriveSystems(Reader& reader) {
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);
+  for (const SubsystemBlock* subsystem : drawnSubsystems)
+    checkControlInputTasks(reader, *subsystem);
   deriveSystemMethods(&cbd);
 }
 

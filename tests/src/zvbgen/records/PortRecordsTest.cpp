@@ -50,15 +50,22 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
   }
 
   // An element at a task at which the subsystem does not run, or triggered where the subsystem is not, has no
-  // valid task.
-  for (const auto& [tids, rate] :
-       {std::pair{"[0, 0, 0, 0]", "1"}, {"[1, 1, 1, -1]", "1"}, {"[1, 1, 1, -1]", R"({"triggeredBy": 1})"}}) {
-    TestBuild build(modelOf(fmt::format(R"("type": "EnablePort", "elementTids": {})", tids), rate), Phase::Compiled);
-    EXPECT_THROW(writtenText(build, [&](ZVBInfo& info) { WriteControlInputPortInfo(&info, build.block("sub"), 1); }),
-                 vq::InternalError)
+  // valid task: the model is refused where it lists it, as is a list that does not match the input's width.
+  const struct {
+    std::string tids;
+    std::string rate;
+    std::string complaint;
+  } refused[] = {
+      {"[0, 0, 0, 0]", "1", "$.blocks[2].blocks[1].elementTids[0]: the subsystem runs at no rate of task 0"},
+      {"[1, 1, 1, -1]", "1", "$.blocks[2].blocks[1].elementTids[3]: the subsystem runs at no rate of task -1"},
+      {"[1, 1, 1, -1]", R"({"triggeredBy": 1})",
+       "$.blocks[2].blocks[1].elementTids[0]: the subsystem runs at no rate of task 1"},
+      {"[1, 1]", "1", "$.blocks[2].blocks[1].elementTids: expected a task for each of the 4 elements"},
+  };
+  for (const auto& [tids, rate, complaint] : refused)
+    EXPECT_THAT(loadErrorOf(modelOf(fmt::format(R"("type": "EnablePort", "elementTids": {})", tids), rate)),
+                testing::HasSubstr(complaint))
         << tids << " at " << rate;
-    EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Invalid TID")));
-  }
 }
 
 /// A rate-grouped callable function whose blocks run at two rates, called by a caller at the root.
