@@ -54,10 +54,9 @@ private:
   CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
     CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
     if (ZVBCG::VqFcnFpcFacadeImpl::takesInstanceArgument(functions_.ownerBlock)) {
-      // The prototype of the library's code begins with the instance, which the shared code runs in.
-      const VQCG::CGModel& model = *context_.getCGModel();
-      CG::Var* instance = function.createInput(types_.pointerType(types_.unknownType(model.getResolvedBlkStructType())),
-                                               model.getResolvedBlkStructName());
+      // The prototype of the library's code begins with the instance, which the shared code runs in. The engine
+      // knows it only by its template token; the code-generation model names its type and variable.
+      CG::Var* instance = function.createInput(types_.pointerType(types_.voidType()), "%<::tBlkStruct>");
       ZVBCG::zvbCreateVarTag(instance, ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
     }
     if (entry.kind == VQCG::OUTPUT_FCN || entry.kind == VQCG::UPDATE_FCN) {
