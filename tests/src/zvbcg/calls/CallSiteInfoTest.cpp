@@ -10,6 +10,7 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/variables/DataConnector.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
@@ -120,6 +121,37 @@ TEST(CanonicalArguments, AnOutputOfAReferencedModelIsItsRootOutputTaggedWithItsI
     ASSERT_NE(tag, nullptr) << index;
     EXPECT_EQ(tag->index, index);
   }
+}
+
+// `p` lays its input out in `copy2`, which is its output; `w` around it hands that output on as its own, since its own
+// input lies in it.
+TEST(CanonicalArguments, AnOutputThatTheCallerTakesAsItsOwnIsTheCallersArgumentInsideTheCaller) {
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "gg", "type": "Gain", "inputs": ["u"]},
+    {"name": "w", "type": "SubSystem", "code": "reusable", "inputs": ["gg"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
+        {"name": "copy2", "type": "Concatenate", "memoryLayout": true, "inputs": ["copy", "in"],
+         "outputs": [{"dims": [2]}]},
+        {"name": "out", "type": "Outport", "inputs": ["copy2"]}]},
+      {"name": "k", "type": "Gain", "inputs": ["p"], "outputs": [{"dims": [2]}]},
+      {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["w"]}])",
+                        Phase::VarGroupsMade);
+  const compCanonicalIO& caller = *build.subsystem("w")->GetSubsystemCompInfo()->getCanonicalIO();
+  const int index = caller.findOutput(build.block("w/p/copy2")->getOutputPort(0));
+  ASSERT_GE(index, 0);
+
+  // Seen inside `w`, the output of `p` is the argument of `w` that holds it, whole.
+  const CG::Var* inside = ZVBCG::getSubsystemCanonicalOutputVar(build.block("w/p"), 0, /*useGlobalScope=*/false);
+  EXPECT_EQ(inside, caller.outputs.at(index).var);
+  EXPECT_EQ(build.model()->getZVBContext()->getDataConnector(inside), nullptr);
+  // Seen from the model, it is the block output of the block that holds it.
+  const CG::Var* global = ZVBCG::getSubsystemCanonicalOutputVar(build.block("w/p"), 0, /*useGlobalScope=*/true);
+  ASSERT_NE(global, nullptr);
+  EXPECT_NE(global, inside);
+  EXPECT_EQ(ZVBCG::getVarInfo(global).varType, ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR);
 }
 
 TEST(CallSiteInfo, TheHeaderDescribesTheCallAndTheArgumentsFollowInTheirOrder) {
