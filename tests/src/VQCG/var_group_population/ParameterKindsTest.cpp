@@ -223,6 +223,15 @@ TEST(ParameterElements, OfSymbolicDimensionsCannotJoinAnExportedStaticallyInitia
              kHeldByDefault),
        "Vequor:Data:CoderGroupForMdlrefBlockParamWithSymbDim",
        {"m/g", "Held"}},
+      // Where the instance parameters are ignored, a mapped variable of a model with Model blocks is unstructured,
+      // outside the parameter structure: the message names no block for it.
+      {"unstructured workspace variable",
+       model(R"(, "ignoreInstanceParameters": true)", R"("K": )" + std::string(kSymbolic),
+             gainOf(R"({"variable": "K"})") +
+                 R"(, {"name": "r", "type": "ModelReference", "inputs": ["u"], "outputs": [{"dims": [3]}]})",
+             kHeldK),
+       "Vequor:Data:CoderGroupForParamWithSymbDim",
+       {"K", "", "Held"}},
       // Fixed dimensions fit, and so does a model argument of a referenced model, which each instance gives.
       {"fixed dimensions", model("", R"("K": {"value": [1, 2, 3]})", gainOf(R"({"variable": "K"})"), kHeldK), "", {}},
       {"model argument",
