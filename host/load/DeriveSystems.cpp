@@ -6,6 +6,7 @@
 #include "engine/blocks/data/DataStores.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/connectivity/Editing.h"
 #include "engine/connectivity/Wrapping.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
@@ -21,6 +22,8 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -139,9 +142,35 @@ void completeForEach(SubsystemBlock& subsystem) {
     linkWorkspaceNames(*subsystem.parameters.getMaskWorkspace()->findVariable(name));
 }
 
+/// Each root output of a referenced model is an output argument of the model's function, of the root output's own
+/// size. One that reads part of a signal, pieces of several, or a signal that another root output reads too gets a
+/// copy of what it reads, whose output is its argument.
+void bufferSharedOrPartialRootOutputs(VQCompBD& cbd) {
+  vqGraph& root = *cbd.getCompRoot();
+  std::unordered_set<const vqPort*> taken;
+  for (VQBlock* outport : std::vector<VQBlock*>(root.outportBlocks())) {
+    const vqPort& input = *outport->getInputPort(0);
+    const VqeActSrcs sources = vqeGetActSrcs(outport, 0);
+    const bool carriesData = input.getDataType() != VQ_FCN_CALL && input.getDataType() != VQ_ACTION;
+    const bool isGrounded = std::ranges::any_of(sources, [](const VqeActSrc& source) {
+      return source.getBlock()->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT;
+    });
+    if (sources.empty() || !carriesData || isGrounded || input.isVirtualBus() || input.isMessage() ||
+        std::ranges::any_of(sources, &VqeActSrc::hasBusSelection))
+      continue;
+    if (sources.size() == 1 && sources.front().doesRegionMapFullyToPort() &&
+        taken.insert(sources.front().getOutputPort()).second)
+      continue;
+    VQBlock* copy = SyntObjectPool::createUniqueHiddenBlock(
+        VQ_SIGNAL_CONVERSION_BLOCK, &root, "Copy for " + outport->getName(), VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, outport);
+    VqeCompModelAPI::insertBlockAtIPort(copy, outport, 0);
+  }
+}
+
 /// The code of a referenced model is a reusable function, with the root ports as its arguments: also a root input
 /// that goes straight to a root output passes through it.
 void wrapReferencedModel(VQCompBD& cbd) {
+  bufferSharedOrPartialRootOutputs(cbd);
   SubsystemBlock* hidden = wrapInHiddenSubsystem(
       *cbd.getCompRoot(), cbd.getRootBD()->getName(),
       [](const VQBlock* b) { return b->getBlockType() != VQ_ROOT_INPORT_FCGEN_BLOCK; }, /*passThrough=*/true);

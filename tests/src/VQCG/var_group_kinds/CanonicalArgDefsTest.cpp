@@ -4,6 +4,7 @@
 #include "engine/parameters/CanonicalPrm.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CanonicalIO.h"
+#include "engine/systems/ModelReferenceTarget.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir/Var.h"
@@ -210,6 +211,36 @@ const compCanonicalIO& referencedModelIO(const TestBuild& build) {
   EXPECT_NE(hidden, nullptr);
   EXPECT_NE(hidden->getCanonicalIO(), nullptr);
   return *hidden->getCanonicalIO();
+}
+
+// Output argument j of a referenced model's function is root output j, of that output's size: an output that reads
+// part of a signal, or a signal that another root output reads as well, is an argument of its own.
+TEST(CanonicalArgDefVars, OfAReferencedModelAreItsRootOutputsEachOfItsOwnSize) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "w", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "k", "type": "Gain", "inputs": ["w"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 2}}},
+      {"name": "lo", "type": "Outport", "inputs": [{"block": "k", "start": 0, "width": 1}]},
+      {"name": "hi", "type": "Outport", "inputs": [{"block": "k", "start": 1, "width": 2}]},
+      {"name": "a", "type": "Outport", "inputs": ["g"]},
+      {"name": "b", "type": "Outport", "inputs": ["g"]},
+      {"name": "all", "type": "Outport", "inputs": ["k"]}])",
+                        Phase::VarGroupsMade);
+  const compCanonicalIO& io = referencedModelIO(build);
+  const struct {
+    const char* type;
+    std::int64_t width;
+  } expected[] = {{"real_T", 1}, {"real_T[2]", 2}, {"real_T", 1}, {"real_T", 1}, {"real_T[3]", 3}};
+  ASSERT_EQ(io.getNumCanonicalOutputPorts(), std::ssize(expected));
+  for (int index = 0; index < io.getNumCanonicalOutputPorts(); ++index) {
+    const compCanonicalIO::Output& output = io.outputs[index];
+    EXPECT_EQ(mdlref::getDrivenRootOutportIdx(output.port->getBlock(), output.port->getIndex()), index);
+    EXPECT_EQ(output.port->getCompDimsWidth(), expected[index].width) << index;
+    ASSERT_NE(output.var, nullptr) << index;
+    EXPECT_EQ(CG::toString(output.var->type()), expected[index].type) << index;
+  }
 }
 
 TEST(CanonicalArgDefVars, OfAReferencedModelWithEncapsulatedPortsJoinTheGroupsOfItsPorts) {
