@@ -92,10 +92,8 @@ void cleanUpCode(Build& build) {
   };
   for (const VQBlock* block : build.compiled()->allBlocks()) {
     for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
-      if (const vqPort* output = block->getOutputPort(port); output->isUnusedInCode()) {
+      if (block->getOutputPort(port)->isUnusedInCode())
         markUnused(ZVBCG::getBlockOutputPortModelVar(block, port, VQCG::ExprOutputVarOpt::Allow));
-        dropUnreadVariable(context, output);
-      }
     for (int index = 0; index < block->getCompNumRTPs(); ++index)
       if (const vqParam* parameter = block->getCompRTP(index); parameter && parameter->getIsUnusedInCode())
         markUnused(gsp_cgVar(parameter));
@@ -103,6 +101,11 @@ void cleanUpCode(Build& build) {
   }
   for (const VQBlock* outport : context.getRootOutportBlocks())
     writeIntoRootOutput(context, outport);
+  // After the root Outports: one that reads an unread output whole still holds it.
+  for (const VQBlock* block : build.compiled()->allBlocks())
+    for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
+      if (const vqPort* output = block->getOutputPort(port); output->isUnusedInCode())
+        dropUnreadVariable(context, output);
   context.getReusableIOSMapRef().setFlagIsCodeConstructionFinished(true);
 }
 

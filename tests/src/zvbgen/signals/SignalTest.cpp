@@ -118,7 +118,8 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
 // The clean-up of the code writes the removable output of g, which the root Outports y and then x read whole, into the
 // first, y; k then reads y's variable. The delay's output shares a reusable storage class with its state, whose
 // variable alone stays; the model keeps its block outputs local, as sharing a reusable class with a state asks. The
-// removable output of q, which no code reads, goes without a replacement.
+// removable output of q, which no code reads, goes without a replacement; that of p, which no code but the root Outport
+// t reads, is written into t.
 TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
@@ -132,7 +133,9 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
     {"name": "z", "type": "Outport", "inputs": ["k"]},
     {"name": "w", "type": "Outport", "inputs": ["d"]},
     {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]},
-    {"name": "q", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]}])",
+    {"name": "q", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]},
+    {"name": "p", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]},
+    {"name": "t", "type": "Outport", "inputs": ["p"]}])",
                         Phase::VarGroupsMade);
   const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
   EXPECT_EQ(VQCG::ScopedSignal(build.block("g")->getOutputPort(0)).toSignalStr(), "[Y0]");
@@ -154,6 +157,7 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   const vqBlockIOBuffer& buffer = *build.compiled()->blockIO.find(unread);
   ASSERT_TRUE(context.getRemovedVariables().contains(buffer.cgVar));
   EXPECT_EQ(VQCG::ScopedSignal(unread).toSignalStr(), fmt::format("[L{}]", buffer.indexInSection));
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("p")->getOutputPort(0)).toSignalStr(), "[Y5]");
 
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 1}],
