@@ -34,6 +34,14 @@ const VQCG::DataInterfaceRecord* recordOf(const TestBuild& build, VQCG::RecordTa
   return nullptr;
 }
 
+// The region under the structure members through which a record's data interface reaches its data.
+std::shared_ptr<const ZVB_CORE::TypedRegion> baseRegionOf(const VQCG::DataInterfaceRecord& record) {
+  auto region = std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record.getDataInterface()->getImplementation());
+  while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
+    region = member->getBaseRegion();
+  return region;
+}
+
 TEST(DWorkDataHandler, LeavesOutOtherWorkVectorsThanStatesAndTheStoresThatTheModelDoesNotOwn) {
   constexpr std::string_view kModel = R"({"name": "m", "blocks": [
     {"name": "u", "type": "Inport"},
@@ -268,10 +276,7 @@ TEST(DataInterfaceRecord, ReachesTheDataOfAClassWithAccessMethodsThroughTheGette
       ASSERT_NE(record, nullptr);
       ASSERT_NE(record->getDataInterface(), nullptr);
       // The member is reached through the structure that the getter of its category gives.
-      auto region =
-          std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record->getDataInterface()->getImplementation());
-      while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
-        region = member->getBaseRegion();
+      const auto region = baseRegionOf(*record);
       const auto* method = dynamic_cast<const ZVB_CORE::ClassMethodExpr*>(region.get());
       ASSERT_NE(method, nullptr);
       EXPECT_EQ(method->getGetMethod(), getter);
@@ -292,10 +297,7 @@ TEST(DataInterfaceRecord, NamesTheModelsFileAsOwnerOfTheDataOfASingleInstanceRef
     const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, "g");
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->getDataInterface(), nullptr);
-    auto region =
-        std::dynamic_pointer_cast<const ZVB_CORE::TypedRegion>(record->getDataInterface()->getImplementation());
-    while (const auto* member = dynamic_cast<const ZVB_CORE::StructExpr*>(region.get()))
-      region = member->getBaseRegion();
+    const auto region = baseRegionOf(*record);
     const auto* variable = dynamic_cast<const ZVB_CORE::Variable*>(region.get());
     ASSERT_NE(variable, nullptr);
     EXPECT_EQ(variable->getOwner(), owner);

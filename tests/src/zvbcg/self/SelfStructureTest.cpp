@@ -50,6 +50,12 @@ ZVBCG::ZVBCGVarGroup* groupHeldBy(const TestBuild& build, const VqFcnCallMgr::Vq
   return group ? context->getVarGroup(context->getCoderGroupVarGroupIdx(node, group)) : nullptr;
 }
 
+/// The var group that a call-graph node holds for the self coder group.
+ZVBCG::ZVBCGVarGroup* selfGroupHeldBy(const TestBuild& build, const VqFcnCallMgr::VqCallGraphNode* node) {
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  return context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+}
+
 ZVBCG::ZVBCGVarGroup* rootGroup(const TestBuild& build, VQCG::VarGroupEnum kind) {
   const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   return context->getVarGroup(context->getVarGroupIdx(build.compiled()->getCallGraph()->getRootNode(), kind));
@@ -342,8 +348,7 @@ TEST(SelfStructure, OfAPluggableSubsystemTakesItsWorkVectorsInAndPointsAtItsPara
   ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   ASSERT_TRUE(context->pluggableSubsystemSelves());
   const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
-  ZVBCG::ZVBCGVarGroup* self =
-      context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+  ZVBCG::ZVBCGVarGroup* self = selfGroupHeldBy(build, node);
   ASSERT_NE(self, nullptr);
   EXPECT_TRUE(self->getIsSubsystemSelf());
 
@@ -379,10 +384,8 @@ TEST(SelfStructure, OfAStandalonePluggableSubsystemLeavesACoderGroupThatIsNoStru
         {"name": "out", "type": "Outport", "inputs": ["d"]}]},
       {"name": "y", "type": "Outport", "inputs": ["f"]}])",
                         Phase::VarGroupsMade);
-  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
-  ZVBCG::ZVBCGVarGroup* self =
-      context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+  ZVBCG::ZVBCGVarGroup* self = selfGroupHeldBy(build, node);
   ASSERT_NE(self, nullptr);
   ASSERT_TRUE(self->packageAsStruct());
   ZVBCG::ZVBCGVarGroup* flat = groupHeldBy(build, node, "flat");
@@ -486,8 +489,7 @@ TEST(SelfStructure, OfAPluggableSubsystemLeavesOutTheDataStoresThatInstancesShar
                           Phase::VarGroupsMade);
     ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     const VqFcnCallMgr::VqCallGraphNode* node = gcg_SubsystemNode(build.subsystem("f"), nullptr);
-    ZVBCG::ZVBCGVarGroup* self =
-        context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup()));
+    ZVBCG::ZVBCGVarGroup* self = selfGroupHeldBy(build, node);
     ASSERT_NE(self, nullptr);
     ASSERT_TRUE(self->getIsSubsystemSelf());
     const VQCG::CoderDataGroup* stores = VQCG::getClassDSMGroup(build.model());
@@ -834,7 +836,7 @@ TEST(ModelBlockInstance, OfANestedSelfGoesToTheSelfOfItsForEachSystemOrOfItsPlug
     const CG::Var* instance = context->getModelBlockInstanceVar(block);
     ASSERT_NE(instance, nullptr);
     const ZVBCG::ZVBCGVarGroup* holder = context->GetVarGroupForCGVar(instance);
-    EXPECT_EQ(holder, context->getVarGroup(context->getCoderGroupVarGroupIdx(node, context->getSelfCoderDataGroup())));
+    EXPECT_EQ(holder, selfGroupHeldBy(*build, node));
     EXPECT_EQ(holder == context->getSelfVarGroup(), build == &pluggable);
   }
 }
