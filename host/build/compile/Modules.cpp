@@ -1,6 +1,7 @@
 // What the sibling libraries do with the modules once their data has been laid out.
 #include "build/Steps.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/data/DWork.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
@@ -71,6 +72,13 @@ void dropUnreadVariable(ZVBCG::ZVBContext& context, const vqPort* output) {
     context.addVarToRemovedVariables(buffer->cgVar);
 }
 
+/// The variables of the work vectors that the clean-up of the code removed go, with nothing in their place.
+void dropRemovedWorkVectors(ZVBCG::ZVBContext& context, const VQBlock* block) {
+  for (int dwork = 0; dwork < block->getCompNumDWork(); ++dwork)
+    if (CG::Var* var = block->getCompDWork(dwork).isRemovedInCode ? ZVBUtil::GetBlockDWorkCGVar(block, dwork) : nullptr)
+      context.addVarToRemovedVariables(var);
+}
+
 /// An output that a work vector of its block holds leaves the code for that work vector's variable.
 void holdInWorkVectors(ZVBCG::ZVBContext& context, const VQBlock* block) {
   for (int port = 0; port < block->getGrNumOutputPorts(); ++port) {
@@ -97,6 +105,7 @@ void cleanUpCode(Build& build) {
     for (int index = 0; index < block->getCompNumRTPs(); ++index)
       if (const vqParam* parameter = block->getCompRTP(index); parameter && parameter->getIsUnusedInCode())
         markUnused(gsp_cgVar(parameter));
+    dropRemovedWorkVectors(context, block);
     holdInWorkVectors(context, block);
   }
   for (const VQBlock* outport : context.getRootOutportBlocks())

@@ -8,6 +8,7 @@
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
 #include "ir_context/ZVBContext.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/types/ZVBTypeContext.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
@@ -119,7 +120,7 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
 // first, y; k then reads y's variable. The delay's output shares a reusable storage class with its state, whose
 // variable alone stays; the model keeps its block outputs local, as sharing a reusable class with a state asks. The
 // removable output of q, which no code reads, goes without a replacement; that of p, which no code but the root Outport
-// t reads, is written into t.
+// t reads, is written into t. The state of e, which held e's output, goes without a replacement too.
 TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   const TestBuild build(R"("blocks": [
     {"name": "u", "type": "Inport"},
@@ -135,7 +136,10 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
     {"name": "v", "type": "Outport", "inputs": [{"block": "h", "start": 0, "width": 1}]},
     {"name": "q", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]},
     {"name": "p", "type": "Gain", "inputs": ["u"], "outputs": [{"removableBuffer": true, "unusedInCode": true}]},
-    {"name": "t", "type": "Outport", "inputs": ["p"]}])",
+    {"name": "t", "type": "Outport", "inputs": ["p"]},
+    {"name": "e", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 0}],
+     "dworks": [{"name": "DSTATE", "state": true, "removedInCode": true}]},
+    {"name": "s", "type": "Outport", "inputs": ["e"]}])",
                         Phase::VarGroupsMade);
   const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
   EXPECT_EQ(VQCG::ScopedSignal(build.block("g")->getOutputPort(0)).toSignalStr(), "[Y0]");
@@ -158,6 +162,11 @@ TEST(Signal, FollowsAnOutputWhoseVariableTheCleanUpOfTheCodeReplaced) {
   ASSERT_TRUE(context.getRemovedVariables().contains(buffer.cgVar));
   EXPECT_EQ(VQCG::ScopedSignal(unread).toSignalStr(), fmt::format("[L{}]", buffer.indexInSection));
   EXPECT_EQ(VQCG::ScopedSignal(build.block("p")->getOutputPort(0)).toSignalStr(), "[Y5]");
+  // An output held by a work vector whose variable went too is named by its record.
+  const vqBlockIOBuffer& held = *build.compiled()->blockIO.find(build.block("e")->getOutputPort(0));
+  ASSERT_TRUE(context.getRemovedVariables().contains(ZVBUtil::GetBlockDWorkCGVar(build.block("e"), 0)));
+  EXPECT_EQ(VQCG::ScopedSignal(build.block("e")->getOutputPort(0)).toSignalStr(),
+            fmt::format("[L{}]", held.indexInSection));
 
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{"heldByDWork": 1}],
