@@ -143,8 +143,8 @@ void completeForEach(SubsystemBlock& subsystem) {
 }
 
 /// Each root output of a referenced model is an output argument of the model's function, of the root output's own
-/// size. One that reads part of a signal, pieces of several, or a signal that another root output reads too gets a
-/// copy of what it reads, whose output is its argument.
+/// size. One that reads part of a signal, an element of a bus, pieces of several, or a signal that another root output
+/// reads too gets a copy of what it reads, whose output is its argument.
 void bufferSharedOrPartialRootOutputs(VQCompBD& cbd) {
   vqGraph& root = *cbd.getCompRoot();
   std::unordered_set<const vqPort*> taken;
@@ -155,10 +155,9 @@ void bufferSharedOrPartialRootOutputs(VQCompBD& cbd) {
     const bool isGrounded = std::ranges::any_of(sources, [](const VqeActSrc& source) {
       return source.getBlock()->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT;
     });
-    if (sources.empty() || !carriesData || isGrounded || input.isVirtualBus() || input.isMessage() ||
-        std::ranges::any_of(sources, &VqeActSrc::hasBusSelection))
+    if (sources.empty() || !carriesData || isGrounded || input.isVirtualBus() || input.isMessage())
       continue;
-    if (sources.size() == 1 && sources.front().doesRegionMapFullyToPort() &&
+    if (sources.size() == 1 && !sources.front().hasBusSelection() && sources.front().doesRegionMapFullyToPort() &&
         taken.insert(sources.front().getOutputPort()).second)
       continue;
     VQBlock* copy = SyntObjectPool::createUniqueHiddenBlock(

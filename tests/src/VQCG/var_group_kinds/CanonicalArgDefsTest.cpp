@@ -214,25 +214,32 @@ const compCanonicalIO& referencedModelIO(const TestBuild& build) {
 }
 
 // Output argument j of a referenced model's function is root output j, of that output's size: an output that reads
-// part of a signal, or a signal that another root output reads as well, is an argument of its own.
+// part of a signal, an element of a bus, or a signal that another root output reads as well, is an argument of its own.
 TEST(CanonicalArgDefVars, OfAReferencedModelAreItsRootOutputsEachOfItsOwnSize) {
   const TestBuild build(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true},
+    "types": [{"name": "Wheel", "kind": "Bus", "elements": [{"name": "speed", "type": "double"},
+                                                            {"name": "count", "type": "int16", "dims": [2]}]}],
     "blocks": [
       {"name": "u", "type": "Inport"},
       {"name": "w", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "v", "type": "Inport", "outputs": [{"type": "Wheel"}]},
+      {"name": "c", "type": "SignalConversion", "inputs": ["v"], "outputs": [{"type": "Wheel"}]},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
       {"name": "k", "type": "Gain", "inputs": ["w"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 2}}},
       {"name": "lo", "type": "Outport", "inputs": [{"block": "k", "start": 0, "width": 1}]},
       {"name": "hi", "type": "Outport", "inputs": [{"block": "k", "start": 1, "width": 2}]},
       {"name": "a", "type": "Outport", "inputs": ["g"]},
       {"name": "b", "type": "Outport", "inputs": ["g"]},
-      {"name": "all", "type": "Outport", "inputs": ["k"]}])",
+      {"name": "all", "type": "Outport", "inputs": ["k"]},
+      {"name": "speed", "type": "Outport", "inputs": [{"block": "c", "busElement": 1}]},
+      {"name": "count", "type": "Outport", "inputs": [{"block": "c", "busElement": 2}]}])",
                         Phase::VarGroupsMade);
   const compCanonicalIO& io = referencedModelIO(build);
   const struct {
     const char* type;
     std::int64_t width;
-  } expected[] = {{"real_T", 1}, {"real_T[2]", 2}, {"real_T", 1}, {"real_T", 1}, {"real_T[3]", 3}};
+  } expected[] = {{"real_T", 1},    {"real_T[2]", 2}, {"real_T", 1},    {"real_T", 1},
+                  {"real_T[3]", 3}, {"real_T", 1},    {"int16_T[2]", 2}};
   ASSERT_EQ(io.getNumCanonicalOutputPorts(), std::ssize(expected));
   for (int index = 0; index < io.getNumCanonicalOutputPorts(); ++index) {
     const compCanonicalIO::Output& output = io.outputs[index];
