@@ -348,8 +348,10 @@ void deriveSystems(Reader& reader) {
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);
+  // The control ports of the root are the model's own, with no input of a subsystem block that they stand for.
   for (const SubsystemBlock* subsystem : drawnSubsystems)
-    checkControlInputTasks(reader, *subsystem);
+    if (subsystem != cbd.getRootSubsystem())
+      checkControlInputTasks(reader, *subsystem);
   deriveSystemMethods(&cbd);
 }
 

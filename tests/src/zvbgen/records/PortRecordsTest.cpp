@@ -66,6 +66,14 @@ TEST(ControlInputPorts, NameTheirKindAndGroupTheTasksOfTheirElementsIntoRuns) {
     EXPECT_THAT(loadErrorOf(modelOf(fmt::format(R"("type": "EnablePort", "elementTids": {})", tids), rate)),
                 testing::HasSubstr(complaint))
         << tids << " at " << rate;
+
+  // The control port of a referenced model's root is the model's own and stands for no input of a subsystem block:
+  // the model loads and keeps its tasks.
+  const TestBuild rootPort(R"("settings": {"modelReferenceTarget": "Code", "embeddedTarget": true}, "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "call", "type": "TriggerPort", "outputs": [], "elementTids": [0]},
+      {"name": "g", "type": "Gain", "inputs": ["u"]}, {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                           Phase::Loaded);
+  EXPECT_EQ(rootPort.block("call")->getElementTids(), std::vector<int>{0});
 }
 
 /// A rate-grouped callable function whose blocks run at two rates, called by a caller at the root.
