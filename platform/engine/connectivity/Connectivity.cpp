@@ -6,6 +6,7 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/systems/CallGraph.h"
 #include "engine/types/DFSElementAccess.h"
 #include "support/Assert.h"
 
@@ -293,6 +294,18 @@ std::vector<Region> walkThroughMergeOrConcat(std::span<const Region> first, auto
   return result;
 }
 
+/// Whether `layout` lies in a function of its own that `source` is outside of. The memory of such a block is that
+/// function's, while what a caller hands in stays in the caller's memory.
+bool liesInFunctionAround(const VQBlock* layout, const VQBlock* source) {
+  for (const SubsystemBlock* around = layout->getParent(); around && !vquBlockIsInsideSubsystem(source, around);
+       around = around->getParent()) {
+    const UserZVBSysCode code = around->getUserZVBSystemCodeOpt();
+    if (!around->getGrVirtualBlock() && (code == USER_ZVBSYSCODE_NONREUSED_FCN || code == USER_ZVBSYSCODE_REUSED_FCN))
+      return true;
+  }
+  return false;
+}
+
 /// The memory that an output is written to, traced along the destinations of each layout block in turn.
 VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
   VqeActSrc region(block->getOutputPort(outputPort));
@@ -301,7 +314,7 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
     const auto next = std::ranges::find_if(destinations, [&](const VqeActDst& destination) {
       const VQBlock* layout = destination.getBlock();
       return layout->isMemLayoutBlk() && layout->getGrNumOutputPorts() == 1 && !seen.contains(layout) &&
-             destination.getRegionLen() == region.getSourceWidth();
+             destination.getRegionLen() == region.getSourceWidth() && !liesInFunctionAround(layout, region.getBlock());
     });
     if (next == destinations.end())
       return region;

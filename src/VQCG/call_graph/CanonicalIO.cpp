@@ -259,7 +259,9 @@ void collectFullCanonicalIO(const bdCompInfo* system) {
     collector.collectChildCanonicalIO(child);
 }
 
-/// Whether an output lives in the memory of an input: a layout block inside lays the input out as the output.
+/// Whether an output lives in the memory of an input: a layout block inside lays the input out as the output. What
+/// the caller hands in keeps its own memory, so the layout blocks that hold an output are followed back to what they
+/// lay out.
 bool writesOutputOverInput(const compCanonicalIO& io) {
   const auto memoryOf = [](const vqPort* port) {
     return VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(port->getBlock(), port->getIndex()).getOutputPort();
@@ -267,8 +269,23 @@ bool writesOutputOverInput(const compCanonicalIO& io) {
   std::unordered_set<const vqPort*> inputMemory;
   for (const compCanonicalIO::Input& input : io.inputs)
     inputMemory.insert(memoryOf(input.source.getOutputPort()));
-  return std::ranges::any_of(
-      io.outputs, [&](const compCanonicalIO::Output& output) { return inputMemory.contains(memoryOf(output.port)); });
+  const auto liesOverInput = [&](const compCanonicalIO::Output& output) {
+    std::unordered_set<const vqPort*> seen;
+    for (std::vector<const vqPort*> pending{memoryOf(output.port)}; !pending.empty();) {
+      const vqPort* memory = pending.back();
+      pending.pop_back();
+      if (inputMemory.contains(memory))
+        return true;
+      const VQBlock* layout = memory->getBlock();
+      if (!seen.insert(memory).second || !layout->isMemLayoutBlk())
+        continue;
+      for (int port = 0; port < layout->getGrNumInputPorts(); ++port)
+        for (const VqeActSrc& source : vqeGetActSrcs(layout, port))
+          pending.push_back(source.getOutputPort());
+    }
+    return false;
+  };
+  return std::ranges::any_of(io.outputs, liesOverInput);
 }
 
 /// The systems below a function: the nearest reusable ones, and those that share the function's arguments.

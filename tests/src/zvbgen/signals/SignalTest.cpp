@@ -71,6 +71,36 @@ TEST(Signal, NamesTheStorageOfASource) {
   EXPECT_EQ(argument.toSignalStr(), "[u0]");
 }
 
+// `p` lays each of its inputs out in a layout block of its own, and those blocks are its outputs: its function writes
+// them to its output arguments. What the model hands in stays where the model keeps it.
+TEST(Signal, AnOutputHandedToAFunctionThatLaysItOutKeepsItsOwnStorage) {
+  const TestBuild build(R"("features": {"ZVBCGCodeInfoSubsystemInterface": 1}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["u", "g"], "blocks": [
+      {"name": "in", "type": "Inport"}, {"name": "in2", "type": "Inport"},
+      {"name": "copy", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in"]},
+      {"name": "copy2", "type": "SignalConversion", "memoryLayout": true, "inputs": ["in2"]},
+      {"name": "out", "type": "Outport", "inputs": ["copy"]}, {"name": "out2", "type": "Outport", "inputs": ["copy2"]}]},
+    {"name": "y", "type": "Outport", "inputs": [{"block": "p", "port": 0}]},
+    {"name": "y2", "type": "Outport", "inputs": [{"block": "p", "port": 1}]}])");
+  const VQBlock* inport = build.block("u");
+  const VQBlock* gain = build.block("g");
+
+  // The root input is the model's external input, in its function and everywhere else.
+  const VQCG::ScopedSignal input(inport->getOutputPort(0));
+  EXPECT_EQ(input.getSignalType(), CGModelMF0::SignalTypeEnum::EXTERNAL_INPUT_SIGNAL);
+  EXPECT_EQ(input.toSignalStr(), "[U0]");
+  EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(inport, 0, VQCG::ExprOutputVarOpt::Allow),
+            build.model()->getZVBContext()->getFlattenedVarForRootInport(inport));
+
+  // The Gain writes its own block output, the one that is handed to `p`, from its first element.
+  const VQCG::ScopedSignal output(gain->getOutputPort(0));
+  EXPECT_EQ(output.getBlock(), gain);
+  EXPECT_EQ(output.getPortIdx(), 0);
+  EXPECT_EQ(output.getStartIdx(), 0);
+  EXPECT_EQ(VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(gain, 0).getOutputPort(), gain->getOutputPort(0));
+}
+
 // Without local block outputs the Gain's output is global (section index 0), and the delay's state is its only DWork.
 constexpr std::string_view kParts = R"("settings": {"localBlockOutputs": false}, "blocks": [
   {"name": "u", "type": "Inport", "outputs": [{"dims": [8]}]},
