@@ -1,6 +1,7 @@
 // The interfaces that the code descriptor gives subsystems with functions of their own, read back from the saved
 // descriptor.
 
+#include "support/LibraryModels.h"
 #include "support/TestBuild.h"
 
 namespace test {
@@ -922,7 +923,7 @@ TEST(SubsystemInterfaces, ModelDataGoesToTheSubsystemsThatUseIt) {
 // Where the library controls the prototype of its code, that code runs in an instance that its functions take first:
 // a pointer to the opaque instance structure under the instance's name, which is no data of the subsystem.
 TEST(SubsystemInterfaces, InLibraryCodeWithAControlledPrototypeTheFunctionsTakeTheInstanceFirst) {
-  const json descriptor = TestBuild(R"(
+  const json descriptor = TestBuild(std::string(R"(
     "name": "filters", "settings": {"embeddedTarget": true, "sharedFunctions": true},
     "libraryCode": {"isLibrary": true},
     "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1,
@@ -931,13 +932,7 @@ TEST(SubsystemInterfaces, InLibraryCodeWithAControlledPrototypeTheFunctionsTakeT
     "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
       "stepArguments": [{"category": "Pointer", "objectType": "Outport", "portNum": 0, "argName": "y"},
                         {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "lowpass", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
-       "referenceBlock": "filters/lowpass", "inputs": ["u"],
-       "blocks": [{"name": "raw", "type": "Inport"}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
-                  {"name": "smooth", "type": "Outport", "inputs": ["take"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["lowpass"]}])")
+    )") + std::string(kLowpassLibraryBlocks))
                               .descriptor();
   const json& lowpass = findSubsystem(descriptor, "filters/lowpass");
   const json& step = lowpass.at("outputFunctions").at(0);

@@ -9,6 +9,7 @@
 #include "ir_context/modules/Module.h"
 #include "ir_context/modules/SystemFcns.h"
 #include "ir_context/variables/VarInfo.h"
+#include "support/LibraryModels.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/prototypes/VequorFunctionHelper.h"
 #include "vqcg_impl/prototypes/VqFcnFpcFacadeImpl.h"
@@ -442,19 +443,15 @@ TEST(SubsystemPrototype, UnderTheTestHookReversesTheArgumentsOfASystem) {
 }
 
 TEST(SubsystemPrototype, OfAReusableSubsystemInItsLibraryIsThatOfTheMappedStepFunction) {
-  const TestBuild build(R"({"name": "filters", "settings": {"embeddedTarget": true, "sharedFunctions": true},
+  const TestBuild build(
+      std::string(R"({"name": "filters", "settings": {"embeddedTarget": true, "sharedFunctions": true},
     "libraryCode": {"isLibrary": true}, "features": {"LibraryCodeGenFPC": 1},
     "codeMapping": {"entryPoints": [{"kind": "Step", "namingRule": "lowpass_step"}],
       "stepArguments": [{"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"},
                         {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "u"}]},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "lowpass", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
-       "referenceBlock": "filters/lowpass", "inputs": ["u"],
-       "blocks": [{"name": "raw", "type": "Inport"}, {"name": "take", "type": "Gain", "inputs": ["raw"]},
-                  {"name": "smooth", "type": "Outport", "inputs": ["take"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["lowpass"]}]})",
-                        Phase::VarGroupsMade);
+    )") + std::string(kLowpassLibraryBlocks) +
+          "}",
+      Phase::VarGroupsMade);
   const ZVBCG::ZVBCGModule* module = moduleOf(build, "lowpass");
   ASSERT_NE(module, nullptr);
   const VQCG::SystemFcns* system = module->getRootFcnConst();
