@@ -223,6 +223,35 @@ TEST(ParameterTransitions, OfAForEachSubsystemRepeatForEachIterationAtOffsetsOfI
   EXPECT_EQ(table.extModeEndOffset, 80);
 }
 
+// The 10000 doubles of k take 80000 bytes in each iteration: 26843 iterations end at byte 2147440000, one more would
+// end past the largest offset a table can have, 2147483647.
+TEST(ParameterTransitions, ThatEndPastTheLargestOffsetRefuseTheParameterThatPassesIt) {
+  const auto modelOf = [](int iterations) {
+    return fmt::format(R"("settings": {{"simulationMode": "External"}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [{0}]}}]}},
+        {{"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+         "forEach": {{"iterations": {0}, "partitionedInputs": [0]}}, "outputs": [{{"dims": [{0}]}}], "blocks": [
+           {{"name": "x", "type": "Inport"}},
+           {{"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [10000]}}],
+            "parameters": {{"Gain": {{"value": 2, "dims": [10000]}}}}}},
+           {{"name": "t", "type": "Terminator", "inputs": ["k"]}},
+           {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["each"]}}])",
+                       iterations);
+  };
+
+  const TestBuild fits(modelOf(26843), Phase::ParametersCollected);
+  const vqAggParamTable& table = tableOf(fits);
+  ASSERT_EQ(table.dataTypeTransTable.size(), 1u);
+  EXPECT_EQ(table.dataTypeTransTable[0].offsets.size(), 26843u);
+  EXPECT_EQ(table.dataTypeTransTable[0].offsets.back(), 2147360000);
+  EXPECT_EQ(table.extModeEndOffset, 2147440000);
+
+  const Refusal refusal = refusalOf(modelOf(26844), Phase::ParametersCollected);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:InvalidParameterSize");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("2147483647", "Gain", "m/each/k"));
+}
+
 /// A host's map of one section with the entries (element, offset in the transition).
 krArrayPtr hostMap(int numTotal, const std::vector<std::pair<int, int>>& entries) {
   krArrayPtr data = krCreateStructMatrix(1, entries.size(), {"logicalSrcIdx", "dtTransOffset"});
