@@ -447,6 +447,49 @@ TEST(RegionVariables, AFunctionOutputOfRunTimeSizeIsPassedAsItStandsWhenTheCodeI
   EXPECT_EQ(build.model()->getZVBContext()->getDataConnector(argument), nullptr);
 }
 
+// Inside `f` the outputs of `a` and `b` are laid out one after the other in `f`'s own output, of N + 1 elements: each
+// is a part of `f`'s output argument.
+TEST(RegionVariables, AnOutputLaidOutInTheCallersOutputIsThatPartOfTheCallersArgument) {
+  constexpr std::string_view kLaidOut = R"({}"dimensionSymbols": {{"N": 2}}, "blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+     "outputs": [{{"dims": [3], "symbolicDims": ["N + 1"]}}], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [
+        {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "b", "type": "SubSystem", "code": "reusable", "inputs": ["in"],
+       "outputs": [{{"dims": [2], "symbolicDims": ["N"]}}], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [2], "symbolicDims": ["N"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"],
+       "outputs": [{{"dims": [3], "symbolicDims": ["N + 1"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["cat"]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["f"]}}])";
+  struct Case {
+    std::string_view settings;
+    std::string first, second, secondType;
+  };
+  // With dimension symbols in the code, `b`'s part runs from the element after `a`'s to element N.
+  for (const Case& c : {Case{"", "rty_out = rty_out[0, 1]", "rty_out = rty_out[1, 2]", "real_T[2]"},
+                        Case{R"("settings": {"symbolicDimensions": true}, )", "rty_out = rty_out[0 .. 0]",
+                             "rty_out = rty_out[1 .. N]", "real_T[N]"}}) {
+    SCOPED_TRACE(c.settings);
+    const TestBuild build(fmt::format(kLaidOut, c.settings), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+    const CG::Var* first = ZVBCG::getSubsystemCanonicalOutputVar(build.block("f/a"), 0, false);
+    const CG::Var* second = ZVBCG::getSubsystemCanonicalOutputVar(build.block("f/b"), 0, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ZVBCG::describeConnection(context, first), c.first);
+    EXPECT_EQ(ZVBCG::describeConnection(context, second), c.second);
+    // Each has the type of the argument of its own function, and the name of the caller's.
+    EXPECT_EQ(CG::toString(first->type()), "real_T");
+    EXPECT_EQ(CG::toString(second->type()), c.secondType);
+  }
+}
+
 TEST(InputVariables, AnInputIsSeenFromTheSystemThatTheCallerNames) {
   const TestBuild build(kReusableGain, Phase::VarGroupsMade);
   const VQBlock* twice = build.block("f/twice");
