@@ -221,19 +221,66 @@ TEST(ArgumentNames, OfAStoreOutsideAReusableFunctionComeFromItsNameInsideOrItsVa
   }
 }
 
-// A function that cannot be reused is named before the model's own data, so a store whose work vector has neither
-// identifier nor name reaches it by the name of any work vector.
+// A function that cannot be reused is named before the model's own data, so a store whose work vector has no
+// identifier reaches it by the work vector's name, and without a name either by the name of any work vector.
 TEST(ArgumentNames, OfAStoreWithoutANameOfItsOwnAreThoseOfAnyWorkVector) {
-  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
-      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 1}},
-       "dworks": [{"name": "", "identifier": " ", "type": "double", "width": 1}]},
-      {"name": "r", "type": "SubSystem", "code": "reusable", "system": {"cannotBeReused": true}, "inputs": ["u"],
-       "blocks": [{"name": "x", "type": "Inport"},
-        {"name": "read", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
-        {"name": "s", "type": "Sum", "inputs": ["x", "read"]}, {"name": "y", "type": "Outport", "inputs": ["s"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["r"]}])",
-                        Phase::Named);
-  EXPECT_THAT(build.subsystem("r")->GetSubsystemCompInfo()->getDworkIdRec(), testing::ElementsAre("rtd_DWORK"));
+  const std::pair<std::string_view, std::string_view> kCases[] = {{"", "rtd_DWORK"}, {"level", "rtd_level"}};
+  for (const auto& [dworkName, identifier] : kCases) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "store", "type": "DataStoreMemory", "parameters": {{"InitialValue": {{"value": 1}}}},
+         "dworks": [{{"name": "{}", "identifier": " ", "type": "double", "width": 1}}]}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "system": {{"cannotBeReused": true}}, "inputs": ["u"],
+         "blocks": [{{"name": "x", "type": "Inport"}},
+          {{"name": "read", "type": "DataStoreRead", "dataStore": {{"memory": "store"}}}},
+          {{"name": "s", "type": "Sum", "inputs": ["x", "read"]}}, {{"name": "y", "type": "Outport", "inputs": ["s"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["r"]}}])",
+                                      dworkName),
+                          Phase::Named);
+    EXPECT_THAT(build.subsystem("r")->GetSubsystemCompInfo()->getDworkIdRec(), testing::ElementsAre(identifier))
+        << dworkName;
+  }
+}
+
+// What a callable function's reader takes beside an argument is an input of the function too, named after the Inport
+// that its whole signal comes from, else after the nearest signal name or Inport on the way up, else by its position.
+TEST(ArgumentNames, OfAnInputFromInsideAFunctionComeFromItsInportOrTheSignalNameUpstream) {
+  constexpr std::string_view kModel =
+      R"("blocks": [{{"name": "in0", "type": "Inport"}}, {{"name": "in1", "type": "Inport"}},
+      {{"name": "in2", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
+      {{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "inputs": ["in1", "in2"]{}, "blocks": [
+        {{"name": "p", "type": "Inport"}}, {{"name": "q", "type": "Inport", "outputs": [{{"dims": [2]}}]}},
+        {{"name": "a", "type": "ArgIn", "argumentName": "x", "outputs": [{{"label": "level"}}]}},
+        {{"name": "c", "type": "Constant"}},
+        {{"name": "vs", "type": "SubSystem", "inputs": ["a"], "blocks": [{{"name": "i", "type": "Inport"}},
+          {{"name": "o", "type": "Outport", "inputs": ["i"]}}]}},
+        {{"name": "up", "type": "Gain", "inputs": ["vs"]}},
+        {{"name": "fromPort", "type": "Gain", "inputs": ["p"]}},
+        {{"name": "cut", "type": "Demux", "virtual": true, "inputs": ["q"], "outputs": [{{"dims": [1]}}, {{"dims": [1]}}]}},
+        {{"name": "half", "type": "Gain", "inputs": ["cut"]}},
+        {{"name": "bare", "type": "Gain", "inputs": ["c"]}},
+        {{"name": "all", "type": "Mux", "virtual": true, "inputs": ["a", "up", "fromPort", "half", "bare"],
+         "outputs": [{{"dims": [5]}}]}},
+        {{"name": "t", "type": "Gain", "inputs": ["all"], "outputs": [{{"dims": [5]}}]}},
+        {{"name": "y", "type": "ArgOut", "argumentName": "w", "inputs": ["t"]}}]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"dims": [5]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["call"]}}])";
+  const std::pair<std::string_view, std::vector<std::string>> kCases[] = {
+      // Half of q is no whole signal of it, but q is the nearest name upstream.
+      {"", {"rtu_x", "rtu_level", "rtu_p", "rtu_q", "rtu_4"}},
+      // Numbered names leave out all that lies inside.
+      {R"(, "numberedInputNames": true)", {"rtu_x", "rtu_1", "rtu_2", "rtu_3", "rtu_4"}}};
+  for (const auto& [facts, expected] : kCases) {
+    const TestBuild build(fmt::format(fmt::runtime(kModel), facts), Phase::Named);
+    std::vector<std::string> sources;
+    std::vector<std::string> identifiers;
+    for (const compCanonicalIO::Input& input : build.subsystem("f")->GetSubsystemCompInfo()->getCanonicalIO()->inputs) {
+      sources.push_back(input.source.getBlock()->getName());
+      identifiers.push_back(input.identifier);
+    }
+    EXPECT_THAT(sources, testing::ElementsAre("a", "up", "fromPort", "half", "bare")) << facts;
+    EXPECT_EQ(identifiers, expected) << facts;
+  }
 }
 
 TEST(SystemFcnNames, AFunctionOfALibraryBlockAlreadyNamedGoesByItsOwnBlock) {
