@@ -203,13 +203,22 @@ void readSystemFacts(Reader& reader, const Node& description, bdCompInfo& system
     readFacts(reader, *facts, {}, system, *system.getChildCallGraph());
 }
 
-/// A call that crosses the boundary of a system ties that system to its place.
-void markWayUp(VqCallGraphNode* from, const VqCallGraphNode* top) {
-  for (VqCallGraphNode* node = from; node != top; node = node->getParent())
-    node->getCompInfo()->setUnique(true);
+/// The `unique` that the model file gives the system of `node`, if it gives one.
+std::optional<Node> statedUniqueness(const Reader& reader, const VqCallGraphNode& node) {
+  if (node.isModelRefNode())
+    return std::nullopt;
+  const std::optional<Node> facts = reader.descriptionOf(*node.getSubsystemBlock()).find("system");
+  return facts ? facts->find("unique") : std::nullopt;
 }
 
-void linkCallers(SubsystemBlock& callee) {
+/// A call that crosses the boundary of a system ties that system to its place, unless the model file says otherwise.
+void markWayUp(const Reader& reader, VqCallGraphNode* from, const VqCallGraphNode* top) {
+  for (VqCallGraphNode* node = from; node != top; node = node->getParent())
+    if (!statedUniqueness(reader, *node))
+      node->getCompInfo()->setUnique(true);
+}
+
+void linkCallers(const Reader& reader, SubsystemBlock& callee) {
   VqCallGraphNode* node = gcg_SubsystemNode(&callee);
   const VqeActSrcs calls = vqeGetActSrcs(&callee, callee.getGrTriggerPort()->getIndex());
   std::vector<VqCallGraphNode*> callers;
@@ -221,8 +230,8 @@ void linkCallers(SubsystemBlock& callee) {
       callers.push_back(caller);
 
     const VqCallGraphNode* common = VqFcnCallMgr::VQCallGraph::getLowestCommonParent(caller, node);
-    markWayUp(caller, common);
-    markWayUp(node->getParent(), common);
+    markWayUp(reader, caller, common);
+    markWayUp(reader, node->getParent(), common);
   }
   node->setCallers(std::move(callers));
   if (calls.size() > 1)
@@ -245,7 +254,7 @@ void passDataStoresAsArguments(bdCompInfo& system) {
   });
 }
 
-void settleSystem(bdCompInfo& system) {
+void settleSystem(const Reader& reader, bdCompInfo& system) {
   SubsystemBlock* owner = system.getGraph()->getSubsystem();
   VqCallGraphNode* node = system.getChildCallGraph();
   const VQBlock* parameterOwner = node->isModelRefNode() ? system.getCompBD()->getRootSubsystem() : owner;
@@ -253,10 +262,13 @@ void settleSystem(bdCompInfo& system) {
 
   if (owner->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN)
     node->setCannotBeReused(true);
-  if (owner->GetIsVequorFunctionBlock())
+  if (owner->GetIsVequorFunctionBlock()) {
+    if (const std::optional<Node> unique = statedUniqueness(reader, *node); unique && !unique->asBool())
+      unique->fail("a callable function shares its code with no other");
     system.setUnique(true);
+  }
   if (owner->getSubsystemType() == SubsystemType::FunctionCall && owner->getGrTriggerPort())
-    linkCallers(*owner);
+    linkCallers(reader, *owner);
   passDataStoresAsArguments(system);
 }
 
@@ -344,7 +356,7 @@ void deriveSystems(Reader& reader) {
       facts->fail("a virtual subsystem is no system");
   }
   for (bdCompInfo* system : vqCGSysList(&cbd))
-    settleSystem(*system);
+    settleSystem(reader, *system);
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);

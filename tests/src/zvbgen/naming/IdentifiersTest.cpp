@@ -8,6 +8,7 @@
 #include "engine/diagram/BlockIO.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/CanonicalPrm.h"
+#include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
@@ -97,6 +98,44 @@ TEST(BlockDataNames, BelowAFurtherInstanceOfReusedCodeNoSystemTakesANameOfItsOwn
                                                                   {"a2", "a2"}, {"a2/b", ""},  {"a2/b/c", ""}};
   for (const auto& [path, name] : kNames)
     EXPECT_EQ(build.block(path)->getCompZVBIdentifier(), name) << path;
+}
+
+TEST(BlockDataNames, BelowAFurtherInstanceOfReusedCodeASystemCalledFromBesideItsParentTakesANameOfItsOwn) {
+  // gs calls fc beside it. Where the engine lets gs share its code, a1 and a2 share one function; fc's first caller
+  // is not a2, through which it is reached, so a2's fc is named, and gs, called by none, is not.
+  const auto model = [](std::string_view facts) {
+    constexpr std::string_view kFunction =
+        R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "gs", "type": "SubSystem", "code": "inline"{}, "blocks": [
+          {{"name": "gen", "type": "FunctionCallGenerator", "outputs": [{{"type": "fcn_call"}}]}},
+          {{"name": "o", "type": "Outport", "inputs": ["gen"]}}]}},
+        {{"name": "fc", "type": "SubSystem", "code": "inline", "subsystemType": "FunctionCall", "inputs": ["in", "gs"],
+         "blocks": [{{"name": "x", "type": "Inport"}}, {{"name": "call", "type": "TriggerPort", "outputs": []}},
+          {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["fc"]}}]}})";
+    return fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+        {{"name": "y1", "type": "Outport", "inputs": ["a1"]}}, {{"name": "y2", "type": "Outport", "inputs": ["a2"]}}])",
+                       fmt::format(fmt::runtime(kFunction), "a1", facts),
+                       fmt::format(fmt::runtime(kFunction), "a2", facts));
+  };
+  const TestBuild build(model(R"(, "system": {"unique": false})"), Phase::Named);
+  ASSERT_TRUE(gcg_SubsystemNode(build.subsystem("a2"))->isFurtherInstance());
+  const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"a1/gs", "gs"}, {"a1/fc", "fc"}, {"a2/gs", ""}, {"a2/fc", "fc"}};
+  for (const auto& [path, name] : kNames)
+    EXPECT_EQ(build.block(path)->getCompZVBIdentifier(), name) << path;
+
+  // Otherwise the call ties gs to its place, and each of a1 and a2 has a function of its own.
+  const TestBuild tied(model(""), Phase::Compiled);
+  EXPECT_TRUE(tied.subsystem("a2/gs")->GetSubsystemCompInfo()->isUnique());
+  EXPECT_FALSE(gcg_SubsystemNode(tied.subsystem("a2"))->isFurtherInstance());
+
+  // A callable function shares its code with no other, whatever the file says.
+  nlohmann::json callable = nlohmann::json::parse(fmt::format("{{\"name\": \"m\", {}}}", kCallingFBlocks));
+  callable["blocks"][1]["system"] = {{"unique", false}};
+  EXPECT_THAT(loadErrorOf(callable.dump()),
+              testing::HasSubstr("$.blocks[1].system.unique: a callable function shares its code with no other"));
 }
 
 TEST(BlockDataNames, OfAModelBlockFollowTheInstanceRuleOfItsModelsSelfGroup) {
