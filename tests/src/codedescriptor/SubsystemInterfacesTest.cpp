@@ -192,6 +192,84 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
 
 // A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
 // the pointer points to.
+// `f` lays the outputs of `a`, `s` and `p` out at the start of its own outputs, and each of their ports is described
+// within `f`'s variable: numbers as the elements of the wider array from the first on, a bus as the whole array of
+// buses, as it has no element of its own type to name.
+constexpr std::string_view kLaidOutAtTheStart = R"({settings}
+    "types": [{{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}}],
+    "dimensionSymbols": {{"N": 2}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "v", "type": "Inport", "outputs": [{{"type": "Pair"}}]}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u", "v"],
+       "outputs": [{{"dims": [3]{wide}}}, {{"dims": [2]}}, {{"type": "Pair", "dims": [2]}}],
+       "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "bus", "type": "Inport", "outputs": [{{"type": "Pair"}}]}},
+        {{"name": "a", "type": "SubSystem", "code": "reusable", "inputs": ["in"],
+         "outputs": [{{"dims": [2]{narrow}}}], "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [2]{narrow}}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["in"], "blocks": [
+          {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "p", "type": "SubSystem", "code": "reusable", "inputs": ["bus"], "outputs": [{{"type": "Pair"}}],
+         "blocks": [
+          {{"name": "in", "type": "Inport", "outputs": [{{"type": "Pair"}}]}},
+          {{"name": "copy", "type": "SignalConversion", "inputs": ["in"], "outputs": [{{"type": "Pair"}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["copy"]}}]}},
+        {{"name": "twice", "type": "Gain", "inputs": ["in"]}},
+        {{"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "twice"],
+         "outputs": [{{"dims": [3]{wide}}}]}},
+        {{"name": "pair", "type": "Concatenate", "memoryLayout": true, "inputs": ["s", "twice"],
+         "outputs": [{{"dims": [2]}}]}},
+        {{"name": "buses", "type": "Concatenate", "memoryLayout": true, "inputs": ["p", "bus"],
+         "outputs": [{{"type": "Pair", "dims": [2]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["wide"]}},
+        {{"name": "out2", "type": "Outport", "inputs": ["pair"]}},
+        {{"name": "out3", "type": "Outport", "inputs": ["buses"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": [{{"block": "f", "port": 0}}]}},
+      {{"name": "y2", "type": "Outport", "inputs": [{{"block": "f", "port": 1}}]}},
+      {{"name": "y3", "type": "Outport", "inputs": [{{"block": "f", "port": 2}}]}}
+    ])";
+
+TEST(SubsystemInterfaces, AnOutportLaidOutAtTheStartOfItsCallersOutputIsDescribedWithinIt) {
+  const json descriptor = TestBuild(withInterfaces(fmt::format(kLaidOutAtTheStart, fmt::arg("settings", ""),
+                                                               fmt::arg("wide", ""), fmt::arg("narrow", ""))))
+                              .descriptor();
+  for (const auto& [path, type, base] :
+       {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide"), std::tuple("m/f/s", "Double real_T", "rtb_pair")}) {
+    SCOPED_TRACE(path);
+    const json& port = findSubsystem(descriptor, path).at("outports").at(0);
+    EXPECT_EQ(port.at("type").at("ref"), type);
+    const json& element = port.at("implementation");
+    EXPECT_EQ(element.at("kind"), "ArrayExpression");
+    EXPECT_EQ(element.at("offset"), 0);
+    EXPECT_EQ(element.at("baseRegion").at("identifier"), base);
+  }
+
+  const json& bus = findSubsystem(descriptor, "m/f/p").at("outports").at(0);
+  EXPECT_EQ(bus.at("type").at("ref"), "Struct Pair");
+  EXPECT_EQ(bus.at("implementation").at("kind"), "Variable");
+  EXPECT_EQ(bus.at("implementation").at("identifier"), "rtb_buses");
+}
+
+// With dimension symbols in the code, N elements are no part of N + 1 that the descriptor could name: `a`'s port is
+// the whole variable, and no test can read it.
+TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftOutOfTests) {
+  const json descriptor =
+      TestBuild(withInterfaces(fmt::format(kLaidOutAtTheStart,
+                                           fmt::arg("settings", R"("settings": {"symbolicDimensions": true},)"),
+                                           fmt::arg("wide", R"(, "symbolicDims": ["N + 1"])"),
+                                           fmt::arg("narrow", R"(, "symbolicDims": ["N"])"))))
+          .descriptor();
+  const json& a = findSubsystem(descriptor, "m/f/a");
+  EXPECT_EQ(a.at("outports").at(0).at("implementation").at("kind"), "Variable");
+  EXPECT_EQ(a.at("outports").at(0).at("implementation").at("identifier"), "rtb_wide");
+  EXPECT_EQ(a.at("silUnsupportedPorts"), json::array({"m:9"}));
+}
+
 TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfThePointedBus) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
