@@ -137,7 +137,7 @@ void completeForEach(SubsystemBlock& subsystem) {
   info.core = wrapInHiddenSubsystem(*subsystem.get_subsystem_graph(), "CoreSubsys",
                                     [&](const VQBlock* block) { return block != info.iterator; });
   info.core->setSubsystemType(SubsystemType::ForEachCore);
-  info.core->setUserZVBSystemCodeOpt(USER_ZVBSYSCODE_INLINE);
+  info.core->setUserZVBSystemCodeOpt(info.coreIsFunction ? USER_ZVBSYSCODE_NONREUSED_FCN : USER_ZVBSYSCODE_INLINE);
   for (const auto& [name, partition] : info.parameters)
     linkWorkspaceNames(*subsystem.parameters.getMaskWorkspace()->findVariable(name));
 }

@@ -38,8 +38,10 @@ struct ForEachInfo {
   int symbolicIterations = -1;
   /// The parameter data attributes cloned for the iterations, which the execution diagram caches.
   int clonedParameterAttributes = 0;
+  /// The hidden core is a function of its own that the loop calls, not code inside the loop.
+  bool coreIsFunction = false;
   VQ_KEYS(iterations, isCountSpecified, reusesLoopBound, slicesByLoopBound, parameters, partitionedInputs, parallelMode,
-          runsBlocksInSimulator, symbolicIterations, clonedParameterAttributes)
+          runsBlocksInSimulator, symbolicIterations, clonedParameterAttributes, coreIsFunction)
 
   VQBlock* iterator = nullptr;
   SubsystemBlock* core = nullptr;

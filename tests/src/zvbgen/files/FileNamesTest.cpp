@@ -3,6 +3,7 @@
 #include "command/Command.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
+#include "engine/systems/ForEach.h"
 #include "engine/systems/bdCompInfo.h"
 #include "identifiers/ModelInfo.h"
 #include "support/PlatformFeatures.h"
@@ -392,22 +393,37 @@ TEST(FileGroups, ARateGroupedFunctionFirstInOrderKeepsItsCodeInTheModelsSourceFi
   EXPECT_EQ(fileNames(build).getSystemFullFileNameFromTable(index, "SystemDataFile"), "a_data.c");
 }
 
+// The function f is a For Each subsystem in the second case, whose contents the engine made a function of their own:
+// that function takes the file of f, which calls it, and needs the structure of the reused parent r as f does.
 TEST(FileGroups, AFunctionInsideAReusedOneNeedsTheStructureOfItsParent) {
-  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
-    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
-      {"name": "f", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "F",
-       "inputs": ["in"], "blocks": [{"name": "a", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["a"]},
-         {"name": "b", "type": "Outport", "inputs": ["k"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["f"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["r"]}])",
-                        Phase::Named);
-  const FileNameNode* file = gcg_SubsystemNode(build.subsystem("r/f"))->getFileNameNodeUsedForCodeGen();
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->fileName, "F");
-  EXPECT_THAT(file->reusableParents, testing::ElementsAre(build.subsystem("r")));
-  // The reused function's own file calls the function's.
-  const FileNameNode* parent = gcg_SubsystemNode(build.subsystem("r"))->getFileNameNodeUsedForCodeGen();
-  EXPECT_THAT(parent->calledFiles, testing::ElementsAre(build.subsystem("r/f")));
+  for (const std::string_view forEach :
+       {"", R"("forEach": {"iterations": 3, "partitionedInputs": [0], "coreIsFunction": true},)"}) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+      {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{{"dims": [3]}}], "blocks": [
+        {{"name": "in", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "function", "fileNameOption": "UserSpecified", "fileName": "F", {}
+         "inputs": ["in"], "outputs": [{{"dims": [3]}}], "blocks": [{{"name": "a", "type": "Inport"}},
+           {{"name": "k", "type": "Gain", "inputs": ["a"]}}, {{"name": "b", "type": "Outport", "inputs": ["k"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["f"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["r"]}}])",
+                                      forEach),
+                          Phase::Named);
+    const FileNameNode* file = gcg_SubsystemNode(build.subsystem("r/f"))->getFileNameNodeUsedForCodeGen();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileName, "F");
+    EXPECT_THAT(file->reusableParents, testing::ElementsAre(build.subsystem("r"))) << forEach;
+    // The reused function's own file calls the function's.
+    const FileNameNode* parent = gcg_SubsystemNode(build.subsystem("r"))->getFileNameNodeUsedForCodeGen();
+    EXPECT_THAT(parent->calledFiles, testing::ElementsAre(build.subsystem("r/f")));
+    if (forEach.empty())
+      continue;
+
+    const SubsystemBlock* core = VQImplicitIterSSUtil::GetHiddenCoreSS(build.subsystem("r/f"));
+    const VqCallGraphNode* coreNode = gcg_SubsystemNode(core);
+    EXPECT_EQ(coreNode->getZVBSystemCode(), ZVBSYS_NONREUSED_FCN);
+    EXPECT_EQ(coreNode->getFileNameNodeUsedForCodeGen(), file);
+    EXPECT_THAT(file->systems, testing::Contains(core));
+  }
 }
 
 TEST(FileGroups, AGlobalFunctionIsCalledByItsNameWhichOneFileListsOnce) {
