@@ -5,6 +5,7 @@
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir/Printer.h"
 #include "ir/Tags.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
@@ -102,6 +103,53 @@ TEST(CanonicalArguments, APartOfASourceOrAnythingButAPlainVariableGetsAVariableO
   EXPECT_EQ(nameOf(element->getSrcVar()), "S");
   EXPECT_EQ(element->path, (ZVBCG::BusElementConnector::Path{{"a", -1}}));
   EXPECT_THROW(ZVBCG::getSubsystemCanonicalPrmVar(f2, 3, true), std::out_of_range);
+}
+
+// The second instance of one reusable function passes variables of the model: a double to the argument that the first
+// instance's single makes, and a matrix of just the argument's shape.
+TEST(CanonicalArguments, AVariableOfAnotherTypeThanTheArgumentIsPassedThroughOneOfTheArgumentsType) {
+  const TestBuild build(R"(
+    "workspace": {"G": {"value": 2, "storageClass": "ExportedGlobal"},
+                  "M": {"value": [[1, 2, 3], [4, 5, 6]], "storageClass": "ExportedGlobal"}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f1", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "parameters": {"g": {"value": 3, "type": "single"}, "m": {"value": [[6, 5, 4], [3, 2, 1]]}}, "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "scale", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "g", "type": "single"}}},
+        {"name": "mix", "type": "Gain", "inputs": ["scale"], "parameters": {"Gain": {"variable": "m"}}},
+        {"name": "out", "type": "Outport", "inputs": ["mix"]}]},
+      {"name": "f2", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
+       "parameters": {"g": {"variable": "G", "type": "single"}, "m": {"variable": "M"}}, "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "scale", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"variable": "g", "type": "single"}}},
+        {"name": "mix", "type": "Gain", "inputs": ["scale"], "parameters": {"Gain": {"variable": "m"}}},
+        {"name": "out", "type": "Outport", "inputs": ["mix"]}]},
+      {"name": "y1", "type": "Outport", "inputs": ["f1"]},
+      {"name": "y2", "type": "Outport", "inputs": ["f2"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* ctx = build.model()->getZVBContext();
+  const VQBlock* f2 = build.block("f2");
+  // f2 shares the function of f1.
+  ASSERT_EQ(gcg_SubsystemNode(f2)->getFirstInstance()->getCompInfo(), build.subsystem("f1")->GetSubsystemCompInfo());
+  CG::Var* number = ZVBCG::getSubsystemCanonicalPrmVar(f2, 0, true);
+  ASSERT_NE(number, nullptr);
+  // The single of the argument, connected to the whole double G.
+  EXPECT_EQ(nameOf(number), "P0");
+  EXPECT_EQ(CG::toString(number->type()), "real32_T");
+  const ZVBCG::DataConnector* connector = ctx->getDataConnector(number);
+  ASSERT_NE(connector, nullptr);
+  EXPECT_EQ(connector->getKind(), ZVBCG::DataConnector::Kind::Whole);
+  EXPECT_EQ(nameOf(connector->getSrcVar()), "G");
+
+  // The matrix is the variable itself.
+  const CG::Var* matrix = ZVBCG::getSubsystemCanonicalPrmVar(f2, 1, true);
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(nameOf(matrix), "M");
+  EXPECT_EQ(CG::toString(matrix->type()), "real_T[2][3]");
+  const CanPrmArgDef* formal = build.subsystem("f1")->GetSubsystemCompInfo()->canonicalPrm->getArgDef(1);
+  ASSERT_NE(formal->nonFlatVar, nullptr);
+  EXPECT_EQ(CG::toString(formal->nonFlatVar->type()), "real_T[2][3]");
 }
 
 TEST(CanonicalArguments, AnOutputOfAReferencedModelIsItsRootOutputTaggedWithItsIndex) {
