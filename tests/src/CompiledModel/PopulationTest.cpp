@@ -198,20 +198,43 @@ TEST(Population, NamesNoTypeWithoutTheAnswersOfATypeContext) {
 
 // Where the work vectors of a System block have their variables when the types are copied, the image type behind the
 // alias that one of them holds takes the name of that variable's type, of its elements where it holds several; the
-// first such work vector decides, and one of a built-in type renames nothing.
+// first such work vector decides, and one of a built-in type renames nothing. The block function of a chart names the
+// types of its work vectors too; one outside a chart does not. A string type keeps its name: its flat form, which
+// decides, is the lowered string.
 TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
   TestBuild build(R"("settings": {"renameSystemObjectTypes": true, "imagesAsMatrixClass": true},
     "types": [{"name": "Frame", "kind": "Image", "base": "uint8",
                "image": {"channels": 3, "rows": 4, "columns": 6, "colorFormat": 1, "layout": 2, "elementType": "uint8"}},
-              {"name": "Picture", "kind": "Alias", "base": "Frame"}, {"name": "Snapshot", "kind": "Alias", "base": "Frame"}],
+              {"name": "Picture", "kind": "Alias", "base": "Frame"}, {"name": "Snapshot", "kind": "Alias", "base": "Frame"},
+              {"name": "Still", "kind": "Image", "base": "uint8",
+               "image": {"channels": 1, "rows": 2, "columns": 2, "colorFormat": 1, "layout": 2, "elementType": "uint8"}},
+              {"name": "Shot", "kind": "Alias", "base": "Still"},
+              {"name": "Raw", "kind": "Image", "base": "uint8",
+               "image": {"channels": 1, "rows": 2, "columns": 3, "colorFormat": 1, "layout": 2, "elementType": "uint8"}},
+              {"name": "Unseen", "kind": "Alias", "base": "Raw"},
+              {"name": "Scan", "kind": "Image", "base": "uint8",
+               "image": {"channels": 1, "rows": 3, "columns": 3, "colorFormat": 1, "layout": 2, "elementType": "uint8"}},
+              {"name": "Charted", "kind": "Alias", "base": "Scan"},
+              {"name": "Text", "kind": "String", "maxLength": 16}, {"name": "Label", "kind": "Alias", "base": "Text"}],
     "blocks": [{"name": "u", "type": "Inport"},
       {"name": "obj", "type": "KestrumSystem", "inputs": ["u"],
        "dworks": [{"name": "count", "type": "double"}, {"name": "frame", "type": "Picture", "width": 2, "dims": [2]},
                   {"name": "last", "type": "Snapshot"}]},
-      {"name": "y", "type": "Outport", "inputs": ["obj"]}])",
+      {"name": "events", "type": "KestrumDiscreteEventSystem", "inputs": ["u"],
+       "dworks": [{"name": "shot", "type": "Shot"}, {"name": "label", "type": "Label"}]},
+      {"name": "loose", "type": "B-Function", "inputs": ["u"], "dworks": [{"name": "raw", "type": "Unseen"}]},
+      {"name": "chart", "type": "SubSystem", "code": "auto", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "sfun", "type": "B-Function", "inputs": ["in"], "dworks": [{"name": "scan", "type": "Charted"}]},
+        {"name": "out", "type": "Outport", "inputs": ["sfun"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["obj"]},
+      {"name": "e", "type": "Outport", "inputs": ["events"]},
+      {"name": "l", "type": "Outport", "inputs": ["loose"]},
+      {"name": "c", "type": "Outport", "inputs": ["chart"]}])",
                   Phase::VarGroupsMade);
   VQRootBD* root = build.model();
-  const DTypeId frame = root->getDataTypeTable()->find("Frame");
+  const DataTypeTable* table = root->getDataTypeTable();
+  const DTypeId frame = table->find("Frame");
   const auto& types = root->getCGModel()->getDataTypes()->getDTypes();
   // At its own population no work vector had its variable yet.
   EXPECT_EQ(types.at(frame)->getDTName(), u"Frame");
@@ -225,8 +248,12 @@ TEST(Population, NamesTheTypesOfASystemBlocksWorkVectorsAfterTheirVariables) {
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->base()->name(), "Picture");
   EXPECT_EQ(renamed.at(frame)->getDTName(), u"Picture");
-  EXPECT_EQ(renamed.at(root->getDataTypeTable()->find("Snapshot"))->getDTName(), u"Snapshot");
+  EXPECT_EQ(renamed.at(table->find("Snapshot"))->getDTName(), u"Snapshot");
   EXPECT_EQ(renamed.at(VQ_DOUBLE)->getDTName(), u"double");
+  EXPECT_EQ(renamed.at(table->find("Still"))->getDTName(), u"Shot");
+  EXPECT_EQ(renamed.at(table->find("Scan"))->getDTName(), u"Charted");
+  EXPECT_EQ(renamed.at(table->find("Raw"))->getDTName(), u"Raw");
+  EXPECT_EQ(renamed.at(table->find("Text"))->getDTName(), u"Text");
 }
 
 TEST(Population, TellsScalableCodeAndDeploymentDiagramsFromTheirSettings) {
