@@ -160,7 +160,15 @@ private:
     // A Ground block of unsettled type leaves the input its own, also where it feeds only a part of it.
     if (input->getDataType() == VQ_NO_DTYPE_ID)
       input->setDataType(ownType);
+    // Every other source settles whether the input is complex.
+    if (input->isComplexityUnsettled() && first.getBlock()->getBlockType() != VQ_GROUND_BLOCK)
+      descriptionOf(*input).at("complex").fail(
+          "only an input that a Ground block feeds first may leave its complexity unsettled");
     attachPort(input, std::move(regions));
+  }
+
+  Node descriptionOf(const vqPort& input) const {
+    return reader_.descriptionOf(*input.getBlock()).elementsOf("inputs").at(input.getIndex());
   }
 
   DimsInfo combinedDims(const vqPort* input, const std::vector<VqeActSrc>& regions) {

@@ -240,8 +240,14 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   index = 0;
   for (const Node& node : description.elementsOf("inputs")) {
     vqPort& input = *block.getInputPort(index++);
-    if (node.isObject())
-      readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources"}, input);
+    if (!node.isObject())
+      continue;
+    readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources", "complex"}, input);
+    // The engine may leave the complexity of an input unsettled, as it may leave its type.
+    if (const std::optional<Node> complex = node.find("complex"); complex && complex->isNull())
+      input.setComplexityUnsettled(true);
+    else if (complex)
+      readFact(reader, *complex, input);
   }
   checkPortKinds(description, block);
 }

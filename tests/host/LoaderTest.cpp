@@ -106,6 +106,9 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": [{"block": "u", "complex": null}]}])",
+       "$.blocks[1].inputs[0].complex: only an input that a Ground block feeds first may leave its complexity "
+       "unsettled"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1]}]},
           {"name": "g", "type": "Gain", "inputs": [{"block": "u", "start": 0}]}])",
        "$.blocks[1].inputs[0].start: a signal whose size is not known is read whole"},

@@ -120,9 +120,9 @@ CG::Type* ZVBCGTypeVQ::getBlockOutputType(const VQBlock* block, int port, IS_FLA
 CG::Type* ZVBCGTypeVQ::getBlockInputType(const VQBlock* block, int port, IS_FLAT flat, KeepAllDims keepAllDims,
                                          CreateSymbolicDims symbolic, PreserveDimensions preserve) {
   const VQRootBD* root = block->getGrBlockDiagram();
-  const SignalShape signal =
-      shapeOfPort(block->getBlockType() == VQ_INPORT_BLOCK ? block->getOutputPort(0) : block->getInputPort(port));
-  if (signal.id == VQ_NO_DTYPE_ID)
+  const vqPort* input = block->getBlockType() == VQ_INPORT_BLOCK ? block->getOutputPort(0) : block->getInputPort(port);
+  const SignalShape signal = shapeOfPort(input);
+  if (signal.id == VQ_NO_DTYPE_ID || input->isComplexityUnsettled())
     return nullptr;
   return typeOfPortSignal(root, signal, wantsSymbolicDims(root, symbolic), flat, keepAllDims, preserve);
 }

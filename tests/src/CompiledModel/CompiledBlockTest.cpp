@@ -188,12 +188,19 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
     {"name": "grounded", "type": "Gain", "inputs": [{"block": "gnd", "acceptsExpression": true}]},
     {"name": "unsettled", "type": "Ground", "outputs": [{"type": null}]},
     {"name": "untyped", "type": "Gain", "inputs": [{"block": "unsettled", "type": null}]},
+    {"name": "unsettledComplex", "type": "Ground", "outputs": [{"type": null, "complex": true}]},
+    {"name": "untypedComplex", "type": "Gain", "inputs": [{"block": "unsettledComplex", "type": null}]},
+    {"name": "gnd8", "type": "Ground", "outputs": [{"type": "int8"}]},
+    {"name": "eitherComplexity", "type": "Gain", "inputs": [{"block": "gnd8", "complex": null}],
+     "outputs": [{"type": "int8"}]},
     {"name": "mixed", "type": "Gain", "inputs": [{"sources": [{"block": "u"}, {"block": "gnd"}]}],
      "outputs": [{"dims": [2]}]},
     {"name": "a", "type": "Outport", "inputs": ["plain"]},
     {"name": "b", "type": "Outport", "inputs": ["grounded"]},
     {"name": "c", "type": "Outport", "inputs": ["mixed"]},
-    {"name": "d", "type": "Outport", "inputs": ["untyped"]}])",
+    {"name": "d", "type": "Outport", "inputs": ["untyped"]},
+    {"name": "e", "type": "Outport", "inputs": ["untypedComplex"]},
+    {"name": "f", "type": "Outport", "inputs": ["eitherComplexity"]}])",
                         Phase::Populated);
   const auto inputOf = [&](std::u16string_view name) -> const CGModelMF0::CompiledDataInputPort& {
     return *compiledBlock(build, name).getInputPorts().at(0);
@@ -208,6 +215,17 @@ TEST(CompiledBlock, DescribesTheSourcesOfItsInputs) {
   EXPECT_EQ(untyped.getPortData()->getCGTypeIdx(), -1);
   EXPECT_FALSE(untyped.hasDataTypeIdx());
   EXPECT_FALSE(untyped.hasIsComplex());
+  // Without an IR type the input is described by the engine's type and complexity, where they are settled: a complex
+  // one of unsettled type says only that it is complex, and one of type int8 whose complexity is unsettled gives its
+  // type alone.
+  const CGModelMF0::CompiledDataInputPort& untypedComplex = inputOf(u"<Root>/untypedComplex");
+  EXPECT_EQ(untypedComplex.getPortData()->getCGTypeIdx(), -1);
+  EXPECT_FALSE(untypedComplex.hasDataTypeIdx());
+  EXPECT_TRUE(untypedComplex.hasIsComplex() && untypedComplex.getIsComplex());
+  const CGModelMF0::CompiledDataInputPort& eitherComplexity = inputOf(u"<Root>/eitherComplexity");
+  EXPECT_EQ(eitherComplexity.getPortData()->getCGTypeIdx(), -1);
+  EXPECT_EQ(eitherComplexity.getDataTypeIdx(), VQ_INT8);
+  EXPECT_FALSE(eitherComplexity.hasIsComplex());
   // An input that takes its one signal as an expression recurses into the source, unless the source keeps no record.
   EXPECT_TRUE(inputOf(u"<Root>/plain").getRecurseOnInput());
   EXPECT_FALSE(inputOf(u"<Root>/grounded").hasRecurseOnInput());
