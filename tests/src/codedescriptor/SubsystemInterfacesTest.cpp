@@ -541,6 +541,39 @@ TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
   EXPECT_NE(outputs.at(0).at("prototype").at("name"), outputs.at(1).at("prototype").at("name"));
 }
 
+// Only the first instance of a reused function has variables of its own inside. A port fed by the output of a later
+// instance, which no buffer takes over because it is read at two rates, is that instance's output in the block I/O
+// of the caller, not the first instance's.
+TEST(SubsystemInterfaces, APortFedByALaterInstanceOfAReusedFunctionIsThatInstancesOutput) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "rates": [{"period": 0.01}, {"period": 0.1}],
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f1", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "f2", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "h", "type": "SubSystem", "code": "function", "inputs": ["f2"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 3}}},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "slow", "type": "Gain", "rate": 1, "inputs": ["f2"]},
+      {"name": "o1", "type": "Outport", "inputs": ["f1"]},
+      {"name": "o2", "type": "Outport", "inputs": ["h"]},
+      {"name": "o3", "type": "Outport", "inputs": ["slow"]}
+    ])"))
+                              .descriptor();
+  // The global block I/O of f2's gain, which the slow gain reads too.
+  const json& fed = findSubsystem(descriptor, "m/h").at("inports").at(0).at("implementation");
+  EXPECT_EQ(fed.at("kind"), "StructExpression");
+  EXPECT_EQ(fed.at("elementIdentifier"), "g");
+  EXPECT_EQ(fed.at("baseRegion").at("identifier"), "m_B");
+}
+
 // A reusable function takes the ports as arguments: the caller passes the port data.
 TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const TestBuild build(example("cruise"));
