@@ -1455,26 +1455,34 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
 }
 
 // A port that reads the parameter of a constant block reads, where the model shares constants, the shared constant,
-// which the model owns and nobody may change; otherwise it reads the member of the constant parameters.
+// which the model owns and nobody may change; otherwise it reads the member of the constant parameters. A constant
+// that is not finite throughout is a parameter that the code initializes, which no port is described by.
 TEST(SubsystemInterfaces, AConstantsParameterIsTheSharedConstantWhereConstantsAreShared) {
   for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared);
     const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
       "settings": {{"parameterTuning": "Inlined", "sharedConstants": {}}},
       "blocks": [
         {{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
         {{"name": "k", "type": "Constant", "rate": "constant", "outputs": [{{"dims": [3], "unusedInCode": true}}],
          "parameters": {{"Value": {{"value": [1, 2, 3], "dims": [3]}}}}}},
-        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u", "k"], "blocks": [
+        {{"name": "inf", "type": "Constant", "rate": "constant", "outputs": [{{"dims": [3], "unusedInCode": true}}],
+         "parameters": {{"Value": {{"value": [1, "Inf", 3], "dims": [3]}}}}}},
+        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["u", "k", "inf"], "blocks": [
           {{"name": "x", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
           {{"name": "c", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
-          {{"name": "s", "type": "Sum", "inputs": ["x", "c"], "outputs": [{{"dims": [3]}}]}},
+          {{"name": "i", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+          {{"name": "s", "type": "Sum", "inputs": ["x", "c", "i"], "outputs": [{{"dims": [3]}}]}},
           {{"name": "y", "type": "Outport", "inputs": ["s"]}}
         ]}},
         {{"name": "out", "type": "Outport", "inputs": ["ctl"]}}
       ])",
                                                                  shared)))
                                 .descriptor();
-    const json& constant = findSubsystem(descriptor, "m/ctl").at("inports").at(1).at("implementation");
+    const json& inports = findSubsystem(descriptor, "m/ctl").at("inports");
+    ASSERT_EQ(inports.size(), 3u);
+    EXPECT_FALSE(inports[2].contains("implementation"));
+    const json& constant = inports[1].at("implementation");
     if (shared) {
       EXPECT_EQ(constant.at("kind"), "Variable");
       EXPECT_EQ(constant.at("owner"), "m");
