@@ -305,6 +305,37 @@ TEST(DataInterfaceRecord, NamesTheModelsFileAsOwnerOfTheDataOfASingleInstanceRef
   }
 }
 
+// In a referenced model, an output of a dictionary class is defined in the model's file where the output's own mapping
+// names the class; where the output takes the class from the default of internal data, only while the engine keeps
+// its buffer.
+TEST(BlockOutputDataHandler, DefinesADictionaryClassOutputOfAReferencedModelInItsFileUnlessItsBufferMayGo) {
+  for (const bool removable : {false, true}) {
+    SCOPED_TRACE(removable);
+    const TestBuild build(fmt::format(R"("settings": {{"modelReferenceTarget": "Code", "embeddedTarget": true,
+                                                       "instancesAllowed": 1}},
+      "dictionary": {{"storageClasses": [
+        {{"name": "Flat", "implementations": {{"Any": {{"type": "Unstructured", "headerFile": "$R_flat.h"}}}}}},
+        {{"name": "Own", "implementations": {{"Any": {{"type": "Unstructured", "headerFile": "$R_own.h"}}}}}}]}},
+      "codeMapping": {{"defaults": {{"Internal": {{"storageClass": "Flat"}}}},
+        "signals": [{{"block": "own", "storageClass": "Own"}}, {{"block": "dflt", "storageClass": "Model default"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "dflt", "type": "Gain", "inputs": ["u"], "outputs": [{{"testPoint": true, "removableBuffer": {}}}]}},
+        {{"name": "own", "type": "Gain", "inputs": ["dflt"], "outputs": [{{"testPoint": true}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["own"]}}])",
+                                      removable));
+    for (const auto& [block, owner] : {std::pair{"own", "m_mrr"}, std::pair{"dflt", removable ? "" : "m_mrr"}}) {
+      SCOPED_TRACE(block);
+      const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::GlobalBlockOutput, block);
+      ASSERT_NE(record, nullptr);
+      ASSERT_NE(record->getDataInterface(), nullptr);
+      const auto* variable = dynamic_cast<const ZVB_CORE::Variable*>(baseRegionOf(*record).get());
+      ASSERT_NE(variable, nullptr);
+      EXPECT_EQ(variable->getOwner(), owner);
+      EXPECT_EQ(variable->getDefinitionFile(), *owner ? std::string(owner) + ".c" : "");
+    }
+  }
+}
+
 TEST(BlockOutputDataHandler, DescribesAPortOfSymbolicSizeByItsSizesWhereTheCodeHasNoSymbols) {
   const TestBuild build(R"("dimensionSymbols": {"A": 2, "B": 3},
     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
