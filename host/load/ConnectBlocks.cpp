@@ -108,8 +108,24 @@ private:
     // Elements are picked by their positions, which a signal whose size is not known lacks.
     if (width == -1 && (startNode || widthNode))
       (startNode ? *startNode : *widthNode).fail("a signal whose size is not known is read whole");
-    const std::int64_t start = startNode ? startNode->asInteger(0, std::min(width, kMaxWidth) - 1) : 0;
+    const std::int64_t start = startNode ? startNode->asInteger(-1, std::min(width, kMaxWidth) - 1) : 0;
+    if (start == -1)
+      return readPartAtUnknownStart(line, *startNode, widthNode, width);
     return {line.source, start, widthNode ? widthNode->asInteger(1, width - start) : width - start, element};
+  }
+
+  /// A part whose place in its source the engine does not know at compile time: only its width is known, and the
+  /// source must hold its elements itself, so that no part of another signal has to be found behind it.
+  static VqeActSrc readPartAtUnknownStart(const Line& line, const Node& startNode, const std::optional<Node>& widthNode,
+                                          std::int64_t width) {
+    if (!widthNode)
+      startNode.fail("a part whose start is not known needs its width");
+    const VQBlock* block = line.source->getBlock();
+    if (DtGetDataTypeIsBus(block->getGrBlockDiagram()->getDataTypeTable(), line.source->getDataType()))
+      startNode.fail("the elements of a bus lie where the bus says");
+    if (block->getGrVirtualBlock() || carriedInput(line.source))
+      startNode.fail("a part whose start is not known is read from a block that computes it");
+    return {line.source, -1, widthNode->asInteger(1, width)};
   }
 
   /// Of an array of buses, the elements of all its entries, one whole bus after another.

@@ -112,7 +112,9 @@ void appendSlice(std::vector<VqeActSrc>& result, VqeActSrcs sources, std::int64_
     const std::int64_t from = std::max(start, position);
     const std::int64_t to = std::min(end, next);
     if (from < to || (length == 0 && sources.size() == 1))
-      result.emplace_back(source.getOutputPort(), source.getStartEl() + from - position, to - from,
+      // A part whose start is not known keeps it unknown, whatever is taken of it.
+      result.emplace_back(source.getOutputPort(),
+                          source.getStartEl() == -1 ? -1 : source.getStartEl() + from - position, to - from,
                           source.getBusSelElIdx());
     position = next;
   }

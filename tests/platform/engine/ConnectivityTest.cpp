@@ -55,6 +55,23 @@ TEST(Connectivity, TracesASignalWhoseSizeIsNotKnownWholeThroughSubsystemPorts) {
   EXPECT_EQ(describeRegions(vqeGetActDsts(gain, 0)), "y:0[0+-1]");
 }
 
+// What is taken of a part whose start is not known, inside the subsystem and through a Mux, starts where nobody knows.
+TEST(Connectivity, KeepsTheStartOfAPartNotKnownWhereverAPieceOfItGoes) {
+  const TestBuild build(R"("blocks": [{"name": "a", "type": "Inport", "outputs": [{"dims": [4]}]},
+    {"name": "b", "type": "Inport"},
+    {"name": "sub", "type": "SubSystem", "inputs": [{"block": "a", "start": -1, "width": 2}], "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "gain", "type": "Gain", "inputs": [{"block": "u", "start": 1, "width": 1}]},
+      {"name": "v", "type": "Outport", "inputs": ["gain"]}]},
+    {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["b", {"block": "a", "start": -1, "width": 3}],
+     "outputs": [{"dims": [4]}]},
+    {"name": "last", "type": "Gain", "inputs": [{"block": "mux", "start": 2, "width": 2}]},
+    {"name": "y", "type": "Outport", "inputs": ["sub"]}])",
+                        Phase::Loaded);
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("sub/gain"), 0)), "a:0[-1+1]");
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("last"), 0)), "a:0[-1+2]");
+}
+
 TEST(Connectivity, FollowsInsertedBlocks) {
   const TestBuild build(kNestedSignal, Phase::Loaded);
   VQBlock* inner = build.block("outer/inner");

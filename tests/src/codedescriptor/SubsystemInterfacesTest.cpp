@@ -36,6 +36,25 @@ std::vector<std::string> listOf(const json& object, std::string_view key) {
   return object.contains(key) ? namesOf(object.at(key)) : std::vector<std::string>();
 }
 
+// Of a part whose start the engine does not know, the descriptor can name the whole source alone, which no test can
+// read the port from.
+TEST(SubsystemInterfaces, AnInportFedByAPartOfUnknownStartIsItsWholeSourceAndLeftOutOfTests) {
+  const json descriptor = TestBuild(withInterfaces(R"("blocks": [
+      {"name": "wide", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "wide", "start": -1, "width": 2}],
+       "blocks": [
+         {"name": "part", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "g", "type": "Gain", "inputs": ["part"], "outputs": [{"dims": [2]}]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& part = ctl.at("inports").at(0);
+  EXPECT_EQ(part.at("type").at("ref"), "Matrix real_T[2]");
+  EXPECT_EQ(part.at("implementation"), json::parse(R"({"ref": "StructExpression wide"})"));
+  EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::array({"m:3"}));
+}
+
 // A grounded input has no data, so the inports after it move up; an input fed by a part of a wider signal is an
 // element of it, even a control input; one fed by two regions is a collection of both. The inlined sibling gets no
 // interface.
