@@ -301,6 +301,17 @@ void checkHeldOutputs(const Node& description, const VQBlock& block) {
   }
 }
 
+/// Only the output of a block that computes it can be kept in the block I/O of its system.
+void checkKeptOutputs(const Node& description, const VQBlock& block) {
+  for (const Node& node : description.elementsOf("inputs"))
+    if (node.isObject() && node.find("keptInSystem"))
+      node.at("keptInSystem").fail("only an output is kept in its system");
+  if (block.asSubsystem())
+    for (const Node& node : description.elementsOf("outputs"))
+      if (node.isObject() && node.find("keptInSystem"))
+        node.at("keptInSystem").fail("a subsystem's outputs are those of the blocks inside it");
+}
+
 void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   // In the order of `UserZVBSysCode`, after "virtual".
   constexpr std::string_view kCodeOptions = "virtual, auto, inline, function, reusable";
@@ -365,6 +376,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   checkBreakpointPorts(description, block);
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);
+  checkKeptOutputs(description, block);
   loadBlockTemplate(reader, description, block);
 }
 

@@ -201,7 +201,8 @@ bool isCanonicalOutput(const VQBlock* block, int port) {
 
 void CheckPortForCanonicalOutput(vqPort* output, const bdCompInfo* system, bool isFedFromOutside) {
   const bool carriesData = output->getDataType() != VQ_FCN_CALL && output->getDataType() != VQ_ACTION;
-  if (system->getSubsystemBlock() && carriesData && (isFedFromOutside || leavesSystem(output, system)))
+  if (system->getSubsystemBlock() && carriesData && !output->isKeptInSystem() &&
+      (isFedFromOutside || leavesSystem(output, system)))
     system->getCanonicalIO()->addOutput(output);
 }
 

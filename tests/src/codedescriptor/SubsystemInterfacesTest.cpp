@@ -1249,6 +1249,91 @@ TEST(SubsystemInterfaces, InLibraryCodeOnlyAFunctionThatTakesTheLocalRegionsIsBo
   EXPECT_EQ(held.at("baseRegion").dump(), R"({"ref":"Variable m_B"})");
 }
 
+// An output that the engine keeps in the block I/O of its system is no argument: where every outport of a library
+// subsystem lies in its local regions, the block I/O pointer points at the structure around the outports, named after
+// the pointer, and an outport that a work vector holds is a member of what the work-vector pointer points at. Where no
+// outport lies in block I/O, the block I/O pointer points at nothing.
+TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroughTheLocalRegions) {
+  const auto idOf = [](const json& region) { return region.contains("ref") ? region.at("ref") : region.at("id"); };
+  const auto internalEntry = [](const json& subsystem, std::string_view argument) {
+    for (const json& entry : subsystem.at("internalData"))
+      if (entry.contains("implementation") &&
+          entry.at("implementation").at("identifier").get<std::string>().ends_with(fmt::format("_ptr_{}", argument)))
+        return entry;
+    return json();
+  };
+  const auto library = [](std::string_view settings, std::string_view blocks, std::string_view more) {
+    return fmt::format(R"(
+    "features": {{"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1}},
+    "settings": {{"embeddedTarget": true, "sharedFunctions": true, {}}},
+    "libraryCode": {{"libraries": {{"filters": "filters"}},
+                    "harness": {{"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}}}},
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "filter", "type": "SubSystem", "code": "reusable", "reusableLibrary": true,
+       "referenceBlock": "filters/lowpass", "inputs": ["u"], "blocks": [
+         {{"name": "raw", "type": "Inport"}}, {}]}},
+      {}
+      {{"name": "y", "type": "Outport", "inputs": ["filter"]}}
+    ])",
+                       settings, blocks, more);
+  };
+
+  // The outport reads a block output kept in block I/O; a later subsystem without data outports changes nothing.
+  const json kept = TestBuild(library(R"("localBlockOutputs": false)", R"(
+         {"name": "pre", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "mid", "type": "Gain", "inputs": ["pre"], "outputs": [{"keptInSystem": true}],
+          "parameters": {"Gain": {"value": 0.25}}},
+         {"name": "held", "type": "Outport", "inputs": ["mid"]})",
+                                      R"(
+      {"name": "idle", "type": "SubSystem", "code": "function", "blocks": [
+         {"name": "g", "type": "Ground"}, {"name": "z", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "w", "type": "Outport", "inputs": ["idle"]},)"))
+                        .descriptor();
+  const json& filter = findSubsystem(kept, "m/filter");
+  const json& held = filter.at("outports").at(0).at("implementation");
+  EXPECT_EQ(held.at("kind"), "StructExpression");
+  EXPECT_EQ(held.at("elementIdentifier"), "mid");
+  EXPECT_EQ(idOf(held.at("baseRegion")), "Variable m_B_localB");
+  const json blockIO = internalEntry(filter, "localB");
+  ASSERT_TRUE(blockIO.is_object());
+  EXPECT_EQ(idOf(blockIO.at("implementation").at("targetVariable")), "Variable m_B_localB");
+  EXPECT_FALSE(findSubsystem(kept, "m/idle").contains("outports"));
+
+  // The outport reads a state that its work vector holds; the block I/O that the function takes holds no outport.
+  const json state = TestBuild(library(R"("localBlockOutputs": true)", R"(
+         {"name": "mid", "type": "Gain", "inputs": ["raw"], "outputs": [{"testPoint": true}],
+          "parameters": {"Gain": {"value": 0.25}}},
+         {"name": "hold", "type": "UnitDelay", "inputs": ["mid"], "outputs": [{"keptInSystem": true, "heldByDWork": 0}],
+          "parameters": {"InitialCondition": {"value": 0}}, "dworks": [{"name": "HSTATE", "state": true}]},
+         {"name": "held", "type": "Outport", "inputs": ["hold"]})",
+                                       ""))
+                         .descriptor();
+  const json& holder = findSubsystem(state, "m/filter");
+  std::vector<std::string> arguments;
+  for (const json& argument : holder.at("outputFunctions").at(0).at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  ASSERT_THAT(arguments, testing::IsSupersetOf({"localB", "localDW"}));
+  const json& member = holder.at("outports").at(0).at("implementation");
+  EXPECT_EQ(member.at("kind"), "StructExpression");
+  EXPECT_EQ(member.at("elementIdentifier"), "hold_HSTATE");
+  const json dwork = internalEntry(holder, "localDW");
+  ASSERT_TRUE(dwork.is_object());
+  EXPECT_EQ(idOf(member.at("baseRegion")), idOf(dwork.at("implementation").at("targetVariable")));
+  int withoutImplementation = 0;
+  for (const json& entry : holder.at("internalData"))
+    withoutImplementation += entry.contains("implementation") ? 0 : 1;
+  EXPECT_EQ(withoutImplementation, 1);
+
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": [{"block": "u", "keptInSystem": true}]}])"),
+              testing::HasSubstr("$.blocks[1].inputs[0].keptInSystem: only an output is kept in its system"));
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "s", "type": "SubSystem", "code": "function",
+    "outputs": [{"keptInSystem": true}], "blocks": [{"name": "c", "type": "Constant"},
+    {"name": "y", "type": "Outport", "inputs": ["c"]}]}])"),
+              testing::HasSubstr("$.blocks[0].outputs[0].keptInSystem: a subsystem's outputs are those of the blocks"));
+}
+
 // Data that the model's defaults put into a legacy storage class by mapping are of a custom class to the interface,
 // their group's name being no storage class of the table: they are copied to the ports that they feed.
 TEST(SubsystemInterfaces, DataThatTheDefaultsMapToALegacyClassAreCopiedToThePorts) {
