@@ -617,6 +617,16 @@ TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const json& controller = findSubsystem(descriptor, "cruise/controller");
   EXPECT_EQ(listOf(controller, "parameters"), std::vector<std::string>{"DataInterface Kp"});
   EXPECT_THAT(listOf(controller.at("outputFunctions").at(0), "directReads"), testing::Contains("DataInterface Kp"));
+
+  // A parameter that the descriptor leaves out, its name being none of those that it describes, is no parameter of a
+  // subsystem either.
+  const json filtered = findSubsystem(TestBuild(example("cruise", R"("irContext": {"parameterCaptureFilter": true,
+                                        "capturedParameterNames": ["Ki"], "excludeRejectedParameterNames": true})"))
+                                          .descriptor(),
+                                      "cruise/controller");
+  EXPECT_FALSE(filtered.contains("parameters"));
+  EXPECT_THAT(listOf(filtered.at("outputFunctions").at(0), "directReads"),
+              testing::Not(testing::Contains("DataInterface Kp")));
 }
 
 // Where no buffer gathers a port of two regions, each region is an argument of its own, and the caller passes that
