@@ -143,9 +143,11 @@ private:
       const compCanonicalIO::Input& input = model.inputs[index];
       if (!readsModelInput(input))
         continue;
-      CG::Var* argument = function.createInput(
-          getSignalType(input.source.getOutputPort(), input.source.getBusSelElIdx()), input.identifier);
-      argument->setConstInC(!CG::ScalarType::isa(argument->type()));
+      // An input that the model takes by its address is passed on as that address, which the function only reads.
+      CG::Type* type = getSignalType(input.source.getOutputPort(), input.source.getBusSelElIdx());
+      const bool isByAddress = input.var && ZVBCG::getIsPointer(input.var);
+      CG::Var* argument = function.createInput(isByAddress ? types_.pointerType(type) : type, input.identifier);
+      argument->setConstInC(isByAddress || !CG::ScalarType::isa(type));
       ZVBCG::zvbCreateVarTag(argument, ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR, index);
       pendingModelArguments_.emplace_back(input.source.getOutputPort(), argument);
     }

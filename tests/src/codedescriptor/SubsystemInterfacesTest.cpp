@@ -451,6 +451,21 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(wide.at("identifier"), "rtu_w");
   EXPECT_EQ(wide.at("type"), json::parse(R"({"ref": "Matrix const real_T[2]"})"));
 
+  // Where the model takes its inputs by their addresses, the function takes the same addresses, which it only reads:
+  // the argument and the model's variable are pointers to read-only data.
+  std::string byAddress = model;
+  const std::string_view single = R"("instancesAllowed": 1)";
+  byAddress.replace(byAddress.find(single), single.size(),
+                    R"("instancesAllowed": 1, "passRootInputsByReference": true)");
+  const json addressed = findSubsystem(TestBuild(byAddress).descriptor(), "m/ctl");
+  EXPECT_EQ(
+      addressed.at("outputFunctions").at(0).at("prototype").at("arguments").at(0),
+      json::parse(R"({"kind": "Argument", "name": "rtu_u", "ioType": 0, "type": {"ref": "Pointer const real_T"}})"));
+  const json& pointer = addressed.at("inports").at(0).at("implementation");
+  EXPECT_EQ(pointer.at("kind"), "PointerVariable");
+  EXPECT_EQ(pointer.at("identifier"), "rtu_u");
+  EXPECT_EQ(pointer.at("targetVariable").at("type"), json::parse(R"({"ref": "Double const real_T"})"));
+
   // Where the IR context keeps the arguments as they are, the ports are the model's inputs and outputs.
   const json kept = findSubsystem(
       TestBuild(model + R"(, "irContext": {"remapModelReferenceArguments": false})").descriptor(), "m/ctl");
