@@ -1304,19 +1304,22 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
                        settings, blocks, more);
   };
 
-  // The outport reads a block output kept in block I/O; a later subsystem without data outports changes nothing.
+  // The outport reads an element of a block output kept in block I/O; a later subsystem without data outports changes
+  // nothing.
   const json kept = TestBuild(library(R"("localBlockOutputs": false)", R"(
          {"name": "pre", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
-         {"name": "mid", "type": "Gain", "inputs": ["pre"], "outputs": [{"keptInSystem": true}],
-          "parameters": {"Gain": {"value": 0.25}}},
-         {"name": "held", "type": "Outport", "inputs": ["mid"]})",
+         {"name": "mid", "type": "Mux", "inputs": ["pre", "raw"], "outputs": [{"keptInSystem": true, "dims": [2]}]},
+         {"name": "held", "type": "Outport", "inputs": [{"block": "mid", "start": 1, "width": 1}]})",
                                       R"(
       {"name": "idle", "type": "SubSystem", "code": "function", "blocks": [
          {"name": "g", "type": "Ground"}, {"name": "z", "type": "Outport", "inputs": ["g"]}]},
       {"name": "w", "type": "Outport", "inputs": ["idle"]},)"))
                         .descriptor();
   const json& filter = findSubsystem(kept, "m/filter");
-  const json& held = filter.at("outports").at(0).at("implementation");
+  const json& element = filter.at("outports").at(0).at("implementation");
+  EXPECT_EQ(element.at("kind"), "ArrayExpression");
+  EXPECT_EQ(element.at("offset"), 1);
+  const json& held = element.at("baseRegion");
   EXPECT_EQ(held.at("kind"), "StructExpression");
   EXPECT_EQ(held.at("elementIdentifier"), "mid");
   EXPECT_EQ(idOf(held.at("baseRegion")), "Variable m_B_localB");
