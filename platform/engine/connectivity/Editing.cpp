@@ -3,6 +3,8 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "support/Assert.h"
+#include "support/Diagnostics.h"
+#include "support/messages/Messages.h"
 
 namespace {
 
@@ -56,8 +58,10 @@ void VqeCompModelAPI::insertBlockAtOPort(VQBlock* hidden, VQBlock* block, int ou
   connectPort(hidden->getInputPort(0), {VqeActSrc(output)});
 }
 
-void VqeCompModelAPI::replaceBlockPostComp(VQBlock* block, VQBlock* replacement) {
+vqsvDiagnosticImpl* VqeCompModelAPI::replaceBlockPostComp(VQBlock* block, VQBlock* replacement) {
   VQ_ASSERT(replacement->inputPorts().empty() && replacement->outputPorts().empty());
+  if (block->refusesReplacementAfterCompile())
+    return vqsvCreateDiagnostic(Vequor::Platform::BlockNotReplaceable(block->getFullPath()));
   replacement->samplingInfo = block->samplingInfo;
 
   for (vqPort* output : block->outputPorts()) {
@@ -80,6 +84,7 @@ void VqeCompModelAPI::replaceBlockPostComp(VQBlock* block, VQBlock* replacement)
 
   block->getGraph()->moveBefore(replacement, block);
   block->getGraph()->remove(block);
+  return nullptr;
 }
 
 void vqengcls::ouCopyCompiledOutputSignalAttr(const VQBlock* from, int fromPort, VQBlock* to, int toPort) {

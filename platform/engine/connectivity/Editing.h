@@ -18,8 +18,9 @@ namespace VqeCompModelAPI {
 void insertBlockAtIPort(VQBlock* hidden, VQBlock* block, int inputPort);
 void insertBlockAtOPort(VQBlock* hidden, VQBlock* block, int outputPort);
 
-/// Puts `replacement`, a block of the same graph without ports, in the place of `block`, with ports like its own.
-void replaceBlockPostComp(VQBlock* block, VQBlock* replacement);
+/// Puts `replacement`, a block of the same graph without ports, in the place of `block`, with ports like its own. A
+/// block that the compiled model keeps in its place is refused, and nothing changes.
+[[nodiscard]] vqsvDiagnosticImpl* replaceBlockPostComp(VQBlock* block, VQBlock* replacement);
 
 } // namespace VqeCompModelAPI
 

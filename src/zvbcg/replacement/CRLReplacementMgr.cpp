@@ -49,16 +49,14 @@ const ZVB_CORE::TflEntry* findFittingEntry(const VQRootBD* root, VQBlock* block,
   return match.entry;
 }
 
-/// A code replacement block in the place of `block`, carrying `entry`.
-VQBlock* swapInReplacement(VQBlock* block, const ZVB_CORE::TflEntry* entry) {
+/// A code replacement block for `block`, carrying `entry`: in its graph, but not yet in its place.
+VQBlock* makeReplacement(VQBlock* block, const ZVB_CORE::TflEntry* entry) {
   auto made = std::make_unique<VQBlock>(VQ_CRL_REPLACEMENT_BLOCK, std::string(blockTypeName(VQ_CRL_REPLACEMENT_BLOCK)));
   made->setGrName(block->getName());
   made->setCrlOrigin(block);
   made->setCrlReplacement(entry);
   made->setVariant(block->getVariant());
-  VQBlock* replacement = block->getGraph()->add(std::move(made));
-  CRLReplacementMgr::vqeSwapBlocks(block, replacement);
-  return replacement;
+  return block->getGraph()->add(std::move(made));
 }
 
 } // namespace
@@ -95,17 +93,25 @@ vqsvDiagnosticImpl* CRLReplacementMgr::vqeReplaceBuiltinBlock(const VQCompBD* cb
       continue;
 
     facade->add2HitCache(entry, QIDServiceVQ::getQIDFullString(block));
-    markInPlacePairs(swapInReplacement(block, entry), CG::CoreTflFacade::getInPlaceImplInfo(entry));
+    VQBlock* replacement = makeReplacement(block, entry);
+    if (vqsvDiagnosticImpl* refusal = vqeSwapBlocks(block, replacement)) {
+      // The compiled model keeps the block in its place, and the one made for it leaves the graph again.
+      block->getGraph()->remove(replacement);
+      return refusal;
+    }
+    markInPlacePairs(replacement, CG::CoreTflFacade::getInPlaceImplInfo(entry));
   }
   return nullptr;
 }
 
-void CRLReplacementMgr::vqeSwapBlocks(VQBlock* oldBlk, VQBlock* crlBlk) {
-  VqeCompModelAPI::replaceBlockPostComp(oldBlk, crlBlk);
+vqsvDiagnosticImpl* CRLReplacementMgr::vqeSwapBlocks(VQBlock* oldBlk, VQBlock* crlBlk) {
+  if (vqsvDiagnosticImpl* refusal = VqeCompModelAPI::replaceBlockPostComp(oldBlk, crlBlk))
+    return refusal;
   VQ_ASSERT_MSG(oldBlk->getGrNumInputPorts() == crlBlk->getGrNumInputPorts(),
                 "oldBlk->getGrNumInputPorts() == crlBlk->getGrNumInputPorts()");
   VQ_ASSERT_MSG(oldBlk->getGrNumOutputPorts() == crlBlk->getGrNumOutputPorts(),
                 "oldBlk->getGrNumOutputPorts() == crlBlk->getGrNumOutputPorts()");
+  return nullptr;
 }
 
 void CRLReplacementMgr::configureBlockIndex(const VQCompBD* cbd, const vqGraph* graph) {

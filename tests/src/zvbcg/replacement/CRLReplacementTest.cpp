@@ -394,6 +394,33 @@ TEST(CRLReplacement, KeysABlockFunctionByItsMaskAndLeavesMultiRateSubsystemsAlon
   EXPECT_THAT(rootBlocks(build, "two rates"), testing::Contains("fast:Gain"));
 }
 
+// The single-rate subsystem s comes before the Gain after it, and holds the Gain that the compiled model keeps.
+TEST(CRLReplacement, ABlockThatTheCompiledModelKeepsInItsPlaceEndsThePassWithTheRefusal) {
+  constexpr std::string_view kModel = R"("features": {"CrlBlockReplacement": 1},
+    "irContext": {"useCodeReplacementForDWorks": true},
+    "settings": {"codeReplacement": {"name": "lib", "entries": [{"key": "Gain", "implementation": "gain"}]}},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"},
+        {"name": "kept", "type": "Gain", "inputs": ["in"], "replacementRefused": true},
+        {"name": "out", "type": "Outport", "inputs": ["kept"]}]},
+      {"name": "after", "type": "Gain", "inputs": ["s"]},
+      {"name": "y", "type": "Outport", "inputs": ["after"]}])";
+  const Refusal refusal = refusalOf(kModel, Phase::Compiled);
+  EXPECT_EQ(refusal.id, "Vequor:Platform:BlockNotReplaceable");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m/s/kept"));
+
+  const TestBuild build(kModel, Phase::Prepared);
+  EXPECT_EQ(refusalOf(CRLReplacementMgr::vqeReplaceBuiltinBlock(build.compiled())).id,
+            "Vequor:Platform:BlockNotReplaceable");
+  // The hit counts, but no block has another in its place, not even the one after the subsystem.
+  EXPECT_EQ(facadeOf(build).getHits().size(), 1u);
+  EXPECT_THAT(rootBlocks(build, "s"), testing::ElementsAre("in:Inport", "kept:Gain", "out:Outport"));
+  EXPECT_THAT(rootBlocks(build), testing::ElementsAre("u:Inport", "s:SubSystem", "after:Gain", "y:Outport"));
+  EXPECT_FALSE(build.block("s/kept")->isRemoved());
+}
+
 TEST(CRLReplacement, FindsAVariableInTheNearestMaskAroundABlock) {
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
       {"name": "outer", "type": "SubSystem", "masked": true, "inputs": ["u"], "parameters": {"G": {"value": 3}, "H": {"value": 4}},

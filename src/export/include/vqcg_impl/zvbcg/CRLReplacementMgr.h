@@ -24,8 +24,9 @@ public:
   [[nodiscard]] static vqsvDiagnosticImpl* checkInPlaceCompatibility(const VQBlock* block,
                                                                      const std::map<int, int>& pairs);
   static bool validTypesForInPlaceUsage(const CG::Type* input, const CG::Type* output);
-  /// Puts `crlBlk`, a block of the same graph without ports, in the place of `oldBlk`, which leaves the graph.
-  static void vqeSwapBlocks(VQBlock* oldBlk, VQBlock* crlBlk);
+  /// Puts `crlBlk`, a block of the same graph without ports, in the place of `oldBlk`, which leaves the graph; or
+  /// hands on the compiled model's refusal, with both left as they were.
+  [[nodiscard]] static vqsvDiagnosticImpl* vqeSwapBlocks(VQBlock* oldBlk, VQBlock* crlBlk);
 
   static CG::BlockTflFacade* getOrCreateTflFacadeForBlockReplacement(const VQRootBD* root);
   static void attachTflFacadeForBlockReplacementIfNecessary(CG::Ctx& ctx, const ZVB_CORE::TflControl* control);
