@@ -148,8 +148,18 @@ void linkWorkspaceNames(const VqVariable& maskVariable) {
   AST* expression = maskParameterOf(maskVariable).getExpression();
   if (!expression)
     return;
-  forEachIdentifier(*expression, [](AST& term) {
-    if (term.variable->isPartitionedMaskVariable() || maskOwnerOf(*term.variable) || isArgument(*term.variable))
+  SubsystemBlock& owner = *maskOwnerOf(maskVariable);
+  forEachIdentifier(*expression, [&](AST& term) {
+    if (term.variable->isPartitionedMaskVariable())
+      return;
+    // The value reaches the mask through the arguments of the function around it.
+    if (isArgument(*term.variable)) {
+      term.linkType = PrmLinkType::SysArg;
+      term.argDef = &argumentFor(enclosingFunction(owner), *term.variable);
+      term.wsParam = term.argDef->modelArgument;
+      return;
+    }
+    if (maskOwnerOf(*term.variable))
       return;
     term.linkType = PrmLinkType::WSParam;
     term.wsParam = term.variable->parameter;

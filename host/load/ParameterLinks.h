@@ -15,8 +15,8 @@ void resolveNames(const Node& source, const VQBlock& block, AST& expression);
 bool dependsOnInterfacedVariables(const VQBlock& block, const AST& expression);
 
 /// Links the names of the model's variables in the expression of the mask parameter behind `maskVariable` to their
-/// parameters, as the engine links the names of a mask's own expression. Names of masks and of arguments stay as
-/// they are.
+/// parameters, and those of arguments to the arguments of the function around the mask, as the engine links the names
+/// of a mask's own expression. Names of other masks stay as they are.
 void linkWorkspaceNames(const VqVariable& maskVariable);
 
 /// Records that `user`, a run-time parameter of `block`, is computed from a resolved expression. Reusable subsystems on

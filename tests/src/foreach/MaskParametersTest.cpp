@@ -128,29 +128,38 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
       EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("= W;"));
   }
 
-  // Nor has the code a variable for the parameter of an enclosing mask that is no argument of a function.
-  const TestBuild masked(R"("blocks": [
-    {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
-    {"name": "outer", "type": "SubSystem", "inputs": ["u"], "outputs": [{"dims": [6]}],
-     "parameters": {"A": {"value": [[1, 2, 3, 4, 5, 6]]}},
-     "blocks": [
-       {"name": "in", "type": "Inport", "outputs": [{"dims": [3]}]},
-       {"name": "each", "type": "SubSystem", "code": "function", "inputs": ["in"], "outputs": [{"dims": [6]}],
-        "forEach": {"partitionedInputs": [0], "iterations": 3, "parameters": {"K": {"dimension": 1, "step": 2}}},
-        "parameters": {"K": {"value": [[1, 2, 3, 4, 5, 6]], "expression": "A"}},
-        "blocks": [
-          {"name": "x", "type": "Inport"},
-          {"name": "scaled", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [2]}],
-           "parameters": {"Gain": {"variable": "K", "value": [1, 2]}}},
-          {"name": "y", "type": "Outport", "inputs": ["scaled"]}]},
-       {"name": "out", "type": "Outport", "inputs": ["each"]}]},
-    {"name": "out", "type": "Outport", "inputs": ["outer"]}])",
-                         Phase::VarGroupsMade);
-  const ForEachInfo::Partition& partition =
-      VQImplicitIterSSUtil::getForEachInfo(masked.subsystem("outer/each")).parameters.at("K");
-  const auto& functions = masked.model()->getZVBContext()->getBlkPrmVarToFcnTable();
-  EXPECT_FALSE(functions.contains(partition.wholeVar));
-  EXPECT_FALSE(functions.contains(partition.sliceVar));
+  // Nor has the code a variable for the parameter of an enclosing mask that is no argument of a function; that of a
+  // reusable function is its argument, from which the value is computed.
+  for (const auto& [code, isComputed] : {std::pair("virtual", false), std::pair("reusable", true)}) {
+    const TestBuild masked(fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+      {{"name": "outer", "type": "SubSystem", "code": "{}", "inputs": ["u"], "outputs": [{{"dims": [6]}}],
+       "parameters": {{"A": {{"value": [[1, 2, 3, 4, 5, 6]]}}}},
+       "blocks": [
+         {{"name": "in", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
+         {{"name": "each", "type": "SubSystem", "code": "function", "inputs": ["in"], "outputs": [{{"dims": [6]}}],
+          "forEach": {{"partitionedInputs": [0], "iterations": 3, "parameters": {{"K": {{"dimension": 1, "step": 2}}}}}},
+          "parameters": {{"K": {{"value": [[1, 2, 3, 4, 5, 6]], "expression": "A"}}}},
+          "blocks": [
+            {{"name": "x", "type": "Inport"}},
+            {{"name": "scaled", "type": "Gain", "inputs": ["x"], "outputs": [{{"dims": [2]}}],
+             "parameters": {{"Gain": {{"variable": "K", "value": [1, 2]}}}}}},
+            {{"name": "y", "type": "Outport", "inputs": ["scaled"]}}]}},
+         {{"name": "out", "type": "Outport", "inputs": ["each"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["outer"]}}])",
+                                       code),
+                           Phase::VarGroupsMade);
+    const ForEachInfo::Partition& partition =
+        VQImplicitIterSSUtil::getForEachInfo(masked.subsystem("outer/each")).parameters.at("K");
+    const auto& functions = masked.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+    EXPECT_EQ(functions.contains(partition.wholeVar), isComputed) << code;
+    EXPECT_EQ(functions.contains(partition.sliceVar), isComputed) << code;
+    if (isComputed) {
+      EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("= rtp_A;"));
+      EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)),
+                  testing::HasSubstr("group_K[(0 .. 1) + (ForEach_itr * 2)]"));
+    }
+  }
 }
 
 TEST(ForEachMaskParameters, AnExpressionComputesEveryNumberThatItsParserTakes) {
