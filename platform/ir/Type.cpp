@@ -134,7 +134,8 @@ bool StructType::equalsImpl(const Type& other) const {
     // A structure can point to itself, so pointers are not followed.
     return PointerType::isa(a.type) ? a.type == b.type : cg_type_equals_type(a.type, b.type);
   };
-  return std::ranges::equal(fields_, static_cast<const StructType&>(other).fields_, sameField);
+  const auto& theirs = static_cast<const StructType&>(other);
+  return isComplex_ == theirs.isComplex_ && std::ranges::equal(fields_, theirs.fields_, sameField);
 }
 
 bool FcnType::equalsImpl(const Type& other) const {

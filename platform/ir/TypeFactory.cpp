@@ -93,6 +93,17 @@ Type* TypeFactory::complexType(Type* base) {
   return intern<ComplexType>(fmt::format("complex {}", fmt::ptr(base)), base);
 }
 
+StructType* TypeFactory::loweredComplexType(Type* base) {
+  std::string key = fmt::format("lowered complex {}", fmt::ptr(base));
+  if (const auto found = ctx_->internedStructs_.find(key); found != ctx_->internedStructs_.end())
+    return found->second;
+  auto* type = ctx_->make<StructType>(scope_, "", std::vector<StructType::Field>{{"re", base}, {"im", base}}, "");
+  type->isComplex_ = true;
+  type->internKey_ = std::move(key);
+  ctx_->internedStructs_.emplace(type->internKey_, type);
+  return type;
+}
+
 MatrixType* TypeFactory::matrixType(Type* base, MatrixType::Shape shape) {
   // With one dimension the two majorities are one layout.
   if (shape.dims.size() < 2)

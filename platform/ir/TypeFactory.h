@@ -40,6 +40,8 @@ public:
   Type* pointerType(Type* base, const std::string& name = {}, bool isReadOnly = false, bool isVolatile = false);
   Type* referenceType(Type* base, const std::string& name = {}, bool isReadOnly = false, bool isVolatile = false);
   Type* complexType(Type* base);
+  /// The structure of the fields "re" and "im" that the IR lowers a complex number of `base` to.
+  StructType* loweredComplexType(Type* base);
 
   MatrixType* matrixType(Type* base, MatrixType::Shape shape);
   MatrixType* matrixType(Type* base, const std::vector<std::int64_t>& dims);

@@ -111,6 +111,29 @@ TEST(ModelBackedValues, StructureFieldsReadTheirElementsByNameAndPaddingOnlyWhen
   }
 }
 
+// Where the IR has lowered a complex number to a structure, its fields are the real and the imaginary part, one
+// element size after the other, both of the value's own data type.
+TEST(ModelBackedValues, AComplexNumberLoweredToAStructureReadsItsPartsOneAfterTheOther) {
+  Values values;
+  const double data[4] = {1.5, -2, 3, 4.25};
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, false);
+  CG::StructType* lowered = values.types.loweredComplexType(values.types.doubleType());
+
+  auto* matrix =
+      CG::StaticMatrixValueVQ::cast(factory.staticMatrixValueVQPtr(values.matrix(lowered, {2}), VQ_DOUBLE, data));
+  const CG::ValueRef second = matrix->elementReference(1);
+  auto* parts = CG::StructValueVQ::cast(second.get());
+  ASSERT_NE(parts, nullptr);
+  EXPECT_EQ(parts->data(), static_cast<const void*>(data + 2));
+  EXPECT_EQ(parts->fieldVQType(1), VQ_DOUBLE);
+  EXPECT_EQ(CG::toString(parts->fieldReference(0).get()), "3");
+  EXPECT_EQ(CG::toString(parts->fieldReference(1).get()), "4.25");
+
+  auto* direct = CG::StructValueVQ::cast(factory.createDirectValuePtrWithStorageType(VQ_DOUBLE, data, lowered));
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(CG::toString(direct->fieldReference(1).get()), "-2");
+}
+
 TEST(ModelBackedValues, AFieldThatMatchesNoElementFailsOnlyWhenItIsAskedFor) {
   Values values;
   const DTypeId id = values.table->find("P");
