@@ -333,6 +333,10 @@ void deriveSystems(Reader& reader) {
       block->setFactsChecksum(checksumOfFacts(reader.descriptionOf(*block)));
     if (block->asSubsystem())
       drawnSubsystems.push_back(block->asSubsystem());
+    if (block->carriesDataTransfer() && !IS_ROOT_INPORT_BLOCK(block) && !IS_ROOT_OUTPORT_BLOCK(block))
+      reader.descriptionOf(*block)
+          .at("carriesDataTransfer")
+          .fail("only a root Inport or Outport carries its data between tasks");
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

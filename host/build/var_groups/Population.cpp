@@ -185,9 +185,11 @@ public:
       name = autosarDWorkName(*client, *info->block, var);
     return name && !name->empty() ? std::optional(*name) : std::nullopt;
   }
+  /// The buffer of a Rate Transition block, and the variable of a root port whose data moves between tasks.
   bool isDataTransferVar(const CG::Var* var) const override {
     const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
-    return info && info->block && info->block->getBlockType() == VQ_RATETRANS_BLOCK;
+    return info && info->block &&
+           (info->block->getBlockType() == VQ_RATETRANS_BLOCK || info->block->carriesDataTransfer());
   }
   void setHasNonAddressableVars(bool value) override { getZvbCtx()->setHasNonAddressableVars(value); }
   void registerSignalObjectVar(CG::Var* var, const krArray*, ZVB_CORE::CoderDI* coderDI) override {

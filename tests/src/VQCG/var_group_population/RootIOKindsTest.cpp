@@ -354,19 +354,25 @@ TEST(RootPortGroups, OfSymbolicDimensionsAreRefusedInTheExportedDefaultGroupOrWh
 
 // The root ports of a model built as a referenced model's code join a group of their own only where they cross tasks,
 // or, where the feature asks, where a storage class of the dictionary holds them.
-TEST(RootPortGroups, OfACodeTargetJoinTheGroupOfADictionaryClassOnlyWhereTheFeatureAsks) {
-  for (const bool asks : {false, true}) {
-    SCOPED_TRACE(asks);
-    const TestBuild build(std::string(R"("settings": {"embeddedTarget": true, "modelReferenceTarget": "Code"},
-      "features": {"UnstructuredNewStorageClassAtMdlRefIO": )") +
-                              (asks ? "1" : "0") + R"(},
-      "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held",
-        "implementations": {"Any": {"type": "Structured", "scope": "Exported"}}}]},
-      "codeMapping": {"signals": [{"block": "u", "storageClass": "held"}, {"block": "y", "storageClass": "held"}]},
-      "blocks": [{"name": "u", "type": "Inport"},
-        {"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 4}}},
-        {"name": "y", "type": "Outport", "inputs": ["k"]}])",
+TEST(RootPortGroups, OfACodeTargetJoinTheGroupOfADictionaryClassOnlyWhereTheyCrossTasksOrTheFeatureAsks) {
+  const struct {
+    bool asks;
+    bool crossesTasks;
+  } kCases[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& [asks, crossesTasks] : kCases) {
+    SCOPED_TRACE(fmt::format("asks {}, crosses tasks {}", asks, crossesTasks));
+    const std::string_view crossing = crossesTasks ? R"(, "carriesDataTransfer": true)" : "";
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true, "modelReferenceTarget": "Code"}},
+      "features": {{"UnstructuredNewStorageClassAtMdlRefIO": {}}},
+      "dictionary": {{"storageClasses": [{{"name": "Held", "uuid": "held",
+        "implementations": {{"Any": {{"type": "Structured", "scope": "Exported"}}}}}}]}},
+      "codeMapping": {{"signals": [{{"block": "u", "storageClass": "held"}}, {{"block": "y", "storageClass": "held"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport"{}}},
+        {{"name": "k", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 4}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["k"]{}}}])",
+                                      asks ? 1 : 0, crossing, crossing),
                           Phase::VarGroupsMade);
+    const bool joins = asks || crossesTasks;
     const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     const std::pair<const CG::Var*, VQCG::VarGroupEnum> kPorts[] = {{context->getRootInputVar(0), VQCG::tInput},
                                                                     {context->getRootOutputVar(0), VQCG::tOutput}};
@@ -374,11 +380,15 @@ TEST(RootPortGroups, OfACodeTargetJoinTheGroupOfADictionaryClassOnlyWhereTheFeat
       ASSERT_NE(var, nullptr);
       const ZVBCG::ZVBCGVarGroup* group = context->GetVarGroupForCGVar(var);
       ASSERT_NE(group, nullptr) << var->name();
-      EXPECT_EQ(group->getCategory(), asks ? VQCG::tCoderDataGroup : kind) << var->name();
-      if (asks)
+      EXPECT_EQ(group->getCategory(), joins ? VQCG::tCoderDataGroup : kind) << var->name();
+      if (joins)
         EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "Held") << var->name();
     }
   }
+  // Only the data of a root port is moved between tasks as a whole.
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "k", "type": "Gain", "inputs": ["u"], "carriesDataTransfer": true}])"),
+              testing::HasSubstr("$.blocks[1].carriesDataTransfer: only a root Inport or Outport"));
 }
 
 TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo) {
