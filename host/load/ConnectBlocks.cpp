@@ -172,6 +172,8 @@ private:
       input->setComplex(first.isComplexSignal());
       input->setSymbolicDimsId(-1);
       input->setDims(combinedDims(input, regions));
+    } else if (!lines_[input].empty()) {
+      keepOutportTypeName(*input, ownType);
     }
     // A Ground block of unsettled type leaves the input its own, also where it feeds only a part of it.
     if (input->getDataType() == VQ_NO_DTYPE_ID)
@@ -185,6 +187,20 @@ private:
 
   Node descriptionOf(const vqPort& input) const {
     return reader_.descriptionOf(*input.getBlock()).elementsOf("inputs").at(input.getIndex());
+  }
+
+  /// An Outport may read the whole of its signal as a type that matches the source's, such as an alias of it or a
+  /// fixed-point type of the same numbers, as the engine hands over an Outport whose own type names it so.
+  void keepOutportTypeName(vqPort& input, NamedDType ownType) const {
+    const Node node = descriptionOf(input);
+    const std::optional<Node> stated = node.isObject() ? node.find("type") : std::nullopt;
+    if (!stated || stated->isNull() || input.getBlock()->getBlockType() != VQ_OUTPORT_BLOCK ||
+        input.getDataType() == VQ_NO_DTYPE_ID || ownType == input.getDataType())
+      return;
+    const DataTypeTable* types = reader_.model().getDataTypeTable();
+    if (!DtCheckDataTypeMatch(types, ownType, input.getDataType()))
+      stated->fail("an Outport reads its signal as the type of the source, or as a type that matches it");
+    input.setDataType(ownType);
   }
 
   DimsInfo combinedDims(const vqPort* input, const std::vector<VqeActSrc>& regions) {

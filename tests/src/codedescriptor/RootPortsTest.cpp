@@ -199,9 +199,19 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
           "Category": "Pointer", "VQObjectType": "Inport", "PortNum": 0, "Position": 0, "NormalizedPortName": ""}]}},
     "cppMapping": {"className": "Ctl"},
     "types": [{"name": "Pair", "kind": "Bus",
-      "elements": [{"name": "x", "type": "double"}, {"name": "m", "type": "double", "dims": [1, 1]}]}],
+      "elements": [{"name": "x", "type": "double"}, {"name": "m", "type": "double", "dims": [1, 1]}]},
+      {"name": "Real", "kind": "Alias", "base": "double"}, {"name": "Flag", "kind": "Alias", "base": "boolean"},
+      {"name": "Count", "kind": "Fixed", "isSigned": true, "wordLength": 16, "fractionLength": 0}],
     "blocks": [
       {"name": "gnd", "type": "Ground", "outputs": [{"type": null, "storageClass": "ExportedGlobal", "identifier": "gz"}]},
+      {"name": "s", "type": "Inport"},
+      {"name": "sc", "type": "Inport", "outputs": [{"complex": true}]},
+      {"name": "gs", "type": "Gain", "inputs": ["s"], "parameters": {"Gain": {"value": 5}},
+       "outputs": [{"storageClass": "ExportedGlobal", "identifier": "gs"}]},
+      {"name": "gi", "type": "Gain", "inputs": ["sc"], "parameters": {"Gain": {"value": 7}},
+       "outputs": [{"type": "int16", "complex": true, "storageClass": "ExportedGlobal", "identifier": "gi"}]},
+      {"name": "on", "type": "Compare", "inputs": ["s"],
+       "outputs": [{"type": "boolean", "storageClass": "ExportedGlobal", "identifier": "on"}]},
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
        "outputs": [{"dims": [4], "storageClass": "ExportedGlobal", "identifier": "gout"}]},
@@ -224,10 +234,16 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
       {"name": "zm", "type": "Outport",
        "inputs": [{"block": "bm", "busElement": 2, "storageClass": "ExportedGlobal", "identifier": "zm"}]},
       {"name": "yg", "type": "Outport",
-       "inputs": [{"block": "gnd", "type": "double", "storageClass": "ExportedGlobal", "identifier": "yg"}]}
+       "inputs": [{"block": "gnd", "type": "double", "storageClass": "ExportedGlobal", "identifier": "yg"}]},
+      {"name": "yr", "type": "Outport",
+       "inputs": [{"block": "gs", "type": "Real", "storageClass": "ExportedGlobal", "identifier": "yr"}]},
+      {"name": "yi", "type": "Outport",
+       "inputs": [{"block": "gi", "type": "Count", "storageClass": "ExportedGlobal", "identifier": "yi"}]},
+      {"name": "yf", "type": "Outport",
+       "inputs": [{"block": "on", "type": "Flag", "storageClass": "ExportedGlobal", "identifier": "yf"}]}
     ])");
   const json outports = build.descriptor()["outports"];
-  ASSERT_EQ(outports.size(), 7u);
+  ASSERT_EQ(outports.size(), 10u);
   const json& part = outports[0]["implementation"];
   EXPECT_EQ(part["kind"], "ArrayExpression");
   EXPECT_EQ(part["offset"], 1);
@@ -238,6 +254,20 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   // An element and its bus are of one width, whether either is an array of one; a Ground of unsettled type has none.
   for (int index : {1, 2, 3, 4, 5, 6})
     EXPECT_FALSE(outports[index].contains("implementation")) << outports[index]["graphicalName"];
+  // An outport that reads its source as a type that matches the source's is described by the source only where the
+  // two are one type by their names, as a Boolean is under any name, or by the integers that store them, also as the
+  // parts of a complex number.
+  EXPECT_EQ(outports[7]["graphicalName"], "yr");
+  EXPECT_FALSE(outports[7].contains("implementation"));
+  for (const auto& [index, identifier] : {std::pair{8, "gi"}, std::pair{9, "on"}}) {
+    const json& described = outports[index]["implementation"];
+    EXPECT_EQ(described["kind"], "Variable") << identifier;
+    EXPECT_EQ(described["identifier"], identifier);
+  }
+  // A type that the source's does not match is no type of its signal.
+  EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "u", "type": "int8"}]}])"),
+              testing::HasSubstr("$.blocks[1].inputs[0].type: an Outport reads its signal as the type of the source"));
   EXPECT_EQ(templateValue(build, "FcnGetUnsetEOIdxFromIRInfo"), "[]");
 }
 
