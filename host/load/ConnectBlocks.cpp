@@ -31,6 +31,8 @@ public:
         settle(input);
     for (VQBlock* block : blocks_)
       finish(*block);
+    for (VQBlock* block : blocks_)
+      checkLayoutMemory(*block);
   }
 
 private:
@@ -239,6 +241,19 @@ private:
         vqeGetActSrcs(&block, input);
     } catch (const ConnectivityError& error) {
       reader_.descriptionOf(*error.port->getBlock()).fail(error.what());
+    }
+  }
+
+  /// An output written into the memory of a layout block lies in one of its own system, which gives it a buffer.
+  void checkLayoutMemory(const VQBlock& block) const {
+    int index = 0;
+    for (const Node& node : reader_.descriptionOf(block).elementsOf("outputs")) {
+      const vqPort* output = block.getOutputPort(index++);
+      if (!output->isInLayoutMemory())
+        continue;
+      const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(&block, output->getIndex());
+      if (memory.getOutputPort() == output || memory.getBlock()->getParent() != block.getParent())
+        node.at("inLayoutMemory").fail("no memory-layout block of the output's system lays it out");
     }
   }
 

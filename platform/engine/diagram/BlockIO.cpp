@@ -17,6 +17,11 @@ bool needsBuffer(const vqPort& output) {
          output.getDataType() != VQ_FCN_CALL && output.getDataType() != VQ_ACTION;
 }
 
+/// An output that is written into the buffer of the memory-layout block that lays it out has none of its own.
+bool needsBufferOfItsOwn(const vqPort& output) {
+  return needsBuffer(output) && !output.isInLayoutMemory();
+}
+
 /// The lowest system that holds an output and everything it feeds.
 const VqCallGraphNode* reachOf(const vqPort& output) {
   const VqCallGraphNode* node = gcg_BlockParentNode(output.getBlock());
@@ -86,7 +91,7 @@ OutputsBySystem sortOutputs(const VQCompBD* cbd) {
   for (const bdCompInfo* system : vqCGSysList(cbd)) {
     for (const VQBlock* block : system->getBlocks()) {
       for (vqPort* output : block->outputPorts()) {
-        if (!needsBuffer(*output))
+        if (!needsBufferOfItsOwn(*output))
           continue;
         const VqCallGraphNode* reach = reachOf(*output);
         const BufferSection section = chooseSection(*output, reach);
@@ -154,6 +159,14 @@ void assignBlockIOBuffers(VQCompBD* cbd) {
     }
     table.sectionStarts[number + 1] = vq::count(table.buffers);
   }
+
+  for (const bdCompInfo* system : vqCGSysList(cbd))
+    for (const VQBlock* block : system->getBlocks())
+      for (vqPort* output : block->outputPorts())
+        if (needsBuffer(*output) && output->isInLayoutMemory())
+          output->setBufferIndex(VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, output->getIndex())
+                                     .getOutputPort()
+                                     ->getBufferIndex());
 }
 
 const vqBlockIOBuffer& getFirstInstanceBuffer(const vqBlockIOBuffer& buffer) {

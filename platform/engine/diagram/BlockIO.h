@@ -57,7 +57,8 @@ struct BlockIOTable {
 /// The buffer's counterpart in the first instance of its owner; the buffer itself when it has none.
 const vqBlockIOBuffer& getFirstInstanceBuffer(const vqBlockIOBuffer& buffer);
 
-/// Gives every output that needs memory a buffer, and each system its ranges of them. A system's global, constant and
+/// Gives every output that needs memory a buffer, and each system its ranges of them; an output that the engine writes
+/// into the memory of a layout block takes that block's. A system's global, constant and
 /// external ranges cover the systems whose data its structures hold; its local range, those inlined into its function.
 /// The code forms and the order of the structures must be settled.
 void assignBlockIOBuffers(VQCompBD* cbd);

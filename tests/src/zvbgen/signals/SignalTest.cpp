@@ -71,6 +71,26 @@ TEST(Signal, NamesTheStorageOfASource) {
   EXPECT_EQ(argument.toSignalStr(), "[u0]");
 }
 
+// The engine writes `g` straight into the second element of `cat`'s buffer: what reads `g` reads that buffer from
+// there.
+TEST(Signal, AnOutputWrittenIntoTheBufferOfItsLayoutBlockIsReadWhereItLiesInThatBuffer) {
+  const TestBuild build(R"("blocks": [
+    {"name": "b", "type": "Inport"}, {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"inLayoutMemory": true}]},
+    {"name": "h", "type": "Gain", "inputs": ["g"]},
+    {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["b", "g"], "outputs": [{"dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["cat"]}, {"name": "z", "type": "Outport", "inputs": ["h"]}])");
+  const VQBlock* gain = build.block("g");
+  EXPECT_EQ(build.compiled()->blockIO.find(gain->getOutputPort(0))->port, build.block("cat")->getOutputPort(0));
+
+  // Local block outputs in the order of their blocks: h's is the first, cat's the second.
+  const VQCG::SourceSignal read(build.block("h"), 0);
+  EXPECT_EQ(read.toSignalStr(), "[L1]");
+  EXPECT_EQ(read.toOffsetStr(), "[1]");
+  ASSERT_EQ(read.getSignalList().size(), 1u);
+  EXPECT_EQ(read.getSignalList().front()->getWidth(), 2);
+}
+
 // `p` lays each of its inputs out in a layout block of its own, and those blocks are its outputs: its function writes
 // them to its output arguments. What the model hands in stays where the model keeps it.
 TEST(Signal, AnOutputHandedToAFunctionThatLaysItOutKeepsItsOwnStorage) {
