@@ -9,6 +9,8 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/CanonicalIO.h"
 #include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
@@ -16,6 +18,7 @@
 #include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "vqcg_impl/codedescriptor/ZVBSubsystemInterfaceBuilder.h"
+#include "vqcg_impl/signals/SourceSignal.h"
 
 using coder::types::TypePtr;
 using ZVB_CORE::DataImplementationPtr;
@@ -109,6 +112,15 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
   const CG::Var* rootVar = outports.size() == 1 ? context.getFlattenedVarForRootOutport(outports.front())
                                                 : ZVBCG::getOutputModelVar(source.getBlock(), source.getPort());
   return var == rootVar ? outports.front() : nullptr;
+}
+
+/// Where a source lies in the output argument of the outermost function that lays it out there; 0 for a source that
+/// lies in no such argument, whose variable it then starts.
+int startInCanonicalOutput(const VqeActSrc& source) {
+  const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
+  const std::optional<ZVB::CanOutputRegion> region =
+      owner.node ? ZVB::findCanOutput(source.getOutputPort(), owner.node->getCompInfo()) : std::nullopt;
+  return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
 }
 
 } // namespace
@@ -283,7 +295,7 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
   if (const ZVBCG::PortRegion region = ZVBCG::getSourceRegionOfInput(port.fedInput(), source); region.isPartial)
     return region.start == -1 ? std::nullopt : std::optional(region.start);
 
-  // A whole signal can still lie at the start of a larger variable that it shares with others.
+  // A whole signal can still lie in a larger variable that it shares with others.
   const CG::Type* blockType = getFlatTypeOf(port.typedOutput());
   const CG::MatrixType* varMatType = CG::MatrixType::cast(var->type());
   if (!blockType || !varMatType || cg_type_equals_type(blockType, varMatType))
@@ -303,7 +315,7 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
   VQ_ASSERT(varMatType->numElements().isKnown());
   VQ_ASSERT_MSG(!blockMatType || blockMatType->isKnownSize(), "blockMatType->numElements().isKnown()");
   const std::int64_t portWidth = blockMatType ? blockMatType->numElements().value() : 1;
-  return varMatType->numElements().value() > portWidth ? std::optional(0) : std::nullopt;
+  return varMatType->numElements().value() > portWidth ? std::optional(startInCanonicalOutput(source)) : std::nullopt;
 }
 
 DataImplementationPtr ZVBSubsystemInterfaceBuilder::getCollectionImplementation(const Port& port,

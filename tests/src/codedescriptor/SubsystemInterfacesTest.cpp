@@ -209,12 +209,10 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
     {"subsystemQID": "m:4", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
 }
 
-// A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
-// the pointer points to.
-// `f` lays the outputs of `a`, `s` and `p` out at the start of its own outputs, and each of their ports is described
-// within `f`'s variable: numbers as the elements of the wider array from the first on, a bus as the whole array of
-// buses, as it has no element of its own type to name.
-constexpr std::string_view kLaidOutAtTheStart = R"({settings}
+// `f` lays the outputs of `a`, `s` and `p` out in its own outputs, `a`'s after the element of `twice` and the others at
+// the start, and each of their ports is described within `f`'s variable: numbers as the elements of the wider array
+// from where they lie, a bus as the whole array of buses, as it has no element of its own type to name.
+constexpr std::string_view kLaidOutInTheCaller = R"({settings}
     "types": [{{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}}],
     "dimensionSymbols": {{"N": 2}},
     "blocks": [
@@ -239,7 +237,7 @@ constexpr std::string_view kLaidOutAtTheStart = R"({settings}
           {{"name": "copy", "type": "SignalConversion", "inputs": ["in"], "outputs": [{{"type": "Pair"}}]}},
           {{"name": "out", "type": "Outport", "inputs": ["copy"]}}]}},
         {{"name": "twice", "type": "Gain", "inputs": ["in"]}},
-        {{"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "twice"],
+        {{"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "a"],
          "outputs": [{{"dims": [3]{wide}}}]}},
         {{"name": "pair", "type": "Concatenate", "memoryLayout": true, "inputs": ["s", "twice"],
          "outputs": [{{"dims": [2]}}]}},
@@ -253,18 +251,18 @@ constexpr std::string_view kLaidOutAtTheStart = R"({settings}
       {{"name": "y3", "type": "Outport", "inputs": [{{"block": "f", "port": 2}}]}}
     ])";
 
-TEST(SubsystemInterfaces, AnOutportLaidOutAtTheStartOfItsCallersOutputIsDescribedWithinIt) {
-  const json descriptor = TestBuild(withInterfaces(fmt::format(kLaidOutAtTheStart, fmt::arg("settings", ""),
+TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWhereItLiesInIt) {
+  const json descriptor = TestBuild(withInterfaces(fmt::format(kLaidOutInTheCaller, fmt::arg("settings", ""),
                                                                fmt::arg("wide", ""), fmt::arg("narrow", ""))))
                               .descriptor();
-  for (const auto& [path, type, base] :
-       {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide"), std::tuple("m/f/s", "Double real_T", "rtb_pair")}) {
+  for (const auto& [path, type, base, offset] :
+       {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide", 1), std::tuple("m/f/s", "Double real_T", "rtb_pair", 0)}) {
     SCOPED_TRACE(path);
     const json& port = findSubsystem(descriptor, path).at("outports").at(0);
     EXPECT_EQ(port.at("type").at("ref"), type);
     const json& element = port.at("implementation");
     EXPECT_EQ(element.at("kind"), "ArrayExpression");
-    EXPECT_EQ(element.at("offset"), 0);
+    EXPECT_EQ(element.at("offset"), offset);
     EXPECT_EQ(element.at("baseRegion").at("identifier"), base);
   }
 
@@ -278,7 +276,7 @@ TEST(SubsystemInterfaces, AnOutportLaidOutAtTheStartOfItsCallersOutputIsDescribe
 // the whole variable, and no test can read it.
 TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftOutOfTests) {
   const json descriptor =
-      TestBuild(withInterfaces(fmt::format(kLaidOutAtTheStart,
+      TestBuild(withInterfaces(fmt::format(kLaidOutInTheCaller,
                                            fmt::arg("settings", R"("settings": {"symbolicDimensions": true},)"),
                                            fmt::arg("wide", R"(, "symbolicDims": ["N + 1"])"),
                                            fmt::arg("narrow", R"(, "symbolicDims": ["N"])"))))
@@ -289,6 +287,8 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftO
   EXPECT_EQ(a.at("silUnsupportedPorts"), json::array({"m:9"}));
 }
 
+// A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
+// the pointer points to.
 TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfThePointedBus) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
