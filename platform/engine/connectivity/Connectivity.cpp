@@ -193,7 +193,8 @@ std::vector<VqeActDst> runsFedBy(vqPort* input, const VqeActSrc& run) {
       const std::int64_t from = std::max(run.getStartEl(), line.getStartEl());
       const std::int64_t to =
           std::min(endOf(run.getStartEl(), run.getRegionLen()), endOf(line.getStartEl(), line.getRegionLen()));
-      if (line.hasBusSelection() || line.getRegionLen() <= 0)
+      // Where the line starts in the run is not known for a bus element or a part of unknown start: all of it.
+      if (line.hasBusSelection() || line.getRegionLen() <= 0 || line.getStartEl() == -1)
         runs.emplace_back(input, position, line.getRegionLen());
       else if (from < to)
         runs.emplace_back(input, position + from - line.getStartEl(), to - from);

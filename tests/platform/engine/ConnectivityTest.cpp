@@ -66,10 +66,13 @@ TEST(Connectivity, KeepsTheStartOfAPartNotKnownWhereverAPieceOfItGoes) {
     {"name": "mux", "type": "Mux", "virtual": true, "inputs": ["b", {"block": "a", "start": -1, "width": 3}],
      "outputs": [{"dims": [4]}]},
     {"name": "last", "type": "Gain", "inputs": [{"block": "mux", "start": 2, "width": 2}]},
+    {"name": "direct", "type": "Gain", "inputs": [{"block": "a", "start": -1, "width": 2}], "outputs": [{"dims": [2]}]},
     {"name": "y", "type": "Outport", "inputs": ["sub"]}])",
                         Phase::Loaded);
   EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("sub/gain"), 0)), "a:0[-1+1]");
   EXPECT_EQ(describeRegions(vqeGetActSrcs(build.block("last"), 0)), "a:0[-1+2]");
+  // Seen from the source, each reader takes all that its line carries.
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("a"), 0)), "direct:0[0+2] gain:0[0+1] last:0[0+2]");
 }
 
 TEST(Connectivity, FollowsInsertedBlocks) {
