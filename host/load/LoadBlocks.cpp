@@ -310,6 +310,13 @@ void checkKeptOutputs(const Node& description, const VQBlock& block) {
     for (const Node& node : description.elementsOf("outputs"))
       if (node.isObject() && node.find("keptInSystem"))
         node.at("keptInSystem").fail("a subsystem's outputs are those of the blocks inside it");
+  // A block of the root system has no subsystem function around it that could keep its output.
+  if (block.getParent())
+    return;
+  int index = 0;
+  for (const Node& node : description.elementsOf("outputs"))
+    if (block.getOutputPort(index++)->isKeptInSystem())
+      node.at("keptInSystem").fail("only a block inside a subsystem keeps an output in its system");
 }
 
 void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {

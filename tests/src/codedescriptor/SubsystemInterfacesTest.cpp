@@ -1360,6 +1360,10 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
     "outputs": [{"keptInSystem": true}], "blocks": [{"name": "c", "type": "Constant"},
     {"name": "y", "type": "Outport", "inputs": ["c"]}]}])"),
               testing::HasSubstr("$.blocks[0].outputs[0].keptInSystem: a subsystem's outputs are those of the blocks"));
+  EXPECT_THAT(
+      loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"keptInSystem": true}]}])"),
+      testing::HasSubstr("$.blocks[1].outputs[0].keptInSystem: only a block inside a subsystem keeps an output"));
 }
 
 // Data that the model's defaults put into a legacy storage class by mapping are of a custom class to the interface,
