@@ -1304,29 +1304,39 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
                        settings, blocks, more);
   };
 
-  // The outport reads an element of a block output kept in block I/O; a later subsystem without data outports changes
-  // nothing.
-  const json kept = TestBuild(library(R"("localBlockOutputs": false)", R"(
+  // The outport reads a block output kept in block I/O, whole or an element of it; a later subsystem without data
+  // outports changes nothing.
+  constexpr std::string_view kWholeOutput = R"(
+         {"name": "pre", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "mid", "type": "Gain", "inputs": ["pre"], "outputs": [{"keptInSystem": true}],
+          "parameters": {"Gain": {"value": 0.25}}},
+         {"name": "held", "type": "Outport", "inputs": ["mid"]})";
+  constexpr std::string_view kElement = R"(
          {"name": "pre", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
          {"name": "mid", "type": "Mux", "inputs": ["pre", "raw"], "outputs": [{"keptInSystem": true, "dims": [2]}]},
-         {"name": "held", "type": "Outport", "inputs": [{"block": "mid", "start": 1, "width": 1}]})",
-                                      R"(
+         {"name": "held", "type": "Outport", "inputs": [{"block": "mid", "start": 1, "width": 1}]})";
+  for (const bool isElement : {false, true}) {
+    SCOPED_TRACE(isElement);
+    const json kept = TestBuild(library(R"("localBlockOutputs": false)", isElement ? kElement : kWholeOutput, R"(
       {"name": "idle", "type": "SubSystem", "code": "function", "blocks": [
          {"name": "g", "type": "Ground"}, {"name": "z", "type": "Outport", "inputs": ["g"]}]},
       {"name": "w", "type": "Outport", "inputs": ["idle"]},)"))
-                        .descriptor();
-  const json& filter = findSubsystem(kept, "m/filter");
-  const json& element = filter.at("outports").at(0).at("implementation");
-  EXPECT_EQ(element.at("kind"), "ArrayExpression");
-  EXPECT_EQ(element.at("offset"), 1);
-  const json& held = element.at("baseRegion");
-  EXPECT_EQ(held.at("kind"), "StructExpression");
-  EXPECT_EQ(held.at("elementIdentifier"), "mid");
-  EXPECT_EQ(idOf(held.at("baseRegion")), "Variable m_B_localB");
-  const json blockIO = internalEntry(filter, "localB");
-  ASSERT_TRUE(blockIO.is_object());
-  EXPECT_EQ(idOf(blockIO.at("implementation").at("targetVariable")), "Variable m_B_localB");
-  EXPECT_FALSE(findSubsystem(kept, "m/idle").contains("outports"));
+                          .descriptor();
+    const json& filter = findSubsystem(kept, "m/filter");
+    const json* held = &filter.at("outports").at(0).at("implementation");
+    if (isElement) {
+      EXPECT_EQ(held->at("kind"), "ArrayExpression");
+      EXPECT_EQ(held->at("offset"), 1);
+      held = &held->at("baseRegion");
+    }
+    EXPECT_EQ(held->at("kind"), "StructExpression");
+    EXPECT_EQ(held->at("elementIdentifier"), "mid");
+    EXPECT_EQ(idOf(held->at("baseRegion")), "Variable m_B_localB");
+    const json blockIO = internalEntry(filter, "localB");
+    ASSERT_TRUE(blockIO.is_object());
+    EXPECT_EQ(idOf(blockIO.at("implementation").at("targetVariable")), "Variable m_B_localB");
+    EXPECT_FALSE(findSubsystem(kept, "m/idle").contains("outports"));
+  }
 
   // The outport reads a state that its work vector holds; the block I/O that the function takes holds no outport.
   const json state = TestBuild(library(R"("localBlockOutputs": true)", R"(
