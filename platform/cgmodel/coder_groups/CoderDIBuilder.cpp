@@ -47,6 +47,8 @@ public:
   void build(const StorageSource& source);
   void nameIfUnnamed(const std::string& name) { fSpec.dataName = fSpec.dataName.empty() ? name : fSpec.dataName; }
   void adoptGroup(const VQCG::CoderDataGroup& group);
+  /// The element lies in the group, whose storage class it has already taken.
+  void nameGroup(const VQCG::CoderDataGroup& group) { setText(&CoderDI::Texts::groupName, group.getName()); }
   void adoptAccessMethod(const VQCG::AccessMethod* method);
   bool isFinal() const { return fDI.fIsFinal; }
   void setIsFinal(bool isFinal) { fDI.fIsFinal = isFinal; }
@@ -395,8 +397,13 @@ void CreateAndSetCoderDI(const VQRootBD* model) {
       ZVB_CORE::CoderDI* di = GetCoderDIForSignal(block, 0);
       const VQCG::CoderDataGroup* group = getDefaultGroupForPort(block, 0);
       const bool followsDefault = !di->isStorageClassSpecified() || di->isMarkedAsModelDefault();
-      if (followsDefault && group && !group->getIsLegacyStorageClass())
+      if (!followsDefault || !group)
+        continue;
+      // A port mapped to a default of a legacy class took that class from the default, and lies in its group.
+      if (!group->getIsLegacyStorageClass())
         ZVB_CORE::CoderDIBuilder(*di).adoptAccessMethod(group->getAccessMethod());
+      else if (di->isMarkedAsModelDefault() && di->isLegacyCustomStorageClass())
+        ZVB_CORE::CoderDIBuilder(*di).nameGroup(*group);
     }
   }
 }

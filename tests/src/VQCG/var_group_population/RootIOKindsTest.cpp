@@ -191,6 +191,30 @@ TEST(RootPortVariables, CarryTheirBlockTheirStorageForTheIRAndTheAlignmentOfThei
   }
 }
 
+// A root port mapped to its category's default, which names a legacy class, takes that class and lies in the default's
+// group; it has an address only where the class gives its data one.
+TEST(RootPortVariables, MappedToALegacyDefaultLieInItsGroupAndHaveAnAddressWhereTheClassGivesOne) {
+  for (const auto& [customClass, isAddressable] : {std::pair{"BitField", false}, std::pair{"Default", true}}) {
+    SCOPED_TRACE(customClass);
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+      "irContext": {{"rootPortDataObjects": true}},
+      "dictionary": {{"storageClasses": [{{"name": "Legacy", "uuid": "legacy", "isLegacy": true, "package": "Vequor",
+        "className": "{}"}}]}},
+      "codeMapping": {{"defaults": {{"Inputs": {{"storageClass": "legacy"}}}},
+        "signals": [{{"block": "u", "storageClass": "Model default"}}]}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "boolean"}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                      customClass),
+                          Phase::VarGroupsMade);
+    EXPECT_EQ(GetCoderDIForSignal(build.block("u"), 0)->getCoderGroupName(), "LegacyCSC_Inputs");
+    ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    CG::Var* u = context->getFlattenedVarForRootInport(build.block("u"));
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(ZVBCG::getIsAddressable(u), isAddressable);
+    EXPECT_EQ(context->getNonAddressableVarSet().contains(u), !isAddressable);
+  }
+}
+
 TEST(RootPortVariables, OfAMessageReceivingInportAreNamedForTheMessage) {
   const TestBuild build(R"("blocks": [{"name": "m", "type": "Inport", "transportsMessages": true},
     {"name": "y", "type": "Outport", "inputs": ["m"]}])",
