@@ -184,7 +184,21 @@ private:
     if (input->isComplexityUnsettled() && first.getBlock()->getBlockType() != VQ_GROUND_BLOCK)
       descriptionOf(*input).at("complex").fail(
           "only an input that a Ground block feeds first may leave its complexity unsettled");
+    refuseUnsettledSystemOutput(*input);
     attachPort(input, std::move(regions));
+  }
+
+  /// What a system hands out has a type, and the model's own outputs are described by their types in the code.
+  void refuseUnsettledSystemOutput(const vqPort& input) const {
+    const VQBlock& block = *input.getBlock();
+    if (block.getBlockType() != VQ_OUTPORT_BLOCK)
+      return;
+    const SubsystemBlock* owner = block.getGraph()->getSubsystem();
+    const bool isRoot = !block.getParent();
+    if (input.getDataType() == VQ_NO_DTYPE_ID && (isRoot || !owner->getGrVirtualBlock() || owner->forEach))
+      descriptionOf(input).at("type").fail("the output of a system has a settled type");
+    if (input.isComplexityUnsettled() && isRoot)
+      descriptionOf(input).at("complex").fail("an output of the model has a settled complexity");
   }
 
   Node descriptionOf(const vqPort& input) const {

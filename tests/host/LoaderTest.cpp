@@ -109,6 +109,17 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": [{"block": "u", "complex": null}]}])",
        "$.blocks[1].inputs[0].complex: only an input that a Ground block feeds first may leave its complexity "
        "unsettled"},
+      // A Ground may leave unsettled what it feeds, but not what a system hands out.
+      {R"("blocks": [{"name": "g", "type": "Ground"}, {"name": "y", "type": "Outport", "inputs": [{"block": "g", "complex": null}]}])",
+       "$.blocks[1].inputs[0].complex: an output of the model has a settled complexity"},
+      {R"("blocks": [{"name": "g", "type": "Ground", "outputs": [{"type": null}]},
+          {"name": "y", "type": "Outport", "inputs": [{"block": "g", "type": null}]}])",
+       "$.blocks[1].inputs[0].type: the output of a system has a settled type"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "reusable", "blocks": [
+            {"name": "g", "type": "Ground", "outputs": [{"type": null}]},
+            {"name": "o", "type": "Outport", "inputs": [{"block": "g", "type": null}]}]},
+          {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+       "$.blocks[0].blocks[1].inputs[0].type: the output of a system has a settled type"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1]}]},
           {"name": "g", "type": "Gain", "inputs": [{"block": "u", "start": 0}]}])",
        "$.blocks[1].inputs[0].start: a signal whose size is not known is read whole"},
