@@ -309,9 +309,12 @@ bool liesInFunctionAround(const VQBlock* layout, const VQBlock* source) {
   return false;
 }
 
-/// The memory that an output is written to, traced along the destinations of each layout block in turn.
+/// The memory that an output is written to, traced along the destinations of each layout block in turn. No code writes
+/// a root input, so its data stay in the model's input, where the layout block reads them as any other block does.
 VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
   VqeActSrc region(block->getOutputPort(outputPort));
+  if (IS_ROOT_INPORT_BLOCK(block))
+    return region;
   for (std::unordered_set<const VQBlock*> seen{block};;) {
     const VqeActDsts destinations = traceDestinations(region.getOutputPort(), kActual);
     const auto next = std::ranges::find_if(destinations, [&](const VqeActDst& destination) {

@@ -97,9 +97,10 @@ TEST(Connectivity, FollowsInsertedBlocks) {
 
 TEST(Connectivity, FindsTheMemoryOfAnOutputAnewWhenALineDownTheLayoutChainChanges) {
   const TestBuild build(R"("blocks": [
-    {"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
-    {"name": "b", "type": "Inport"},
-    {"name": "c", "type": "Inport"},
+    {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+    {"name": "b", "type": "Gain", "inputs": ["u"]},
+    {"name": "c", "type": "Gain", "inputs": ["u"]},
     {"name": "first", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [3]}]},
     {"name": "second", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "c"],
      "outputs": [{"dims": [4]}]},
@@ -120,6 +121,21 @@ TEST(Connectivity, FindsTheMemoryOfAnOutputAnewWhenALineDownTheLayoutChainChange
 
   EXPECT_EQ(memoryOf("b"), "first:0[2+1]");
   EXPECT_EQ(memoryOf("c"), "second:0[3+1]");
+}
+
+// No code writes a root input, so a layout block takes none in; a block's output beside it still lies in the layout.
+TEST(Connectivity, ARootInputKeepsItsOwnMemoryBesideALayoutBlock) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "g", "type": "Gain", "inputs": ["u"]},
+    {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["u", "g"], "outputs": [{"dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["cat"]}])",
+                        Phase::Loaded);
+  const auto memoryOf = [&](std::string_view name) {
+    return describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block(name), 0)});
+  };
+  EXPECT_EQ(memoryOf("u"), "u:0[0+1]");
+  EXPECT_EQ(memoryOf("g"), "cat:0[1+1]");
 }
 
 TEST(Connectivity, TracesAChainTooLongForRecursion) {

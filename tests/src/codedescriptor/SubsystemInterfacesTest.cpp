@@ -608,6 +608,25 @@ TEST(SubsystemInterfaces, APortFedByALaterInstanceOfAReusedFunctionIsThatInstanc
   EXPECT_EQ(fed.at("baseRegion").at("identifier"), "m_B");
 }
 
+// A root input that a layout block reads as well stays the model's input, which is where a subsystem's port finds it.
+TEST(SubsystemInterfaces, APortFedByARootInputThatALayoutBlockReadsIsTheInput) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+         {"name": "x", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["x"]},
+         {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["u", "f"], "outputs": [{"dims": [2]}]},
+      {"name": "o", "type": "Outport", "inputs": ["cat"]}
+    ])"))
+                              .descriptor();
+  // The model's input u, which the root inport describes.
+  EXPECT_EQ(findSubsystem(descriptor, "m/f").at("inports").at(0).at("implementation"),
+            json::parse(R"({"ref": "StructExpression u"})"));
+  EXPECT_EQ(descriptor.at("inports").at(0).at("implementation").at("baseRegion").at("identifier"), "m_U");
+}
+
 // A reusable function takes the ports as arguments: the caller passes the port data.
 TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const TestBuild build(example("cruise"));

@@ -11,10 +11,10 @@ namespace {
 
 // d's output lies at element 9 of the outer concatenation, after the nested one (a, b) and c.
 constexpr std::string_view kNestedLayout = R"("settings": {"symbolicDimensions": true}, "blocks": [
-    {"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
-    {"name": "b", "type": "Inport", "outputs": [{"dims": [3]}]},
-    {"name": "c", "type": "Inport", "outputs": [{"dims": [4]}]},
     {"name": "u", "type": "Inport"},
+    {"name": "a", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+    {"name": "b", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}]},
+    {"name": "c", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4]}]},
     {"name": "d", "type": "Gain", "inputs": ["u"]},
     {"name": "inner", "type": "Concatenate", "memoryLayout": true, "inputs": ["a", "b"], "outputs": [{"dims": [5]}]},
     {"name": "outer", "type": "Concatenate", "memoryLayout": true, "inputs": ["inner", "c", "d"],
