@@ -281,7 +281,8 @@ TEST(ArgumentNames, OfAStoreWithoutANameOfItsOwnAreThoseOfAnyWorkVector) {
 }
 
 // What a callable function's reader takes beside an argument is an input of the function too, named after the Inport
-// that its whole signal comes from, else after the nearest signal name or Inport on the way up, else by its position.
+// that its whole signal comes from, else after the nearest signal name or Inport on the way up through virtual blocks,
+// else by its position.
 TEST(ArgumentNames, OfAnInputFromInsideAFunctionComeFromItsInportOrTheSignalNameUpstream) {
   constexpr std::string_view kModel =
       R"("blocks": [{{"name": "in0", "type": "Inport"}}, {{"name": "in1", "type": "Inport"}},
@@ -298,17 +299,22 @@ TEST(ArgumentNames, OfAnInputFromInsideAFunctionComeFromItsInportOrTheSignalName
         {{"name": "cut", "type": "Demux", "virtual": true, "inputs": ["q"], "outputs": [{{"dims": [1]}}, {{"dims": [1]}}]}},
         {{"name": "half", "type": "Gain", "inputs": ["cut"]}},
         {{"name": "bare", "type": "Gain", "inputs": ["c"]}},
-        {{"name": "all", "type": "Mux", "virtual": true, "inputs": ["a", "up", "fromPort", "half", "bare"],
-         "outputs": [{{"dims": [5]}}]}},
-        {{"name": "t", "type": "Gain", "inputs": ["all"], "outputs": [{{"dims": [5]}}]}},
+        {{"name": "at", "type": "SubSystem", "code": "inline", "inputs": ["p"], "blocks": [{{"name": "ai", "type": "Inport"}},
+          {{"name": "ag", "type": "Gain", "inputs": ["ai"]}}, {{"name": "ao", "type": "Outport", "inputs": ["ag"]}}]}},
+        {{"name": "past", "type": "Gain", "inputs": ["at"]}},
+        {{"name": "all", "type": "Mux", "virtual": true, "inputs": ["a", "up", "fromPort", "half", "bare", "past", "at"],
+         "outputs": [{{"dims": [7]}}]}},
+        {{"name": "t", "type": "Gain", "inputs": ["all"], "outputs": [{{"dims": [7]}}]}},
         {{"name": "y", "type": "ArgOut", "argumentName": "w", "inputs": ["t"]}}]}},
-      {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"dims": [5]}}]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "f", "inputs": ["in0"], "outputs": [{{"dims": [7]}}]}},
       {{"name": "out", "type": "Outport", "inputs": ["call"]}}])";
   const std::pair<std::string_view, std::vector<std::string>> kCases[] = {
-      // Half of q is no whole signal of it, but q is the nearest name upstream.
-      {"", {"rtu_x", "rtu_level", "rtu_p", "rtu_q", "rtu_4"}},
+      // Half of q is no whole signal of it, but q is the nearest name upstream. The walk stops at the edge of the
+      // atomic subsystem, from outside at its output and from inside at its Inport, so p beyond that edge names
+      // neither.
+      {"", {"rtu_x", "rtu_level", "rtu_p", "rtu_q", "rtu_4", "rtu_5", "rtu_6"}},
       // Numbered names leave out all that lies inside.
-      {R"(, "numberedInputNames": true)", {"rtu_x", "rtu_1", "rtu_2", "rtu_3", "rtu_4"}}};
+      {R"(, "numberedInputNames": true)", {"rtu_x", "rtu_1", "rtu_2", "rtu_3", "rtu_4", "rtu_5", "rtu_6"}}};
   for (const auto& [facts, expected] : kCases) {
     const TestBuild build(fmt::format(fmt::runtime(kModel), facts), Phase::Named);
     std::vector<std::string> sources;
@@ -317,7 +323,7 @@ TEST(ArgumentNames, OfAnInputFromInsideAFunctionComeFromItsInportOrTheSignalName
       sources.push_back(input.source.getBlock()->getName());
       identifiers.push_back(input.identifier);
     }
-    EXPECT_THAT(sources, testing::ElementsAre("a", "up", "fromPort", "half", "bare")) << facts;
+    EXPECT_THAT(sources, testing::ElementsAre("a", "up", "fromPort", "half", "bare", "past", "ag")) << facts;
     EXPECT_EQ(identifiers, expected) << facts;
   }
 }
