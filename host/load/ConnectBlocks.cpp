@@ -258,6 +258,14 @@ private:
     }
   }
 
+  /// The subsystem whose code holds the block's: the nearest around it that is not virtual, or null for the root.
+  static const SubsystemBlock* systemOf(const VQBlock& block) {
+    const SubsystemBlock* subsystem = block.getParent();
+    while (subsystem && subsystem->getGrVirtualBlock())
+      subsystem = subsystem->getParent();
+    return subsystem;
+  }
+
   /// An output written into the memory of a layout block lies in one of its own system, which gives it a buffer.
   void checkLayoutMemory(const VQBlock& block) const {
     int index = 0;
@@ -266,7 +274,7 @@ private:
       if (!output->isInLayoutMemory())
         continue;
       const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(&block, output->getIndex());
-      if (memory.getOutputPort() == output || memory.getBlock()->getParent() != block.getParent())
+      if (memory.getOutputPort() == output || systemOf(*memory.getBlock()) != systemOf(block))
         node.at("inLayoutMemory").fail("no memory-layout block of the output's system lays it out");
     }
   }

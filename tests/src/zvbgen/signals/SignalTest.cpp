@@ -72,23 +72,32 @@ TEST(Signal, NamesTheStorageOfASource) {
 }
 
 // The engine writes `g` straight into the second element of `cat`'s buffer: what reads `g` reads that buffer from
-// there.
+// there. A virtual subsystem around `g` leaves it in the system of `cat`.
 TEST(Signal, AnOutputWrittenIntoTheBufferOfItsLayoutBlockIsReadWhereItLiesInThatBuffer) {
-  const TestBuild build(R"("blocks": [
-    {"name": "b", "type": "Inport"}, {"name": "u", "type": "Inport"},
-    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"inLayoutMemory": true}]},
-    {"name": "h", "type": "Gain", "inputs": ["g"]},
-    {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["b", "g"], "outputs": [{"dims": [2]}]},
-    {"name": "y", "type": "Outport", "inputs": ["cat"]}, {"name": "z", "type": "Outport", "inputs": ["h"]}])");
-  const VQBlock* gain = build.block("g");
-  EXPECT_EQ(build.compiled()->blockIO.find(gain->getOutputPort(0))->port, build.block("cat")->getOutputPort(0));
+  constexpr std::string_view kGain =
+      R"({"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"inLayoutMemory": true}]})";
+  const std::string inVirtual = fmt::format(R"({{"name": "v", "type": "SubSystem", "inputs": ["u"], "blocks": [
+      {{"name": "u", "type": "Inport"}}, {}, {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}})",
+                                            kGain);
+  for (const auto& [gain, path, source] :
+       {std::tuple(std::string(kGain), "g", "g"), std::tuple(inVirtual, "v/g", "v")}) {
+    SCOPED_TRACE(path);
+    const TestBuild build(fmt::format(R"("blocks": [
+      {{"name": "b", "type": "Inport"}}, {{"name": "u", "type": "Inport"}}, {},
+      {{"name": "h", "type": "Gain", "inputs": ["{}"]}},
+      {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["b", "{}"], "outputs": [{{"dims": [2]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["cat"]}}, {{"name": "z", "type": "Outport", "inputs": ["h"]}}])",
+                                      gain, source, source));
+    const VQBlock* written = build.block(path);
+    EXPECT_EQ(build.compiled()->blockIO.find(written->getOutputPort(0))->port, build.block("cat")->getOutputPort(0));
 
-  // Local block outputs in the order of their blocks: h's is the first, cat's the second.
-  const VQCG::SourceSignal read(build.block("h"), 0);
-  EXPECT_EQ(read.toSignalStr(), "[L1]");
-  EXPECT_EQ(read.toOffsetStr(), "[1]");
-  ASSERT_EQ(read.getSignalList().size(), 1u);
-  EXPECT_EQ(read.getSignalList().front()->getWidth(), 2);
+    // Local block outputs in the order of their blocks: h's is the first, cat's the second.
+    const VQCG::SourceSignal read(build.block("h"), 0);
+    EXPECT_EQ(read.toSignalStr(), "[L1]");
+    EXPECT_EQ(read.toOffsetStr(), "[1]");
+    ASSERT_EQ(read.getSignalList().size(), 1u);
+    EXPECT_EQ(read.getSignalList().front()->getWidth(), 2);
+  }
 }
 
 // `p` lays each of its inputs out in a layout block of its own, and those blocks are its outputs: its function writes
