@@ -27,6 +27,8 @@ public:
     for (VQBlock* block : blocks_)
       readLines(*block);
     for (VQBlock* block : blocks_)
+      readControlLines(*block);
+    for (VQBlock* block : blocks_)
       for (vqPort* input : block->inputPorts())
         settle(input);
     for (VQBlock* block : blocks_)
@@ -56,6 +58,18 @@ private:
         lines.push_back({node, findSource(block, node)});
       }
     }
+  }
+
+  /// A control port block that reads its control signal takes the lines of its subsystem's control input.
+  void readControlLines(const VQBlock& block) {
+    const SubsystemBlock* parent = block.getParent();
+    if (!parent || !block.readsControlSignal())
+      return;
+    const vqGraph& graph = *block.getGraph();
+    const std::vector<VQBlock*>& portBlocks = graph.controlPortBlocks();
+    const auto position = std::ranges::find(portBlocks, &block) - portBlocks.begin();
+    lines_[block.getInputPort(0)] =
+        lines_[parent->getInputPort(graph.getNumDataInputPorts() + static_cast<int>(position))];
   }
 
   /// The input whose signal a port block or a subsystem hands on at `output`, or null.
@@ -208,10 +222,11 @@ private:
   /// An Outport may read the whole of its signal as a type that matches the source's, such as an alias of it or a
   /// fixed-point type of the same numbers, as the engine hands over an Outport whose own type names it so.
   void keepOutportTypeName(vqPort& input, NamedDType ownType) const {
+    if (input.getBlock()->getBlockType() != VQ_OUTPORT_BLOCK)
+      return;
     const Node node = descriptionOf(input);
     const std::optional<Node> stated = node.isObject() ? node.find("type") : std::nullopt;
-    if (!stated || stated->isNull() || input.getBlock()->getBlockType() != VQ_OUTPORT_BLOCK ||
-        input.getDataType() == VQ_NO_DTYPE_ID || ownType == input.getDataType())
+    if (!stated || stated->isNull() || input.getDataType() == VQ_NO_DTYPE_ID || ownType == input.getDataType())
       return;
     const DataTypeTable* types = reader_.model().getDataTypeTable();
     if (!DtCheckDataTypeMatch(types, ownType, input.getDataType()))

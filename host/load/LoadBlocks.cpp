@@ -180,7 +180,22 @@ void makePorts(const Node& description, VQBlock& block) {
     if (numInputs != 0 || numOutputs != 1)
       description.fail("this type of block has one output and no input");
     break;
-  default: break;
+  case VQ_ENABLE_PORT_BLOCK:
+  case VQ_TRIGGER_PORT_BLOCK:
+  case VQ_ACTION_PORT_BLOCK:
+  case VQ_RESET_PORT_BLOCK:
+    if (!block.readsControlSignal())
+      break;
+    if (!block.getParent())
+      description.at("readsControlSignal").fail("a control port block of the model's root reads no control input");
+    if (numInputs != 0)
+      description.at("inputs").fail("a control port block reads its subsystem's control input, not lines of its own");
+    numInputs = 1;
+    break;
+  default:
+    if (block.readsControlSignal())
+      description.at("readsControlSignal").fail("only a control port block reads a control input");
+    break;
   }
   block.reservePorts(numInputs, numOutputs);
   addPorts(block, PortDirection::Input, numInputs);

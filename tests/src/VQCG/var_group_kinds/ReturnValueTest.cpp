@@ -137,6 +137,15 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                {"name": "y", "type": "Outport", "inputs": ["h"]})"),
                          R"(, "modelReferenceTarget": "Code", "instancesAllowed": 1)"),
                 {true}},
+           // Nor is one that the control port block of an enabled subsystem reads as its control signal.
+           Case{"read by a control port block",
+                embedded(1, subsystemF("function", R"(, "optimizedInterface": true)", kGainOut,
+                                       R"({"name": "c", "type": "SubSystem", "code": "function", "inputs": ["u", "f"],
+               "blocks": [{"name": "x", "type": "Inport"},
+                 {"name": "enable", "type": "EnablePort", "outputs": [], "readsControlSignal": true},
+                 {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+               {"name": "y", "type": "Outport", "inputs": ["c"]})")),
+                {false}},
            // The engine may rule the output out.
            Case{"excluded source",
                 embedded(2, subsystemF("reusable", "", R"({"name": "g", "type": "Gain",
@@ -201,6 +210,26 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
     const TestBuild build(c.model, Phase::VarGroupsMade);
     EXPECT_EQ(returnedOutputs(build), c.returned);
   }
+}
+
+// Only a control port block inside a subsystem has a control input to read, and it reads no lines of its own.
+TEST(CanonicalOutputReturn, OnlyAControlPortBlockOfASubsystemReadsItsControlInput) {
+  const std::pair<std::string_view, std::string_view> refused[] = {
+      {R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [{"name": "u", "type": "Inport"},
+        {"name": "call", "type": "TriggerPort", "outputs": [], "readsControlSignal": true},
+        {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+       "$.blocks[1].readsControlSignal: a control port block of the model's root reads no control input"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"],
+        "readsControlSignal": true}, {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+       "$.blocks[1].readsControlSignal: only a control port block reads a control input"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "c", "type": "SubSystem", "inputs": ["u", "u"],
+        "blocks": [{"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": [],
+          "readsControlSignal": true, "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["x"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+       "$.blocks[1].blocks[1].inputs: a control port block reads its subsystem's control input, not lines of its own"},
+  };
+  for (const auto& [model, complaint] : refused)
+    EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
 }
 
 // A subsystem of a diagram whose code follows a library's mapping names its arguments as the mapping does, and returns
