@@ -127,7 +127,11 @@ private:
     const std::int64_t start = startNode ? startNode->asInteger(-1, std::min(width, kMaxWidth) - 1) : 0;
     if (start == -1)
       return readPartAtUnknownStart(line, *startNode, widthNode, width);
-    return {line.source, start, widthNode ? widthNode->asInteger(1, width - start) : width - start, element};
+    // A part that begins at the bus of the first entry of an array of buses may go on over the entries after it.
+    const std::int64_t entries =
+        element == 0 ? std::clamp<std::int64_t>(line.source->getCompDimsWidth(), 1, kMaxWidth) : 1;
+    const std::int64_t widest = std::max(width - start, entries);
+    return {line.source, start, widthNode ? widthNode->asInteger(1, widest) : width - start, element};
   }
 
   /// A part whose place in its source the engine does not know at compile time: only its width is known, and the

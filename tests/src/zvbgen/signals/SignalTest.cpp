@@ -264,7 +264,8 @@ TEST(CanonicalOutputSources, AreThoseOfTheFunctionThatHoldsTheOutport) {
   EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(nested.block("r/o"), nested.block("r/g"), 0));
 }
 
-// The delay holds two entries of a bus; the Gain reads one element of the first entry, or a part of it.
+// The delay holds two entries of a bus; the Gain reads one element of the first entry, or a part of it, or both
+// entries.
 TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPartOfIt) {
   const struct {
     std::string_view selection;
@@ -272,6 +273,8 @@ TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPa
     bool isPart;
   } kCases[] = {
       {"0", R"(["[0]"])", false},
+      // From the first entry over both, the selection is the whole signal.
+      {R"(0, "width": 2)", R"([""@2])", false},
       {"1", R"(["[0].a"@2])", false},
       {R"(1, "start": 0, "width": 1)", R"(["[0].a"])", true},
       {R"(1, "start": 1, "width": 1)", R"(["[0].a"])", true},
