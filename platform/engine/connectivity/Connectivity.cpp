@@ -335,6 +335,13 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
   }
 }
 
+/// The input of the control port block that reads the signal of `input`, a control input of its subsystem; else null.
+vqPort* controlSignalReader(const vqPort* input) {
+  const SubsystemBlock* subsystem = input->getBlock()->asSubsystem();
+  const VQBlock* portBlock = subsystem ? subsystem->getCtrlPortBlkGivenInputPortIndex(input->getIndex()) : nullptr;
+  return portBlock && portBlock->readsControlSignal() ? portBlock->getInputPort(0) : nullptr;
+}
+
 } // namespace
 
 VqeActSrcs vqeGetActSrcs(const VQBlock* block, int inputPort) {
@@ -426,8 +433,11 @@ void connectPort(vqPort* input, std::vector<VqeActSrc> sources) {
     std::erase(line.getOutputPort()->links.destinations, input);
   forgetDestinationsTo(input);
   forgetSourcesFrom(input);
-  attachPort(input, std::move(sources));
+  attachPort(input, sources);
   forgetDestinationsTo(input);
+  // A control port block that reads its subsystem's control input has the lines of that input, whatever they become.
+  if (vqPort* reader = controlSignalReader(input))
+    connectPort(reader, std::move(sources));
 }
 
 void attachPort(vqPort* input, std::vector<VqeActSrc> sources) {

@@ -150,5 +150,30 @@ TEST(Connectivity, TracesAChainTooLongForRecursion) {
   EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("b0"), 0)), "y:0[0+1]");
 }
 
+// The enable port block reads the signal of its subsystem's enable input also after the model's root has been wrapped
+// into the function of a referenced model, and after a block has been put in front of that input.
+TEST(Connectivity, AControlPortBlockReadsWhatItsSubsystemsControlInputReads) {
+  const TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "e", "type": "Inport"},
+    {"name": "c", "type": "SubSystem", "code": "function", "inputs": ["u", "e"], "blocks": [
+      {"name": "x", "type": "Inport"},
+      {"name": "enable", "type": "EnablePort", "outputs": [], "readsControlSignal": true},
+      {"name": "o", "type": "Outport", "inputs": ["x"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                        Phase::Loaded);
+  VQBlock* enabled = build.block("c");
+  const VQBlock* enable = build.block("c/enable");
+  // Inside the function, the signal comes from the function's second input.
+  EXPECT_EQ(describeRegions(vqeGetBoundedSrcs(enabled, 1)), "In2:0[0+1]");
+  EXPECT_EQ(describeRegions(vqeGetBoundedSrcs(enable, 0)), "In2:0[0+1]");
+  EXPECT_EQ(describeRegions(vqeGetActDsts(build.block("e"), 0)), "c:1[0+1] enable:0[0+1]");
+
+  VQBlock* copy = SyntObjectPool::createUniqueHiddenBlock(VQ_SIGNAL_CONVERSION_BLOCK, enabled->getGraph(), "copy",
+                                                          VQ_SYNT_BLK_REASON_HIDDEN_BUFFER, enabled);
+  VqeCompModelAPI::insertBlockAtIPort(copy, enabled, 1);
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(enabled, 1)), "copy:0[0+1]");
+  EXPECT_EQ(describeRegions(vqeGetActSrcs(enable, 0)), "copy:0[0+1]");
+}
+
 } // namespace
 } // namespace test
