@@ -309,6 +309,18 @@ bool liesInFunctionAround(const VQBlock* layout, const VQBlock* source) {
   return false;
 }
 
+/// Whether `source` lies in a function without arguments that `layout` is outside of. Such a function has no output
+/// argument through which it could write into its caller's memory, so its blocks keep their own.
+bool liesInFunctionWithoutArgumentsAround(const VQBlock* source, const VQBlock* layout) {
+  for (const SubsystemBlock* around = source->getParent(); around && !vquBlockIsInsideSubsystem(layout, around);
+       around = around->getParent()) {
+    if (!around->getGrVirtualBlock() && around->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN &&
+        !around->getOptimizedInterface() && !around->GetIsVequorFunctionBlock())
+      return true;
+  }
+  return false;
+}
+
 /// The memory that an output is written to, traced along the destinations of each layout block in turn. No code writes
 /// a root input, so its data stay in the model's input, where the layout block reads them as any other block does.
 VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
@@ -320,7 +332,9 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
     const auto next = std::ranges::find_if(destinations, [&](const VqeActDst& destination) {
       const VQBlock* layout = destination.getBlock();
       return layout->isMemLayoutBlk() && layout->getGrNumOutputPorts() == 1 && !seen.contains(layout) &&
-             destination.getRegionLen() == region.getSourceWidth() && !liesInFunctionAround(layout, region.getBlock());
+             destination.getRegionLen() == region.getSourceWidth() &&
+             !liesInFunctionAround(layout, region.getBlock()) &&
+             !liesInFunctionWithoutArgumentsAround(region.getBlock(), layout);
     });
     if (next == destinations.end())
       return region;
