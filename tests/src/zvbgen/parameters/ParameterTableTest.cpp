@@ -224,10 +224,12 @@ TEST(ParameterTransitions, OfAForEachSubsystemRepeatForEachIterationAtOffsetsOfI
 }
 
 // The 10000 doubles of k take 80000 bytes in each iteration: 26843 iterations end at byte 2147440000, one more would
-// end past the largest offset a table can have, 2147483647.
+// end past the largest offset a table can have, 2147483647. So would the 10000 doubles of an exported workspace
+// variable laid out after them, which no block owns.
 TEST(ParameterTransitions, ThatEndPastTheLargestOffsetRefuseTheParameterThatPassesIt) {
-  const auto modelOf = [](int iterations) {
-    return fmt::format(R"("settings": {{"simulationMode": "External"}},
+  const auto modelOf = [](int iterations, bool withExported = false) {
+    return fmt::format(
+        R"("settings": {{"simulationMode": "External"}}{1},
       "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [{0}]}}]}},
         {{"name": "each", "type": "SubSystem", "code": "reusable", "inputs": ["u"],
          "forEach": {{"iterations": {0}, "partitionedInputs": [0]}}, "outputs": [{{"dims": [{0}]}}], "blocks": [
@@ -236,8 +238,13 @@ TEST(ParameterTransitions, ThatEndPastTheLargestOffsetRefuseTheParameterThatPass
             "parameters": {{"Gain": {{"value": 2, "dims": [10000]}}}}}},
            {{"name": "t", "type": "Terminator", "inputs": ["k"]}},
            {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
-        {{"name": "out", "type": "Outport", "inputs": ["each"]}}])",
-                       iterations);
+        {{"name": "out", "type": "Outport", "inputs": ["each"]}}{2}])",
+        iterations,
+        withExported ? R"(, "workspace": {"E": {"value": 2, "dims": [10000], "storageClass": "ExportedGlobal"}})" : "",
+        withExported ? R"(, {"name": "v", "type": "Inport"},
+        {"name": "ge", "type": "Gain", "inputs": ["v"], "outputs": [{"dims": [10000]}],
+         "parameters": {"Gain": {"variable": "E"}}}, {"name": "te", "type": "Terminator", "inputs": ["ge"]})"
+                     : "");
   };
 
   const TestBuild fits(modelOf(26843), Phase::ParametersCollected);
@@ -250,6 +257,10 @@ TEST(ParameterTransitions, ThatEndPastTheLargestOffsetRefuseTheParameterThatPass
   const Refusal refusal = refusalOf(modelOf(26844), Phase::ParametersCollected);
   EXPECT_EQ(refusal.id, "Vequor:Engine:InvalidParameterSize");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("2147483647", "Gain", "m/each/k"));
+
+  const Refusal ofWorkspace = refusalOf(modelOf(26843, /*withExported=*/true), Phase::ParametersCollected);
+  EXPECT_EQ(ofWorkspace.id, "Vequor:Engine:InvalidParameterSize");
+  EXPECT_THAT(ofWorkspace.arguments, testing::ElementsAre("2147483647", "E", ""));
 }
 
 /// A host's map of one section with the entries (element, offset in the transition).
