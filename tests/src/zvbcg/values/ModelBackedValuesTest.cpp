@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view kTypes = R"(
   "types": [{"name": "P", "kind": "Struct", "elements": [{"name": "a", "type": "int16"}, {"name": "b", "type": "double"}]},
+            {"name": "Pair", "kind": "Struct", "elements": [{"name": "n", "type": "int16"}, {"name": "v", "type": "double", "dims": [2]}]},
             {"name": "Text", "kind": "String", "maxLength": 3},
             {"name": "Tagged", "kind": "Bus", "elements": [{"name": "label", "type": "Text"}, {"name": "x", "type": "double"}]}],
   "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])";
@@ -132,6 +133,27 @@ TEST(ModelBackedValues, AComplexNumberLoweredToAStructureReadsItsPartsOneAfterTh
   auto* direct = CG::StructValueVQ::cast(factory.createDirectValuePtrWithStorageType(VQ_DOUBLE, data, lowered));
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(CG::toString(direct->fieldReference(1).get()), "-2");
+}
+
+// A field that is itself a matrix reads its elements from the field's own data, one element size after the other.
+TEST(ModelBackedValues, AMatrixFieldReadsItsElementsFromItsOwnData) {
+  Values values;
+  const DTypeId id = values.table->find("Pair");
+  const VQTypeSys::StructElement& v = DtGetDataTypeElement(values.table, id, 1);
+  std::vector<std::byte> data(DtGetDataTypeSize(values.table, id));
+  const double vValue[2] = {-1.5, 6};
+  std::memcpy(data.data() + v.offset, vValue, sizeof vValue);
+
+  CG::StructType* type = values.types.structType(
+      {{"n", values.types.integerType(16, true)}, {"v", values.matrix(values.types.doubleType(), {2})}}, "Pair");
+  const CG::ValueFactoryVQ factory(values.table, values.ctx, true);
+  auto* value = CG::StructValueVQ::cast(factory.structValueVQPtr(type, id, data.data()));
+  const CG::ValueRef field = value->fieldReference(1);
+  auto* elements = CG::StaticMatrixValueVQ::cast(field.get());
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->data(), static_cast<const void*>(data.data() + v.offset));
+  EXPECT_EQ(CG::toString(elements->elementReference(0).get()), "-1.5");
+  EXPECT_EQ(CG::toString(elements->elementReference(1).get()), "6");
 }
 
 TEST(ModelBackedValues, AFieldThatMatchesNoElementFailsOnlyWhenItIsAskedFor) {
