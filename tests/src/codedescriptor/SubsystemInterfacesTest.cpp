@@ -211,7 +211,8 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
 
 // `f` lays the outputs of `a`, `s` and `p` out in its own outputs, `a`'s after the element of `twice` and the others at
 // the start, and each of their ports is described within `f`'s variable: numbers as the elements of the wider array
-// from where they lie, a bus as the whole array of buses, as it has no element of its own type to name.
+// from where they lie, a bus as the whole array of buses, as it has no element of its own type to name. `r`'s inport,
+// fed by `a`, lies where `a`'s output does.
 constexpr std::string_view kLaidOutInTheCaller = R"({settings}
     "types": [{{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}}],
     "dimensionSymbols": {{"N": 2}},
@@ -243,6 +244,12 @@ constexpr std::string_view kLaidOutInTheCaller = R"({settings}
          "outputs": [{{"dims": [2]}}]}},
         {{"name": "buses", "type": "Concatenate", "memoryLayout": true, "inputs": ["p", "bus"],
          "outputs": [{{"type": "Pair", "dims": [2]}}]}},
+        {{"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["a"], "outputs": [{{"dims": [2]{narrow}}}],
+         "blocks": [
+          {{"name": "in", "type": "Inport", "outputs": [{{"dims": [2]{narrow}}}]}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [2]{narrow}}}]}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "rt", "type": "Terminator", "inputs": ["r"]}},
         {{"name": "out", "type": "Outport", "inputs": ["wide"]}},
         {{"name": "out2", "type": "Outport", "inputs": ["pair"]}},
         {{"name": "out3", "type": "Outport", "inputs": ["buses"]}}]}},
@@ -265,6 +272,12 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWher
     EXPECT_EQ(element.at("offset"), offset);
     EXPECT_EQ(element.at("baseRegion").at("identifier"), base);
   }
+
+  // `r` reads `a`'s output where it lies in `f`'s.
+  const json& read = findSubsystem(descriptor, "m/f/r").at("inports").at(0).at("implementation");
+  EXPECT_EQ(read.at("kind"), "ArrayExpression");
+  EXPECT_EQ(read.at("offset"), 1);
+  EXPECT_EQ(read.at("baseRegion").at("ref"), "Variable rtb_wide");
 
   const json& bus = findSubsystem(descriptor, "m/f/p").at("outports").at(0);
   EXPECT_EQ(bus.at("type").at("ref"), "Struct Pair");
