@@ -13,6 +13,22 @@ namespace test {
 namespace {
 
 // Three iterations, each taking one row of a 3x2 gain.
+/// What the code computes for parameter K of the For Each subsystem at `path`: the whole value and its slice, each
+/// empty where the code computes none, and the type of the slice.
+struct Computations {
+  std::string whole;
+  std::string slice;
+  std::string sliceType;
+};
+
+Computations computationsOfK(const TestBuild& build, std::string_view path) {
+  const ForEachInfo::Partition& partition =
+      VQImplicitIterSSUtil::getForEachInfo(build.subsystem(path)).parameters.at("K");
+  const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
+  const auto code = [&](const auto* var) { return functions.contains(var) ? CG::toString(functions.at(var)) : ""; };
+  return {code(partition.wholeVar), code(partition.sliceVar), CG::toString(partition.sliceVar->type())};
+}
+
 constexpr std::string_view kRowPerIteration = R"("blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
     {"name": "rows", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{"dims": [6]}],
@@ -103,13 +119,10 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
   };
   for (const auto& [forEach, value, sliceType, slice] : cases) {
     const TestBuild build(forEachOf(forEach, value), Phase::VarGroupsMade);
-    const ForEachInfo::Partition& partition =
-        VQImplicitIterSSUtil::getForEachInfo(build.subsystem("each")).parameters.at("K");
-    EXPECT_EQ(CG::toString(partition.sliceVar->type()), sliceType) << forEach;
-    const auto& functions = build.model()->getZVBContext()->getBlkPrmVarToFcnTable();
-    ASSERT_TRUE(functions.contains(partition.wholeVar)) << forEach;
-    ASSERT_TRUE(functions.contains(partition.sliceVar)) << forEach;
-    EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)), testing::HasSubstr(slice)) << forEach;
+    const Computations computed = computationsOfK(build, "each");
+    EXPECT_EQ(computed.sliceType, sliceType) << forEach;
+    EXPECT_FALSE(computed.whole.empty()) << forEach;
+    EXPECT_THAT(computed.slice, testing::HasSubstr(slice)) << forEach;
   }
 
   // An expression that reads a variable that the code has no parameter for is computed where the workspace is; one
@@ -119,13 +132,11 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
   for (const auto& [tuning, isComputed] : {std::pair("Inlined", false), std::pair("AllTunable", true)}) {
     const TestBuild workspace(fmt::format(R"("settings": {{"parameterTuning": "{}"}}, {})", tuning, reading),
                               Phase::VarGroupsMade);
-    const ForEachInfo::Partition& partition =
-        VQImplicitIterSSUtil::getForEachInfo(workspace.subsystem("each")).parameters.at("K");
-    const auto& functions = workspace.model()->getZVBContext()->getBlkPrmVarToFcnTable();
-    EXPECT_EQ(functions.contains(partition.wholeVar), isComputed) << tuning;
-    EXPECT_EQ(functions.contains(partition.sliceVar), isComputed) << tuning;
+    const Computations computed = computationsOfK(workspace, "each");
+    EXPECT_EQ(!computed.whole.empty(), isComputed) << tuning;
+    EXPECT_EQ(!computed.slice.empty(), isComputed) << tuning;
     if (isComputed)
-      EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("= W;"));
+      EXPECT_THAT(computed.whole, testing::HasSubstr("= W;"));
   }
 
   // Nor has the code a variable for the parameter of an enclosing mask that is no argument of a function; that of a
@@ -149,15 +160,12 @@ TEST(ForEachMaskParameters, EachIterationTakesItsSliceOfTheValue) {
       {{"name": "out", "type": "Outport", "inputs": ["outer"]}}])",
                                        code),
                            Phase::VarGroupsMade);
-    const ForEachInfo::Partition& partition =
-        VQImplicitIterSSUtil::getForEachInfo(masked.subsystem("outer/each")).parameters.at("K");
-    const auto& functions = masked.model()->getZVBContext()->getBlkPrmVarToFcnTable();
-    EXPECT_EQ(functions.contains(partition.wholeVar), isComputed) << code;
-    EXPECT_EQ(functions.contains(partition.sliceVar), isComputed) << code;
+    const Computations computed = computationsOfK(masked, "outer/each");
+    EXPECT_EQ(!computed.whole.empty(), isComputed) << code;
+    EXPECT_EQ(!computed.slice.empty(), isComputed) << code;
     if (isComputed) {
-      EXPECT_THAT(CG::toString(functions.at(partition.wholeVar)), testing::HasSubstr("= rtp_A;"));
-      EXPECT_THAT(CG::toString(functions.at(partition.sliceVar)),
-                  testing::HasSubstr("group_K[(0 .. 1) + (ForEach_itr * 2)]"));
+      EXPECT_THAT(computed.whole, testing::HasSubstr("= rtp_A;"));
+      EXPECT_THAT(computed.slice, testing::HasSubstr("group_K[(0 .. 1) + (ForEach_itr * 2)]"));
     }
   }
 }
