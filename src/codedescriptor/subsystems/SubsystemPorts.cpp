@@ -8,6 +8,7 @@
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -114,13 +115,21 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
   return var == rootVar ? outports.front() : nullptr;
 }
 
-/// Where a source lies in the output argument of the outermost function that lays it out there; 0 for a source that
-/// lies in no such argument, whose variable it then starts.
-int startInCanonicalOutput(const VqeActSrc& source) {
-  const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
-  const std::optional<ZVB::CanOutputRegion> region =
-      owner.node ? ZVB::findCanOutput(source.getOutputPort(), owner.node->getCompInfo()) : std::nullopt;
-  return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
+/// Where a source lies in the wider variable that holds it: in the output argument of the outermost function that lays
+/// it out there, else in the buffer of the memory-layout block that the engine writes it into; 0 for a source that
+/// starts its variable.
+int startInWiderVariable(const VqeActSrc& source) {
+  const vqPort* output = source.getOutputPort();
+  if (const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
+      owner.node) {
+    const std::optional<ZVB::CanOutputRegion> region = ZVB::findCanOutput(output, owner.node->getCompInfo());
+    return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
+  }
+  const vqBlockIOBuffer* buffer = source.getBlock()->getCompBd()->blockIO.find(output);
+  return buffer && buffer->port != output
+             ? vq::narrowSize(
+                   VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl())
+             : 0;
 }
 
 } // namespace
@@ -315,7 +324,7 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
   VQ_ASSERT(varMatType->numElements().isKnown());
   VQ_ASSERT_MSG(!blockMatType || blockMatType->isKnownSize(), "blockMatType->numElements().isKnown()");
   const std::int64_t portWidth = blockMatType ? blockMatType->numElements().value() : 1;
-  return varMatType->numElements().value() > portWidth ? std::optional(startInCanonicalOutput(source)) : std::nullopt;
+  return varMatType->numElements().value() > portWidth ? std::optional(startInWiderVariable(source)) : std::nullopt;
 }
 
 DataImplementationPtr ZVBSubsystemInterfaceBuilder::getCollectionImplementation(const Port& port,

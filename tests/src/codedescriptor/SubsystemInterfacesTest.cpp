@@ -640,6 +640,30 @@ TEST(SubsystemInterfaces, APortFedByARootInputThatALayoutBlockReadsIsTheInput) {
   EXPECT_EQ(descriptor.at("inports").at(0).at("implementation").at("baseRegion").at("identifier"), "m_U");
 }
 
+// An output that the engine writes into the buffer of a layout block around no function is read there by a subsystem:
+// `g` lies after the two elements of `twice` in `wide`.
+TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhereItLiesThere) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2], "inLayoutMemory": true}]},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2], "inLayoutMemory": true}]},
+      {"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "g"], "outputs": [{"dims": [4]}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["g"], "outputs": [{"dims": [2]}], "blocks": [
+         {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["wide"]},
+      {"name": "y2", "type": "Outport", "inputs": ["r"]}
+    ])"))
+                              .descriptor();
+  const json& read = findSubsystem(descriptor, "m/r").at("inports").at(0).at("implementation");
+  EXPECT_EQ(read.at("kind"), "ArrayExpression");
+  EXPECT_EQ(read.at("offset"), 2);
+  EXPECT_EQ(read.at("type").at("ref"), "Matrix real_T[2]");
+  EXPECT_EQ(read.at("baseRegion").at("identifier"), "rtb_wide");
+}
+
 // A reusable function takes the ports as arguments: the caller passes the port data.
 TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const TestBuild build(example("cruise"));
