@@ -17,9 +17,25 @@ bool needsBuffer(const vqPort& output) {
          output.getDataType() != VQ_FCN_CALL && output.getDataType() != VQ_ACTION;
 }
 
+/// Whether the function around `output` writes it through an output argument that the caller points into the buffer of
+/// a memory-layout block outside the function.
+bool liesInCallersLayoutMemory(const vqPort& output) {
+  if (!output.isCanonicalOutput())
+    return false;
+  const VQBlock* block = output.getBlock();
+  const SubsystemBlock* function = gcg_BlockParentNode(block)->getCanIOParent()->getSubsystemBlock();
+  const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, output.getIndex());
+  return function && memory.getOutputPort() != &output && !vquBlockIsInsideSubsystem(memory.getBlock(), function);
+}
+
+/// Whether the engine writes an output straight into the buffer of a memory-layout block that lays it out.
+bool isInLayoutBuffer(const vqPort& output) {
+  return output.isInLayoutMemory() || liesInCallersLayoutMemory(output);
+}
+
 /// An output that is written into the buffer of the memory-layout block that lays it out has none of its own.
 bool needsBufferOfItsOwn(const vqPort& output) {
-  return needsBuffer(output) && !output.isInLayoutMemory();
+  return needsBuffer(output) && !isInLayoutBuffer(output);
 }
 
 /// The lowest system that holds an output and everything it feeds.
@@ -163,7 +179,7 @@ void assignBlockIOBuffers(VQCompBD* cbd) {
   for (const bdCompInfo* system : vqCGSysList(cbd))
     for (const VQBlock* block : system->getBlocks())
       for (vqPort* output : block->outputPorts())
-        if (needsBuffer(*output) && output->isInLayoutMemory())
+        if (needsBuffer(*output) && isInLayoutBuffer(*output))
           output->setBufferIndex(VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(block, output->getIndex())
                                      .getOutputPort()
                                      ->getBufferIndex());

@@ -139,17 +139,19 @@ TEST(Connectivity, ARootInputKeepsItsOwnMemoryBesideALayoutBlock) {
 }
 
 // A function without arguments has no output argument to write its caller's memory through, so a block inside it keeps
-// its own output beside a layout block of the caller; a reusable function is handed that part of the caller's buffer.
+// its own output beside a layout block of the caller; a reusable function, or one with an interface of arguments, is
+// handed that part of the caller's buffer.
 TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgument) {
   constexpr std::string_view kModel = R"("blocks": [
     {{"name": "u", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": "{}", "inputs": ["u"], "blocks": [
+    {{"name": "f", "type": "SubSystem", "code": {}, "inputs": ["u"], "blocks": [
       {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
       {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
     {{"name": "h", "type": "Gain", "inputs": ["u"]}},
     {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{{"dims": [2]}}]}},
     {{"name": "y", "type": "Outport", "inputs": ["cat"]}}])";
-  for (const auto& [code, memory] : {std::pair{"function", "g:0[0+1]"}, std::pair{"reusable", "cat:0[1+1]"}}) {
+  for (const auto& [code, memory] : {std::pair{R"("function")", "g:0[0+1]"}, std::pair{R"("reusable")", "cat:0[1+1]"},
+                                     std::pair{R"("function", "optimizedInterface": true)", "cat:0[1+1]"}}) {
     SCOPED_TRACE(code);
     const TestBuild build(fmt::format(kModel, code), Phase::Loaded);
     EXPECT_EQ(describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block("f/g"), 0)}),

@@ -202,6 +202,47 @@ TEST(CanonicalArguments, AnOutputThatTheCallerTakesAsItsOwnIsTheCallersArgumentI
   EXPECT_EQ(ZVBCG::getVarInfo(global).varType, ZVBCG::ZVB_CG_LOCAL_BLOCKIO_VAR);
 }
 
+// The model lays the output of `f` out after `h` in `cat`. A function with output arguments writes it there through its
+// argument, so `g` has no buffer of its own: the call hands element 1 of `cat`'s variable, and the records and the
+// descriptor name that variable.
+TEST(CanonicalArguments, AnOutputThatTheCallerLaysOutInAWiderVariableIsPassedAsThatPartOfIt) {
+  constexpr std::string_view kModel = R"("features": {{"ZVBCGCodeInfoSubsystemInterface": 1}}, "blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "f", "type": "SubSystem", "code": {}, "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+    {{"name": "h", "type": "Gain", "inputs": ["u"]}},
+    {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{{"dims": [2]}}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["cat"]}}])";
+  for (const std::string_view code : {R"("reusable")", R"("function", "optimizedInterface": true)"}) {
+    SCOPED_TRACE(code);
+    TestBuild build(fmt::format(kModel, code));
+    const vqPort* wide = build.block("cat")->getOutputPort(0);
+    EXPECT_EQ(const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block("f/g")->getOutputPort(0))->port, wide);
+
+    const CG::Var* wideVar = ZVBCG::getBlockOutputPortModelVar(build.block("cat"), 0, VQCG::ExprOutputVarOpt::Allow);
+    const CG::Var* argument = ZVBCG::getSubsystemCanonicalOutputVar(build.block("f"), 0, /*useGlobalScope=*/false);
+    ASSERT_NE(argument, nullptr);
+    EXPECT_EQ(nameOf(argument), "rtb_cat");
+    EXPECT_EQ(CG::toString(argument->type()), "real_T");
+    const auto* part =
+        dynamic_cast<const ZVBCG::OutputConnector*>(build.model()->getZVBContext()->getDataConnector(argument));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getSrcVar(), wideVar);
+    EXPECT_EQ(std::pair(part->start, part->width), std::pair(1, 1));
+
+    // The local block outputs of the model are those of `h` and `cat` alone.
+    const Record& output =
+        build.records().find("System", "Name", "<Root>/f").child("Interface").child("CanonicalOutputArgDef");
+    EXPECT_EQ(output["SignalSrc"], "[L1]");
+    EXPECT_EQ(output["SignalOffset"], "[1]");
+    const nlohmann::json subsystems = build.descriptor().at("subsystems");
+    const auto f = std::ranges::find_if(subsystems, [](const nlohmann::json& s) { return s.at("blockPath") == "m/f"; });
+    ASSERT_NE(f, subsystems.end());
+    EXPECT_EQ(f->at("outports").at(0).at("implementation").at("identifier"), "rtb_cat");
+  }
+}
+
 TEST(CallSiteInfo, TheHeaderDescribesTheCallAndTheArgumentsFollowInTheirOrder) {
   const TestBuild build(kModel, Phase::VarGroupsMade);
   const VqCallGraphNode* f1 = gcg_SubsystemNode(build.block("f1"));
