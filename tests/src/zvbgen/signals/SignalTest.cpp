@@ -297,19 +297,30 @@ TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPa
 }
 
 // Inside the reusable function, k reads an element of the bus that the function returns through its first output
-// argument, so it reads that element of the argument.
-TEST(Signal, ReadsAnElementOfABusThatItsFunctionWritesToAnOutputArgumentThere) {
-  const TestBuild build(R"("types": [{"name": "Pair", "kind": "Bus",
+// argument, so it reads that element of the argument. `both` reads both entries of the array of buses that the third
+// argument returns, from the bus of the first entry on.
+constexpr std::string_view kBusesInOutputArguments = R"("types": [{"name": "Pair", "kind": "Bus",
       "elements": [{"name": "a", "type": "double", "dims": [2]}, {"name": "b", "type": "int8"}]}],
     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "Pair"}]},
-      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"type": "Pair"}, {"dims": [2]}],
+      {"name": "v", "type": "Inport", "outputs": [{"type": "Pair", "dims": [2]}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u", "v"],
+       "outputs": [{"type": "Pair"}, {"dims": [2]}, {"type": "Pair", "dims": [2]}],
        "blocks": [{"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+        {"name": "in2", "type": "Inport", "outputs": [{"type": "Pair", "dims": [2]}]},
         {"name": "d", "type": "UnitDelay", "inputs": ["in"], "outputs": [{"type": "Pair"}]},
         {"name": "k", "type": "Gain", "inputs": [{"block": "d", "busElement": 1}], "outputs": [{"dims": [2]}]},
-        {"name": "o", "type": "Outport", "inputs": ["d"]}, {"name": "o2", "type": "Outport", "inputs": ["k"]}]},
+        {"name": "d2", "type": "UnitDelay", "inputs": ["in2"], "outputs": [{"type": "Pair", "dims": [2]}]},
+        {"name": "both", "type": "SignalConversion", "inputs": [{"block": "d2", "busElement": 0, "width": 2}],
+         "outputs": [{"type": "Pair", "dims": [2]}]},
+        {"name": "end", "type": "Terminator", "inputs": ["both"]},
+        {"name": "o", "type": "Outport", "inputs": ["d"]}, {"name": "o2", "type": "Outport", "inputs": ["k"]},
+        {"name": "o3", "type": "Outport", "inputs": ["d2"]}]},
       {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
-      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}])",
-                        Phase::VarGroupsMade);
+      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]},
+      {"name": "y3", "type": "Outport", "inputs": [{"block": "f", "port": 2}]}])";
+
+TEST(Signal, ReadsAnElementOfABusThatItsFunctionWritesToAnOutputArgumentThere) {
+  const TestBuild build(kBusesInOutputArguments, Phase::VarGroupsMade);
   const VQCG::SourceSignal element(build.block("f/k"), 0);
   EXPECT_EQ(element.toSignalStr(), "[y0@2]");
   EXPECT_EQ(element.toOffsetStr(), "[0:1]");
@@ -318,6 +329,29 @@ TEST(Signal, ReadsAnElementOfABusThatItsFunctionWritesToAnOutputArgumentThere) {
   EXPECT_EQ(CG::toString(build.model()->getZVBTypeContext()->getCGTypeForIndex(
                 std::stoi(typeIndex.substr(1, typeIndex.find('@') - 1)))),
             "real_T[2]");
+
+  // A part that goes on past the bus of the first entry selects no element: it is the whole argument.
+  const VQCG::SourceSignal both(build.block("f/both"), 0);
+  EXPECT_EQ(both.toSignalStr(), "[y2@2]");
+  EXPECT_EQ(both.toOffsetStr(), "[0:1]");
+  EXPECT_EQ(both.toBusSelElOffsetStr(), R"([""@2])");
+  EXPECT_EQ(both.toBusSelElCGTypeIdStr(), "[-1@2]");
+  EXPECT_FALSE(both.isBusSelElOffsetPresent());
+}
+
+// Unless the index is lowered, the same part names the bus of the first entry, as the engine gives it.
+TEST(Signal, ReadsTheFirstEntryOfAnArgumentWhereTheBusSelectionIndexIsTakenAsGiven) {
+  const TestBuild build(std::string(R"("features": {"VQCGAdjustBusselectionIndex": 0}, )") +
+                            std::string(kBusesInOutputArguments),
+                        Phase::VarGroupsMade);
+  const VQCG::SourceSignal both(build.block("f/both"), 0);
+  EXPECT_EQ(both.toSignalStr(), "[y2@2]");
+  EXPECT_EQ(both.toBusSelElOffsetStr(), R"(["[0]"@2])");
+  EXPECT_TRUE(both.isBusSelElOffsetPresent());
+  const std::string typeIndex = both.toBusSelElCGTypeIdStr();
+  EXPECT_EQ(CG::toString(build.model()->getZVBTypeContext()->getCGTypeForIndex(
+                std::stoi(typeIndex.substr(1, typeIndex.find('@') - 1)))),
+            "Pair");
 }
 
 // A Ground block whose type the engine left unsettled is no variable: an argument that it feeds takes the type of the
