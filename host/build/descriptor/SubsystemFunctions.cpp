@@ -53,9 +53,9 @@ public:
 private:
   CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
     CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
-    if (ZVBCG::VqFcnFpcFacadeImpl::takesInstanceArgument(functions_.ownerBlock)) {
-      // The prototype of the library's code begins with the instance, which the shared code runs in. The engine
-      // knows it only by its template token; the code-generation model names its type and variable.
+    if (takesInstanceArgument()) {
+      // The prototype begins with the instance that the code runs in. The engine knows it only by its
+      // template token; the code-generation model names its type and variable.
       CG::Var* instance = function.createInput(types_.pointerType(types_.voidType()), "%<::tBlkStruct>");
       ZVBCG::zvbCreateVarTag(instance, ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
     }
@@ -72,6 +72,13 @@ private:
     for (const auto& [data, argument] : std::exchange(pendingModelArguments_, {}))
       modelArguments_[{created, data}] = argument;
     return created;
+  }
+
+  /// The functions of a system that reaches its data through the instance of the model take that instance, and so do
+  /// those whose prototype follows the library's code.
+  bool takesInstanceArgument() const {
+    return functions_.getSetup().isMultiInstance ||
+           ZVBCG::VqFcnFpcFacadeImpl::takesInstanceArgument(functions_.ownerBlock);
   }
 
   static CG::Type* getSignalType(const vqPort* output, std::int64_t busElement) {

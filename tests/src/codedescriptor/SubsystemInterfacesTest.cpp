@@ -396,6 +396,7 @@ TEST(SubsystemInterfaces, APortFedByARootArgumentIsTheArgumentsVariable) {
 // In a referenced model the model's ports and parameter arguments are arguments of the model's function, which a
 // function without arguments of its own takes in turn. The interface shows each as the model's variable of the
 // argument's name, an output behind its pointer; the first function that takes one gives the variable to the others.
+// The model's instance, where a function takes it, is none of these.
 TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   constexpr std::string_view kGainBy = R"([
     {"name": "x", "type": "Inport"},
@@ -484,6 +485,25 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
       TestBuild(model + R"(, "irContext": {"remapModelReferenceArguments": false})").descriptor(), "m/ctl");
   EXPECT_EQ(kept.at("inports").at(0).at("implementation").at("elementIdentifier"), "u");
   EXPECT_EQ(kept.at("outports").at(0).at("implementation").at("elementIdentifier"), "out");
+
+  // Where the functions of non-inlined systems reach their data through the model's instance, they take it first: a
+  // pointer to the opaque instance structure under the instance's name, which stands for none of the model's
+  // arguments, so the ports stay the model's variables.
+  std::string withInstance =
+      model + R"(, "codeGenModel": {"simulationStructType": "BlkStruct", "simulationStructName": "S"})";
+  withInstance.replace(withInstance.find(single), single.size(),
+                       R"("instancesAllowed": 1, "nonInlinedSystemsUseRealTimeModel": true)");
+  const json instanced = findSubsystem(TestBuild(withInstance).descriptor(), "m/ctl");
+  const json& taken = instanced.at("outputFunctions").at(0).at("prototype").at("arguments");
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken.at(0),
+            json::parse(R"({"kind": "Argument", "name": "S", "ioType": 2, "type": {"ref": "Pointer BlkStruct"}})"));
+  EXPECT_EQ(taken.at(1).at("name"), "rtu_u");
+  EXPECT_EQ(instanced.at("inports").at(0).at("implementation").at("identifier"), "rtu_u");
+  EXPECT_EQ(instanced.at("inports").at(0).at("implementation").at("owner"), "m");
+  EXPECT_EQ(instanced.at("outports").at(0).at("implementation").at("kind"), "PointerVariable");
+  EXPECT_EQ(instanced.at("outports").at(0).at("implementation").at("identifier"), "rty_out");
+  EXPECT_EQ(instanced.at("parameters").at(0).at("implementation").at("identifier"), "rtp_Ki");
 }
 
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
