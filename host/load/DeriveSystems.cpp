@@ -1,6 +1,7 @@
 // Makes the systems of a connected model: the hidden subsystems that the engine adds, the call graph, and what keeps a
 // system from sharing its code.
 
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/data/DataPlacement.h"
 #include "engine/blocks/data/DataStores.h"
@@ -18,6 +19,7 @@
 #include "load/LoadSteps.h"
 #include "load/ParameterLinks.h"
 #include "support/Sizes.h"
+#include "support/Switch.h"
 
 #include <boost/algorithm/string/trim.hpp>
 #include <fmt/format.h>
@@ -323,6 +325,32 @@ void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
   checkLength("inputsFeedDerivatives", cbd.getCompRoot()->getNumDataInputPorts());
 }
 
+/// A root port that the IR context keeps no flattened variable of is described by a variable that the code descriptor
+/// makes for it. Where the code or the descriptor is made from that variable itself, the model contradicts itself.
+void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block) {
+  const Node key = reader.descriptionOf(block).at("noContextFlatVariable");
+  const bool isInport = IS_ROOT_INPORT_BLOCK(&block);
+  if (!isInport && !IS_ROOT_OUTPORT_BLOCK(&block))
+    key.fail("only a root Inport or Outport has a variable of the IR context");
+  if (isInport && !vqeGetActDsts(&block, 0).empty())
+    key.fail("the code that reads a root Inport is made from its variable in the IR context");
+  if (block.getGrBlockDiagram()->getZVBIOPassedAs() != RootIOPassing::IndividualArguments)
+    key.fail("a root port that is no individual argument is described through its variable in the IR context");
+  if (GetCoderDIForSignal(&block, 0)->isStorageClassSpecified())
+    key.fail("a root port of a storage class of its own is described through its variable in the IR context");
+  for (const VqeActSrc& source : isInport ? VqeActSrcs() : vqeGetActSrcs(&block, 0))
+    if (GetCoderDIForSignal(source.getBlock(), source.getPort())->isStorageClassSpecified())
+      key.fail("the output of a storage class of its own that feeds a root Outport describes it through the Outport's "
+               "variable in the IR context");
+  const auto isSet = [](vq::Switch::Kind kind, std::string_view name, int least) {
+    return vq::Switch::find(kind, name)->value() >= least;
+  };
+  if (isSet(vq::Switch::Kind::Feature, "VQCGCriticalSection", 1) &&
+      (isSet(vq::Switch::Kind::TestingHook, "CriticalSectionTestingHook", 1) ||
+       isSet(vq::Switch::Kind::Feature, "ModelElementUseRefAccessFunction", 1)))
+    key.fail("the analysis of critical sections needs the variable in the IR context of every root port");
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -337,6 +365,8 @@ void deriveSystems(Reader& reader) {
       reader.descriptionOf(*block)
           .at("carriesDataTransfer")
           .fail("only a root Inport or Outport carries its data between tasks");
+    if (block->hasNoContextFlatVar())
+      checkPortWithoutContextVariable(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

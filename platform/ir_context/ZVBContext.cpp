@@ -196,6 +196,26 @@ RootPortVars ZVBContext::getRootPortVars(const VQBlock* port) const {
   return found == rootPortVars_.end() ? RootPortVars() : found->second;
 }
 
+CG::Var* ZVBContext::getHandedOutFlatVar(const VQBlock* port) const {
+  return port->hasNoContextFlatVar() ? nullptr : getRootPortVars(port).flatVar;
+}
+
+std::vector<std::string> ZVBContext::getRootPortNames(const std::vector<const VQBlock*>& ports) const {
+  std::vector<std::string> names;
+  names.reserve(ports.size());
+  for (const VQBlock* port : ports)
+    names.push_back(rootPortVars_.at(port).flatVar->name());
+  return names;
+}
+
+std::vector<std::string> ZVBContext::getRootInportNames() const {
+  return getRootPortNames(getRootInportBlocks());
+}
+
+std::vector<std::string> ZVBContext::getRootOutportNames() const {
+  return getRootPortNames(getRootOutportBlocks());
+}
+
 CG::Var* ZVBContext::getRootInputVar(int index) const {
   return getRootPortVars(bd_->getCompBd()->getExternalInportBlock(index)).var;
 }

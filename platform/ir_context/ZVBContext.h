@@ -219,8 +219,13 @@ public:
   CG::Var* getRootInputVar(int index) const;
   CG::Var* getRootOutputVar(int index) const;
   CG::Var* getVarForRootInport(const VQBlock* inport) const { return getRootPortVars(inport).var; }
-  CG::Var* getFlattenedVarForRootInport(const VQBlock* inport) const { return getRootPortVars(inport).flatVar; }
-  CG::Var* getFlattenedVarForRootOutport(const VQBlock* outport) const { return getRootPortVars(outport).flatVar; }
+  /// Null for a port whose flattened variable the context keeps to itself.
+  CG::Var* getFlattenedVarForRootInport(const VQBlock* inport) const { return getHandedOutFlatVar(inport); }
+  CG::Var* getFlattenedVarForRootOutport(const VQBlock* outport) const { return getHandedOutFlatVar(outport); }
+  /// By port index, the identifier of each root port's variable in the code, also where the context keeps the
+  /// variable to itself.
+  std::vector<std::string> getRootInportNames() const;
+  std::vector<std::string> getRootOutportNames() const;
   void setRootPortVars(const VQBlock* port, RootPortVars vars) { rootPortVars_[port] = vars; }
   /// Pairs of a root outport's variable and a block output that feeds it.
   const VarPairs& getRootOutportFeeders() const { return rootOutportFeeders_; }
@@ -285,6 +290,8 @@ private:
     vq::Owned<ZVBCGVarContainer> adapter;
   };
   RootPortVars getRootPortVars(const VQBlock* port) const;
+  CG::Var* getHandedOutFlatVar(const VQBlock* port) const;
+  std::vector<std::string> getRootPortNames(const std::vector<const VQBlock*>& ports) const;
 
   const VQRootBD* bd_;
   vq::Owned<CG::Ctx> irContext_;

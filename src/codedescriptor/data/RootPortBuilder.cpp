@@ -105,11 +105,10 @@ DataInterfaceFields RootPortBuilder::describeRootPort(const VQBlock* block) cons
   return fields;
 }
 
-RootPortBuilder::RootPort RootPortBuilder::makeRootPort(const VQBlock* block, int blockIndex,
-                                                        const CG::Var* flatVar) const {
+RootPortBuilder::RootPort RootPortBuilder::makeRootPort(const VQBlock* block, int blockIndex, const CG::Var* flatVar,
+                                                        const std::string& name) const {
   const CG::Var* unflatVar =
-      cg_var_create(context_.getRootIONonFlatVarScope(), getUnflatPortType(getPortBlockSignal(block)),
-                    flatVar ? flatVar->name() : block->getName());
+      cg_var_create(context_.getRootIONonFlatVarScope(), getUnflatPortType(getPortBlockSignal(block)), name);
   return {block, blockIndex, {unflatVar, flatVar}};
 }
 

@@ -45,7 +45,9 @@ protected:
   static Outcome described(ZVB_CORE::TypedRegionPtr region) { return {Outcome::Described, std::move(region)}; }
 
   DataInterfaceFields describeRootPort(const VQBlock* block) const;
-  RootPort makeRootPort(const VQBlock* block, int blockIndex, const CG::Var* flatVar) const;
+  /// The port's own variable takes the identifier of its variable in the code, which the context may keep to itself
+  /// (then `flatVar` is null).
+  RootPort makeRootPort(const VQBlock* block, int blockIndex, const CG::Var* flatVar, const std::string& name) const;
   /// Unset unless access functions serve the variable, which may be null.
   Outcome describeByAccessFunctions(const CG::Var* var, bool isRead) const;
   Outcome describeAutosarPort(const RootPort& port) const;

@@ -47,6 +47,7 @@ void ZVBInportBuilder::add(ZVB_CORE::ComponentInterface& component) {
 void ZVBInportBuilder::addImplementation(ZVB_CORE::ComponentInterface& component, const PortAccessNames& accessNames,
                                          std::string& templateText) const {
   const std::vector<const VQBlock*> blocks = context_.getRootInportBlocks();
+  const std::vector<std::string> names = context_.getRootInportNames();
   std::vector<int> unset;
   IndexPairs positionsByBlock;
   for (int position = 0; position < vq::count(dataInportIndices_); ++position) {
@@ -60,7 +61,8 @@ void ZVBInportBuilder::addImplementation(ZVB_CORE::ComponentInterface& component
       continue;
     }
 
-    const RootPort port = makeRootPort(block, blockIndex, context_.getFlattenedVarForRootInport(block));
+    const RootPort port =
+        makeRootPort(block, blockIndex, context_.getFlattenedVarForRootInport(block), names[blockIndex]);
     const Outcome outcome = describeImplementation(port, position, accessNames);
     if (outcome.kind == Outcome::Described) {
       element->setImplementation(outcome.region);

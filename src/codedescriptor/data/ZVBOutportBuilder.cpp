@@ -66,6 +66,7 @@ void ZVBOutportBuilder::add(ZVB_CORE::ComponentInterface& component) const {
 void ZVBOutportBuilder::addImplementation(ZVB_CORE::ComponentInterface& component, const PortAccessNames& accessNames,
                                           std::string& templateText) const {
   const std::vector<const VQBlock*> blocks = context_.getRootOutportBlocks();
+  const std::vector<std::string> names = context_.getRootOutportNames();
   std::vector<int> unset;
   for (int index = 0; index < vq::count(blocks); ++index) {
     const VQBlock* block = blocks[index];
@@ -77,7 +78,7 @@ void ZVBOutportBuilder::addImplementation(ZVB_CORE::ComponentInterface& componen
       continue;
     }
 
-    RootPort port = makeRootPort(block, index, context_.getFlattenedVarForRootOutport(block));
+    RootPort port = makeRootPort(block, index, context_.getFlattenedVarForRootOutport(block), names[index]);
     addInitCondition(*element, block);
     const Outcome outcome = describeImplementation(port, accessNames);
     if (outcome.kind == Outcome::Described) {

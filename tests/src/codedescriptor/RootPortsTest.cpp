@@ -1,5 +1,7 @@
 // How the descriptor holds the root inports and outports, and the index lists that it hands to the template side.
 
+#include "engine/diagram/VQRootBD.h"
+#include "ir_context/ZVBContext.h"
 #include "support/DescriptorQueries.h"
 
 #include <fmt/format.h>
@@ -477,6 +479,77 @@ TEST(RootPorts, AnErrorStatusNamesOnlyItsPort) {
   EXPECT_EQ(command["interface"], "2");
   EXPECT_FALSE(command.contains("port"));
   EXPECT_FALSE(command.contains("dataElement"));
+}
+
+// A context may keep the flattened variable of a root port to itself. The port is then described by a variable that
+// the descriptor makes of the port's own type, still under the identifier of the port's variable in the code, and the
+// record of a root output without that variable names no group of it.
+TEST(RootPorts, APortWhoseContextKeepsItsVariableIsDescribedUnderTheIdentifierOfThatVariable) {
+  constexpr std::string_view kSettings =
+      R"("settings": {"embeddedTarget": true, "multiInstance": true, "rootIOPassing": "IndividualArguments"})";
+  TestBuild build(std::string(kSettings) + R"(, "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "spare in", "type": "Inport", "noContextFlatVariable": true},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
+      {"name": "speed out", "type": "Outport", "inputs": ["g"], "noContextFlatVariable": true},
+      {"name": "z", "type": "Outport", "inputs": ["g"]}])");
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  EXPECT_EQ(context.getFlattenedVarForRootInport(build.block("spare in")), nullptr);
+  EXPECT_EQ(context.getFlattenedVarForRootOutport(build.block("speed out")), nullptr);
+  EXPECT_NE(context.getFlattenedVarForRootOutport(build.block("z")), nullptr);
+
+  // A block's name is no identifier: the code's identifier drops what an identifier cannot hold.
+  const json descriptor = build.descriptor();
+  for (const auto& [port, identifier] :
+       {std::pair{descriptor["inports"][1], "sparein"}, std::pair{descriptor["outports"][0], "speedout"},
+        std::pair{descriptor["outports"][1], "z"}}) {
+    EXPECT_EQ(port["implementation"]["kind"], "Variable") << identifier;
+    EXPECT_EQ(port["implementation"]["identifier"], identifier);
+  }
+
+  const Record& outputs = build.records().child("ExternalOutputs");
+  EXPECT_FALSE(outputs.child("ExternalOutput", 0).has("VarGroupIdx"));
+  EXPECT_EQ(outputs.child("ExternalOutput", 0)["RequiresGlobalAccess"], "no");
+  EXPECT_EQ(outputs.child("ExternalOutput", 1)["VarGroupIdx"], "[1,1]");
+
+  // Where the code or the descriptor is made from that variable itself, the model contradicts itself.
+  const struct {
+    std::string model;
+    std::string_view error;
+  } kRefused[] = {
+      {R"("blocks": [{"name": "u", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["u"], "noContextFlatVariable": true}])",
+       "$.blocks[1].noContextFlatVariable: only a root Inport or Outport"},
+      {std::string(kSettings) + R"(, "blocks": [{"name": "u", "type": "Inport", "noContextFlatVariable": true},
+         {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+       "$.blocks[0].noContextFlatVariable: the code that reads a root Inport"},
+      {R"("blocks": [{"name": "u", "type": "Inport"},
+         {"name": "y", "type": "Outport", "inputs": ["u"], "noContextFlatVariable": true}])",
+       "$.blocks[1].noContextFlatVariable: a root port that is no individual argument"},
+      {std::string(kSettings) + R"(, "blocks": [{"name": "u", "type": "Inport"},
+         {"name": "y", "type": "Outport", "inputs": [{"block": "u", "storageClass": "ExportedGlobal"}],
+          "noContextFlatVariable": true}])",
+       "$.blocks[1].noContextFlatVariable: a root port of a storage class of its own"},
+      {std::string(kSettings) + R"(, "blocks": [{"name": "u", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}},
+          "outputs": [{"storageClass": "ExportedGlobal", "identifier": "gout"}]},
+         {"name": "y", "type": "Outport", "inputs": ["g"], "noContextFlatVariable": true}])",
+       "$.blocks[2].noContextFlatVariable: the output of a storage class of its own that feeds a root Outport"},
+      {std::string(kSettings) + R"(, "hooks": {"CriticalSectionTestingHook": 1}, "blocks": [
+         {"name": "u", "type": "Inport"},
+         {"name": "y", "type": "Outport", "inputs": ["u"], "noContextFlatVariable": true}])",
+       "$.blocks[1].noContextFlatVariable: the analysis of critical sections"},
+      {std::string(kSettings) + R"(, "features": {"ModelElementUseRefAccessFunction": 1}, "blocks": [
+         {"name": "u", "type": "Inport"},
+         {"name": "y", "type": "Outport", "inputs": ["u"], "noContextFlatVariable": true}])",
+       "$.blocks[1].noContextFlatVariable: the analysis of critical sections"},
+  };
+  for (const auto& [model, error] : kRefused)
+    EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(error)) << model;
+  // Without critical sections the analysis does not run, whatever asks for it.
+  EXPECT_NO_THROW(TestBuild(std::string(kSettings) + R"(, "hooks": {"CriticalSectionTestingHook": 1},
+      "features": {"VQCGCriticalSection": 0}, "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "y", "type": "Outport", "inputs": ["u"], "noContextFlatVariable": true}])"));
 }
 
 } // namespace
