@@ -8,7 +8,6 @@
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
-#include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -116,20 +115,17 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
 }
 
 /// Where a source lies in the wider variable that holds it: in the output argument of the outermost function that lays
-/// it out there, else in the buffer of the memory-layout block that the engine writes it into; 0 for a source that
-/// starts its variable.
+/// it out there, else where the engine writes it, which is its place in the buffer of the memory-layout block that
+/// holds it, or the start of a variable that no such block holds.
 int startInWiderVariable(const VqeActSrc& source) {
-  const vqPort* output = source.getOutputPort();
   if (const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
       owner.node) {
-    const std::optional<ZVB::CanOutputRegion> region = ZVB::findCanOutput(output, owner.node->getCompInfo());
+    const std::optional<ZVB::CanOutputRegion> region =
+        ZVB::findCanOutput(source.getOutputPort(), owner.node->getCompInfo());
     return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
   }
-  const vqBlockIOBuffer* buffer = source.getBlock()->getCompBd()->blockIO.find(output);
-  return buffer && buffer->port != output
-             ? vq::narrowSize(
-                   VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl())
-             : 0;
+  return vq::narrowSize(
+      VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl());
 }
 
 } // namespace
