@@ -342,12 +342,12 @@ void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block)
     if (GetCoderDIForSignal(source.getBlock(), source.getPort())->isStorageClassSpecified())
       key.fail("the output of a storage class of its own that feeds a root Outport describes it through the Outport's "
                "variable in the IR context");
-  const auto isSet = [](vq::Switch::Kind kind, std::string_view name, int least) {
-    return vq::Switch::find(kind, name)->value() >= least;
+  const auto valueOf = [](vq::Switch::Kind kind, std::string_view name) {
+    return vq::Switch::find(kind, name)->value();
   };
-  if (isSet(vq::Switch::Kind::Feature, "VQCGCriticalSection", 1) &&
-      (isSet(vq::Switch::Kind::TestingHook, "CriticalSectionTestingHook", 1) ||
-       isSet(vq::Switch::Kind::Feature, "ModelElementUseRefAccessFunction", 1)))
+  if (valueOf(vq::Switch::Kind::Feature, "VQCGCriticalSection") != 0 &&
+      (valueOf(vq::Switch::Kind::TestingHook, "CriticalSectionTestingHook") > 0 ||
+       valueOf(vq::Switch::Kind::Feature, "ModelElementUseRefAccessFunction") >= 1))
     key.fail("the analysis of critical sections needs the variable in the IR context of every root port");
 }
 
