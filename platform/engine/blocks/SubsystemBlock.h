@@ -29,6 +29,12 @@ public:
   /// The name that the user has chosen for the function; empty when that is left to the code generator.
   std::string ZVBFcnNameBasedonOpts() const;
   bool IsCompiledAtomicUnit() const { return !getGrVirtualBlock(); }
+  /// Whether its system is a function of its own that takes no arguments: a non-reusable function whose interface
+  /// is not optimized and that is not a callable function. Its blocks keep their data in its own memory.
+  bool isFunctionWithoutArguments() const {
+    return !getGrVirtualBlock() && getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN &&
+           !getOptimizedInterface() && !GetIsVequorFunctionBlock();
+  }
   /// Enabled, triggered, function-call or action.
   bool IsCondExecSubsystem() const;
   /// What the blocks inside call the data store that has this name outside.

@@ -314,8 +314,7 @@ bool liesInFunctionAround(const VQBlock* layout, const VQBlock* source) {
 bool liesInFunctionWithoutArgumentsAround(const VQBlock* source, const VQBlock* layout) {
   for (const SubsystemBlock* around = source->getParent(); around && !vquBlockIsInsideSubsystem(layout, around);
        around = around->getParent()) {
-    if (!around->getGrVirtualBlock() && around->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN &&
-        !around->getOptimizedInterface() && !around->GetIsVequorFunctionBlock())
+    if (around->isFunctionWithoutArguments())
       return true;
   }
   return false;

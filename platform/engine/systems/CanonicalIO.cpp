@@ -68,12 +68,6 @@ std::optional<VqeActSrc> regionInLayoutBlock(const vqPort* output) {
   return std::nullopt;
 }
 
-bool isFunctionWithoutArguments(const VqCallGraphNode* node) {
-  const SubsystemBlock* block = node->getSubsystemBlock();
-  return block->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN && !block->getOptimizedInterface() &&
-         !block->GetIsVequorFunctionBlock();
-}
-
 } // namespace
 
 int compCanonicalIO::addInput(const VqeActSrc& source) {
@@ -142,7 +136,7 @@ int findCanInput(const VqeActSrc& source, const bdCompInfo* system) {
 const VqCallGraphNode* SubsystemCanIOBoundaryCheck::getCompCallGraphNodeForBlk(const VQBlock* block) const {
   const VqCallGraphNode* own = system_->getChildCallGraph();
   for (const VqCallGraphNode* node = gcg_OwnerNode(block); !own->isChildOfNode(node); node = node->getParent())
-    if (isFunctionWithoutArguments(node))
+    if (node->getSubsystemBlock()->isFunctionWithoutArguments())
       return node;
   return nullptr;
 }
