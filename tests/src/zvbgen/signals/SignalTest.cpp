@@ -264,35 +264,40 @@ TEST(CanonicalOutputSources, AreThoseOfTheFunctionThatHoldsTheOutport) {
   EXPECT_TRUE(VQCG::isSrcCanonicalOutputOfOutportBlock(nested.block("r/o"), nested.block("r/g"), 0));
 }
 
-// The delay holds two entries of a bus; the Gain reads one element of the first entry, or a part of it, or both
-// entries.
+// The delay holds two entries of a bus (three where a case says so); the Gain reads one element of the first entry,
+// or a part of it, or entries from the first on.
 TEST(Signal, NamesAnElementOfAnArrayOfBusesByItsEntryAndSaysWhetherItReadsOnlyPartOfIt) {
   const struct {
     std::string_view selection;
     std::string_view path;
+    std::int64_t element;
     bool isPart;
+    int entries = 2;
   } kCases[] = {
-      {"0", R"(["[0]"])", false},
-      // From the first entry over both, the selection is the whole signal.
-      {R"(0, "width": 2)", R"([""@2])", false},
-      {"1", R"(["[0].a"@2])", false},
-      {R"(1, "start": 0, "width": 1)", R"(["[0].a"])", true},
-      {R"(1, "start": 1, "width": 1)", R"(["[0].a"])", true},
-      {"2", R"(["[0].b"])", false},
-      {"4", R"(["[1].a"@2])", false},
+      {"0", R"(["[0]"])", 0, false},
+      // From the first entry over all entries, the selection is the whole signal; over two of three, its first two
+      // entries, a part of it. Neither selects the bus of the first entry alone.
+      {R"(0, "width": 2)", R"([""@2])", -1, false},
+      {R"(0, "width": 2)", R"([""@2])", -1, true, /*entries=*/3},
+      {"1", R"(["[0].a"@2])", 1, false},
+      {R"(1, "start": 0, "width": 1)", R"(["[0].a"])", 1, true},
+      {R"(1, "start": 1, "width": 1)", R"(["[0].a"])", 1, true},
+      {"2", R"(["[0].b"])", 2, false},
+      {"4", R"(["[1].a"@2])", 4, false},
   };
-  for (const auto& [selection, path, isPart] : kCases) {
+  for (const auto& [selection, path, element, isPart, entries] : kCases) {
     const TestBuild build(fmt::format(R"("types": [{{"name": "Pair", "kind": "Bus",
         "elements": [{{"name": "a", "type": "double", "dims": [2]}}, {{"name": "b", "type": "int8"}}]}}],
-      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "Pair", "dims": [2]}}]}},
-        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{{"type": "Pair", "dims": [2]}}]}},
-        {{"name": "k", "type": "Gain", "inputs": [{{"block": "d", "busElement": {}}}]}},
+      "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"type": "Pair", "dims": [{1}]}}]}},
+        {{"name": "d", "type": "UnitDelay", "inputs": ["u"], "outputs": [{{"type": "Pair", "dims": [{1}]}}]}},
+        {{"name": "k", "type": "Gain", "inputs": [{{"block": "d", "busElement": {0}}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["k"]}}])",
-                                      selection),
+                                      selection, entries),
                           Phase::Compiled);
     const VQCG::UnscopedSignal signal(&vqeGetActSrcs(build.block("k"), 0).front());
-    EXPECT_EQ(signal.toBusSelElOffsetStr(), path) << selection;
-    EXPECT_EQ(signal.hasArraySelection(), isPart) << selection;
+    EXPECT_EQ(signal.toBusSelElOffsetStr(), path) << selection << " of " << entries;
+    EXPECT_EQ(signal.getBusSelElIdx(), element) << selection << " of " << entries;
+    EXPECT_EQ(signal.hasArraySelection(), isPart) << selection << " of " << entries;
   }
 }
 
