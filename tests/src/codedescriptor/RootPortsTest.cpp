@@ -483,11 +483,13 @@ TEST(RootPorts, AnErrorStatusNamesOnlyItsPort) {
 
 // A context may keep the flattened variable of a root port to itself. The port is then described by a variable that
 // the descriptor makes of the port's own type, still under the identifier of the port's variable in the code, and the
-// record of a root output without that variable names no group of it.
+// record of a root output without that variable names no group of it. An inport takes the identifier of its block
+// index, which a function-call inport in front sets apart from its position among the entries.
 TEST(RootPorts, APortWhoseContextKeepsItsVariableIsDescribedUnderTheIdentifierOfThatVariable) {
   constexpr std::string_view kSettings =
       R"("settings": {"embeddedTarget": true, "multiInstance": true, "rootIOPassing": "IndividualArguments"})";
   TestBuild build(std::string(kSettings) + R"(, "blocks": [
+      {"name": "tick", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
       {"name": "u", "type": "Inport"},
       {"name": "spare in", "type": "Inport", "noContextFlatVariable": true},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
@@ -501,8 +503,8 @@ TEST(RootPorts, APortWhoseContextKeepsItsVariableIsDescribedUnderTheIdentifierOf
   // A block's name is no identifier: the code's identifier drops what an identifier cannot hold.
   const json descriptor = build.descriptor();
   for (const auto& [port, identifier] :
-       {std::pair{descriptor["inports"][1], "sparein"}, std::pair{descriptor["outports"][0], "speedout"},
-        std::pair{descriptor["outports"][1], "z"}}) {
+       {std::pair{descriptor["inports"][0], "u"}, std::pair{descriptor["inports"][1], "sparein"},
+        std::pair{descriptor["outports"][0], "speedout"}, std::pair{descriptor["outports"][1], "z"}}) {
     EXPECT_EQ(port["implementation"]["kind"], "Variable") << identifier;
     EXPECT_EQ(port["implementation"]["identifier"], identifier);
   }
