@@ -194,7 +194,8 @@ ZVB_CORE::CoderDI* GetCoderDIForParam(const VQRootBD*, const vqParam*);
 /// The interface of a variable that lives in a coder data group without storage of its own; kept for the build.
 ZVB_CORE::CoderDI* MakeCoderDIForGroupMember(const VQCG::CoderDataGroup& group);
 
-/// Lets the root ports without storage of their own take the access functions of their default group.
+/// Works out the interfaces of the root ports again, now that their data objects and names are settled, and lets those
+/// without storage of their own take the access functions of their default group.
 void CreateAndSetCoderDI(const VQRootBD*);
 /// Gives a model argument the interface of its coder data group.
 void CreateAndSetCoderDI(const VQRootBD*, CanPrmArgDef*);

@@ -254,6 +254,12 @@ public:
     return &di;
   }
 
+  /// The element's interface is worked out again when next asked for, in the place where callers keep it.
+  void reconsider(const void* element) {
+    if (CoderDI* di = fByElement.find(element))
+      CoderDIBuilder(*di).setIsFinal(false);
+  }
+
   CoderDI& makeForVariable() { return fOfVariables.emplace_back(); }
 
 private:
@@ -366,15 +372,24 @@ VQCG::CoderDataGroup* defaultGroupOf(const VQRootBD* model, CodeSpecifications::
 } // namespace
 } // namespace ZVB_CORE
 
+namespace {
+
+/// The port that carries the signal of a block's output: for a block that ends a signal, its input.
+const vqPort* signalPortOf(const VQBlock* block, int index) {
+  const bool endsSignal =
+      block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
+  return endsSignal ? block->getInputPort(0) : block->getOutputPort(index);
+}
+
+} // namespace
+
 ZVB_CORE::CoderDI* GetCoderDIForSignal(const VQBlock* block, int index) {
   // A subsystem's Outport passes on the signal of the block that computes it, whole.
   if (block->getBlockType() == VQ_OUTPORT_BLOCK && !IS_ROOT_OUTPORT_BLOCK(block))
     if (const VqeActSrcs sources = vqeGetBoundedSrcs(block, 0);
         sources.size() == 1 && sources.front().doesRegionMapFullyToPort())
       return GetCoderDIForSignal(sources.front().getBlock(), sources.front().getPort());
-  const bool endsSignal =
-      block->getBlockType() == VQ_OUTPORT_BLOCK || block->getBlockType() == VQ_DATA_STORE_WRITE_BLOCK;
-  const vqPort* port = endsSignal ? block->getInputPort(0) : block->getOutputPort(index);
+  const vqPort* port = signalPortOf(block, index);
   return vq::buildService<ZVB_CORE::CoderDIStore>().get(
       port, block->getGrBlockDiagram(), [&](auto* mappings) { return ZVB_CORE::describeSignal(*port, mappings); });
 }
@@ -394,6 +409,8 @@ void CreateAndSetCoderDI(const VQRootBD* model) {
   const vqGraph* root = model->getCompBd()->getCompRoot();
   for (const auto* ports : {&root->inportBlocks(), &root->outportBlocks()}) {
     for (const VQBlock* block : *ports) {
+      // The data object and name of a root port are settled by now; an interface asked for earlier did not see them.
+      vq::buildService<ZVB_CORE::CoderDIStore>().reconsider(signalPortOf(block, 0));
       ZVB_CORE::CoderDI* di = GetCoderDIForSignal(block, 0);
       const VQCG::CoderDataGroup* group = getDefaultGroupForPort(block, 0);
       const bool followsDefault = !di->isStorageClassSpecified() || di->isMarkedAsModelDefault();

@@ -1,5 +1,9 @@
 #include "cgmodel/CGModel.h"
+#include "cgmodel/coder_groups/CoderDI.h"
 #include "engine/blocks/vqPort.h"
+#include "ir/Var.h"
+#include "ir_context/ZVBContext.h"
+#include "ir_context/variables/VarInfo.h"
 #include "numeric/Array.h"
 #include "numeric/Object.h"
 #include "support/TestBuild.h"
@@ -51,6 +55,26 @@ TEST(SynthesizedDataObjects, GiveTheRootPortsTheLegacyStorageClassOfTheirDefault
   const krArrayPtr info = krGetProperty(input, 0, "CoderInfo");
   EXPECT_EQ(textOf(info.get(), "CustomAttributes", "Volatile"), "1");
   EXPECT_EQ(textOf(info.get(), "CustomAttributes", "Note"), "<none>");
+}
+
+// The ports have no mapping of their own, so their storage is that of the objects they were given: each is a variable
+// of the class, named after its block.
+TEST(SynthesizedDataObjects, GiveRootPortsWithoutAMappingOfTheirOwnTheStorageOfTheirObject) {
+  const TestBuild build(legacyRootPorts("Shop", "Kept"), Phase::VarGroupsMade);
+  for (const char* port : {"u", "y"}) {
+    const ZVB_CORE::CoderDI* storage = GetCoderDIForSignal(build.block(port), 0);
+    EXPECT_EQ(storage->filteredStorageClass(), ssZVBStorageType::Custom) << port;
+    EXPECT_EQ(storage->getCustomStorageClassName(), "Kept") << port;
+  }
+  ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* input = context->getFlattenedVarForRootInport(build.block("u"));
+  const CG::Var* output = context->getFlattenedVarForRootOutport(build.block("y"));
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(input->name(), "u");
+  EXPECT_EQ(ZVBCG::getVarInfo(input).varType, ZVBCG::ZVB_CG_CUSTOM_ROOT_INPUT_VAR);
+  EXPECT_EQ(output->name(), "y");
+  EXPECT_EQ(ZVBCG::getVarInfo(output).varType, ZVBCG::ZVB_CG_CUSTOM_ROOT_OUTPUT_VAR);
 }
 
 TEST(SynthesizedDataObjects, OfTheBuiltinPackageNameTheClassWithoutItsPrefix) {
