@@ -16,6 +16,7 @@
 struct ZVBSubsystemInterfaceBuilder::PortLink {
   ZVB_CORE::FunctionInterface& function;
   const ArgumentPorts& ports;
+  int port;
   int argument;
   bool isInport;
 
@@ -179,7 +180,7 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
       for (const auto& [port, arguments] : isInport ? argumentPorts[i].inports : argumentPorts[i].outports) {
         for (const int argument : arguments) {
           // Each bind refines the one before it.
-          const PortLink link{*functionsOfKind[i], argumentPorts[i], argument, isInport};
+          const PortLink link{*functionsOfKind[i], argumentPorts[i], port, argument, isInport};
           bindPartialPortArgument(link, subsystem);
           // The list leaves out the ports without data, so the ports after one of them have moved up.
           const int position = port < vq::count(positions) ? positions[port] : -1;
@@ -196,7 +197,7 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
 void ZVBSubsystemInterfaceBuilder::bindPortToArgument(const PortLink& link, const DataInterfacePtr& port) {
   ZVB_CORE::FunctionInterface& function = link.function;
   const bool isReturned =
-      !link.isInport && link.argument >= 0 &&
+      !link.isInport && link.argument >= 0 && link.ports.returnedOutports.contains(link.port) &&
       getInterfaceMaps().getFcnInputIndexMovedToReturn(function.getPrototype()->getName()) == link.argument;
   if (!isReturned && (link.argument < 0 || link.argument >= vq::count(function.getActualArgs())))
     return;

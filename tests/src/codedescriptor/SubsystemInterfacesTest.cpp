@@ -1052,6 +1052,52 @@ TEST(SubsystemInterfaces, AReturnedOutputOfACustomClassIsStillTheReturn) {
     {"subsystemQID": "m:2", "destinationKind": 1, "index": 1, "elementIndex": -1}]})"));
 }
 
+// The output that a function returns is what its caller gets back, and each other output is the argument that takes its
+// place, whichever of the two is returned and whether the instance of the model comes first.
+TEST(SubsystemInterfaces, TheReturnedOutputIsTheReturnWhereverItStandsAmongTheOutputs) {
+  struct Case {
+    int returned;
+    bool takesInstance;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& c : {
+           Case{0, false, {"rtu_in", "rty_o1"}},
+           Case{1, false, {"rtu_in", "rty_o0"}},
+           Case{0, true, {"S", "rtu_in", "rty_o1"}},
+           Case{1, true, {"S", "rtu_in", "rty_o0"}},
+       }) {
+    SCOPED_TRACE(fmt::format("output {} returned, instance {}", c.returned, c.takesInstance));
+    const json descriptor = TestBuild(fmt::format(R"(
+      "settings": {{"embeddedTarget": true, "nonInlinedSystemsUseRealTimeModel": {}}},
+      "features": {{"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 1}},
+      "codeGenModel": {{"simulationStructType": "BlkStruct", "simulationStructName": "S"}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "returnArgument": {},
+         "outputs": [{{}}, {{}}], "blocks": [
+           {{"name": "in", "type": "Inport"}},
+           {{"name": "g", "type": "Gain", "inputs": ["in"]}}, {{"name": "h", "type": "Gain", "inputs": ["in"]}},
+           {{"name": "o0", "type": "Outport", "inputs": ["g"]}}, {{"name": "o1", "type": "Outport", "inputs": ["h"]}}]}},
+        {{"name": "y0", "type": "Outport", "inputs": [{{"block": "f", "port": 0}}]}},
+        {{"name": "y1", "type": "Outport", "inputs": [{{"block": "f", "port": 1}}]}}
+      ])",
+                                                  c.takesInstance, c.returned))
+                                .descriptor();
+    const json& step = findSubsystem(descriptor, "m/f").at("outputFunctions").at(0);
+    std::vector<std::string> arguments;
+    for (const json& argument : step.at("prototype").at("arguments"))
+      arguments.push_back(argument.at("name"));
+    EXPECT_EQ(arguments, c.arguments);
+    EXPECT_EQ(step.at("prototype").at("return").at("name"), fmt::format("rty_o{}", c.returned));
+
+    const json& actualArgs = step.at("actualArgs");
+    ASSERT_EQ(actualArgs.size(), c.arguments.size());
+    EXPECT_EQ(actualArgs.at(actualArgs.size() - 2), json({{"ref", "DataInterface in"}}));
+    EXPECT_EQ(actualArgs.back(), json({{"ref", fmt::format("DataInterface o{}", 1 - c.returned)}}));
+    EXPECT_EQ(step.at("actualReturn"), json({{"ref", fmt::format("DataInterface o{}", c.returned)}}));
+  }
+}
+
 // A reusable function takes the sizes of a variable-size input as an argument of its own, and its caller passes the
 // work vector in which the block that makes the signal keeps them, which belongs to the subsystem around both.
 TEST(SubsystemInterfaces, TheSizesOfAVariableSizeInputArePassedAsTheWorkVectorThatHoldsThem) {

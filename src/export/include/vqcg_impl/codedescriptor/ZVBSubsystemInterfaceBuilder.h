@@ -108,6 +108,9 @@ private:
     /// From an argument to the position of its region in a port that has several.
     std::map<int, int> sourcePositions;
     std::map<int, PartialPort> partialPorts;
+    /// The outports that the returned value carries. The place of the argument that the value replaced may be taken
+    /// by the next output's argument, which carries other outports.
+    std::set<int> returnedOutports;
   };
 
   struct ArgumentSlot {
@@ -146,7 +149,8 @@ private:
   void setPrototypeReturn(const CG::Fcn& function, coder::types::FunctionPrototype& prototype,
                           const SubsystemBlock* subsystem, ArgumentPorts& ports);
   void remapModelReferenceCanonicalArguments(const CG::Fcn& function, const SubsystemBlock* subsystem);
-  void recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument, ArgumentPorts& ports);
+  void recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument, ArgumentPorts& ports,
+                           bool isReturned = false);
   static void recordPartialPort(int argument, const vqPort* input, PartialPort port, ArgumentPorts& ports);
   /// Null for an input of one region, whose arguments need no position.
   const RegionPositions* findRegionPositions(const vqPort* input);
