@@ -53,14 +53,16 @@ public:
 private:
   CG::Fcn* withArguments(const VQCG::FcnSetEntry& entry) {
     CG::FcnBuilder function(functions_.getModule()->getModuleScope(), entry.fcn->name(), CG::FcnKind::External);
-    if (takesInstanceArgument()) {
+    const bool hasInstance = takesInstanceArgument();
+    if (hasInstance) {
       // The prototype begins with the instance that the code runs in. The engine knows it only by its
       // template token; the code-generation model names its type and variable.
       CG::Var* instance = function.createInput(types_.pointerType(types_.voidType()), "%<::tBlkStruct>");
       ZVBCG::zvbCreateVarTag(instance, ZVBCG::ZVB_CG_BLKSTRUCT_ARG_VAR);
     }
     if (entry.kind == VQCG::OUTPUT_FCN || entry.kind == VQCG::UPDATE_FCN) {
-      addSignalArguments(function, entry.fcn->name(), /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN);
+      addSignalArguments(function, entry.fcn->name(), /*withOutputs=*/entry.kind == VQCG::OUTPUT_FCN,
+                         /*numLeading=*/hasInstance ? 1 : 0);
       addDataArguments(function);
     }
     for (const ZVBCG::ZVBCGVarGroup* group : argumentGroups_) {
@@ -114,7 +116,8 @@ private:
                                [this](const VqeActDst& use) { return containsBlock(use.getBlock()); });
   }
 
-  void addSignalArguments(CG::FcnBuilder& function, const std::string& name, bool withOutputs) {
+  /// `numLeading` arguments come before the system's own.
+  void addSignalArguments(CG::FcnBuilder& function, const std::string& name, bool withOutputs, int numLeading) {
     if (const bdCompInfo* model = findModelArgumentOwner()) {
       if (model->getCanonicalIO())
         addModelArguments(function, *model->getCanonicalIO(), withOutputs);
@@ -135,8 +138,8 @@ private:
       CG::Type* type = getSignalType(output.port, VqeActSrcAttributes::DEFAULT_BUSELIDX);
       if (isReturned(output)) {
         // The value leaves by return; the interface still knows the place of the argument that it replaced, which
-        // follows the inputs and the outputs before it (only one output is ever returned).
-        maps_.setFcnInputIndexMovedToReturn(name, io->getNumCanonicalInputs() + index);
+        // follows the leading arguments, the inputs and the outputs before it (only one output is ever returned).
+        maps_.setFcnInputIndexMovedToReturn(name, numLeading + io->getNumCanonicalInputs() + index);
         ZVBCG::zvbCreateVarTag(function.createOutput(type, output.identifier), ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR, index);
         continue;
       }
