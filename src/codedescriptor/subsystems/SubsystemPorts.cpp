@@ -8,6 +8,7 @@
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/connectivity/Connectivity.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/CanonicalIO.h"
@@ -115,15 +116,20 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
 }
 
 /// Where a source lies in the wider variable that holds it: in the output argument of the outermost function that lays
-/// it out there, else where the engine writes it, which is its place in the buffer of the memory-layout block that
-/// holds it, or the start of a variable that no such block holds.
+/// it out there, else, for a whole output that the engine writes into a memory-layout block's buffer, where it lies in
+/// that buffer; 0 for any other source, which starts its variable.
 int startInWiderVariable(const VqeActSrc& source) {
+  const vqPort* output = source.getOutputPort();
   if (const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
       owner.node) {
-    const std::optional<ZVB::CanOutputRegion> region =
-        ZVB::findCanOutput(source.getOutputPort(), owner.node->getCompInfo());
+    const std::optional<ZVB::CanOutputRegion> region = ZVB::findCanOutput(output, owner.node->getCompInfo());
     return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
   }
+  // An output with a buffer of its own is copied by any layout block that reads it, and a selected bus element is no
+  // entry of the buffer: neither lies where the layout places the output.
+  const vqBlockIOBuffer* buffer = source.getBlock()->getCompBd()->blockIO.find(output);
+  if (!buffer || buffer->port == output || source.hasBusSelection())
+    return 0;
   return vq::narrowSize(
       VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl());
 }

@@ -684,6 +684,48 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
   EXPECT_EQ(read.at("baseRegion").at("identifier"), "rtb_wide");
 }
 
+// Only a whole output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps
+// its own buffer, which `wide` copies, and is held in a wider work vector that it starts; `second.y` is a member of an
+// entry of `pairs`, which no element of that array is.
+TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStartsItsWiderVariable) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+      {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+      {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true, "width": 4, "dims": [4]}],
+       "outputs": [{"dims": [2], "heldByDWork": 0}]},
+      {"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "d"], "outputs": [{"dims": [4]}]},
+      {"name": "b", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "first", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
+      {"name": "second", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
+      {"name": "pairs", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
+       "outputs": [{"type": "Pair", "dims": [2]}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["d"], "outputs": [{"dims": [2]}], "blocks": [
+         {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}], "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"]},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["wide"]},
+      {"name": "y2", "type": "Outport", "inputs": ["pairs"]},
+      {"name": "y3", "type": "Outport", "inputs": ["r"]},
+      {"name": "y4", "type": "Outport", "inputs": ["s"]}
+    ])"))
+                              .descriptor();
+  const json& held = findSubsystem(descriptor, "m/r").at("inports").at(0).at("implementation");
+  EXPECT_EQ(held.at("kind"), "ArrayExpression");
+  EXPECT_EQ(held.at("offset"), 0);
+  EXPECT_EQ(held.at("baseRegion").at("elementIdentifier"), "d_DSTATE");
+
+  const json& member = findSubsystem(descriptor, "m/s").at("inports").at(0).at("implementation");
+  EXPECT_EQ(member.at("kind"), "ArrayExpression");
+  EXPECT_EQ(member.at("offset"), 0);
+  EXPECT_EQ(member.at("baseRegion").at("identifier"), "rtb_pairs");
+}
+
 // A reusable function takes the ports as arguments: the caller passes the port data.
 TEST(SubsystemInterfaces, AReusableFunctionTakesItsPortsAsArguments) {
   const TestBuild build(example("cruise"));
