@@ -285,15 +285,16 @@ private:
     return subsystem;
   }
 
-  /// An output written into the memory of a layout block lies in one of its own system, which gives it a buffer.
+  /// An output written into the memory of a layout block lies in one of its own system, though the memory may be that
+  /// of a block further along, which lays out the first one in turn.
   void checkLayoutMemory(const VQBlock& block) const {
     int index = 0;
     for (const Node& node : reader_.descriptionOf(block).elementsOf("outputs")) {
       const vqPort* output = block.getOutputPort(index++);
       if (!output->isInLayoutMemory())
         continue;
-      const VqeActSrc memory = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(&block, output->getIndex());
-      if (memory.getOutputPort() == output || systemOf(*memory.getBlock()) != systemOf(block))
+      const std::vector<const VQBlock*> layouts = VqMemLayoutBlkMgr::getMemLayoutBlksThru(&block, output->getIndex());
+      if (std::ranges::none_of(layouts, [&](const VQBlock* layout) { return systemOf(*layout) == systemOf(block); }))
         node.at("inLayoutMemory").fail("no memory-layout block of the output's system lays it out");
     }
   }

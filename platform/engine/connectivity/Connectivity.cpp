@@ -320,9 +320,11 @@ bool liesInFunctionWithoutArgumentsAround(const VQBlock* source, const VQBlock* 
   return false;
 }
 
-/// The memory that an output is written to, traced along the destinations of each layout block in turn. No code writes
-/// a root input, so its data stay in the model's input, where the layout block reads them as any other block does.
-VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
+/// The memory that an output is written to, traced along the destinations of each layout block in turn; the layout
+/// blocks passed are appended to `through` when it is given. No code writes a root input, so its data stay in the
+/// model's input, where the layout block reads them as any other block does.
+VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort,
+                                  std::vector<const VQBlock*>* through = nullptr) {
   VqeActSrc region(block->getOutputPort(outputPort));
   if (IS_ROOT_INPORT_BLOCK(block))
     return region;
@@ -340,6 +342,8 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort) {
 
     // A Merge lays its inputs over each other; any other layout block lays them end to end.
     const VQBlock* layout = *seen.insert(next->getBlock()).first;
+    if (through)
+      through->push_back(layout);
     const std::span<vqPort* const> inputs = layout->inputPorts();
     const std::int64_t inputStart =
         layout->getBlockType() == VQ_MERGE_BLOCK ? 0 : totalWidth({inputs.begin(), inputs.begin() + next->getPort()});
@@ -422,6 +426,12 @@ VqeActSrc VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(const VQBlock* block
   const VqeActSrc region = regionThruMemLayoutBlks(block, outputPort);
   traces.setMemoryRegion(editCount, region);
   return region;
+}
+
+std::vector<const VQBlock*> VqMemLayoutBlkMgr::getMemLayoutBlksThru(const VQBlock* block, int outputPort) {
+  std::vector<const VQBlock*> through;
+  regionThruMemLayoutBlks(block, outputPort, &through);
+  return through;
 }
 
 vqPort* vqeGetDrawnSource(const vqPort* input) {

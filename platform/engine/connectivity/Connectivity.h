@@ -40,6 +40,9 @@ namespace VqMemLayoutBlkMgr {
 /// else the whole port itself.
 VqeActSrc getPortRegionThruMemLayoutBlks(const VQBlock* block, int outputPort);
 
+/// The memory-layout blocks that the memory of an output is traced through, the one that lays the output out first.
+std::vector<const VQBlock*> getMemLayoutBlksThru(const VQBlock* block, int outputPort);
+
 } // namespace VqMemLayoutBlkMgr
 
 /// The output at the far end of the one line drawn to `input`, looking across the boundaries of virtual subsystems;

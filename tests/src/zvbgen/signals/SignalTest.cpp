@@ -72,15 +72,23 @@ TEST(Signal, NamesTheStorageOfASource) {
 }
 
 // The engine writes `g` straight into the second element of `cat`'s buffer: what reads `g` reads that buffer from
-// there. A virtual subsystem around `g` leaves it in the system of `cat`.
+// there. A virtual subsystem around `g` leaves it in the system of `cat`. In a reusable function `g` lies in `icat`, a
+// layout block of its own system, whose output the caller lays out in `cat` and hands the function as that part of
+// `cat`'s buffer: `g` is written there as well.
 TEST(Signal, AnOutputWrittenIntoTheBufferOfItsLayoutBlockIsReadWhereItLiesInThatBuffer) {
   constexpr std::string_view kGain =
       R"({"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"inLayoutMemory": true}]})";
   const std::string inVirtual = fmt::format(R"({{"name": "v", "type": "SubSystem", "inputs": ["u"], "blocks": [
       {{"name": "u", "type": "Inport"}}, {}, {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}})",
                                             kGain);
-  for (const auto& [gain, path, source] :
-       {std::tuple(std::string(kGain), "g", "g"), std::tuple(inVirtual, "v/g", "v")}) {
+  const std::string inFunction =
+      fmt::format(R"({{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {{"name": "u", "type": "Inport"}}, {},
+      {{"name": "icat", "type": "Concatenate", "memoryLayout": true, "inputs": ["g"]}},
+      {{"name": "out", "type": "Outport", "inputs": ["icat"]}}]}})",
+                  kGain);
+  for (const auto& [gain, path, source] : {std::tuple(std::string(kGain), "g", "g"), std::tuple(inVirtual, "v/g", "v"),
+                                           std::tuple(inFunction, "f/g", "f")}) {
     SCOPED_TRACE(path);
     const TestBuild build(fmt::format(R"("blocks": [
       {{"name": "b", "type": "Inport"}}, {{"name": "u", "type": "Inport"}}, {},
@@ -90,6 +98,9 @@ TEST(Signal, AnOutputWrittenIntoTheBufferOfItsLayoutBlockIsReadWhereItLiesInThat
                                       gain, source, source));
     const VQBlock* written = build.block(path);
     EXPECT_EQ(build.compiled()->blockIO.find(written->getOutputPort(0))->port, build.block("cat")->getOutputPort(0));
+    if (std::string_view(source) == "f")
+      EXPECT_EQ(build.compiled()->blockIO.find(build.block("f/icat")->getOutputPort(0))->port,
+                build.block("cat")->getOutputPort(0));
 
     // Local block outputs in the order of their blocks: h's is the first, cat's the second.
     const VQCG::SourceSignal read(build.block("h"), 0);
