@@ -309,12 +309,15 @@ bool liesInFunctionAround(const VQBlock* layout, const VQBlock* source) {
   return false;
 }
 
-/// Whether `source` lies in a function without arguments that `layout` is outside of. Such a function has no output
-/// argument through which it could write into its caller's memory, so its blocks keep their own.
-bool liesInFunctionWithoutArgumentsAround(const VQBlock* source, const VQBlock* layout) {
+/// Whether `source` lies in a function that `layout` is outside of and whose output ports are none of its arguments:
+/// one without an interface of arguments. Such a function has no output argument through which it could write into
+/// its caller's memory, so its blocks keep their own. A callable function is one of them: its only arguments are
+/// those of its argument blocks.
+bool liesInFunctionWithoutOutputArgumentsAround(const VQBlock* source, const VQBlock* layout) {
   for (const SubsystemBlock* around = source->getParent(); around && !vquBlockIsInsideSubsystem(layout, around);
        around = around->getParent()) {
-    if (around->isFunctionWithoutArguments())
+    if (!around->getGrVirtualBlock() && around->getUserZVBSystemCodeOpt() == USER_ZVBSYSCODE_NONREUSED_FCN &&
+        !around->getOptimizedInterface())
       return true;
   }
   return false;
@@ -335,7 +338,7 @@ VqeActSrc regionThruMemLayoutBlks(const VQBlock* block, int outputPort,
       return layout->isMemLayoutBlk() && layout->getGrNumOutputPorts() == 1 && !seen.contains(layout) &&
              destination.getRegionLen() == region.getSourceWidth() &&
              !liesInFunctionAround(layout, region.getBlock()) &&
-             !liesInFunctionWithoutArgumentsAround(region.getBlock(), layout);
+             !liesInFunctionWithoutOutputArgumentsAround(region.getBlock(), layout);
     });
     if (next == destinations.end())
       return region;

@@ -138,9 +138,10 @@ TEST(Connectivity, ARootInputKeepsItsOwnMemoryBesideALayoutBlock) {
   EXPECT_EQ(memoryOf("g"), "cat:0[1+1]");
 }
 
-// A function without arguments has no output argument to write its caller's memory through, so a block inside it keeps
-// its own output beside a layout block of the caller; a reusable function, or one with an interface of arguments, is
-// handed that part of the caller's buffer.
+// A function without arguments has no output argument to write its caller's memory through, nor has a callable one
+// for its output ports, its only arguments being those of its argument blocks: a block inside either keeps its own
+// output beside a layout block of the caller. A reusable function, or one with an interface of arguments, is handed
+// that part of the caller's buffer.
 TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgument) {
   constexpr std::string_view kModel = R"("blocks": [
     {{"name": "u", "type": "Inport"}},
@@ -150,8 +151,11 @@ TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgumen
     {{"name": "h", "type": "Gain", "inputs": ["u"]}},
     {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{{"dims": [2]}}]}},
     {{"name": "y", "type": "Outport", "inputs": ["cat"]}}])";
-  for (const auto& [code, memory] : {std::pair{R"("function")", "g:0[0+1]"}, std::pair{R"("reusable")", "cat:0[1+1]"},
-                                     std::pair{R"("function", "optimizedInterface": true)", "cat:0[1+1]"}}) {
+  for (const auto& [code, memory] :
+       {std::pair{R"("function")", "g:0[0+1]"}, std::pair{R"("reusable")", "cat:0[1+1]"},
+        std::pair{R"("function", "optimizedInterface": true)", "cat:0[1+1]"},
+        std::pair{R"("function", "callableFunction": true, "callableFunctionName": "f")", "g:0[0+1]"},
+        std::pair{R"("reusable", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"}}) {
     SCOPED_TRACE(code);
     const TestBuild build(fmt::format(kModel, code), Phase::Loaded);
     EXPECT_EQ(describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block("f/g"), 0)}),
