@@ -111,6 +111,24 @@ TEST(Signal, AnOutputWrittenIntoTheBufferOfItsLayoutBlockIsReadWhereItLiesInThat
   }
 }
 
+// A callable function has no argument for its output port, so `g` cannot be written into `cat` in the caller: it keeps
+// the function's block-I/O variable, and `cat` reads that.
+TEST(Signal, AnOutputOfACallableFunctionBesideItsCallersLayoutIsWrittenAndReadInItsOwnVariable) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true, "callableFunctionName": "f",
+     "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"]},
+       {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "h", "type": "Gain", "inputs": ["u"]},
+    {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{"dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["cat"]}])");
+  // A scoped signal names block I/O by "b".
+  const VQCG::ScopedSignal written(build.block("f/g")->getOutputPort(0));
+  EXPECT_EQ(written.toSignalStr(), "[b0]");
+  EXPECT_EQ(written.toOffsetStr(), "[0]");
+  EXPECT_EQ(VQCG::SourceSignal(build.block("cat"), 1).toSignalStr(), "[b0]");
+}
+
 // `p` lays each of its inputs out in a layout block of its own, and those blocks are its outputs: its function writes
 // them to its output arguments. What the model hands in stays where the model keeps it.
 TEST(Signal, AnOutputHandedToAFunctionThatLaysItOutKeepsItsOwnStorage) {
