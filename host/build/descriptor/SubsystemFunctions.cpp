@@ -76,10 +76,11 @@ private:
     return created;
   }
 
-  /// The functions of a system that reaches its data through the instance of the model take that instance, and so do
-  /// those whose prototype follows the library's code.
+  /// The functions of a system that reaches its data through the instance of the model take that instance where the
+  /// model passes it to its non-inlined systems (the members of the model's class reach it without), and so do those
+  /// whose prototype follows the library's code.
   bool takesInstanceArgument() const {
-    return functions_.getSetup().isMultiInstance ||
+    return (functions_.getSetup().isMultiInstance && context_.usesRealTimeModelForNonInlinedSystems()) ||
            ZVBCG::VqFcnFpcFacadeImpl::takesInstanceArgument(functions_.ownerBlock);
   }
 

@@ -504,6 +504,17 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(instanced.at("outports").at(0).at("implementation").at("kind"), "PointerVariable");
   EXPECT_EQ(instanced.at("outports").at(0).at("implementation").at("identifier"), "rty_out");
   EXPECT_EQ(instanced.at("parameters").at(0).at("implementation").at("identifier"), "rtp_Ki");
+
+  // The members of the model's class reach the instance without taking it, so the same systems of a class take only
+  // their own arguments.
+  std::string inClass = withInstance;
+  inClass.replace(inClass.find(single), single.size(), R"("instancesAllowed": 1, "cppClass": true)");
+  const json member = findSubsystem(TestBuild(inClass).descriptor(), "m/ctl");
+  std::vector<std::string> memberArguments;
+  for (const json& argument : member.at("outputFunctions").at(0).at("prototype").at("arguments"))
+    memberArguments.push_back(argument.at("name"));
+  EXPECT_EQ(memberArguments, (std::vector<std::string>{"rtu_u", "rty_out", "rtp_Ki"}));
+  EXPECT_EQ(member.at("outports").at(0).at("implementation").at("identifier"), "rty_out");
 }
 
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
