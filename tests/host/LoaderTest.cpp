@@ -130,6 +130,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
           {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"inLayoutMemory": true}]},
           {"name": "cat", "type": "Concatenate", "inputs": ["u", "g"], "outputs": [{"dims": [2]}]}])",
        "$.blocks[1].outputs[0].inLayoutMemory: no memory-layout block of the output's system lays it out"},
+      // A layout block of the caller lays out what the function hands out, but none of the function's own does.
+      {R"("blocks": [{"name": "u", "type": "Inport"},
+          {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+            {"name": "in", "type": "Inport"},
+            {"name": "g", "type": "Gain", "inputs": ["in"], "outputs": [{"inLayoutMemory": true}]},
+            {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+          {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["u", "f"], "outputs": [{"dims": [2]}]}])",
+       "$.blocks[1].blocks[1].outputs[0].inLayoutMemory: no memory-layout block of the output's system lays it out"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
           {"name": "g", "type": "Gain", "inputs": [{"block": "u", "start": -1}]}])",
        "$.blocks[1].inputs[0].start: a part whose start is not known needs its width"},

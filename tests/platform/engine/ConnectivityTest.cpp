@@ -141,7 +141,8 @@ TEST(Connectivity, ARootInputKeepsItsOwnMemoryBesideALayoutBlock) {
 // A function without arguments has no output argument to write its caller's memory through, nor has a callable one
 // for its output ports, its only arguments being those of its argument blocks: a block inside either keeps its own
 // output beside a layout block of the caller. A reusable function, or one with an interface of arguments, is handed
-// that part of the caller's buffer.
+// that part of the caller's buffer; so is a callable one left to the code generator, which makes it reusable or
+// inlines it.
 TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgument) {
   constexpr std::string_view kModel = R"("blocks": [
     {{"name": "u", "type": "Inport"}},
@@ -155,7 +156,8 @@ TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgumen
        {std::pair{R"("function")", "g:0[0+1]"}, std::pair{R"("reusable")", "cat:0[1+1]"},
         std::pair{R"("function", "optimizedInterface": true)", "cat:0[1+1]"},
         std::pair{R"("function", "callableFunction": true, "callableFunctionName": "f")", "g:0[0+1]"},
-        std::pair{R"("reusable", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"}}) {
+        std::pair{R"("reusable", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"},
+        std::pair{R"("auto", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"}}) {
     SCOPED_TRACE(code);
     const TestBuild build(fmt::format(kModel, code), Phase::Loaded);
     EXPECT_EQ(describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block("f/g"), 0)}),
