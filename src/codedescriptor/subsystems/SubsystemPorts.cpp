@@ -115,23 +115,35 @@ const VQBlock* findRootOutportWrittenBy(const VqeActSrc& source, const CG::Var* 
   return var == rootVar ? outports.front() : nullptr;
 }
 
-/// Where a source lies in the wider variable that holds it: in the output argument of the outermost function that lays
-/// it out there, else, for a whole output that the engine writes into a memory-layout block's buffer, where it lies in
-/// that buffer; 0 for any other source, which starts its variable.
-int startInWiderVariable(const VqeActSrc& source) {
+/// Where a source lies in the output argument of the outermost function that lays it out there; nothing for a source
+/// that no such function lays out.
+std::optional<int> startInCanonicalOutput(const VqeActSrc& source) {
+  const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
+  if (!owner.node)
+    return std::nullopt;
+  const std::optional<ZVB::CanOutputRegion> region =
+      ZVB::findCanOutput(source.getOutputPort(), owner.node->getCompInfo());
+  return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
+}
+
+/// Where the output of a source lies in the buffer of the memory-layout block that the engine writes it into; 0 where
+/// it has a buffer of its own, which any layout block that reads it copies, and for a selected bus element, which is
+/// no entry of the buffer: neither lies where the layout places the output.
+int startInLayoutBuffer(const VqeActSrc& source) {
   const vqPort* output = source.getOutputPort();
-  if (const VQCG::CanonicalOutportOwner owner = VQCG::getCanonicalOutportOwner(source.getBlock(), source.getPort());
-      owner.node) {
-    const std::optional<ZVB::CanOutputRegion> region = ZVB::findCanOutput(output, owner.node->getCompInfo());
-    return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
-  }
-  // An output with a buffer of its own is copied by any layout block that reads it, and a selected bus element is no
-  // entry of the buffer: neither lies where the layout places the output.
   const vqBlockIOBuffer* buffer = source.getBlock()->getCompBd()->blockIO.find(output);
   if (!buffer || buffer->port == output || source.hasBusSelection())
     return 0;
   return vq::narrowSize(
       VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl());
+}
+
+/// Where a whole source lies in the wider variable that holds it: in the output argument of the outermost function
+/// that lays it out there, else where it lies in the layout block's buffer that the engine writes it into.
+int startInWiderVariable(const VqeActSrc& source) {
+  if (const std::optional<int> start = startInCanonicalOutput(source))
+    return *start;
+  return startInLayoutBuffer(source);
 }
 
 } // namespace
@@ -303,8 +315,12 @@ TypedRegionPtr ZVBSubsystemInterfaceBuilder::getRegionImplementation(const CG::V
 /// Where the port's data start in `var`, if they are only a part of it.
 std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG::Var* var, const Port& port,
                                                                         const VqeActSrc& source) {
-  if (const ZVBCG::PortRegion region = ZVBCG::getSourceRegionOfInput(port.fedInput(), source); region.isPartial)
-    return region.start == -1 ? std::nullopt : std::optional(region.start);
+  if (const ZVBCG::PortRegion region = ZVBCG::getSourceRegionOfInput(port.fedInput(), source); region.isPartial) {
+    if (region.start == -1)
+      return std::nullopt;
+    // The start counts in the source's output, which the engine may write into part of a layout block's buffer.
+    return startInCanonicalOutput(source) ? region.start : region.start + startInLayoutBuffer(source);
+  }
 
   // A whole signal can still lie in a larger variable that it shares with others.
   const CG::Type* blockType = getFlatTypeOf(port.typedOutput());

@@ -672,9 +672,10 @@ TEST(SubsystemInterfaces, APortFedByARootInputThatALayoutBlockReadsIsTheInput) {
 }
 
 // An output that the engine writes into the buffer of a layout block around no function is read there by a subsystem:
-// `g` lies after the two elements of `twice` in `wide`.
+// `g` lies after the two elements of `twice` in `wide`, so `r` reads it from element 2 and `p`, fed by `g`'s second
+// element, reads element 3. The record of each reader's input names the same element of that buffer.
 TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhereItLiesThere) {
-  const json descriptor = TestBuild(withInterfaces(R"(
+  TestBuild build(withInterfaces(R"(
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
       {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2], "inLayoutMemory": true}]},
@@ -684,20 +685,35 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
          {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
          {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "p", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "g", "start": 1, "width": 1}],
+       "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"]},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
       {"name": "y", "type": "Outport", "inputs": ["wide"]},
-      {"name": "y2", "type": "Outport", "inputs": ["r"]}
-    ])"))
-                              .descriptor();
-  const json& read = findSubsystem(descriptor, "m/r").at("inports").at(0).at("implementation");
-  EXPECT_EQ(read.at("kind"), "ArrayExpression");
-  EXPECT_EQ(read.at("offset"), 2);
-  EXPECT_EQ(read.at("type").at("ref"), "Matrix real_T[2]");
-  EXPECT_EQ(read.at("baseRegion").at("identifier"), "rtb_wide");
+      {"name": "y2", "type": "Outport", "inputs": ["r"]},
+      {"name": "y3", "type": "Outport", "inputs": ["p"]}
+    ])"));
+  const json descriptor = build.descriptor();
+  for (const auto& [path, offset, type, recorded] :
+       {std::tuple("r", 2, "Matrix real_T[2]", "[2:3]"), std::tuple("p", 3, "Double real_T", "[3]")}) {
+    SCOPED_TRACE(path);
+    const json& read = findSubsystem(descriptor, fmt::format("m/{}", path)).at("inports").at(0).at("implementation");
+    EXPECT_EQ(read.at("kind"), "ArrayExpression");
+    EXPECT_EQ(read.at("offset"), offset);
+    EXPECT_EQ(read.at("type").at("ref"), type);
+    // The variable is written out where it is first named, and referred to after.
+    const json& base = read.at("baseRegion");
+    EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "Variable rtb_wide");
+
+    const Record& input = build.records().find("Block", "Name", fmt::format("<Root>/{}", path)).child("DataInputPort");
+    EXPECT_EQ(input["SignalOffset"], recorded);
+  }
 }
 
 // Only a whole output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps
-// its own buffer, which `wide` copies, and is held in a wider work vector that it starts; `second.y` is a member of an
-// entry of `pairs`, which no element of that array is.
+// its own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it
+// counts too; `second.y` is a member of an entry of `pairs`, which no element of that array is.
 TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStartsItsWiderVariable) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
@@ -716,6 +732,11 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
          {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
          {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "q", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "d", "start": 1, "width": 1}],
+       "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
       {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}], "blocks": [
          {"name": "in", "type": "Inport"},
          {"name": "k", "type": "Gain", "inputs": ["in"]},
@@ -723,13 +744,19 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
       {"name": "y", "type": "Outport", "inputs": ["wide"]},
       {"name": "y2", "type": "Outport", "inputs": ["pairs"]},
       {"name": "y3", "type": "Outport", "inputs": ["r"]},
-      {"name": "y4", "type": "Outport", "inputs": ["s"]}
+      {"name": "y4", "type": "Outport", "inputs": ["s"]},
+      {"name": "y5", "type": "Outport", "inputs": ["q"]}
     ])"))
                               .descriptor();
-  const json& held = findSubsystem(descriptor, "m/r").at("inports").at(0).at("implementation");
-  EXPECT_EQ(held.at("kind"), "ArrayExpression");
-  EXPECT_EQ(held.at("offset"), 0);
-  EXPECT_EQ(held.at("baseRegion").at("elementIdentifier"), "d_DSTATE");
+  // `q`, fed by `d`'s second element, reads that element of the work vector.
+  for (const auto& [path, offset] : {std::pair("m/r", 0), std::pair("m/q", 1)}) {
+    SCOPED_TRACE(path);
+    const json& held = findSubsystem(descriptor, path).at("inports").at(0).at("implementation");
+    EXPECT_EQ(held.at("kind"), "ArrayExpression");
+    EXPECT_EQ(held.at("offset"), offset);
+    const json& base = held.at("baseRegion");
+    EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "StructExpression d_DSTATE");
+  }
 
   const json& member = findSubsystem(descriptor, "m/s").at("inports").at(0).at("implementation");
   EXPECT_EQ(member.at("kind"), "ArrayExpression");
