@@ -711,6 +711,48 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
   }
 }
 
+// `f` lays the bus outputs of `first` and `second` out as the two entries of its own output. A port fed by an element
+// of `second` is in the entry that holds that bus, as the record of its input says: an array of buses has no member to
+// name, and the first entry is `first`'s bus.
+TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputThatItsCallerLaysOutIsTheEntryThatHoldsIt) {
+  TestBuild build(withInterfaces(R"(
+    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
+    "blocks": [
+      {"name": "v", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "outputs": [{"type": "Pair", "dims": [2]}, {}],
+       "blocks": [
+        {"name": "bus", "type": "Inport", "outputs": [{"type": "Pair"}]},
+        {"name": "first", "type": "SubSystem", "code": "reusable", "inputs": ["bus"], "outputs": [{"type": "Pair"}],
+         "blocks": [
+          {"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+          {"name": "copy", "type": "SignalConversion", "inputs": ["in"], "outputs": [{"type": "Pair"}]},
+          {"name": "out", "type": "Outport", "inputs": ["copy"]}]},
+        {"name": "second", "type": "SubSystem", "code": "reusable", "inputs": ["bus"], "outputs": [{"type": "Pair"}],
+         "blocks": [
+          {"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+          {"name": "copy", "type": "SignalConversion", "inputs": ["in"], "outputs": [{"type": "Pair"}]},
+          {"name": "out", "type": "Outport", "inputs": ["copy"]}]},
+        {"name": "buses", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
+         "outputs": [{"type": "Pair", "dims": [2]}]},
+        {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}],
+         "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "g", "type": "Gain", "inputs": ["in"]},
+          {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "out", "type": "Outport", "inputs": ["buses"]},
+        {"name": "out2", "type": "Outport", "inputs": ["s"]}]},
+      {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
+      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}
+    ])"));
+  const json descriptor = build.descriptor();
+  const json& read = findSubsystem(descriptor, "m/f/s").at("inports").at(0).at("implementation");
+  EXPECT_EQ(read.at("kind"), "ArrayExpression");
+  EXPECT_EQ(read.at("offset"), 1);
+  const json& base = read.at("baseRegion");
+  EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "Variable rtb_buses");
+  EXPECT_EQ(build.records().find("Block", "Name", "<S1>/s").child("DataInputPort")["SignalOffset"], "[1]");
+}
+
 // Only a whole output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps
 // its own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it
 // counts too; `second.y` is a member of an entry of `pairs`, which no element of that array is.
