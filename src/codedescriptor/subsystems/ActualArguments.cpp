@@ -16,9 +16,11 @@
 struct ZVBSubsystemInterfaceBuilder::PortLink {
   ZVB_CORE::FunctionInterface& function;
   const ArgumentPorts& ports;
-  int port;
+  /// `ArgumentPorts::kReturnValue` for the returned value.
   int argument;
   bool isInport;
+
+  bool isReturnValue() const { return !isInport && argument == ArgumentPorts::kReturnValue; }
 
   /// Null unless the argument is the whole source of a port that takes only a part of it.
   const PartialPort* findPartialPort() const {
@@ -177,10 +179,17 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
   for (const auto& [kind, functionsOfKind] : functions) {
     const std::vector<ArgumentPorts>& argumentPorts = argumentPortsByKind[kind];
     for (std::size_t i = 0; i < std::min(functionsOfKind.size(), argumentPorts.size()); ++i) {
-      for (const auto& [port, arguments] : isInport ? argumentPorts[i].inports : argumentPorts[i].outports) {
+      // The returned value binds in the place of the argument that it replaced.
+      const int returnedPlace = findReturnedPlace(*functionsOfKind[i]);
+      const auto place = [&](int argument) {
+        return argument == ArgumentPorts::kReturnValue ? returnedPlace : argument;
+      };
+      for (const auto& [port, linked] : isInport ? argumentPorts[i].inports : argumentPorts[i].outports) {
+        std::vector<int> arguments(linked.begin(), linked.end());
+        std::ranges::stable_sort(arguments, {}, place);
         for (const int argument : arguments) {
           // Each bind refines the one before it.
-          const PortLink link{*functionsOfKind[i], argumentPorts[i], port, argument, isInport};
+          const PortLink link{*functionsOfKind[i], argumentPorts[i], argument, isInport};
           bindPartialPortArgument(link, subsystem);
           // The list leaves out the ports without data, so the ports after one of them have moved up.
           const int position = port < vq::count(positions) ? positions[port] : -1;
@@ -194,11 +203,13 @@ void ZVBSubsystemInterfaceBuilder::bindPortsToArguments(const FunctionsByKind& f
   }
 }
 
+int ZVBSubsystemInterfaceBuilder::findReturnedPlace(const ZVB_CORE::FunctionInterface& function) {
+  return getInterfaceMaps().getFcnInputIndexMovedToReturn(function.getPrototype()->getName());
+}
+
 void ZVBSubsystemInterfaceBuilder::bindPortToArgument(const PortLink& link, const DataInterfacePtr& port) {
   ZVB_CORE::FunctionInterface& function = link.function;
-  const bool isReturned =
-      !link.isInport && link.argument >= 0 && link.ports.returnedOutports.contains(link.port) &&
-      getInterfaceMaps().getFcnInputIndexMovedToReturn(function.getPrototype()->getName()) == link.argument;
+  const bool isReturned = link.isReturnValue();
   if (!isReturned && (link.argument < 0 || link.argument >= vq::count(function.getActualArgs())))
     return;
   DataInterfacePtr& target = isReturned ? function.getActualReturn() : function.getActualArgs()[link.argument];
@@ -220,9 +231,12 @@ void ZVBSubsystemInterfaceBuilder::bindPortToArgument(const PortLink& link, cons
 }
 
 void ZVBSubsystemInterfaceBuilder::bindPartialPortArgument(const PortLink& link, const SubsystemBlock* subsystem) {
-  if (const PartialPort* port = link.findPartialPort())
-    if (const DataInterface* wholeSource = addArgumentCopyDestination(subsystem, *port, link.argument, link.function))
-      bindPortToArgument(link, wholeSource->clone());
+  const PartialPort* port = link.findPartialPort();
+  if (!port)
+    return;
+  const int place = link.isReturnValue() ? findReturnedPlace(link.function) : link.argument;
+  if (const DataInterface* wholeSource = addArgumentCopyDestination(subsystem, *port, place, link.function))
+    bindPortToArgument(link, wholeSource->clone());
 }
 
 void ZVBSubsystemInterfaceBuilder::bindCollectionElementToArgument(const PortLink& link, const DataInterfacePtr& port) {

@@ -171,9 +171,10 @@ void ZVBSubsystemInterfaceBuilder::setPrototypeReturn(const CG::Fcn& function,
 
   if (!ZVBCG::findVarInfo(output))
     return;
+  // The value takes the place of an argument, which the links of the next output's argument may then name too.
   const int realIdx = getInterfaceMaps().getFcnInputIndexMovedToReturn(function.name());
   VQ_ASSERT(realIdx >= 0);
-  recordArgumentPorts(subsystem, output, realIdx, ports, /*isReturned=*/true);
+  recordArgumentPorts(subsystem, output, ArgumentPorts::kReturnValue, ports);
 }
 
 /// The interface of a function in a referenced model names the model's own variables, not the model's arguments.
@@ -204,7 +205,7 @@ void ZVBSubsystemInterfaceBuilder::remapModelReferenceCanonicalArguments(const C
 }
 
 void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var,
-                                                       int argument, ArgumentPorts& ports, bool isReturned) {
+                                                       int argument, ArgumentPorts& ports) {
   const ZVBCG::VarInfo& info = ZVBCG::getVarInfo(var);
   // A function that takes no arguments of its own takes those of the referenced model around it, which stand for
   // no port of the subsystem.
@@ -235,8 +236,6 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
         continue;
       const vqPort* input = outport->getInputPort(0);
       ports.outports[outport->getPortIndex()].insert(argument);
-      if (isReturned)
-        ports.returnedOutports.insert(outport->getPortIndex());
       if (const RegionPositions* regions = findRegionPositions(input))
         if (const auto position = findPosition(regions->byOutput, output))
           ports.sourcePositions[argument] = *position;

@@ -1218,6 +1218,28 @@ TEST(SubsystemInterfaces, TheReturnedOutputIsTheReturnWhereverItStandsAmongTheOu
     EXPECT_EQ(actualArgs.back(), json({{"ref", fmt::format("DataInterface o{}", 1 - c.returned)}}));
     EXPECT_EQ(step.at("actualReturn"), json({{"ref", fmt::format("DataInterface o{}", c.returned)}}));
   }
+
+  // Where the returned output and the one that takes its place are the two regions of one outport, the caller gets the
+  // first region back and passes the second as the argument.
+  const json descriptor = TestBuild(R"(
+    "settings": {"embeddedTarget": true},
+    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "returnArgument": 0, "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "g", "type": "Gain", "inputs": ["in"]}, {"name": "h", "type": "Gain", "inputs": ["in"]},
+         {"name": "o", "type": "Outport", "inputs": [{"sources": ["g", "h"]}]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}
+    ])")
+                              .descriptor();
+  const json& step = findSubsystem(descriptor, "m/f").at("outputFunctions").at(0);
+  const json& actualArgs = step.at("actualArgs");
+  ASSERT_EQ(actualArgs.size(), 2u);
+  EXPECT_EQ(actualArgs[1].at("graphicalName"), "o");
+  EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "Variable rtb_h"})"));
+  EXPECT_EQ(step.at("actualReturn").at("graphicalName"), "o");
+  EXPECT_EQ(step.at("actualReturn").at("implementation"), json::parse(R"({"ref": "Variable rtb_g"})"));
 }
 
 // A reusable function takes the sizes of a variable-size input as an argument of its own, and its caller passes the

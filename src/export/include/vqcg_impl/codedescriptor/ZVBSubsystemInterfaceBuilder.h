@@ -102,15 +102,15 @@ private:
 
   /// Which ports the arguments of one prototype carry.
   struct ArgumentPorts {
+    /// Where the tables hold the returned value. The place of the argument that the value replaced may be taken by the
+    /// next output's argument, which may even carry the same outport.
+    static constexpr int kReturnValue = -1;
     /// From a port to its arguments.
     std::map<int, std::set<int>> inports;
     std::map<int, std::set<int>> outports;
     /// From an argument to the position of its region in a port that has several.
     std::map<int, int> sourcePositions;
     std::map<int, PartialPort> partialPorts;
-    /// The outports that the returned value carries. The place of the argument that the value replaced may be taken
-    /// by the next output's argument, which carries other outports.
-    std::set<int> returnedOutports;
   };
 
   struct ArgumentSlot {
@@ -149,8 +149,7 @@ private:
   void setPrototypeReturn(const CG::Fcn& function, coder::types::FunctionPrototype& prototype,
                           const SubsystemBlock* subsystem, ArgumentPorts& ports);
   void remapModelReferenceCanonicalArguments(const CG::Fcn& function, const SubsystemBlock* subsystem);
-  void recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument, ArgumentPorts& ports,
-                           bool isReturned = false);
+  void recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var, int argument, ArgumentPorts& ports);
   static void recordPartialPort(int argument, const vqPort* input, PartialPort port, ArgumentPorts& ports);
   /// Null for an input of one region, whose arguments need no position.
   const RegionPositions* findRegionPositions(const vqPort* input);
@@ -195,6 +194,8 @@ private:
                                                          ArgumentSlot slot);
   void bindPortsToArguments(const FunctionsByKind& functions, const ZVB_CORE::DataInterfaces& ports, bool isInport,
                             const SubsystemBlock* subsystem);
+  /// The place of the argument that the function's returned value replaced; negative where it returns none.
+  int findReturnedPlace(const ZVB_CORE::FunctionInterface& function);
   void bindPortToArgument(const PortLink& link, const ZVB_CORE::DataInterfacePtr& port);
   void bindPartialPortArgument(const PortLink& link, const SubsystemBlock* subsystem);
   void bindCollectionElementToArgument(const PortLink& link, const ZVB_CORE::DataInterfacePtr& port);
