@@ -1,6 +1,7 @@
 #include "engine/connectivity/Connectivity.h"
 
 #include "engine/connectivity/Editing.h"
+#include "support/LayoutModels.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -144,14 +145,6 @@ TEST(Connectivity, ARootInputKeepsItsOwnMemoryBesideALayoutBlock) {
 // that part of the caller's buffer; so is a callable one left to the code generator, which makes it reusable or
 // inlines it.
 TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgument) {
-  constexpr std::string_view kModel = R"("blocks": [
-    {{"name": "u", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": {}, "inputs": ["u"], "blocks": [
-      {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
-      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
-    {{"name": "h", "type": "Gain", "inputs": ["u"]}},
-    {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{{"dims": [2]}}]}},
-    {{"name": "y", "type": "Outport", "inputs": ["cat"]}}])";
   for (const auto& [code, memory] :
        {std::pair{R"("function")", "g:0[0+1]"}, std::pair{R"("reusable")", "cat:0[1+1]"},
         std::pair{R"("function", "optimizedInterface": true)", "cat:0[1+1]"},
@@ -159,7 +152,7 @@ TEST(Connectivity, AnOutputOfAFunctionLiesInItsCallersLayoutOnlyThroughAnArgumen
         std::pair{R"("reusable", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"},
         std::pair{R"("auto", "callableFunction": true, "callableFunctionName": "f")", "cat:0[1+1]"}}) {
     SCOPED_TRACE(code);
-    const TestBuild build(fmt::format(kModel, code), Phase::Loaded);
+    const TestBuild build(fmt::format(kFunctionInCallersLayoutBlocks, code), Phase::Loaded);
     EXPECT_EQ(describeRegions(std::vector{VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(build.block("f/g"), 0)}),
               memory);
     // The block beside it at the root still lies in the layout.

@@ -12,6 +12,7 @@
 #include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/variables/DataConnector.h"
 #include "ir_context/variables/VarInfo.h"
+#include "support/LayoutModels.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 
@@ -206,17 +207,10 @@ TEST(CanonicalArguments, AnOutputThatTheCallerTakesAsItsOwnIsTheCallersArgumentI
 // argument, so `g` has no buffer of its own: the call hands element 1 of `cat`'s variable, and the records and the
 // descriptor name that variable.
 TEST(CanonicalArguments, AnOutputThatTheCallerLaysOutInAWiderVariableIsPassedAsThatPartOfIt) {
-  constexpr std::string_view kModel = R"("features": {{"ZVBCGCodeInfoSubsystemInterface": 1}}, "blocks": [
-    {{"name": "u", "type": "Inport"}},
-    {{"name": "f", "type": "SubSystem", "code": {}, "inputs": ["u"], "blocks": [
-      {{"name": "in", "type": "Inport"}}, {{"name": "g", "type": "Gain", "inputs": ["in"]}},
-      {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
-    {{"name": "h", "type": "Gain", "inputs": ["u"]}},
-    {{"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["h", "f"], "outputs": [{{"dims": [2]}}]}},
-    {{"name": "y", "type": "Outport", "inputs": ["cat"]}}])";
   for (const std::string_view code : {R"("reusable")", R"("function", "optimizedInterface": true)"}) {
     SCOPED_TRACE(code);
-    TestBuild build(fmt::format(kModel, code));
+    TestBuild build(fmt::format(R"("features": {{"ZVBCGCodeInfoSubsystemInterface": 1}}, {})",
+                                fmt::format(kFunctionInCallersLayoutBlocks, code)));
     const vqPort* wide = build.block("cat")->getOutputPort(0);
     EXPECT_EQ(const_cast<VQCompBD*>(build.compiled())->blockIO.find(build.block("f/g")->getOutputPort(0))->port, wide);
 
