@@ -126,13 +126,13 @@ std::optional<int> startInCanonicalOutput(const VqeActSrc& source) {
   return region && region->busElement == VqeActSrcAttributes::DEFAULT_BUSELIDX ? vq::narrowSize(region->start) : 0;
 }
 
-/// Where the output of a source lies in the buffer of the memory-layout block that the engine writes it into; 0 where
-/// it has a buffer of its own, which any layout block that reads it copies, and for a selected bus element, which is
-/// no entry of the buffer: neither lies where the layout places the output.
+/// Where the output of a source lies in the buffer of the memory-layout block that the engine writes it into, which for
+/// a bus is the entry that holds it; 0 where it has a buffer of its own, which any layout block that reads it copies,
+/// so that it does not lie where the layout places the output.
 int startInLayoutBuffer(const VqeActSrc& source) {
   const vqPort* output = source.getOutputPort();
   const vqBlockIOBuffer* buffer = source.getBlock()->getCompBd()->blockIO.find(output);
-  if (!buffer || buffer->port == output || source.hasBusSelection())
+  if (!buffer || buffer->port == output)
     return 0;
   return vq::narrowSize(
       VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(source.getBlock(), source.getPort()).getStartEl());
@@ -318,8 +318,13 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
   if (const ZVBCG::PortRegion region = ZVBCG::getSourceRegionOfInput(port.fedInput(), source); region.isPartial) {
     if (region.start == -1)
       return std::nullopt;
-    // The start counts in the source's output, which the engine may write into part of a layout block's buffer.
-    return startInCanonicalOutput(source) ? region.start : region.start + startInLayoutBuffer(source);
+    // The start counts in the source's output, which the caller may lay out in part of its own output or the engine
+    // write into part of a layout block's buffer; in a selected bus element it counts in that element.
+    if (source.hasBusSelection())
+      return region.start;
+    if (const std::optional<int> start = startInCanonicalOutput(source))
+      return region.start + *start;
+    return region.start + startInLayoutBuffer(source);
   }
 
   // A whole signal can still lie in a larger variable that it shares with others.

@@ -252,16 +252,22 @@ constexpr std::string_view kLaidOutInTheCaller = R"({settings}
         {{"name": "rt", "type": "Terminator", "inputs": ["r"]}},
         {{"name": "out", "type": "Outport", "inputs": ["wide"]}},
         {{"name": "out2", "type": "Outport", "inputs": ["pair"]}},
-        {{"name": "out3", "type": "Outport", "inputs": ["buses"]}}]}},
+        {{"name": "out3", "type": "Outport", "inputs": ["buses"]}},
+        {{"name": "q", "type": "SubSystem", "code": "reusable", "inputs": [{{"block": "a", "start": 1, "width": 1}}],
+         "blocks": [
+          {{"name": "in", "type": "Inport"}},
+          {{"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": 3}}}}}},
+          {{"name": "out", "type": "Outport", "inputs": ["g"]}}]}},
+        {{"name": "qt", "type": "Terminator", "inputs": ["q"]}}]}},
       {{"name": "y", "type": "Outport", "inputs": [{{"block": "f", "port": 0}}]}},
       {{"name": "y2", "type": "Outport", "inputs": [{{"block": "f", "port": 1}}]}},
       {{"name": "y3", "type": "Outport", "inputs": [{{"block": "f", "port": 2}}]}}
     ])";
 
 TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWhereItLiesInIt) {
-  const json descriptor = TestBuild(withInterfaces(fmt::format(kLaidOutInTheCaller, fmt::arg("settings", ""),
-                                                               fmt::arg("wide", ""), fmt::arg("narrow", ""))))
-                              .descriptor();
+  TestBuild build(withInterfaces(
+      fmt::format(kLaidOutInTheCaller, fmt::arg("settings", ""), fmt::arg("wide", ""), fmt::arg("narrow", ""))));
+  const json descriptor = build.descriptor();
   for (const auto& [path, type, base, offset] :
        {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide", 1), std::tuple("m/f/s", "Double real_T", "rtb_pair", 0)}) {
     SCOPED_TRACE(path);
@@ -273,11 +279,18 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWher
     EXPECT_EQ(element.at("baseRegion").at("identifier"), base);
   }
 
-  // `r` reads `a`'s output where it lies in `f`'s.
-  const json& read = findSubsystem(descriptor, "m/f/r").at("inports").at(0).at("implementation");
-  EXPECT_EQ(read.at("kind"), "ArrayExpression");
-  EXPECT_EQ(read.at("offset"), 1);
-  EXPECT_EQ(read.at("baseRegion").at("ref"), "Variable rtb_wide");
+  // `r` reads `a`'s output where it lies in `f`'s, after `twice`; `q`, fed by `a`'s second element, reads the element
+  // after that. The record of each reader's input names the same elements.
+  for (const auto& [path, offset, recorded] : {std::tuple("r", 1, "[1:2]"), std::tuple("q", 2, "[2]")}) {
+    SCOPED_TRACE(path);
+    const json& read = findSubsystem(descriptor, fmt::format("m/f/{}", path)).at("inports").at(0).at("implementation");
+    EXPECT_EQ(read.at("kind"), "ArrayExpression");
+    EXPECT_EQ(read.at("offset"), offset);
+    const json& base = read.at("baseRegion");
+    EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "Variable rtb_wide");
+    const Record& input = build.records().find("Block", "Name", fmt::format("<S1>/{}", path)).child("DataInputPort");
+    EXPECT_EQ(input["SignalOffset"], recorded);
+  }
 
   const json& bus = findSubsystem(descriptor, "m/f/p").at("outports").at(0);
   EXPECT_EQ(bus.at("type").at("ref"), "Struct Pair");
@@ -753,11 +766,12 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputThatItsCallerLaysOutIsT
   EXPECT_EQ(build.records().find("Block", "Name", "<S1>/s").child("DataInputPort")["SignalOffset"], "[1]");
 }
 
-// Only a whole output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps
-// its own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it
-// counts too; `second.y` is a member of an entry of `pairs`, which no element of that array is.
+// Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
+// own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it counts
+// too. `second`, written into `pairs` as its second entry, is read by `s` there, as the record of its input says: an
+// array of buses has no member to name, and the first entry is `first`'s bus.
 TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStartsItsWiderVariable) {
-  const json descriptor = TestBuild(withInterfaces(R"(
+  TestBuild build(withInterfaces(R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
@@ -788,8 +802,8 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
       {"name": "y3", "type": "Outport", "inputs": ["r"]},
       {"name": "y4", "type": "Outport", "inputs": ["s"]},
       {"name": "y5", "type": "Outport", "inputs": ["q"]}
-    ])"))
-                              .descriptor();
+    ])"));
+  const json descriptor = build.descriptor();
   // `q`, fed by `d`'s second element, reads that element of the work vector.
   for (const auto& [path, offset] : {std::pair("m/r", 0), std::pair("m/q", 1)}) {
     SCOPED_TRACE(path);
@@ -802,8 +816,9 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
 
   const json& member = findSubsystem(descriptor, "m/s").at("inports").at(0).at("implementation");
   EXPECT_EQ(member.at("kind"), "ArrayExpression");
-  EXPECT_EQ(member.at("offset"), 0);
+  EXPECT_EQ(member.at("offset"), 1);
   EXPECT_EQ(member.at("baseRegion").at("identifier"), "rtb_pairs");
+  EXPECT_EQ(build.records().find("Block", "Name", "<Root>/s").child("DataInputPort")["SignalOffset"], "[1]");
 }
 
 // A reusable function takes the ports as arguments: the caller passes the port data.
