@@ -724,15 +724,16 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
   }
 }
 
-// `f` lays the bus outputs of `first` and `second` out as the two entries of its own output. A port fed by an element
-// of `second` is in the entry that holds that bus, as the record of its input says: an array of buses has no member to
-// name, and the first entry is `first`'s bus.
-TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputThatItsCallerLaysOutIsTheEntryThatHoldsIt) {
-  TestBuild build(withInterfaces(R"(
+// A bus element of an output that lies in a wider variable as one of its entries is read in that entry, as the record
+// of its input says: an array of buses has no member to name. `f` lays the bus outputs of `first` and `second` out as
+// the two entries of its own output; at the root the engine writes them into the buffer of the layout block `pairs`.
+// In both the first entry is `first`'s bus; `s` and `t` read `second`'s two elements, both in the second entry.
+TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEntryThatHoldsIt) {
+  constexpr std::string_view laidOutByTheCaller = R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
     "blocks": [
       {"name": "v", "type": "Inport", "outputs": [{"type": "Pair"}]},
-      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "outputs": [{"type": "Pair", "dims": [2]}, {}],
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "outputs": [{"type": "Pair", "dims": [2]}, {}, {}],
        "blocks": [
         {"name": "bus", "type": "Inport", "outputs": [{"type": "Pair"}]},
         {"name": "first", "type": "SubSystem", "code": "reusable", "inputs": ["bus"], "outputs": [{"type": "Pair"}],
@@ -752,38 +753,70 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputThatItsCallerLaysOutIsT
           {"name": "in", "type": "Inport"},
           {"name": "g", "type": "Gain", "inputs": ["in"]},
           {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "t", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 2}],
+         "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+          {"name": "out", "type": "Outport", "inputs": ["g"]}]},
         {"name": "out", "type": "Outport", "inputs": ["buses"]},
-        {"name": "out2", "type": "Outport", "inputs": ["s"]}]},
+        {"name": "out2", "type": "Outport", "inputs": ["s"]},
+        {"name": "out3", "type": "Outport", "inputs": ["t"]}]},
       {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
-      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]}
-    ])"));
-  const json descriptor = build.descriptor();
-  const json& read = findSubsystem(descriptor, "m/f/s").at("inports").at(0).at("implementation");
-  EXPECT_EQ(read.at("kind"), "ArrayExpression");
-  EXPECT_EQ(read.at("offset"), 1);
-  const json& base = read.at("baseRegion");
-  EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "Variable rtb_buses");
-  EXPECT_EQ(build.records().find("Block", "Name", "<S1>/s").child("DataInputPort")["SignalOffset"], "[1]");
+      {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]},
+      {"name": "y3", "type": "Outport", "inputs": [{"block": "f", "port": 2}]}
+    ])";
+  constexpr std::string_view inTheBufferOfALayoutBlock = R"(
+    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
+    "blocks": [
+      {"name": "b", "type": "Inport", "outputs": [{"type": "Pair"}]},
+      {"name": "first", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
+      {"name": "second", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
+      {"name": "pairs", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
+       "outputs": [{"type": "Pair", "dims": [2]}]},
+      {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}], "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"]},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "t", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 2}], "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["pairs"]},
+      {"name": "y2", "type": "Outport", "inputs": ["s"]},
+      {"name": "y3", "type": "Outport", "inputs": ["t"]}
+    ])";
+  for (const auto& [model, system, recorded, variable] :
+       {std::tuple(laidOutByTheCaller, "m/f", "<S1>", "rtb_buses"),
+        std::tuple(inTheBufferOfALayoutBlock, "m", "<Root>", "rtb_pairs")}) {
+    SCOPED_TRACE(variable);
+    TestBuild build(withInterfaces(model));
+    const json descriptor = build.descriptor();
+    for (const std::string_view reader : {"s", "t"}) {
+      SCOPED_TRACE(reader);
+      const json& read =
+          findSubsystem(descriptor, fmt::format("{}/{}", system, reader)).at("inports").at(0).at("implementation");
+      EXPECT_EQ(read.at("kind"), "ArrayExpression");
+      EXPECT_EQ(read.at("offset"), 1);
+      const json& base = read.at("baseRegion");
+      EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), fmt::format("Variable {}", variable));
+      const Record& input =
+          build.records().find("Block", "Name", fmt::format("{}/{}", recorded, reader)).child("DataInputPort");
+      EXPECT_EQ(input["SignalOffset"], "[1]");
+    }
+  }
 }
 
 // Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
 // own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it counts
-// too. `second`, written into `pairs` as its second entry, is read by `s` there, as the record of its input says: an
-// array of buses has no member to name, and the first entry is `first`'s bus.
+// too.
 TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStartsItsWiderVariable) {
-  TestBuild build(withInterfaces(R"(
-    "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
+  const json descriptor = TestBuild(withInterfaces(R"(
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
       {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
       {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true, "width": 4, "dims": [4]}],
        "outputs": [{"dims": [2], "heldByDWork": 0}]},
       {"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "d"], "outputs": [{"dims": [4]}]},
-      {"name": "b", "type": "Inport", "outputs": [{"type": "Pair"}]},
-      {"name": "first", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
-      {"name": "second", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
-      {"name": "pairs", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
-       "outputs": [{"type": "Pair", "dims": [2]}]},
       {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["d"], "outputs": [{"dims": [2]}], "blocks": [
          {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
@@ -793,17 +826,11 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
          {"name": "in", "type": "Inport"},
          {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
          {"name": "out", "type": "Outport", "inputs": ["k"]}]},
-      {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}], "blocks": [
-         {"name": "in", "type": "Inport"},
-         {"name": "k", "type": "Gain", "inputs": ["in"]},
-         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
       {"name": "y", "type": "Outport", "inputs": ["wide"]},
-      {"name": "y2", "type": "Outport", "inputs": ["pairs"]},
-      {"name": "y3", "type": "Outport", "inputs": ["r"]},
-      {"name": "y4", "type": "Outport", "inputs": ["s"]},
-      {"name": "y5", "type": "Outport", "inputs": ["q"]}
-    ])"));
-  const json descriptor = build.descriptor();
+      {"name": "y2", "type": "Outport", "inputs": ["r"]},
+      {"name": "y3", "type": "Outport", "inputs": ["q"]}
+    ])"))
+                              .descriptor();
   // `q`, fed by `d`'s second element, reads that element of the work vector.
   for (const auto& [path, offset] : {std::pair("m/r", 0), std::pair("m/q", 1)}) {
     SCOPED_TRACE(path);
@@ -813,12 +840,6 @@ TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStarts
     const json& base = held.at("baseRegion");
     EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), "StructExpression d_DSTATE");
   }
-
-  const json& member = findSubsystem(descriptor, "m/s").at("inports").at(0).at("implementation");
-  EXPECT_EQ(member.at("kind"), "ArrayExpression");
-  EXPECT_EQ(member.at("offset"), 1);
-  EXPECT_EQ(member.at("baseRegion").at("identifier"), "rtb_pairs");
-  EXPECT_EQ(build.records().find("Block", "Name", "<Root>/s").child("DataInputPort")["SignalOffset"], "[1]");
 }
 
 // A reusable function takes the ports as arguments: the caller passes the port data.
