@@ -319,9 +319,7 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
     if (region.start == -1)
       return std::nullopt;
     // The start counts in the source's output, which the caller may lay out in part of its own output or the engine
-    // write into part of a layout block's buffer; in a selected bus element it counts in that element.
-    if (source.hasBusSelection())
-      return region.start;
+    // write into part of a layout block's buffer. A selected bus element is never a part.
     if (const std::optional<int> start = startInCanonicalOutput(source))
       return region.start + *start;
     return region.start + startInLayoutBuffer(source);
