@@ -161,7 +161,9 @@ private:
     if (parameter.condition != conditions_.getIdTRUE())
       variantIf = openVariantIf(parameter.condition);
     const int numChoices = vq::count(parameter.choices);
-    for (int index = 0; index < numChoices; ++index) {
+    // A default that is the only choice always applies: its value is set without a guard.
+    const bool isDefaultOnly = numChoices == 1 && parameter.choices.front().condition == conditions_.getIdDEFAULT();
+    for (int index = 0; index < numChoices && !isDefaultOnly; ++index) {
       const Choice& choice = parameter.choices[index];
       if (choice.condition == conditions_.getIdDEFAULT()) {
         VQ_ASSERT_MSG(index != 0, "aCurrChoiceIdx != 0");
@@ -172,15 +174,20 @@ private:
       } else {
         code_.beginElseIf(choiceGuardExpr(choice.condition));
       }
-      CG::Value* value =
-          createCGValueFromVQData(cbd_->getRootBD(), parameter.dataTypeId, choice.data, parameter.storageType);
-      code_.append(
-          code_.assignStmt(code_.varExpr(parameter.var), code_.constExpr(code_.constants().createConst(value))));
+      assignChoice(parameter, choice);
     }
-    if (numChoices > 0)
+    if (isDefaultOnly)
+      assignChoice(parameter, parameter.choices.front());
+    else if (numChoices > 0)
       code_.endIf();
     if (variantIf)
       code_.append(code_.stmt(CG::NodeKind::VariantEndIf, {}));
+  }
+
+  void assignChoice(const StartupParameter& parameter, const Choice& choice) {
+    CG::Value* value =
+        createCGValueFromVQData(cbd_->getRootBD(), parameter.dataTypeId, choice.data, parameter.storageType);
+    code_.append(code_.assignStmt(code_.varExpr(parameter.var), code_.constExpr(code_.constants().createConst(value))));
   }
 
   CG::Node* openVariantIf(VCSymbolicExprId condition) {

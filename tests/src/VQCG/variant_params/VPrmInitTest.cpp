@@ -60,6 +60,8 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
        "ExportedGlobal",
        "  if (MODE == 1) {\n    K = 2;\n  } else if (MODE == 2) {\n    K = 3;\n  } else {\n    K = 0;\n  }\n"
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) <= 1);\n"},
+      {"only a default: always set", R"([{"condition": "", "value": 2}])", "ExportedGlobal",
+       "  K = 2;\n  utAssert(0 <= 1);\n"},
       {"imported: checked, but set elsewhere",
        R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ImportedExtern",
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n"},
