@@ -2,12 +2,15 @@
 #include "vqcg_impl/zvbcg/SymbolicExprId2CGObj.h"
 
 #include "ir/Tags.h"
+#include "ir/Value.h"
 #include "support/Assert.h"
 #include "symbolic/VariantCodegenMgr.h"
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <deque>
+#include <utility>
 
 namespace ZVBCG {
 namespace {
@@ -26,7 +29,7 @@ public:
   void visit(const SymbolicExpr& expr) override {
     switch (expr.kind) {
     case SymbolicExprKind::Identifier: visitIdentifier(expr.text); return;
-    case SymbolicExprKind::Integer: push(fNodeFactory->sint32Expr(static_cast<int>(expr.value))); return;
+    case SymbolicExprKind::Integer: push(integerLiteral(expr.value)); return;
     case SymbolicExprKind::Equal: return binary(&CG::NodeFactory::equalExpr);
     case SymbolicExprKind::NotEqual: return binary(&CG::NodeFactory::notEqualExpr);
     case SymbolicExprKind::LogicalAnd: return binary(&CG::NodeFactory::logicalAndExpr);
@@ -74,6 +77,16 @@ private:
     std::string name = fPbCons.back();
     fPbCons.pop_back();
     return name;
+  }
+
+  /// A literal is a 32-bit integer where it fits one; a larger one keeps its value in a 64-bit integer, so that the
+  /// guard tests the number that the condition names.
+  CG::Expr* integerLiteral(std::int64_t value) const {
+    if (std::in_range<std::int32_t>(value))
+      return fNodeFactory->sint32Expr(static_cast<std::int32_t>(value));
+    CG::ScalarType* sint64 = CG::TypeFactory(fCtx).integerType(64, /*isSigned=*/true);
+    const auto* data = fCtx->make<std::int64_t>(value);
+    return fNodeFactory->constExpr(fNodeFactory->constants().createConst(fCtx->make<CG::ScalarValue>(sint64, data)));
   }
 
   /// A fresh variable in the context's own scope, read.

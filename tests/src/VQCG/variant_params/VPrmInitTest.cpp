@@ -62,6 +62,12 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) <= 1);\n"},
       {"only a default: always set", R"([{"condition": "", "value": 2}])", "ExportedGlobal",
        "  K = 2;\n  utAssert(0 <= 1);\n"},
+      // The literal keeps its value, as the check beside it does.
+      {"a literal beyond 32 bits",
+       R"([{"condition": "MODE == 3000000000", "value": 2}, {"condition": "MODE != -3000000000", "value": 3}])",
+       "ExportedGlobal",
+       "  if (MODE == 3000000000) {\n    K = 2;\n  } else if (MODE != -3000000000) {\n    K = 3;\n  }\n"
+       "  utAssert(((int32_T)(MODE == 3000000000) + (int32_T)(MODE != -3000000000)) == 1);\n"},
       {"imported: checked, but set elsewhere",
        R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ImportedExtern",
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n"},
