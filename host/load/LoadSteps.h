@@ -33,6 +33,9 @@ void linkDataStores(Reader& reader);
 /// Reads the workspace and the parameters of all blocks.
 void loadParameters(Reader& reader, const Node& model);
 
+/// Refuses a variant condition that is no expression, or one that start-up code cannot evaluate.
+void checkVariantConditions(Reader& reader, const Node& model);
+
 void loadCallableFunctions(Reader& reader, const Node& model);
 void loadLibraryCode(Reader& reader, const Node& model);
 

@@ -160,6 +160,7 @@ void ModelFile::load() {
   reader.runDeferred();
   linkDataStores(reader);
   loadParameters(reader, root_);
+  checkVariantConditions(reader, root_);
   loadCallableFunctions(reader, root_);
   loadLibraryCode(reader, root_);
   defineClassInterfaceFunctions(model_.get());

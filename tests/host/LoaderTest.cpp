@@ -187,6 +187,44 @@ TEST(Loader, RefusesEndlessNesting) {
   EXPECT_THAT(loadErrorOf(std::string(100'000, '[')), testing::EndsWith("nest more than 256 deep"));
 }
 
+/// A variant condition that is no expression was refused only where the build came to read it, without its path, and
+/// one that start-up code cannot evaluate ended in an internal error.
+TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEvaluate) {
+  const auto variable = [](std::string_view activation, std::string_view first, std::string_view second) {
+    return fmt::format(R"("workspace": {{"MODE": {{"value": 1, "type": "int32"}},
+        "K": {{"activation": "{}", "choices": [{{"condition": "{}", "value": 2}}, {{"condition": "{}", "value": 3}}]}}}})",
+                       activation, first, second);
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      // Whether or not the model has variant parameters.
+      {R"("workspace": {"K": {"value": 2, "codeVariantCondition": "V == (1"}})",
+       "$.workspace.K.codeVariantCondition: expected a condition in the syntax of C"},
+      {variable("CodeCompile", "MODE == 1 &&", "MODE == 2"),
+       "$.workspace.K.choices[0].condition: expected a condition in the syntax of C"},
+      {variable("CodeCompile", "", "MODE == 2"),
+       "$.workspace.K.choices[0].condition: the default choice, with an empty condition, is the last"},
+      {variable("Startup", "MODE == 1", "MODE < 3"),
+       "$.workspace.K.choices[1].condition: start-up code cannot evaluate '<' in a condition"},
+      {variable("Startup", "MODE == 1.5", "MODE == 2"),
+       "$.workspace.K.choices[0].condition: start-up code cannot evaluate 'double value' in a condition"},
+      {R"("settings": {"variantControls": {"V": {"condition": "MODE = 1"}}})",
+       "$.settings.variantControls.V.condition: expected a condition in the syntax of the numeric environment"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
+           {"name": "a", "type": "SubSystem", "variant": {"condition": "(MODE == 1"}}]}])",
+       "$.blocks[0].blocks[0].variant.condition: expected a condition in the syntax of the numeric environment"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "v", "type": "VariantSource", "inputs": ["u", "u"],
+           "variantPorts": {"controls": ["MODE == 1", "MODE =="]}}])",
+       "$.blocks[1].variantPorts.controls[1]: expected a condition in the syntax of the numeric environment"},
+  };
+  for (const auto& [model, complaint] : cases)
+    EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
+  // The default keyword and blank text are conditions too.
+  EXPECT_EQ(
+      loadErrorOf(
+          R"json("settings": {"variantControls": {"V": {"condition": "(default)"}, "W": {"condition": " "}}})json"),
+      "");
+}
+
 TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
   const TestBuild build(R"("blocks": [
     {"name": "y", "type": "Outport", "inputs": ["s"]},

@@ -1,0 +1,111 @@
+// Checks the variant conditions that a model file states: each must be an expression of its syntax, and those that
+// start-up code evaluates must be ones that it can.
+
+#include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/VariantVariable.h"
+#include "engine/parameters/Workspace.h"
+#include "engine/parameters/vqParam.h"
+#include "load/LoadSteps.h"
+#include "support/Strings.h"
+#include "symbolic/SymbolicExpr.h"
+#include "symbolic/VCService.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+using VQ::ExprSyntax;
+using VQ::SymbolicExprKind;
+
+class ConditionChecker {
+public:
+  /// The parsed condition; none for a blank one, which always holds, or for the default keyword.
+  std::optional<VQ::SymbolicExprId> check(const Node& node, ExprSyntax syntax) {
+    const std::string_view text = node.asString();
+    if (vqsvIsWhitespaceString(text) ||
+        (syntax == ExprSyntax::Numeric && VQ::VariantKeywords::isDefaultVariantKeyword(text)))
+      return std::nullopt;
+    const std::optional<VQ::SymbolicExprId> parsed = table_.parse(text, syntax);
+    if (!parsed)
+      node.fail(syntax == ExprSyntax::C ? "expected a condition in the syntax of C"
+                                        : "expected a condition in the syntax of the numeric environment");
+    return parsed;
+  }
+
+  /// Start-up code compares variables with integers and joins the comparisons; it reads each variable as a 32-bit
+  /// integer, but a literal keeps its value.
+  void checkStartupForm(const Node& node, VQ::SymbolicExprId id) const {
+    const VQ::SymbolicExpr& expr = table_.getExpr(id);
+    if (!isStartupKind(expr.kind))
+      node.fail(fmt::format("start-up code cannot evaluate '{}' in a condition: it compares names and integers with "
+                            "== and != and joins them with &&, || and !",
+                            VQ::getSpelling(expr.kind)));
+    for (const VQ::SymbolicExprId operand : expr.operands)
+      checkStartupForm(node, operand);
+  }
+
+private:
+  static bool isStartupKind(SymbolicExprKind kind) {
+    constexpr SymbolicExprKind kKinds[] = {SymbolicExprKind::Identifier, SymbolicExprKind::Integer,
+                                           SymbolicExprKind::Equal,      SymbolicExprKind::NotEqual,
+                                           SymbolicExprKind::LogicalAnd, SymbolicExprKind::LogicalOr,
+                                           SymbolicExprKind::LogicalNot};
+    return std::ranges::count(kKinds, kind) != 0;
+  }
+
+  /// Its own table, so that loading leaves the build's conditions as they are.
+  VQ::SymbolicExprTable table_;
+};
+
+/// A variable's own condition, and the conditions of its choices. The default choice, with an empty condition,
+/// applies when no other does, so it is the last.
+void checkVariable(ConditionChecker& checker, const Node& description, const VqVariable& variable) {
+  if (const std::optional<Node> condition = description.find("codeVariantCondition"))
+    checker.check(*condition, ExprSyntax::C);
+
+  const VqVariantVariable* variant = variable.parameter->getVariantVariable();
+  const std::vector<Node> choices = description.elementsOf("choices");
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const std::optional<Node> condition = choices[i].find("condition");
+    if (!condition || condition->asString().empty()) {
+      if (i + 1 != choices.size())
+        (condition ? *condition : choices[i]).fail("the default choice, with an empty condition, is the last");
+      continue;
+    }
+    const std::optional<VQ::SymbolicExprId> parsed = checker.check(*condition, ExprSyntax::C);
+    if (parsed && variant && variant->isStartupTime())
+      checker.checkStartupForm(*condition, *parsed);
+  }
+}
+
+void checkBlocks(ConditionChecker& checker, const Node& owner) {
+  for (const Node& block : owner.elementsOf("blocks")) {
+    if (const std::optional<Node> variant = block.find("variant"))
+      if (const std::optional<Node> condition = variant->find("condition"))
+        checker.check(*condition, ExprSyntax::Numeric);
+    if (const std::optional<Node> ports = block.find("variantPorts"))
+      for (const Node& control : ports->elementsOf("controls"))
+        checker.check(control, ExprSyntax::Numeric);
+    checkBlocks(checker, block);
+  }
+}
+
+} // namespace
+
+void checkVariantConditions(Reader& reader, const Node& model) {
+  ConditionChecker checker;
+  const VqWorkspace& workspace = *reader.model().parameters.workspace;
+  for (const Node& description : model.membersOf("workspace"))
+    checkVariable(checker, description, *workspace.findVariable(description.key()));
+
+  if (const std::optional<Node> settings = model.find("settings"))
+    for (const Node& control : settings->membersOf("variantControls"))
+      if (const std::optional<Node> condition = control.find("condition"))
+        checker.check(*condition, ExprSyntax::Numeric);
+  checkBlocks(checker, model);
+}
+
+} // namespace host
