@@ -192,18 +192,26 @@ TEST(ModelVarGroupElements, JoinTheGroupThatTheEngineGivesTheirBlockAheadOfTheDe
   nlohmann::json json = nlohmann::json::parse(model("kept"));
   json["coderGroups"]["groups"].push_back({{"name", "kept"}});
   const TestBuild build(json.dump(), Phase::VarGroupsMade);
-  const auto groupOfState = [&](std::string_view block) -> std::string {
+  const auto groupOfState = [](const TestBuild& build, std::string_view block) -> std::string {
     const CG::Var* var = build.compiled()->dworkMap.at(build.block(block)->getCompDWorkRecordIndex(0)).cgVar;
     const ZVBCG::ZVBCGVarGroup* group = var ? build.model()->getZVBContext()->GetVarGroupForCGVar(var) : nullptr;
     return group && group->getCoderDataGroup() ? group->getCoderDataGroup()->userProvidedName : "(none)";
   };
-  EXPECT_EQ(groupOfState("d"), "kept");
-  EXPECT_EQ(groupOfState("e"), "flat");
+  EXPECT_EQ(groupOfState(build, "d"), "kept");
+  EXPECT_EQ(groupOfState(build, "e"), "flat");
 
   // The engine's group is taken as it is named: one that the model lacks is refused.
   const Refusal refusal = refusalOf(model("missing"));
   EXPECT_EQ(refusal.id, "Vequor:Data:CoderGroupUndefined");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "missing"));
+
+  // Only a compile for pure code generation groups the data of blocks; elsewhere no group is asked for, not even that
+  // one.
+  nlohmann::json elsewhere = nlohmann::json::parse(model("missing"));
+  elsewhere["settings"]["pureCodeGen"] = false;
+  const TestBuild ungrouped(elsewhere.dump(), Phase::VarGroupsMade);
+  EXPECT_EQ(groupOfState(ungrouped, "d"), "(none)");
+  EXPECT_EQ(groupOfState(ungrouped, "e"), "(none)");
 }
 
 // The state of each task's function joins that function's group, unless the mapping gives the function's internal

@@ -863,6 +863,15 @@ TEST(ParameterTable, RefusesATypeThatCodeCannotStoreAndAnObjectAlignedApartFromI
                                        Phase::ParametersCollected);
   EXPECT_EQ(fixedPoint.id, "Vequor:Parameters:RTPInvalidFixptDtype");
   EXPECT_THAT(fixedPoint.arguments, testing::ElementsAre("m/g"));
+  // One of 16 bits is stored as a 16-bit integer, which code holds, whatever the type says of itself.
+  EXPECT_EQ(refusalOf(R"("types": [{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": 16,
+      "fractionLength": 2, "supportsCodeGen": false}],
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2, "type": "F"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+                      Phase::ParametersCollected)
+                .id,
+            "");
   // A variable that no block reads, but another variable needs, is refused in the name of the model.
   const Refusal needed = refusalOf(R"("types": [{"name": "S", "kind": "Struct", "supportsCodeGen": false,
       "elements": [{"name": "a", "type": "double"}, {"name": "t", "type": "string"}]}],
