@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace host {
 namespace {
@@ -22,6 +24,13 @@ using VQ::SymbolicExprKind;
 
 class ConditionChecker {
 public:
+  explicit ConditionChecker(const Node& model) {
+    if (const std::optional<Node> settings = model.find("settings"))
+      for (const Node& control : settings->membersOf("variantControls"))
+        if (const std::optional<Node> condition = control.find("condition"))
+          variantObjects_.emplace(control.key(), *condition);
+  }
+
   /// The parsed condition; none for a blank one, which always holds, or for the default keyword.
   std::optional<VQ::SymbolicExprId> check(const Node& node, ExprSyntax syntax) {
     const std::string_view text = node.asString();
@@ -35,14 +44,16 @@ public:
     return parsed;
   }
 
-  /// Start-up code compares variables with integers and joins the comparisons; it reads each variable as a 32-bit
-  /// integer, but a literal keeps its value.
-  void checkStartupForm(const Node& node, VQ::SymbolicExprId id) const {
+  /// Start-up code compares variables with integers and joins the comparisons; a variant object that it names stands
+  /// for the object's own condition, which start-up code evaluates as well.
+  void checkStartupForm(const Node& node, VQ::SymbolicExprId id) {
     const VQ::SymbolicExpr& expr = table_.getExpr(id);
     if (!isStartupKind(expr.kind))
       node.fail(fmt::format("start-up code cannot evaluate '{}' in a condition: it compares names and integers with "
                             "== and != and joins them with &&, || and !",
                             VQ::getSpelling(expr.kind)));
+    if (expr.kind == SymbolicExprKind::Identifier)
+      followVariantObject(expr.text);
     for (const VQ::SymbolicExprId operand : expr.operands)
       checkStartupForm(node, operand);
   }
@@ -56,8 +67,19 @@ private:
     return std::ranges::count(kKinds, kind) != 0;
   }
 
+  void followVariantObject(const std::string& name) {
+    const auto object = variantObjects_.find(name);
+    if (object == variantObjects_.end() || !followed_.insert(name).second)
+      return;
+    if (const std::optional<VQ::SymbolicExprId> condition = check(object->second, ExprSyntax::Numeric))
+      checkStartupForm(object->second, *condition);
+  }
+
   /// Its own table, so that loading leaves the build's conditions as they are.
   VQ::SymbolicExprTable table_;
+  /// The conditions of the variant objects among the settings' controls, by name.
+  std::map<std::string, Node, std::less<>> variantObjects_;
+  std::set<std::string> followed_;
 };
 
 /// A variable's own condition, and the conditions of its choices. The default choice, with an empty condition,
@@ -96,7 +118,7 @@ void checkBlocks(ConditionChecker& checker, const Node& owner) {
 } // namespace
 
 void checkVariantConditions(Reader& reader, const Node& model) {
-  ConditionChecker checker;
+  ConditionChecker checker(model);
   const VqWorkspace& workspace = *reader.model().parameters.workspace;
   for (const Node& description : model.membersOf("workspace"))
     checkVariable(checker, description, *workspace.findVariable(description.key()));

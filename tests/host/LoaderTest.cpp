@@ -207,6 +207,10 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
        "$.workspace.K.choices[1].condition: start-up code cannot evaluate '<' in a condition"},
       {variable("Startup", "MODE == 1.5", "MODE == 2"),
        "$.workspace.K.choices[0].condition: start-up code cannot evaluate 'double value' in a condition"},
+      // A variant object stands for its own condition, which start-up code evaluates in its place.
+      {R"("settings": {"variantControls": {"V": {"condition": "MODE ~= 1 & W"}, "W": {"condition": "MODE > 0"}}}, )" +
+           variable("Startup", "V", ""),
+       "$.settings.variantControls.W.condition: start-up code cannot evaluate '>' in a condition"},
       {R"("settings": {"variantControls": {"V": {"condition": "MODE = 1"}}})",
        "$.settings.variantControls.V.condition: expected a condition in the syntax of the numeric environment"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
