@@ -9,6 +9,7 @@
 #include "vqcg_impl/records/SignalSources.h"
 #include "vqcg_impl/records/WorkVectors.h"
 #include "vqcg_impl/writer/BdWriteInfo.h"
+#include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
 #include <sstream>
 
@@ -369,6 +370,17 @@ TEST(FcnSetOptimizedAwayInPGT, DropsTheWorkVectorsOfABlockWhoseTemplateFunctionT
     EXPECT_EQ(build.model()->getCGModel()->dworksOptimizedInPGT.size(), isDropped ? 1u : 0u)
         << isRemoved << retainsFunctions;
   }
+  // A block of a system that the compile removed has no place in the block lists, so nothing tells the templates
+  // that the IR holds its state: the state keeps its storage.
+  const TestBuild unnumbered(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "s", "type": "SubSystem", "code": "function", "removed": true, "inputs": ["u"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "d", "type": "UnitDelay", "inputs": ["i"], "templateFunctionRemoved": true,
+       "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "o", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  EXPECT_LT(VQCG::getDWorkBlockIndex(unnumbered.block("s/d")).systemIdx, 0);
+  EXPECT_TRUE(unnumbered.model()->getCGModel()->dworksOptimizedInPGT.empty());
   // A state that the mapping gives a legacy storage class of its own keeps its storage.
   const TestBuild mapped(R"("settings": {"embeddedTarget": true},
     "dictionary": {"storageClasses": [{"name": "Held", "uuid": "held", "isLegacy": true, "package": "VequorBuiltin",
