@@ -38,7 +38,7 @@ std::string model(std::string_view settings) {
     "blocks": [
       {{"name": "u", "type": "Inport"}},
       {{"name": "g", "type": "Gain", "inputs": ["u"],
-       "parameters": [{{"name": "Gain", "expression": "K * L", "value": 6}}, {{"name": "Bias", "value": 1}}]}},
+       "parameters": [{{"name": "Gain", "expression": "K * L", "value": 6}}, null, {{"name": "Bias", "value": 1}}]}},
       {{"name": "masked", "type": "SubSystem", "code": "auto", "inputs": ["g"],
        "parameters": {{"P": {{"value": 4}}, "Q": {{"value": 5}}}},
        "blocks": [
@@ -53,6 +53,7 @@ std::string model(std::string_view settings) {
 
 TEST(BlockParameterHandler, ReportsEachReferencedVariableThenTheValuesWithRunningIndices) {
   const TestBuild build(model(""), Phase::Prepared);
+  // The empty position between the gain's two parameters takes no index.
   EXPECT_THAT(reportsFor(build, "g"), testing::ElementsAre(Report{"K", "Gain", 0, true}, Report{"L", "Gain", 1, true},
                                                            Report{"Bias", "Bias", 2, false}));
   // The mask's stored values come first; they have no run-time parameter of their own.
@@ -127,7 +128,7 @@ TEST(VqeRefWSVars, ReportsTheVariablesOfExpressionsAndTheValuesByRunTimeParamete
   const TestBuild build(model(""), Phase::Prepared);
   Recorder recorder(build.block("g"));
   recorder.scanEachRTParameter();
-  EXPECT_THAT(recorder.seen, testing::ElementsAre(std::pair("K", 0), std::pair("L", 0), std::pair("Bias", 1)));
+  EXPECT_THAT(recorder.seen, testing::ElementsAre(std::pair("K", 0), std::pair("L", 0), std::pair("Bias", 2)));
 
   // The slice of a For Each subsystem's parameter is a variable that no workspace holds.
   struct TermRecorder : Recorder {
@@ -148,7 +149,7 @@ TEST(VqeRefWSVars, ReportsTheVariablesOfExpressionsAndTheValuesByRunTimeParamete
 
 TEST(ParameterVQImpl, AnswersNoModelParameterPastTheLast) {
   const TestBuild build(model(""), Phase::Prepared);
-  const VQCG::ParameterVQImpl parameter(build.block("g")->getCompRTP(1));
+  const VQCG::ParameterVQImpl parameter(build.block("g")->getCompRTP(2));
   EXPECT_EQ(parameter.getName(), "Bias");
   EXPECT_EQ(parameter.getModelParameter(0), nullptr);
 }
