@@ -1,3 +1,4 @@
+#include "engine/parameters/vqParam.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/elements/GraphicalBlock_Impl.h"
 
@@ -103,6 +104,35 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
   const VQCG::Port& own = *wrapperOf(build, "past").getDataOutputPorts().at(0);
   EXPECT_EQ(own.getOriginalPortIndex(), 0);
   EXPECT_EQ(own.getDescription(), "");
+}
+
+TEST(GraphicalBlock, AReducedBlockHoldsItsModelParametersButGivesThemToNoSubsystem) {
+  constexpr std::string_view kModel = R"("features": {"ZVBCGCodeInfoSubsystemInterface": 1},
+    "workspace": {"K": {"value": 2}, "L": {"value": 3}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "gone", "type": "Gain", "inputs": ["i"], "removed": true, "parameters": {"Gain": {"variable": "K"}}},
+        {"name": "kept", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"variable": "L"}}},
+        {"name": "o", "type": "Outport", "inputs": ["kept"]}]},
+      {"name": "h", "type": "Gain", "inputs": ["s"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}])";
+  // The subsystem lists the parameter of its block that has code, though the removed one holds its own.
+  const nlohmann::json descriptor = TestBuild(kModel).descriptor();
+  std::vector<std::string> listed;
+  for (const nlohmann::json& subsystem : descriptor.at("subsystems"))
+    if (subsystem.at("blockPath") == "m/s")
+      for (const nlohmann::json& parameter : subsystem.at("parameters"))
+        listed.push_back(parameter.at("ref"));
+  EXPECT_THAT(listed, testing::ElementsAre("DataInterface L"));
+
+  const TestBuild build(kModel, Phase::Described);
+  const VQCG::GraphicalBlock_Impl& gone = wrapperOf(build, "s/gone");
+  ASSERT_TRUE(gone.isReduced());
+  ASSERT_EQ(gone.getParameters().size(), 1u);
+  const std::vector<VQCG::ModelParameterPtr>& held = gone.getParameters()[0]->getModelParameters();
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(gsp_name(held[0]->getParameter()), "K");
 }
 
 } // namespace
