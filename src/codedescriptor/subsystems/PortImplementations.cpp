@@ -248,6 +248,9 @@ ZVB_CORE::TypedRegionPtr SubsystemPortImplementations::getParameterImplementatio
     return constant;
   }
   const ZVBCGVarGroup* group = m_context.GetVarGroupForCGVar(var);
+  // A group that lays out no structure keeps each member in a variable of its own.
+  if (group && !group->packageAsStruct())
+    return getZVBVariableForVarGroup(group, m_interfaceContext, {var, var}, {.isConst = true});
   return !group || group->type() ? m_interfaceContext.getZVBStructExpr(group, {var, var}) : nullptr;
 }
 

@@ -1902,6 +1902,28 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
     EXPECT_THAT(unsupported, testing::Not(testing::Contains(qid)));
 }
 
+// A group that lays out no structure keeps each of its members in a variable of its own, and that variable is where a
+// port that reads a constant's parameter finds it, as the model's own description of the parameter says.
+TEST(SubsystemInterfaces, AConstantsParameterInAGroupOfSeparateVariablesIsItsOwnVariable) {
+  const TestBuild build(withInterfaces(R"(
+    "dictionary": {"storageClasses": [{"name": "Meas", "uuid": "u-meas",
+                                       "implementations": {"Any": {"type": "Unstructured"}}}]},
+    "codeMapping": {"defaults": {"Parameters": {"storageClass": "u-meas"}}},
+    "blocks": [
+      {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
+       "parameters": {"Value": {"value": 3}}},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["c"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["i"]},
+        {"name": "o", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}])"));
+  const json descriptor = build.descriptor();
+  const json& parameter = descriptor.at("parameters").at(0).at("implementation");
+  EXPECT_EQ(parameter.at("kind"), "Variable");
+  EXPECT_EQ(parameter.at("identifier"), "m_c_Value");
+  const json& port = findSubsystem(descriptor, "m/s").at("inports").at(0);
+  EXPECT_EQ(port.value("implementation", json()), json::parse(R"({"ref": "Variable m_c_Value"})"));
+}
+
 // A port that reads the parameter of a constant block reads, where the model shares constants, the shared constant,
 // which the model owns and nobody may change; otherwise it reads the member of the constant parameters. A constant
 // that is not finite throughout is a parameter that the code initializes, which no port is described by.
