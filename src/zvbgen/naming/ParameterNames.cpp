@@ -49,7 +49,9 @@ SFSConfig parameterRequest(const ZVBInfo* info, const vqParam* prm, std::string_
 
 void registerElement(const ZVBInfo* info, vqAggParamTableEl& element, const SFSConfig& request) {
   element.identifier = registerId(info->cbd, request);
-  info->bd->getZVBContext()->paramIdentifierMap[gsp_name(element.paramLink)] = element.identifier;
+  // The map answers for the model's variables by name; a mask's variable of the same name is another datum.
+  if (findParamVariable(element.paramLink, info->bd))
+    info->bd->getZVBContext()->paramIdentifierMap[gsp_name(element.paramLink)] = element.identifier;
 }
 
 /// A collapsed variable that a masked virtual subsystem owns: the descriptions of further instances find the

@@ -1,6 +1,7 @@
 #include "vqcg_impl/identifiers/NamingQueries.h"
 
 #include "engine/parameters/AggParamTable.h"
+#include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "identifiers/SFSConfig.h"
 #include "numeric/Array.h"
@@ -52,16 +53,29 @@ TEST(ProtectedModels, AskTheRunForTheIdentifierOfAParameterThatTheyHide) {
     "blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
       {{"name": "h", "type": "Gain", "inputs": ["g"], "parameters": {{"Gain": {{"variable": "Kx"}}}}}},
-      {{"name": "y", "type": "Outport", "inputs": ["h"]}}]}})";
+      {{"name": "s", "type": "SubSystem", "code": "function", "masked": true, "inputs": ["h"],
+       "parameters": {{"K": {{"value": 4}}, "Kx": {{"value": 5}}}}, "blocks": [{{"name": "i", "type": "Inport"}},
+         {{"name": "k", "type": "Gain", "inputs": ["i"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
+         {{"name": "kx", "type": "Gain", "inputs": ["k"], "parameters": {{"Gain": {{"variable": "Kx"}}}}}},
+         {{"name": "o", "type": "Outport", "inputs": ["kx"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}]}})";
   for (const bool isProtected : {false, true}) {
     const TestBuild build(fmt::format(kModel, isProtected), Phase::Named);
     const auto identifierOf = [&](const std::string& name) {
       SFSConfig request{.kind = SFS_FIELD, .name = "other"};
       return VQCG::getIdentifier(build.model(), name, request);
     };
-    // A hidden parameter has the identifier that the run registered for it; any other name is the request's.
-    EXPECT_EQ(identifierOf("K"), isProtected ? build.tableParameter("K")->getAggPrmTblEl()->identifier : "other");
-    EXPECT_EQ(identifierOf("Kx"), "other");
+    // A hidden parameter has the identifier that the run registered for it; any other name is the request's. The
+    // mask's variables of the same names are no variables of the model's workspace: they are not what is asked.
+    for (const vqAggParamTableEl& element : build.compiled()->getParamRefTable()->table) {
+      const std::string& name = gsp_name(element.paramLink);
+      const bool isMasks = gsp_vqBlockOwner(element.paramLink) == build.block("s");
+      EXPECT_EQ(findParamVariable(element.paramLink, build.model()),
+                isMasks ? nullptr : build.model()->parameters.workspace->findVariable(name))
+          << name;
+      if (!isMasks)
+        EXPECT_EQ(identifierOf(name), isProtected && name == "K" ? element.identifier : "other");
+    }
   }
 }
 
