@@ -140,9 +140,12 @@ void Signal::classifyBuffer(const vqPort* port, const vqBlockIOBuffer& buffer) {
   std::int64_t offsetInBuffer = 0;
   if (buffer.port != port)
     offsetInBuffer = VqMemLayoutBlkMgr::getPortRegionThruMemLayoutBlks(fBlock, fPortIdx).getStartEl();
-  const std::int64_t results = static_cast<std::uint32_t>(fStartIdx) + offsetInBuffer;
-  VQ_ASSERT(results < INT_MAX);
-  fStartIdx = results;
+  // A part whose place in its source is not known at compile time has no place in the buffer either.
+  if (fStartIdx != -1) {
+    const std::int64_t results = static_cast<std::uint32_t>(fStartIdx) + offsetInBuffer;
+    VQ_ASSERT(results < INT_MAX);
+    fStartIdx = results;
+  }
   fWidth = buffer.port->getCompDimsWidth();
 
   if (classifyReplacedVariable(buffer))

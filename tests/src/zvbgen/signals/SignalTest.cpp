@@ -168,8 +168,10 @@ constexpr std::string_view kParts = R"("settings": {"localBlockOutputs": false},
   {"name": "s", "type": "UnitDelay", "inputs": ["h"], "outputs": [{"dims": [4]}, {"dims": [4], "kind": "State"}],
    "dworks": [{"name": "DSTATE", "usage": "DState", "width": 4}]},
   {"name": "k", "type": "Gain", "inputs": [{"block": "s", "port": 1}], "outputs": [{"dims": [4]}]},
+  {"name": "p", "type": "Gain", "inputs": [{"block": "g", "start": -1, "width": 2}], "outputs": [{"dims": [2]}]},
   {"name": "y", "type": "Outport", "inputs": ["k"]},
-  {"name": "w", "type": "Outport", "inputs": ["s"]}])";
+  {"name": "w", "type": "Outport", "inputs": ["s"]},
+  {"name": "z", "type": "Outport", "inputs": ["p"]}])";
 
 TEST(Signal, NamesAContinuousStateAndAnOutputScopedToItsFunction) {
   // The integrator's state output is its continuous state; the Gain's output is a variable of its function.
@@ -202,6 +204,13 @@ TEST(Signal, WritesPartsOfStorageInScopedAndUnscopedLetters) {
   const VQCG::SourceSignal state(build.block("k"), 0);
   EXPECT_EQ(state.toSignalStr(), "[d0@4]");
   EXPECT_EQ(VQCG::UnscopedSignal(&vqeGetActSrcs(build.block("k"), 0).front()).toSignalStr(), "[D0@4]");
+
+  // A part whose place the engine does not know at compile time has none in its source's buffer either.
+  const VQCG::SourceSignal unplaced(build.block("p"), 0);
+  EXPECT_EQ(unplaced.getSignalList().front()->getStartIdx(), -1);
+  EXPECT_EQ(unplaced.toSignalStr(), "[b0@2]");
+  EXPECT_EQ(unplaced.toOffsetStr(), "[-1:0]");
+  EXPECT_EQ(unplaced.toRegionStr(), "[0@2]");
 }
 
 // The clean-up of the code writes the removable output of g, which the root Outports y and then x read whole, into the
