@@ -559,6 +559,9 @@ void PopulateVarGroupsImpl::linkCanonicalDimensionVars() {
       continue;
     const int numCanDWorks = system->getNumDWorksCrossSysBound();
     const auto link = [&](CG::Var* argument, int cDWIdx) {
+      // Sizes that the function computes itself stay in its own work vectors: no argument carries them.
+      if (cDWIdx == -1)
+        return;
       VQ_ASSERT(numCanDWorks > cDWIdx);
       VQ_ASSERT(cDWIdx >= 0);
       CG::Var* canDWorkVar = system->getDWorksCrossSysBound().at(cDWIdx).var;

@@ -2,8 +2,10 @@
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
+#include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir_context/blocks/ZVBBlock.h"
+#include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
@@ -121,6 +123,26 @@ TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWo
   // Seen from the global scope, the call passes the sizes that v keeps.
   EXPECT_EQ(ZVBCG::getSubsystemCanonicalDWorkVar(nested.block("O/R"), 0, /*useGlobalScope=*/true),
             ZVBUtil::GetBlockDWorkCGVar(nested.block("v"), GetVarDimsDWorkIdxOfBlockOutput(nested.block("v"), 0)));
+}
+
+// Bound early, the arguments of a reusable function know the variables of their sizes where an argument carries them:
+// those of u come in, but the function computes those of its output itself and keeps them in k's work vector.
+TEST(DimSizeDWorks, BoundEarlyAnArgumentTakesTheSizesThatAnotherArgumentCarries) {
+  const TestBuild build(R"("features": {"EarlyCanParamAndDWorkArgBinding": 1},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "k", "type": "Gain", "inputs": ["i"], "outputs": [{"dims": [4], "variableSize": true}]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const bdCompInfo* system = build.subsystem("f")->GetSubsystemCompInfo();
+  const std::vector<DWorkCrossSysBound>& arguments = system->getDWorksCrossSysBound();
+  ASSERT_EQ(arguments.size(), 1u);
+  EXPECT_EQ(arguments[0].block, build.block("u"));
+  const compCanonicalIO* io = system->getCanonicalIO();
+  EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(io->inputs[0].var), arguments[0].var);
+  EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(io->outputs[0].var), nullptr);
 }
 
 TEST(DimSizeDWorks, AReusedFunctionTakesTheSizesOfAVariableSizeInputAsANamedArgument) {
