@@ -1,6 +1,7 @@
 // Makes the blocks of a model with their ports and work vectors. The lines between them come later.
 
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/ZeroCrossings.h"
 #include "engine/diagram/MessageQueueSpec.h"
 #include "engine/systems/ForEach.h"
 #include "load/LoadSteps.h"
@@ -421,6 +422,13 @@ void read(Reader& reader, const Node& node, MessageQueueSpec& queue) {
   // A count of messages, which code takes as an unsigned number.
   if (const std::optional<Node> capacity = node.find("capacity"); capacity && !(queue.capacity >= 0))
     capacity->fail("a queue holds at least 0 messages");
+}
+
+void read(Reader& reader, const Node& node, ZeroCrossingSignal& signal) {
+  readFacts(reader, node, {}, signal);
+  // Its values and its previous sign are kept element by element.
+  if (const std::optional<Node> width = node.find("width"); width && signal.width < 1)
+    width->fail("a zero-crossing signal has at least one element");
 }
 
 void loadBlocks(Reader& reader, const Node& owner, vqGraph& graph) {

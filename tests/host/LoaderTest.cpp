@@ -171,6 +171,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[2]: a virtual block hands on no signal whose size is not known"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
        "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
+      {R"("blocks": [{"name": "a", "type": "Abs", "zeroCrossings": [{"name": "lo"}, {"name": "hi", "width": -1}]}])",
+       "$.blocks[0].zeroCrossings[1].width: a zero-crossing signal has at least one element"},
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}]}],
           "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
             "parameters": {"Value": {"value": 0, "type": "Mode", "dialogParameters": [0, 1]}}}])",
