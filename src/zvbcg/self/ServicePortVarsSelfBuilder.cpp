@@ -33,6 +33,11 @@ bool isModelBlock(const VQBlock* block) {
   return block && block->getBlockType() == VQ_MODELREF_BLOCK;
 }
 
+/// An Inport or Outport block, of the model or of a subsystem.
+bool isPortBlock(const VQBlock* block) {
+  return block->getBlockType() == VQ_INPORT_BLOCK || block->getBlockType() == VQ_OUTPORT_BLOCK;
+}
+
 class ServicePortVarsSelfBuilder {
 public:
   explicit ServicePortVarsSelfBuilder(const VQCompBD* cbd)
@@ -237,7 +242,7 @@ void ServicePortVarsSelfBuilder::addServiceSelfVars() {
       } else if (!entry.isProvided && vq::IsDelegatingService(service, /*isProvided=*/false)) {
         createServiceDelegatorProviderVar(port, service);
       }
-    } else if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block)) {
+    } else if (isPortBlock(block)) {
       CG::Var* var = nullptr;
       if (service->hasProvidedImplementation)
         var = createServiceProviderVar(port, service);

@@ -346,6 +346,34 @@ TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereM
   EXPECT_EQ(build.model()->getZVBContext()->getServicePortMgr()->getRegisteredTypeName(*asking), "");
 }
 
+// A port block inside a subsystem provides its service to the class as a root one does.
+TEST(ServicePortVars, AnOutportAtAnyLevelProvidesItsServiceThroughAMemberOfTheClass) {
+  for (const std::string_view provider : {"y", "s/out"}) {
+    SCOPED_TRACE(provider);
+    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "types": [{"name": "Service", "kind": "Bus",
+                 "elements": [{"name": "host", "type": "pointer"}, {"name": "fcn", "type": "pointer"}]}],
+      "blocks": [
+        {"name": "u", "type": "Inport"},
+        {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "out", "type": "Outport", "inputs": ["in"], "dworks": [{"name": "served", "type": "Service"}]}]},
+        {"name": "y", "type": "Outport", "inputs": ["s"], "dworks": [{"name": "served", "type": "Service"}]}],
+      "services": [{"name": "served", "provider": {"block": ")" +
+                              std::string(provider) + R"("}, "dwork": 0, "dworkTypeName": "Served",
+        "providedTypeName": "ServedImpl", "hasProvidedImplementation": true}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* var = vq::VqServiceMgr::get().services().at(0)->serviceVar;
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->name(), std::string(provider.substr(provider.rfind('/') + 1)) + "_in0_served");
+    EXPECT_EQ(var->type()->name(), "ServedImplT_Provider");
+    EXPECT_EQ(context->GetVarGroupForCGVar(var), context->getSelfVarGroup());
+    EXPECT_EQ(context->getServicePortBlockVar(build.block(provider)), var);
+  }
+}
+
 TEST(ServicePortVars, ASideThatDelegatesNeedsItsPort) {
   for (const std::string_view side : {"provider", "requester"}) {
     const std::string other = side == "provider" ? "requester" : "provider";
