@@ -430,8 +430,9 @@ void ServicePortVarsSelfBuilder::createServicePortDelegatorProviderVar(CompServi
     return;
   CG::Var* scopeVar = fContext->getServicePortScopeVar(port->scope);
   if (!scopeVar) {
+    // A delegate that another model provides has no port here, and so nothing in this class that the block could reach.
     CompServicePort* delegatePort = service->getProvidedDelegate()->getPort();
-    if (!VQ_VERIFY_MSG(delegatePort != nullptr, "aServicePort != nullptr"))
+    if (!delegatePort)
       return;
     if (CG::Var* inport = createServiceInportVar(delegatePort)) {
       fContext->addVarToSelfVarGroup(inport);

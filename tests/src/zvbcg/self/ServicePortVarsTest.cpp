@@ -322,28 +322,37 @@ TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTh
 
 // A function port of "ref" whose one service asks in the stead of the referenced model needs no accessor of its own;
 // a service of "ref" handed on to a delegate that another model provides gets no member for it, since the delegate has
-// no port here.
+// no port here, and a function port of "ref" that delegates to it gets no accessor.
 TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereMakeNothing) {
   nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
   model["servicePorts"].push_back(
       nlohmann::json::parse(R"({"key": {"block": "ref", "side": "Input", "index": 4}, "name": "refIn5"})"));
   model["servicePorts"].push_back(nlohmann::json::parse(
       R"({"key": {"block": "ref", "side": "Input", "index": 5}, "name": "refIn6", "isFunctionPort": true})"));
+  model["servicePorts"].push_back(nlohmann::json::parse(
+      R"({"key": {"block": "ref", "side": "Input", "index": 6}, "name": "refIn7", "isFunctionPort": true})"));
   for (const std::string_view service :
        {R"({"name": "far", "requester": {"block": "u", "side": "Output"}, "hasProvidedImplementation": true,
             "providedTypeName": "Far"})",
         R"({"name": "near", "provider": {"block": "ref", "index": 4}, "providedDelegate": 13})",
-        R"({"name": "asks", "requester": {"block": "ref", "index": 5}, "requesterDelegates": true})"})
+        R"({"name": "asks", "requester": {"block": "ref", "index": 5}, "requesterDelegates": true})",
+        R"({"name": "passed", "provider": {"block": "ref", "index": 6}, "providedDelegate": 13,
+            "providerDelegates": true})"})
     model["services"].push_back(nlohmann::json::parse(service));
   TestBuild build(model.dump(), Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
   const auto& services = vq::VqServiceMgr::get().services();
-  ASSERT_EQ(services.size(), 16u);
+  ASSERT_EQ(services.size(), 17u);
   EXPECT_EQ(services[13]->serviceVar, nullptr);
   EXPECT_EQ(services[14]->serviceVar, nullptr);
+  EXPECT_EQ(services[16]->serviceVar, nullptr);
   const auto& ports = vq::VqServiceMgr::get().GetOrderedServicePortMap();
-  const auto asking = std::ranges::find(ports, "refIn6", &vq::CompServicePort::name);
-  ASSERT_NE(asking, ports.end());
-  EXPECT_EQ(build.model()->getZVBContext()->getServicePortMgr()->getRegisteredTypeName(*asking), "");
+  for (const std::string_view name : {"refIn6", "refIn7"}) {
+    const auto port = std::ranges::find(ports, name, &vq::CompServicePort::name);
+    ASSERT_NE(port, ports.end());
+    EXPECT_EQ(context->getServicePortMgr()->getRegisteredTypeName(*port), "") << name;
+    EXPECT_EQ(context->getServicePortScopeVar((*port)->scope), nullptr) << name;
+  }
 }
 
 // A port block inside a subsystem provides its service to the class as a root one does.
