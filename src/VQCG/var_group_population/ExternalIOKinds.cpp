@@ -304,28 +304,30 @@ public:
   int getWidth() const override { return narrowPortWidth(getSignalPort()->getCompDimsWidth()); }
 
 private:
+  /// Nothing where the step function takes the output as no argument: a prototype may leave out an output that needs
+  /// global storage, which cannot be one.
   std::optional<ArgCategory> argCategory(const VqCoderMappingClient* client, const VqCppMappingClient* cppClient,
                                          bool usesMappingPrototype) const {
     const VQCompBD* cbd = getCompBD();
     if (zvbArchSpec::UsesZVBFcnProtoCtrl(cbd) || usesMappingPrototype) {
       if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get()))
-        return spec->GetCategory(ArgObjectType::Outport, fDataIdx);
-      const CodeSpecifications::ArgSpec* argSpec =
-          client ? client->GetArgSpec(ArgObjectType::Outport, fDataIdx) : nullptr;
-      return argSpec ? std::optional(argSpec->category) : std::nullopt;
+        return categoryOf(spec->GetArgSpec(ArgObjectType::Outport, fDataIdx));
+      return categoryOf(client ? client->GetArgSpec(ArgObjectType::Outport, fDataIdx) : nullptr);
     }
     if (!zvbArchSpec::UsesCPPClassForZVB(getRootBD()))
       return std::nullopt;
     if (cppClient && cppClient->isActive()) {
       if (!cppClient->FPCStepFcnHasArgSpecs())
         return std::nullopt;
-      const CodeSpecifications::ArgSpec* argSpec = cppClient->GetArgSpec(ArgObjectType::Outport, fDataIdx);
-      return argSpec ? std::optional(argSpec->category) : std::nullopt;
+      return categoryOf(cppClient->GetArgSpec(ArgObjectType::Outport, fDataIdx));
     }
     const auto* spec = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get());
     if (!spec || spec->getStyle() != CPPClassInterfaceStyleType::IOArguments)
       return std::nullopt;
-    return spec->GetCategory(ArgObjectType::Outport, fDataIdx);
+    return categoryOf(spec->GetArgSpec(ArgObjectType::Outport, fDataIdx));
+  }
+  static std::optional<ArgCategory> categoryOf(const CodeSpecifications::ArgSpec* argument) {
+    return argument ? std::optional(argument->category) : std::nullopt;
   }
 
   bool isReturnedByValue(const VqCoderMappingClient* client, const VqCppMappingClient* cppClient,

@@ -202,5 +202,31 @@ TEST(StepPrototype, ThatLeavesOutAPortItsStepTakesIsRefused) {
   EXPECT_EQ(refusalOf(withPrototype("prototype", {setpoint, command})).id, "");
 }
 
+// An output in global storage is no argument of the step function, so that its prototype may leave it out.
+TEST(StepPrototype, MayLeaveOutAnOutputInGlobalStorage) {
+  const std::string setpoint = argument("Value", "Inport", 0, "setpoint");
+  const std::string measured = argument("Value", "Inport", 1, "measured");
+  constexpr std::string_view kGlobalCommand = R"("blocks": [
+      {"name": "setpoint", "type": "Inport"}, {"name": "measured", "type": "Inport"},
+      {"name": "error", "type": "Sum", "inputs": ["setpoint", "measured"]},
+      {"name": "gain", "type": "Gain", "inputs": ["error"]},
+      {"name": "command", "type": "Outport",
+       "inputs": [{"block": "gain", "storageClass": "ExportedGlobal", "identifier": "command_out"}]}])";
+  const std::string byClass = fmt::format(R"("codeMapping": null, "settings": {{"cppClass": true, "classInterface": {{
+      "class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "",
+      "ArgSpecData": [{}, {}]}}}})",
+                                          setpoint, measured);
+  const TestBuild byPrototype(patched(withPrototype("prototype", {setpoint, measured}), kGlobalCommand));
+  EXPECT_EQ(byPrototype.descriptor()["outports"][0]["implementation"]["identifier"], "command_out");
+
+  const TestBuild byClassInterface(patched(example("prototype", byClass), kGlobalCommand));
+  const nlohmann::json descriptor = byClassInterface.descriptor();
+  EXPECT_EQ(descriptor["outports"][0]["implementation"]["identifier"], "command_out");
+  std::vector<std::string> arguments;
+  for (const nlohmann::json& argument : descriptor["outputFunctions"][0]["prototype"]["arguments"])
+    arguments.push_back(argument["name"]);
+  EXPECT_THAT(arguments, testing::ElementsAre("setpoint", "measured"));
+}
+
 } // namespace
 } // namespace test
