@@ -116,8 +116,12 @@ RootPortBuilder::Outcome ZVBOutportBuilder::describeImplementation(RootPort& por
   if (isModelRefSimTarget())
     return described(interfaceContext_.getZVBVariableWithPointerType(port.var));
 
+  // An outport that the class's own interface passes as an argument stays where its source is, unless the var groups
+  // hold its variable: they follow a C++ mapping that gives the step function no arguments.
   const bool isNotGlobal = settings_.usesOwnCppClassArgs && !ExtOutRequiresGlobalAccess(rootBD_, port.block);
-  if (RootOutportIsVirtualInZVB(port.block) || (isNotGlobal && !usesCppClassIOArgumentInterface(&compBD_)))
+  const bool staysAtSource =
+      isNotGlobal && !usesCppClassIOArgumentInterface(&compBD_) && !context_.GetVarGroupForCGVar(port.var.flat);
+  if (RootOutportIsVirtualInZVB(port.block) || staysAtSource)
     return describeBySource(port);
 
   const CG::Var* flatCGVar = port.var.flat;

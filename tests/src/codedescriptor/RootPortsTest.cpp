@@ -190,10 +190,11 @@ TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions)
 }
 
 // An adaptive AUTOSAR class whose own class interface passes its ports as arguments, while its C++ mapping gives the
-// step function none, keeps an outport that needs no global access where its source is. An outport of a storage class
-// of its own is then described by its source: a part of the source is the array expression from the part's first
-// element, and a source that stands for it in neither type, such as an imported pointer to more elements or the bus of
-// a selected element, even as an array of one element, describes nothing, nor does a Ground.
+// step function none, keeps an outport that needs no global access where its source is, unless the external outputs
+// hold its variable. An outport of a storage class of its own is then described by its source: a part of the source is
+// the array expression from the part's first element, and a source that stands for it in neither type, such as an
+// imported pointer to more elements or the bus of a selected element, even as an array of one element, describes
+// nothing, nor does a Ground.
 TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true, "adaptiveAutosar": true,
       "classInterface": {"class": "ZVB.ModelCPPArgsClass", "FunctionName": "step", "ModelClassName": "Controller",
@@ -242,10 +243,12 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
       {"name": "yi", "type": "Outport",
        "inputs": [{"block": "gi", "type": "Count", "storageClass": "ExportedGlobal", "identifier": "yi"}]},
       {"name": "yf", "type": "Outport",
-       "inputs": [{"block": "on", "type": "Flag", "storageClass": "ExportedGlobal", "identifier": "yf"}]}
+       "inputs": [{"block": "on", "type": "Flag", "storageClass": "ExportedGlobal", "identifier": "yf"}]},
+      {"name": "ga", "type": "Gain", "inputs": ["s"]},
+      {"name": "yo", "type": "Outport", "inputs": ["ga"]}
     ])");
   const json outports = build.descriptor()["outports"];
-  ASSERT_EQ(outports.size(), 10u);
+  ASSERT_EQ(outports.size(), 11u);
   const json& part = outports[0]["implementation"];
   EXPECT_EQ(part["kind"], "ArrayExpression");
   EXPECT_EQ(part["offset"], 1);
@@ -266,6 +269,10 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
     EXPECT_EQ(described["kind"], "Variable") << identifier;
     EXPECT_EQ(described["identifier"], identifier);
   }
+  // An outport whose signal has no storage class of its own has its variable among the external outputs, as the
+  // mapping gives the step function no arguments, and is described by that variable rather than by its source.
+  EXPECT_EQ(outports[10]["implementation"]["kind"], "Variable");
+  EXPECT_EQ(outports[10]["implementation"]["identifier"], "yo");
   // A type that the source's does not match is no type of its signal.
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
       {"name": "y", "type": "Outport", "inputs": [{"block": "u", "type": "int8"}]}])"),
