@@ -413,7 +413,8 @@ void writeExternalInput(const ZVBInfo* info, const PrototypeContext& prototype, 
   if (isBlockInactive(inport))
     writer->wrUnquotedParam("Inactive", "1");
   WriteAccessFunctionInfo(info, var);
-  const bool transportsMessages = port->isMessage() || inport->isTransportMessages();
+  // The record marks an Inport that turns messages into a signal; a port that merely carries messages is not one.
+  const bool transportsMessages = inport->isTransportMessages();
   writer->wrUnquotedParam("IsMessage", OneZero(transportsMessages));
   if (transportsMessages && !VQMessagesCompiler::isUsingMsgService())
     writeMessageQueue(info, inport);

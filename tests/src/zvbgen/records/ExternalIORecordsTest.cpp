@@ -641,8 +641,10 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
       {"name": "u", "type": "Inport"},
       {"name": "r", "type": "Inport", "transportsMessages": true, "queue": {"type": "Priority", "order": "Ascending",
                                                                        "capacity": 1e10}},
+      {"name": "m", "type": "Inport", "outputs": [{"message": true}], "queue": {"type": "LIFO", "capacity": 3}},
       {"name": "a", "type": "Outport", "inputs": ["p"]}, {"name": "b", "type": "Outport", "inputs": ["l"]},
-      {"name": "c", "type": "Outport", "inputs": ["u"]}, {"name": "d", "type": "Outport", "inputs": ["r"]}])");
+      {"name": "c", "type": "Outport", "inputs": ["u"]}, {"name": "d", "type": "Outport", "inputs": ["r"]},
+      {"name": "e", "type": "Outport", "inputs": ["m"]}])");
   const Record& priority = input(build, 0);
   EXPECT_EQ(priority["IsMessage"], "1");
   EXPECT_EQ(priority["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_DESCENDING");
@@ -660,6 +662,11 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   EXPECT_EQ(input(build, 3)["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_ASCENDING");
   // A length is truncated; one beyond the record's integer is the largest that it holds.
   EXPECT_EQ(input(build, 3).integer("MessageQueueLength"), 2147483647);
+  // An Inport whose port carries messages, but which does not turn them into a signal, has no queue of its own.
+  const Record& carried = input(build, 4);
+  EXPECT_EQ(carried["IsMessage"], "0");
+  EXPECT_FALSE(carried.has("MessageQueueType"));
+  EXPECT_FALSE(carried.has("MessageQueueLength"));
 }
 
 } // namespace
