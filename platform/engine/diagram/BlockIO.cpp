@@ -134,6 +134,10 @@ int vqBlockIOBuffer::getPortIndex() const {
   return port->getIndex();
 }
 
+int vqBlockIOBuffer::getTaskId() const {
+  return getBlock()->getCompGlobalRateIdxForOutputPort(getPortIndex());
+}
+
 vqBlockIOBuffer* BlockIOTable::find(const vqPort* output) {
   return output->getBufferIndex() < 0 ? nullptr : &buffers.at(output->getBufferIndex());
 }

@@ -25,6 +25,8 @@ struct vqBlockIOBuffer {
   int getPortIndex() const;
   /// The block that writes it last; its own unless another one reuses it.
   VQBlock* getLastBlock() const;
+  /// The task in which its block writes it: that of the rate of its output.
+  int getTaskId() const;
 
   /// The output that it holds, which has its type and width.
   vqPort* port = nullptr;

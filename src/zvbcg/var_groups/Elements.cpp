@@ -62,7 +62,7 @@ int BlockIOVarGroupElement::getFirstInstanceTaskID() const {
   const VqFcnCallMgr::VqCallGraphNode* node = nodeOf(*this);
   const bool isFirstInstance = !node || !node->isFurtherInstance();
   const vqBlockIOBuffer& buffer = isFirstInstance ? *fBuffer : getFirstInstanceBuffer(*fBuffer);
-  return taskIdOrMax(ZVBCG::getFirstInstanceTaskID(buffer.getBlock()));
+  return taskIdOrMax(buffer.getTaskId());
 }
 
 void BlockIOVarGroupElement::removeReferences() {

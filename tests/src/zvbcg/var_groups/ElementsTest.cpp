@@ -101,12 +101,16 @@ TEST(VarGroupElements, NameTheTaskThatFirstWritesAWorkVector) {
   }
 }
 
-// A block output is written in the task of its block; one that follows the model's default mapping says so.
+// A block output is written in the task of its output's rate, whatever else its block runs at; one that follows the
+// model's default mapping says so.
 TEST(VarGroupElements, NameTheTaskThatFirstWritesABlockOutput) {
   const TestBuild build(multiRate(R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])"), Phase::VarGroupsMade);
+  for (const auto& [block, task] : {std::pair("held", 2), std::pair("across", 1), std::pair("both", 2)}) {
+    const auto* output = elementOf<ZVBCG::BlockIOVarGroupElement>(build, block);
+    ASSERT_NE(output, nullptr) << block;
+    EXPECT_EQ(output->getFirstInstanceTaskID(), task) << block;
+  }
   const auto* held = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "held");
-  ASSERT_NE(held, nullptr);
-  EXPECT_EQ(held->getFirstInstanceTaskID(), 2);
   EXPECT_TRUE(held->isMarkedAsModelDefault());
   const auto* plain = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "plain");
   ASSERT_NE(plain, nullptr);
