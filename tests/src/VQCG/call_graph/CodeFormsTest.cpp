@@ -498,37 +498,48 @@ TEST(CodeForms, AnEmbeddedTargetWeighsTheBlocksOfASystem) {
     std::string_view type;
     ZVBSysCode code;
   } cases[] = {
-      // Below two it is cheap enough to be copied to each caller; a block of unknown cost weighs 100.
-      {"Gain", ZVBSYS_INLINED},
-      {"Fcn", ZVBSYS_REUSED_FCN},
-      {"AlgebraicConstraint", ZVBSYS_REUSED_FCN},
+      // Below two it is cheap enough to be copied to each caller.
+      {"Gain", ZVBSYS_INLINED},          {"UnitDelay", ZVBSYS_REUSED_FCN},
+      {"Fcn", ZVBSYS_REUSED_FCN},        {"AlgebraicConstraint", ZVBSYS_REUSED_FCN},
       {"KestrumFcn", ZVBSYS_REUSED_FCN},
   };
   for (const auto& [type, code] : cases) {
     const TestBuild build(rootOf({called(type)}) + R"(, "settings": {"embeddedTarget": true})", Phase::Compiled);
     EXPECT_EQ(codeOf(build, "s"), code) << type;
   }
+  // Blocks that only end or ground signals weigh nothing, so beside a gain they leave the system cheap.
+  const std::string ending = R"({"name": "s", "type": "SubSystem", "code": "auto", "calledMultipleTimes": true,
+      "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"}, {"name": "b", "type": "Gain", "inputs": ["in"]},
+      {"name": "end", "type": "Terminator", "inputs": ["in"]}, {"name": "g", "type": "Ground"},
+      {"name": "out", "type": "Outport", "inputs": ["b"]}]})";
+  EXPECT_EQ(codeOf(TestBuild(rootOf({ending}) + R"(, "settings": {"embeddedTarget": true})", Phase::Compiled), "s"),
+            ZVBSYS_INLINED);
   // Otherwise only a constant is cheap.
   EXPECT_EQ(codeOf(TestBuild(rootOf({called("Gain")}), Phase::Compiled), "s"), ZVBSYS_REUSED_FCN);
 
-  // A system of more than 500 in a parent of more than 500 is a function of its own, if so enabled.
-  std::string heavy;
-  for (int i = 0; i < 6; ++i)
-    heavy += fmt::format(R"({{"name": "f{}", "type": "Fcn", "inputs": ["in"]}}, )", i);
-  const std::string big = fmt::format(R"({{"name": "s", "type": "SubSystem", "code": "auto", "inputs": ["u"],
-      "blocks": [{{"name": "in", "type": "Inport"}}, {}{{"name": "out", "type": "Outport", "inputs": ["f0"]}}]}})",
-                                      heavy);
-  std::string model = rootOf({big});
-  for (int i = 0; i < 5; ++i)
-    model.insert(model.size() - 1, fmt::format(R"(, {{"name": "r{}", "type": "Fcn", "inputs": ["u"]}})", i));
-  for (const auto& [outline, code] : {std::pair(1, ZVBSYS_REUSED_FCN), std::pair(0, ZVBSYS_INLINED)}) {
-    const TestBuild build(
-        model +
-            fmt::format(R"(, "settings": {{"embeddedTarget": true}}, "features": {{"EnhancedSubsystemOutline": {}}})",
-                        outline),
-        Phase::Compiled);
-    EXPECT_EQ(codeOf(build, "s"), code) << outline;
-  }
+  // A system of more than 500 in a parent of more than 500 (five Fcn blocks, and the subsystem's own 10) is a function
+  // of its own, if so enabled.
+  const auto inBigParent = [](std::string_view type, int count) {
+    std::string heavy;
+    for (int i = 0; i < count; ++i)
+      heavy += fmt::format(R"({{"name": "f{}", "type": "{}", "inputs": ["in"]}}, )", i, type);
+    const std::string big = fmt::format(R"({{"name": "s", "type": "SubSystem", "code": "auto", "inputs": ["u"],
+        "blocks": [{{"name": "in", "type": "Inport"}}, {}{{"name": "out", "type": "Outport", "inputs": ["f0"]}}]}})",
+                                        heavy);
+    std::string model = rootOf({big});
+    for (int i = 0; i < 5; ++i)
+      model.insert(model.size() - 1, fmt::format(R"(, {{"name": "r{}", "type": "Fcn", "inputs": ["u"]}})", i));
+    return model;
+  };
+  const auto outlined = [](int outline) {
+    return fmt::format(R"(, "settings": {{"embeddedTarget": true}}, "features": {{"EnhancedSubsystemOutline": {}}})",
+                       outline);
+  };
+  for (const auto& [outline, code] : {std::pair(1, ZVBSYS_REUSED_FCN), std::pair(0, ZVBSYS_INLINED)})
+    EXPECT_EQ(codeOf(TestBuild(inBigParent("Fcn", 6) + outlined(outline), Phase::Compiled), "s"), code) << outline;
+  // A block of a type that has no cost of its own weighs 10: fifty of them are not above 500, fifty-one are.
+  for (const auto& [count, code] : {std::pair(50, ZVBSYS_INLINED), std::pair(51, ZVBSYS_REUSED_FCN)})
+    EXPECT_EQ(codeOf(TestBuild(inBigParent("UnitDelay", count) + outlined(1), Phase::Compiled), "s"), code) << count;
 }
 
 TEST(CodeForms, InAnExportFunctionModelASystemOfSeveralRatesWhoseOutputsReachAnOutportIsInlined) {
