@@ -31,6 +31,10 @@ int taskIdOrMax(int task) {
   return task == kAnyTask ? std::numeric_limits<int>::max() : task;
 }
 
+/// A storage class of this name in this package stands for the model's default storage, as the kind of it does.
+constexpr std::string_view kModelDefaultStandInClass = "VequorGlobal";
+constexpr std::string_view kModelDefaultStandInPackage = "zdx";
+
 const VqFcnCallMgr::VqCallGraphNode* nodeOf(const VarGroupElement& element) {
   const ZVBCGVarGroup* parent = element.getParentVarGroup();
   return parent ? parent->getCallGraphNode() : nullptr;
@@ -45,7 +49,12 @@ bool VQVarGroupElementBase::isMarkedAsModelDefault() const {
   const ZVB_CORE::CoderDI* coderDI = ZVB_CORE::CoderDITag::getCoderDI(var());
   if (!coderDI)
     return false;
-  return coderDI->specifiedStorageClass() == ssZVBStorageType::ModelDefault || coderDI->isMarkedAsModelDefault();
+  if (coderDI->specifiedStorageClass() == ssZVBStorageType::ModelDefault)
+    return true;
+  if (coderDI->getCustomStorageClassName() == kModelDefaultStandInClass &&
+      coderDI->getPackageName() == kModelDefaultStandInPackage)
+    return true;
+  return coderDI->isMarkedAsModelDefault();
 }
 
 const VQRootBD* VQVarGroupElementBase::getBlockDiagram() const {

@@ -121,6 +121,32 @@ TEST(VarGroupElements, NameTheTaskThatFirstWritesABlockOutput) {
   EXPECT_FALSE(buffer->isMarkedAsModelDefault());
 }
 
+// Where the build keeps outputs of their own storage classes in its structures, a member of the class "VequorGlobal" of
+// the package "zdx" takes the model's default storage; another class of that package, or that class of another, does
+// not.
+TEST(VarGroupElements, TakeTheModelsDefaultStorageForOneClassOfOnePackage) {
+  const auto gain = [](std::string_view name, std::string_view package, std::string_view storageClass) {
+    return fmt::format(R"({{"name": "{}", "type": "Gain", "inputs": ["u"], "outputs": [{{"testPoint": true,
+        "signalObject": {{"class": "{}.Signal", "customStorageClass": "{}"}}}}]}}, )",
+                       name, package, storageClass);
+  };
+  const TestBuild build(R"("settings": {"acceleration": true},
+    "environment": {"packages": {"zdx": ["Signal"], "Shop": ["Signal"]}},
+    "storagePackages": {"zdx": {"storageClasses": {"VequorGlobal": {}, "Kept": {}}},
+                        "Shop": {"storageClasses": {"VequorGlobal": {}}}},
+    "blocks": [{"name": "u", "type": "Inport"}, )" +
+                            gain("stand", "zdx", "VequorGlobal") + gain("kept", "zdx", "Kept") +
+                            gain("shop", "Shop", "VequorGlobal") +
+                            R"({"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                        Phase::VarGroupsMade);
+  for (const auto& [block, isDefault] :
+       {std::pair("stand", true), std::pair("kept", false), std::pair("shop", false)}) {
+    const auto* output = elementOf<ZVBCG::BlockIOVarGroupElement>(build, block);
+    ASSERT_NE(output, nullptr) << block;
+    EXPECT_EQ(output->isMarkedAsModelDefault(), isDefault) << block;
+  }
+}
+
 TEST(VarGroupElements, TellTheWorkVectorsOfModelBlocksAndTheParametersOfBlockFunctionsThatAreNotInlined) {
   const TestBuild build(multiRate(R"([{"period": 0.01}, {"period": 0.1}, {"period": 1}])"), Phase::VarGroupsMade);
   const auto* ofModel = elementOf<ZVBCG::DWorkVarGroupElement>(build, "ref");
