@@ -149,6 +149,8 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     if (const std::optional<Node> type = node.find("type"); type && type->isNull())
       type->fail("expected the name of a type");
     readFacts(reader, node, {"width", "state", "dims", "symbolicDims"}, dwork);
+    checkIdentifier(node, "identifier");
+    checkIdentifier(node, "originalIdentifier");
     loadDWorkSize(reader, node, dwork);
 
     for (int other = 0; other + 1 < block.getCompNumDWork(); ++other)
@@ -244,6 +246,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
       type->fail("expected the name of a type");
     vqPort& output = *block.getOutputPort(index++);
     readFacts(reader, node, {"dims", "symbolicDims"}, output);
+    checkIdentifier(node, "identifier");
     if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
       output.setDims(readSignalDims(*dims));
     if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt) {
@@ -259,6 +262,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     if (!node.isObject())
       continue;
     readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources", "complex"}, input);
+    checkIdentifier(node, "identifier");
     // The engine may leave the complexity of an input unsettled, as it may leave its type.
     if (const std::optional<Node> complex = node.find("complex"); complex && complex->isNull())
       input.setComplexityUnsettled(true);

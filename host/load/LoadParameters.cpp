@@ -68,6 +68,8 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
 void addIdentity(Reader& reader, const Node& description, vqid::Block& owner, const std::string& name,
                  vqid::AbstractParameter identity) {
   readIfPresent(reader, description, "identity", identity);
+  if (const std::optional<Node> given = description.find("identity"))
+    checkIdentifier(*given, "explicitIdentifier");
   owner.setParameter(name, std::move(identity));
 }
 

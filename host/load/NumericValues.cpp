@@ -95,6 +95,7 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   }
   if (const std::optional<Node> attributes = node.find("customAttributes"))
     readObjectProperties(reader, *attributes, *coderInfo.getCustomAttributes());
+  checkIdentifier(node, "identifier");
   if (const std::optional<Node> identifier = node.find("identifier"))
     coderInfo.setProperty("Identifier", krCreateString(identifier->asString()));
   if (const std::optional<Node> alignment = node.find("alignment"))

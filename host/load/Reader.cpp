@@ -160,6 +160,13 @@ void read(Reader& reader, const Node& node, vqPort*& value) {
   reader.afterBlocks([&reader, node, &value] { value = findPortByPath(reader, node); });
 }
 
+void checkIdentifier(const Node& owner, std::string_view key) {
+  const std::optional<Node> name = owner.isObject() ? owner.find(key) : std::nullopt;
+  // A blank name is none, as the engine gives it.
+  if (name && !vqsvIsWhitespaceString(name->asString()) && !vq::isCIdentifier(name->asString()))
+    name->fail("expected a C identifier, or a blank text for none");
+}
+
 std::size_t findEnumKey(const Node& node, std::string_view names) {
   std::string_view rest = names;
   for (std::size_t position = 0; !rest.empty(); ++position)

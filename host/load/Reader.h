@@ -94,6 +94,10 @@ void read(Reader&, const Node& node, Integer& value) {
   value = static_cast<Integer>(node.asInteger(Limits::min(), static_cast<std::int64_t>(max)));
 }
 
+/// Refuses the name under `key` of `owner`, if there is one, unless it is blank or a C identifier: a name that the
+/// generated code gives a datum stands in it as written.
+void checkIdentifier(const Node& owner, std::string_view key);
+
 /// The position of the node's text in a list of names such as "Auto, Custom".
 std::size_t findEnumKey(const Node& node, std::string_view names);
 [[noreturn]] void failNotEnumValue(const Node& node, std::string_view names);
