@@ -3,9 +3,12 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/data/ZeroCrossings.h"
 #include "engine/diagram/MessageQueueSpec.h"
+#include "engine/diagram/VQRootBD.h"
 #include "engine/systems/ForEach.h"
+#include "engine/types/DataTypeTable.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterValues.h"
+#include "support/Sizes.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
 #include "vqcg_impl/blocks/RootInportFcGenCompBlockImpl.h"
@@ -98,14 +101,25 @@ int defaultNumOutputs(const VQBlock& block) {
   return type == VQ_OUTPORT_BLOCK || type == VQ_ARG_OUT_BLOCK ? 0 : 1;
 }
 
-/// The sizes that a work vector is stored with, in which -1 stands for an unbounded size and -2 for one not known.
-void checkStoredDims(const Node& storedDims) {
-  std::int64_t width = 1;
+/// The sizes that a work vector is stored with, in which -1 stands for an unbounded size and -2 for one not known. They
+/// hold its `width` elements: the known sizes all of them, or a part that the others repeat.
+void checkStoredDims(const Node& storedDims, std::int64_t width) {
+  std::int64_t bound = 1;
+  std::int64_t known = 1;
+  bool isWhole = true;
   for (const Node& size : storedDims.elements()) {
-    width *= std::max<std::int64_t>(size.asInteger(-2, kMaxWidth), 1);
-    if (width > kMaxWidth)
+    const std::int64_t extent = size.asInteger(-2, kMaxWidth);
+    isWhole &= extent >= 0;
+    known *= extent < 0 ? 1 : extent;
+    bound *= std::max<std::int64_t>(extent, 1);
+    if (bound > kMaxWidth)
       storedDims.fail(fmt::format("more than {} elements", kMaxWidth));
   }
+  if (isWhole && known != width)
+    storedDims.fail(fmt::format("the sizes hold {} elements, but the work vector's `width` is {}", known, width));
+  if (!isWhole && (known == 0 ? width != 0 : width % known != 0))
+    storedDims.fail(fmt::format("the known sizes hold {} elements, which do not divide the work vector's `width` of {}",
+                                known, width));
 }
 
 /// A work vector's width, and the dimensions that it may have besides: the engine keeps no dimensions of their own
@@ -130,13 +144,10 @@ void loadDWorkSize(Reader& reader, const Node& description, vqDWorkRec& dwork) {
   }
 
   if (const std::optional<Node> storedDims = description.find("storedDims"))
-    checkStoredDims(*storedDims);
+    checkStoredDims(*storedDims, dwork.width);
 
-  if (const std::optional<Node> symbolic = description.find("symbolicDims")) {
-    dwork.symbolicDimsId = readSymbolicDims(reader, *symbolic);
-    if (vq::count(symbolic->elements()) != dwork.dims.numDims())
-      symbolic->fail("expected one expression for each dimension of the work vector");
-  }
+  if (const std::optional<Node> symbolic = description.find("symbolicDims"))
+    dwork.symbolicDimsId = readSymbolicDims(reader, *symbolic, dwork.dims, "work vector");
 }
 
 void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
@@ -249,11 +260,8 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     checkIdentifier(node, "identifier");
     if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
       output.setDims(readSignalDims(*dims));
-    if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt) {
-      output.setSymbolicDimsId(readSymbolicDims(reader, *dims));
-      if (vq::count(dims->elements()) != output.getDims().numDims())
-        dims->fail("expected one expression for each dimension of the port");
-    }
+    if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt)
+      output.setSymbolicDimsId(readSymbolicDims(reader, *dims, output.getDims(), "port"));
   }
 
   index = 0;
@@ -311,13 +319,41 @@ void checkBreakpointPorts(const Node& description, const VQBlock& block) {
       ports[dimension].fail(fmt::format("the block has no input {}", port));
 }
 
-/// The work vector that holds an output is one of its block's.
+/// The type that an alias stands for in the end; an unsettled type stays itself.
+DTypeId endOfAliases(const DataTypeTable& types, DTypeId type) {
+  return types.isDataTypeIdValid(type) ? types.getDataType(type).aliasedThruTo : type;
+}
+
+/// "4 elements of complex int8", through aliases.
+std::string describeElements(const DataTypeTable& types, std::int64_t width, DTypeId type, bool isComplex) {
+  const DTypeId end = endOfAliases(types, type);
+  return fmt::format("{} {} of {}{}", width, width == 1 ? "element" : "elements", isComplex ? "complex " : "",
+                     types.isDataTypeIdValid(end) ? types.getDataType(end).name : "no type");
+}
+
+/// The work vector that holds an output is one of its block's, and its variable can stand for the output's: it has
+/// the output's type and width.
 void checkHeldOutputs(const Node& description, const VQBlock& block) {
+  const DataTypeTable& types = *block.getGrBlockDiagram()->getDataTypeTable();
   int index = 0;
   for (const Node& node : description.elementsOf("outputs")) {
-    const int dwork = block.getOutputPort(index++)->getHeldByDWork();
-    if (dwork != -1 && (dwork < 0 || dwork >= block.getCompNumDWork()))
+    const vqPort& output = *block.getOutputPort(index++);
+    const int dwork = output.getHeldByDWork();
+    if (dwork == -1)
+      continue;
+    if (dwork < 0 || dwork >= block.getCompNumDWork())
       node.at("heldByDWork").fail(fmt::format("the block has no work vector {}", dwork));
+
+    const vqDWorkRec& holder = block.getCompDWork(dwork);
+    // An output whose size is not known, or unbounded, has no width to agree with.
+    const std::int64_t width = output.getDims().width();
+    const bool isSized = width >= 0 && width != vq::kUnboundedSize;
+    if (endOfAliases(types, holder.dataType) != endOfAliases(types, output.getDataType()) ||
+        holder.isComplex != output.isComplex() || (isSized && holder.width != width))
+      node.at("heldByDWork")
+          .fail(fmt::format("the work vector {} holds {}, but the output has {}", dwork,
+                            describeElements(types, holder.width, holder.dataType, holder.isComplex),
+                            describeElements(types, width, output.getDataType(), output.isComplex())));
   }
 }
 
@@ -418,6 +454,10 @@ void read(Reader& reader, const Node& node, ForEachInfo& info) {
       reader.model().getSymbolicDimsTable()->registerSymbolicDims(std::vector{std::string(count->asString())});
   if (!id)
     count->fail("expected an expression of the model's dimension symbols");
+  const std::int64_t value = reader.model().getSymbolicDimsTable()->getSymbolicDims(*id).getNumericSize();
+  if (value != info.iterations)
+    count->fail(fmt::format("{} is {} under the model's dimension symbols, but `iterations` gives {}",
+                            quote(count->asString()), value, info.iterations));
   info.symbolicIterations = *id;
 }
 

@@ -46,7 +46,7 @@ void checkParameterName(const Node& node, std::string_view name) {
 
 void setParameterValue(Reader& reader, const Node& description, vqParam& parameter, std::string name, VqArray value) {
   if (const std::optional<Node> node = description.find("symbolicDims"))
-    value.symbolicDimsId = readSymbolicDims(reader, *node);
+    value.symbolicDimsId = readSymbolicValueDims(reader, *node, value.dims);
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   attribs.outputAsMatrix =
       value.getNumDimensions() > 1 && !DtIsEnumType(reader.model().getDataTypeTable(), value.dataTypeId);

@@ -187,11 +187,8 @@ void read(Reader& reader, const Node& node, NamedDType& type) {
 
 void read(Reader& reader, const Node& node, VQTypeSys::StructElement& element) {
   readFacts(reader, node, {"symbolicDims"}, element);
-  if (const std::optional<Node> dims = node.find("symbolicDims")) {
-    element.symbolicDimsId = readSymbolicDims(reader, *dims);
-    if (vq::count(dims->elements()) != element.dims.numDims())
-      dims->fail("expected one expression for each dimension of the element");
-  }
+  if (const std::optional<Node> dims = node.find("symbolicDims"))
+    element.symbolicDimsId = readSymbolicDims(reader, *dims, element.dims, "element");
 }
 
 void read(Reader& reader, const Node& node, NamedUnit& unit) {

@@ -3,6 +3,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/PointerPool.h"
 #include "engine/types/DataValues.h"
+#include "support/Sizes.h"
 #include "symbolic/SymbolicDims.h"
 
 #include <fmt/format.h>
@@ -14,6 +15,24 @@ namespace host {
 namespace {
 
 constexpr std::int64_t kMaxValueBytes = 1 << 28;
+
+int registerSymbolicDims(Reader& reader, const Node& expressions) {
+  std::vector<std::string> dimensions;
+  read(reader, expressions, dimensions);
+  const std::optional<int> id = reader.model().getSymbolicDimsTable()->registerSymbolicDims(dimensions);
+  if (!id)
+    expressions.fail("expected expressions of the model's dimension symbols");
+  return *id;
+}
+
+/// The size of each dimension of an entry of the table under the symbols' values.
+std::vector<std::int64_t> numericSizesOf(const Reader& reader, int id) {
+  const VQTypeSys::SymbolicDims dims = reader.model().getSymbolicDimsTable()->getSymbolicDims(id);
+  std::vector<std::int64_t> sizes;
+  for (int index = 0; index < dims.getNumDimensions(); ++index)
+    sizes.push_back(dims.getDimension(index).getNumericSize());
+  return sizes;
+}
 
 /// The elements of a value, column by column, and the dimensions that its nesting shows.
 struct ValueElements {
@@ -210,13 +229,32 @@ VqArray convertValue(Reader& reader, const Node& typeName, const VqArray& value)
   return converted;
 }
 
-int readSymbolicDims(Reader& reader, const Node& expressions) {
-  std::vector<std::string> dimensions;
-  read(reader, expressions, dimensions);
-  const std::optional<int> id = reader.model().getSymbolicDimsTable()->registerSymbolicDims(dimensions);
-  if (!id)
-    expressions.fail("expected expressions of the model's dimension symbols");
-  return *id;
+int readSymbolicDims(Reader& reader, const Node& expressions, const DimsInfo& dims, std::string_view owner) {
+  const int id = registerSymbolicDims(reader, expressions);
+  const std::vector<Node> sizes = expressions.elements();
+  if (vq::count(sizes) != dims.numDims())
+    expressions.fail(fmt::format("expected one expression for each dimension of the {}", owner));
+  const std::vector<std::int64_t> values = numericSizesOf(reader, id);
+  for (std::size_t index = 0; index < sizes.size(); ++index) {
+    // A size that is not known, or unbounded, has no number to agree with.
+    const std::int64_t size = dims.dims[index];
+    if (size >= 0 && size != vq::kUnboundedSize && values[index] != size)
+      sizes[index].fail(fmt::format("{} is {} under the model's dimension symbols, but `dims` gives {}",
+                                    quote(sizes[index].asString()), values[index], size));
+  }
+  return id;
+}
+
+int readSymbolicValueDims(Reader& reader, const Node& expressions, const DimsInfo& dims) {
+  const int id = registerSymbolicDims(reader, expressions);
+  std::vector<int> sizes;
+  for (const std::int64_t size : dims.dims)
+    sizes.push_back(vq::narrowSize(size));
+  if (!reader.model().getSymbolicDimsTable()->compareSymbDimsAndNumericDims(id, sizes))
+    expressions.fail(fmt::format("the expressions give [{}] under the model's dimension symbols, but the value has "
+                                 "the dimensions [{}]",
+                                 fmt::join(numericSizesOf(reader, id), ", "), fmt::join(dims.dims, ", ")));
+  return id;
 }
 
 } // namespace host

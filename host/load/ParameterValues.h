@@ -20,8 +20,11 @@ VqArray readValue(Reader& reader, const Node& description, const VqArray* like =
 VqArray readValueLike(Reader& reader, const Node& value, const VqArray& like);
 
 /// The entry of the model's symbolic dimensions table for a list of expressions over its dimension symbols, such as
-/// ["A", "2*B"]; a failure for text that is no such list.
-int readSymbolicDims(Reader& reader, const Node& expressions);
+/// ["A", "2*B"], that spells the `dims` of a port, an element or a work vector, as `owner` says: one expression for
+/// each size, which it must give under the symbols' values wherever the size is known. A failure otherwise.
+int readSymbolicDims(Reader& reader, const Node& expressions, const DimsInfo& dims, std::string_view owner);
+/// The same for a value of the dimensions `dims`, whose sizes of 1 the expressions may leave out or add.
+int readSymbolicValueDims(Reader& reader, const Node& expressions, const DimsInfo& dims);
 
 /// The numbers of `value` in another numeric type.
 VqArray convertValue(Reader& reader, const Node& typeName, const VqArray& value);

@@ -46,6 +46,24 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("dimensionSymbols": {"N": 2}, "blocks": [{"name": "s", "type": "SubSystem",
                      "forEach": {"iterations": 2, "symbolicIterations": "M"}}])",
        "$.blocks[0].forEach.symbolicIterations: expected an expression of the model's dimension symbols"},
+      // Expressions of the dimension symbols have the sizes that they spell, where those are known.
+      {R"("dimensionSymbols": {"A": 3}, "blocks": [{"name": "u", "type": "Inport",
+                     "outputs": [{"dims": [2], "symbolicDims": ["A"]}]}])",
+       "$.blocks[0].outputs[0].symbolicDims[0]: \"A\" is 3 under the model's dimension symbols, but `dims` gives 2"},
+      {R"("dimensionSymbols": {"A": 3}, "types": [{"name": "B", "kind": "Bus",
+                     "elements": [{"name": "a", "dims": [3, 2], "symbolicDims": ["A", "A - 2"]}]}])",
+       "$.types[0].elements[0].symbolicDims[1]: \"A - 2\" is 1 under the model's dimension symbols, but `dims` gives "
+       "2"},
+      {R"("dimensionSymbols": {"A": 3}, "blocks": [{"name": "a", "type": "UnitDelay",
+                     "dworks": [{"dims": [3, 2], "symbolicDims": ["A", "A"]}]}])",
+       "$.blocks[0].dworks[0].symbolicDims[1]: \"A\" is 3 under the model's dimension symbols, but `dims` gives 2"},
+      {R"("dimensionSymbols": {"A": 3}, "workspace": {"K": {"value": [1, 2], "symbolicDims": ["1", "A"]}})",
+       "$.workspace.K.symbolicDims: the expressions give [1, 3] under the model's dimension symbols, but the value has "
+       "the dimensions [2]"},
+      {R"("dimensionSymbols": {"N": 3}, "blocks": [{"name": "s", "type": "SubSystem",
+                     "forEach": {"iterations": 4, "symbolicIterations": "N"}}])",
+       "$.blocks[0].forEach.symbolicIterations: \"N\" is 3 under the model's dimension symbols, but `iterations` gives "
+       "4"},
       {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [], "width": 0}]}])",
        "$.blocks[0].dworks[0].width: 0 is not between 1 and"},
       {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [2, 3], "width": 5}]}])",
@@ -55,6 +73,24 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [], "width": 6,
                      "storedDims": [65536, -1, 65536]}]}])",
        "$.blocks[0].dworks[0].storedDims: more than"},
+      // The sizes that a work vector is stored with hold its elements, or, beside one not known, a part of them.
+      {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [], "width": 3, "storedDims": [7, 7]}]}])",
+       "$.blocks[0].dworks[0].storedDims: the sizes hold 49 elements, but the work vector's `width` is 3"},
+      {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [], "width": 6, "storedDims": [-2, 4]}]}])",
+       "$.blocks[0].dworks[0].storedDims: the known sizes hold 4 elements, which do not divide the work vector's "
+       "`width` of 6"},
+      {R"("blocks": [{"name": "a", "type": "UnitDelay", "dworks": [{"dims": [], "width": 6, "storedDims": [0, -1]}]}])",
+       "$.blocks[0].dworks[0].storedDims: the known sizes hold 0 elements"},
+      // The work vector whose variable stands for an output is of its type and width.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "d", "type": "UnitDelay", "inputs": ["u"],
+                     "outputs": [{"heldByDWork": 0}], "dworks": [{"name": "DSTATE", "type": "int8"}]}])",
+       "$.blocks[1].outputs[0].heldByDWork: the work vector 0 holds 1 element of int8, but the output has 1 element of "
+       "double"},
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]}, {"name": "d", "type": "UnitDelay",
+                     "inputs": ["u"], "outputs": [{"dims": [2], "heldByDWork": 0}],
+                     "dworks": [{"name": "DSTATE", "width": 4, "complex": true}]}])",
+       "$.blocks[1].outputs[0].heldByDWork: the work vector 0 holds 4 elements of complex double, but the output has 2 "
+       "elements of double"},
       // A name in the code is a C identifier, or blank for none.
       {R"("workspace": {"K": {"value": 2, "object": {"class": "Vequor.Parameter", "identifier": "1 bad"}}})",
        "$.workspace.K.object.identifier: expected a C identifier, or a blank text for none"},

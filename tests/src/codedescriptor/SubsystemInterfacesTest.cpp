@@ -807,17 +807,18 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
 }
 
 // Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
-// own buffer, which `wide` copies, and is held in a wider work vector that it starts, from which a part of it counts
-// too.
+// own buffer, which `wide` copies, and is held in its work vector: the part of it that `r` reads starts that variable,
+// and the one that `q` reads lies in it.
 TEST(SubsystemInterfaces, APortFedByNoWholeOutputInTheBufferOfALayoutBlockStartsItsWiderVariable) {
   const json descriptor = TestBuild(withInterfaces(R"(
     "blocks": [
-      {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
-      {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [2]}]},
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "twice", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4]}]},
       {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true, "width": 4, "dims": [4]}],
-       "outputs": [{"dims": [2], "heldByDWork": 0}]},
-      {"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "d"], "outputs": [{"dims": [4]}]},
-      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["d"], "outputs": [{"dims": [2]}], "blocks": [
+       "outputs": [{"dims": [4], "heldByDWork": 0}]},
+      {"name": "wide", "type": "Concatenate", "memoryLayout": true, "inputs": ["twice", "d"], "outputs": [{"dims": [8]}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "d", "start": 0, "width": 2}],
+       "outputs": [{"dims": [2]}], "blocks": [
          {"name": "in", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "k", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [2]}]},
          {"name": "out", "type": "Outport", "inputs": ["k"]}]},
