@@ -14,6 +14,7 @@
 #include "engine/parameters/Workspace.h"
 #include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
+#include "engine/systems/CanonicalIO.h"
 #include "engine/systems/ForEach.h"
 #include "engine/systems/SystemContents.h"
 #include "load/LoadSteps.h"
@@ -351,6 +352,21 @@ void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block)
     key.fail("the analysis of critical sections needs the variable in the IR context of every root port");
 }
 
+/// An output that the engine keeps in the block I/O of its system's function is read by the caller: a block outside
+/// the system reads it.
+void checkKeptOutputsLeave(const Reader& reader, const VQBlock& block) {
+  for (const vqPort* output : block.outputPorts()) {
+    if (!output->isKeptInSystem())
+      continue;
+    const bdCompInfo* system = gcg_BlockParentNode(&block)->getCompInfo();
+    const Node key = reader.descriptionOf(block).elementsOf("outputs")[output->getIndex()].at("keptInSystem");
+    if (!system->getSubsystemBlock())
+      key.fail("only a block inside a subsystem that is not virtual keeps an output in its system");
+    if (!vqcomp::leavesSystem(output, system))
+      key.fail("no block outside the output's system reads it");
+  }
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -391,6 +407,8 @@ void deriveSystems(Reader& reader) {
   }
   for (bdCompInfo* system : vqCGSysList(&cbd))
     settleSystem(reader, *system);
+  for (const VQBlock* block : cbd.allBlocks())
+    checkKeptOutputsLeave(reader, *block);
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);

@@ -91,6 +91,20 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "dworks": [{"name": "DSTATE", "width": 4, "complex": true}]}])",
        "$.blocks[1].outputs[0].heldByDWork: the work vector 0 holds 4 elements of complex double, but the output has 2 "
        "elements of double"},
+      // An output kept in its system's block I/O is read outside the system.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "code": "function",
+                     "inputs": ["u"], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"keptInSystem": true}]},
+                       {"name": "h", "type": "Gain", "inputs": ["g"]}, {"name": "z", "type": "Outport", "inputs": ["h"]}]},
+                     {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+       "$.blocks[1].blocks[1].outputs[0].keptInSystem: no block outside the output's system reads it"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "inputs": ["u"],
+                     "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "g", "type": "Gain", "inputs": ["x"], "outputs": [{"keptInSystem": true}]},
+                       {"name": "z", "type": "Outport", "inputs": ["g"]}]},
+                     {"name": "y", "type": "Outport", "inputs": ["s"]}])",
+       "$.blocks[1].blocks[1].outputs[0].keptInSystem: only a block inside a subsystem that is not virtual keeps an "
+       "output in its system"},
       // A name in the code is a C identifier, or blank for none.
       {R"("workspace": {"K": {"value": 2, "object": {"class": "Vequor.Parameter", "identifier": "1 bad"}}})",
        "$.workspace.K.object.identifier: expected a C identifier, or a blank text for none"},

@@ -21,6 +21,9 @@
 #include "vqcg_impl/writer/Requirements.h"
 #include "vqcg_impl/writer/RunData.h"
 
+#include <fmt/format.h>
+
+#include <map>
 #include <set>
 
 namespace host {
@@ -53,9 +56,9 @@ void checkRunTables(const Build& build, const ZVBInfo& info) {
   const std::optional<Node> section = build.file().root().find("recordFile");
   if (!section)
     return;
-  std::set<int> systems;
+  std::map<int, const bdCompInfo*> systems;
   for (const bdCompInfo* system : vqCGSysList(info.cbd))
-    systems.insert(system->getChildCallGraph()->getSystemIdx());
+    systems.emplace(system->getChildCallGraph()->getSystemIdx(), system);
 
   const std::vector<Node> lists = section->elementsOf("zvbDataLists");
   std::set<int> listed;
@@ -75,6 +78,14 @@ void checkRunTables(const Build& build, const ZVBInfo& info) {
       sites[index].at("subsystem").fail("expected a subsystem");
     if (!called.insert(subsystem).second)
       sites[index].at("subsystem").fail("the subsystem has its call site listed already");
+    // The call is made by a block of a system of the model.
+    const GraphCallSite& site = info.graphCallSites[index];
+    const auto caller = systems.find(site.system);
+    if (caller == systems.end())
+      sites[index].at("system").fail("expected the index of a system of the model");
+    if (const int numBlocks = caller->second->getNumSortedBlocks(); site.block < 0 || site.block >= numBlocks)
+      sites[index].at("block").fail(
+          fmt::format("expected the index of one of the {} blocks of system {}", numBlocks, site.system));
   }
 }
 

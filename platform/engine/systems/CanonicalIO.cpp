@@ -46,12 +46,6 @@ bool covers(const VqeActSrc& whole, const VqeActSrc& part) {
          part.getStartEl() - whole.getStartEl() <= whole.getRegionLen() - part.getRegionLen();
 }
 
-bool leavesSystem(const vqPort* output, const bdCompInfo* system) {
-  return std::ranges::any_of(vqeGetActDsts(output->getBlock(), output->getIndex()), [system](const VqeActDst& use) {
-    return !gcg_OwnerNode(use.getBlock())->isChildOfNode(system->getChildCallGraph());
-  });
-}
-
 /// The run of its memory-layout block's output that `output` is written to, if it feeds such a block.
 std::optional<VqeActSrc> regionInLayoutBlock(const vqPort* output) {
   for (const VqeActDst& use : vqeGetActDsts(output->getBlock(), output->getIndex())) {
@@ -69,6 +63,12 @@ std::optional<VqeActSrc> regionInLayoutBlock(const vqPort* output) {
 }
 
 } // namespace
+
+bool vqcomp::leavesSystem(const vqPort* output, const bdCompInfo* system) {
+  return std::ranges::any_of(vqeGetActDsts(output->getBlock(), output->getIndex()), [system](const VqeActDst& use) {
+    return !gcg_OwnerNode(use.getBlock())->isChildOfNode(system->getChildCallGraph());
+  });
+}
 
 int compCanonicalIO::addInput(const VqeActSrc& source) {
   if (const int index = findInput(source); index >= 0)
@@ -196,7 +196,7 @@ bool isCanonicalOutput(const VQBlock* block, int port) {
 void CheckPortForCanonicalOutput(vqPort* output, const bdCompInfo* system, bool isFedFromOutside) {
   const bool carriesData = output->getDataType() != VQ_FCN_CALL && output->getDataType() != VQ_ACTION;
   if (system->getSubsystemBlock() && carriesData && !output->isKeptInSystem() &&
-      (isFedFromOutside || leavesSystem(output, system)))
+      (isFedFromOutside || vqcomp::leavesSystem(output, system)))
     system->getCanonicalIO()->addOutput(output);
 }
 

@@ -62,6 +62,9 @@ private:
 
 namespace vqcomp {
 
+/// Whether a block outside `system` reads `output`.
+bool leavesSystem(const vqPort* output, const bdCompInfo* system);
+
 /// The index of the system's canonical input that covers `source`, or -1.
 int findCanInput(const VqeActSrc& source, const bdCompInfo* system);
 

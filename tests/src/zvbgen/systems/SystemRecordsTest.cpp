@@ -187,7 +187,7 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
     blocks += fmt::format(R"(, {}, {{"name": "y{}", "type": "Outport", "inputs": ["{}"]}})",
                           std::regex_replace(std::string(kCopy), std::regex("NAME"), std::string(name)), name, name);
   // The engine tells where b is called in the graphical hierarchy, and leaves two values for system 0.
-  TestBuild build(fmt::format(R"("recordFile": {{"graphCallSites": [{{"subsystem": "b", "system": 5, "block": 8}}],
+  TestBuild build(fmt::format(R"("recordFile": {{"graphCallSites": [{{"subsystem": "b", "system": 1, "block": 6}}],
       "zvbDataLists": [{{"system": 0, "values": [2, "near"]}}]}}, "blocks": [{}])",
                               blocks));
   const Record& model = build.records();
@@ -201,7 +201,7 @@ TEST(SystemRecords, AReusedSubsystemHasOneRecordWithARowForEachOfItsInstances) {
   EXPECT_EQ(reused["LivesInStandaloneSS"], "[0, 0, 0]");
   EXPECT_EQ(reused["StandaloneParentSysIdx"], "[-1, -1, -1]");
   EXPECT_EQ(integersOf(reused["DescSysIdx"]).size(), 3u);
-  EXPECT_EQ(reused["GraphCallSites"], "[[-1, -1], [5, 8], [-1, -1]]");
+  EXPECT_EQ(reused["GraphCallSites"], "[[-1, -1], [1, 6], [-1, -1]]");
   EXPECT_EQ(reused["DescInCallSite"], "0");
   const std::vector<int> blockIO = integersOf(reused["BlockIOVarGroupIndex"]);
   ASSERT_EQ(blockIO.size(), 3u);
@@ -266,6 +266,15 @@ TEST(SystemRecords, TheEnginesTablesOfTheRunHoldOneEntryForEachSystemAndEachSubs
        "$.recordFile.graphCallSites[0].subsystem: expected a subsystem"},
       {R"("graphCallSites": [{"subsystem": "s", "system": 1, "block": 1}, {"subsystem": "s", "system": 0, "block": 0}])",
        "$.recordFile.graphCallSites[1].subsystem: the subsystem has its call site listed already"},
+      // The call is made from a block of a system of the model: the root has four.
+      {R"("graphCallSites": [{"subsystem": "s", "system": -7, "block": -9}])",
+       "$.recordFile.graphCallSites[0].system: expected the index of a system of the model"},
+      {R"("graphCallSites": [{"subsystem": "s", "system": 2, "block": 0}])",
+       "$.recordFile.graphCallSites[0].system: expected the index of a system of the model"},
+      {R"("graphCallSites": [{"subsystem": "s", "system": 1, "block": -1}])",
+       "$.recordFile.graphCallSites[0].block: expected the index of one of the 4 blocks of system 1"},
+      {R"("graphCallSites": [{"subsystem": "s", "system": 1, "block": 4}])",
+       "$.recordFile.graphCallSites[0].block: expected the index of one of the 4 blocks of system 1"},
   };
   for (const auto& [tables, error] : cases)
     if (error.empty())
