@@ -73,20 +73,27 @@ using namespace zvbfiles;
 
 enum class ModelFileKind { Header = 1, Source = 2, Data = 3 };
 
+/// The model's naming rule for files of the kind; empty where the model's name is used.
+std::string modelFileRule(const VQRootBD* root, ModelFileKind kind) {
+  if (!controlsSourceFileNaming())
+    return {};
+  switch (kind) {
+  case ModelFileKind::Header: return root->getKVTHeaderFileName();
+  case ModelFileKind::Source: return root->getKVTSourceFileName();
+  case ModelFileKind::Data: return root->getKVTDataFileName();
+  }
+  return {};
+}
+
 /// The base name of a model file: the model's name, or what the model's rule for the kind makes of it.
 std::string modelFileBaseName(const VQCompBD* cbd, std::string_view suffix, ModelFileKind kind) {
   const VQRootBD* root = cbd->getRootBD();
   std::string name = root->getName();
-  bool isByRule = false;
-  if (controlsSourceFileNaming()) {
-    const std::string rule = kind == ModelFileKind::Header   ? root->getKVTHeaderFileName()
-                             : kind == ModelFileKind::Source ? root->getKVTSourceFileName()
-                                                             : root->getKVTDataFileName();
-    if (!rule.empty()) {
-      SFSConfig request{.maxLength = SFSConfig::kUnlimitedLength, .fileKind = suffix, .rule = rule};
-      name = VQCG::NamingService::getIdentifier(root, request);
-      isByRule = true;
-    }
+  const std::string rule = modelFileRule(root, kind);
+  const bool isByRule = !rule.empty();
+  if (isByRule) {
+    SFSConfig request{.maxLength = SFSConfig::kUnlimitedLength, .fileKind = suffix, .rule = rule};
+    name = VQCG::NamingService::getIdentifier(root, request);
   }
   if (cbd->isBFcnTarget())
     name += "_bf";
@@ -110,7 +117,6 @@ public:
     const VQCG::CGModel* model = VQCG::getCastedCGModel(root_);
     VQ_ASSERT_MSG(model, "the diagram has no code-generation model");
     sourceExtension_ = "." + model->getLangFileExt();
-    isKVTModel_ = model->getIsKVTTarget();
     table_.setSourceExtension(sourceExtension_);
   }
 
@@ -126,6 +132,16 @@ public:
 
 private:
   std::string base(std::string_view suffix, ModelFileKind kind) const { return modelFileBaseName(cbd_, suffix, kind); }
+
+  /// Only a rule can make the name empty, as one made of a user token that the model leaves empty does: no file can
+  /// be named so, whatever the target.
+  vqsvDiagnosticImpl* checkNotEmpty(const std::string& name, ModelFileKind kind) const {
+    if (!name.empty())
+      return nullptr;
+    constexpr std::string_view kKindNames[] = {"header", "source", "data"};
+    return vqsvCreateDiagnostic(Vequor::Engine::EmptyModelFileName(
+        modelFileRule(root_, kind), std::string(kKindNames[static_cast<int>(kind) - 1])));
+  }
   void record(const std::string& key, std::string name, std::string extension) {
     table_.addFileName(key, VQCG::FileName(std::move(name), std::move(extension)));
   }
@@ -134,8 +150,8 @@ private:
     bdCompInfo& rootSystem = *cbd_->getRootCompInfo();
     const bool isMdlRef = root_->isModelReferenceTarget();
     std::string header = base("", ModelFileKind::Header);
-    if (header.empty())
-      return vqsvCreateOutOfMemoryDiagnostic();
+    if (vqsvDiagnosticImpl* diagnostic = checkNotEmpty(header, ModelFileKind::Header))
+      return diagnostic;
     setHeaderName(rootSystem, header);
     // A referenced model's files go by its name; its root system keeps the suffixed header name.
     if (isMdlRef)
@@ -148,16 +164,16 @@ private:
       return nullptr;
 
     std::string source = base("", ModelFileKind::Source);
-    if (source.empty() && isKVTModel_)
-      return vqsvCreateOutOfMemoryDiagnostic();
+    if (vqsvDiagnosticImpl* diagnostic = checkNotEmpty(source, ModelFileKind::Source))
+      return diagnostic;
     rootSystem.sourceFileName = source;
     if (isMdlRef)
       source = root_->getName();
     record("ModelSourceFile", source, sourceExtension_);
 
     std::string data = base("", ModelFileKind::Data);
-    if (data.empty() && isKVTModel_)
-      return vqsvCreateOutOfMemoryDiagnostic();
+    if (vqsvDiagnosticImpl* diagnostic = checkNotEmpty(data, ModelFileKind::Data))
+      return diagnostic;
     if (data == source && root_->getFilePackagingFormat() != FilePackagingFormat::Compact)
       return vqsvCreateDiagnostic(Vequor::Engine::SameNamedModelSourceAndDataFile(data + ".c"));
     rootSystem.dataFileName = data;
@@ -325,7 +341,6 @@ private:
   const VQRootBD* root_;
   VQCG::FileNameTable& table_;
   std::string sourceExtension_;
-  bool isKVTModel_ = false;
 };
 
 } // namespace

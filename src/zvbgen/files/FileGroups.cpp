@@ -213,8 +213,7 @@ private:
         const VQCG::FileNameTable& table = VQCG::getFilePackagingManager(root_).fileNames;
         const std::string modelSource = table.getFileName("ModelSourceFile");
         const std::string modelHeader = table.getFileName("ModelHeaderFile");
-        if (modelSource.empty() || modelHeader.empty())
-          return {.diagnostic = vqsvCreateOutOfMemoryDiagnostic()};
+        VQ_ASSERT_MSG(!modelSource.empty() && !modelHeader.empty(), "the first phase names the model's files");
         const std::string index = std::to_string(node->getSystemIdx());
         source = "rt_sys_" + modelSource + "_" + index;
         header = "rt_sys_" + modelHeader + "_" + index;

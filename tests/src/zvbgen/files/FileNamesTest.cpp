@@ -159,6 +159,25 @@ TEST(CompZVBFileNames, TheModelsSourceAndDataFilesMayShareANameOnlyInCompactPack
   EXPECT_EQ(refusalOf(patched(example("gain"), rules + R"(, "filePackaging": "Compact"})"), Phase::Named).id, "");
 }
 
+// A user token that the model leaves empty makes the name empty, on any target; nothing is out of memory then.
+TEST(CompZVBFileNames, ARuleThatGivesAModelFileAnEmptyNameIsRefusedWithTheRule) {
+  const struct {
+    std::string_view settings;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {R"("headerFileRule": "$U")", {"$U", "header"}},
+      {R"("sourceFileRule": "$U")", {"$U", "source"}},
+      {R"("sourceFileRule": "$U", "embeddedTarget": true)", {"$U", "source"}},
+      {R"("dataFileRule": "$U", "embeddedTarget": true)", {"$U", "data"}},
+  };
+  for (const auto& [settings, arguments] : cases) {
+    SCOPED_TRACE(settings);
+    const Refusal refusal = refusalOf(example("gain", fmt::format(R"("settings": {{{}}})", settings)), Phase::Named);
+    EXPECT_EQ(refusal.id, "Vequor:Engine:EmptyModelFileName");
+    EXPECT_EQ(refusal.arguments, arguments);
+  }
+}
+
 /// A function subsystem called `name` whose files take its name.
 std::string functionNamedAfterItself(std::string_view name) {
   return fmt::format(R"("blocks": [
