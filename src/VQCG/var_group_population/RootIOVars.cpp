@@ -95,8 +95,9 @@ bool usesCppClass(const VQRootBD* root) {
   return zvbArchSpec::UsesCPPClassForZVB(root);
 }
 
-/// The model's own prototype object may leave a port out, which its validation accepts; a code mapping names every
-/// port, as the loader ensures.
+/// The model's own prototype object may leave a port out, which its validation accepts. A code mapping names every
+/// port of a step function that takes arguments, as the loader ensures, but one may take none, and a model whose
+/// prototype the engine leaves to the default architecture object may have no mapping at all.
 const CodeSpecifications::ArgSpec& requireStepArgument(const RootIOHelper& helper,
                                                        const CodeSpecifications::ArgSpec* argument) {
   if (!argument)
@@ -129,9 +130,8 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
     if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get()))
       return nameFromArgSpec(requireStepArgument(helper, spec->GetArgSpec(portType, helper.getDataIdx())), isScalar,
                              helper.isFcnProtoCtrlArgConst(*spec));
-    const CodeSpecifications::ArgSpec* argSpec = client->GetArgSpec(portType, helper.getDataIdx());
-    VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
-    return nameFromArgSpec(*argSpec, isScalar, helper.isMappingArgConst(*client));
+    return nameFromArgSpec(requireStepArgument(helper, client->GetArgSpec(portType, helper.getDataIdx())), isScalar,
+                           helper.isMappingArgConst(*client));
   }
   // Without a C++ mapping, the class's own interface names the arguments when its step method takes the ports.
   const auto* classSpec = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get());

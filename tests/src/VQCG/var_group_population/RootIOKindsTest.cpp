@@ -15,6 +15,7 @@
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarInfo.h"
 #include "ir_context/variables/VarTags.h"
+#include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 
 #include <fmt/format.h>
@@ -448,6 +449,30 @@ TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo)
     EXPECT_EQ(y->name(), name);
     EXPECT_EQ(ZVBCG::getIsReturnByVal(y), isReturned);
   }
+}
+
+// The engine may keep the default architecture object where the model asks for prototype control; then only a code
+// mapping names the step function's arguments, and this model has none.
+TEST(RootPortVariables, UnderTheDefaultArchitectureObjectTakeTheirArgumentsFromTheCodeMappingAlone) {
+  const auto model = [](int outputRate) {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "defaultArchitecture": true,
+        "stepPrototype": {{"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
+          "ArgSpecData": [{}]}}}},
+      "rates": [{{"period": 0.01}}, {{"period": 0.1}}],
+      "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"], "rate": {}}}])",
+                       argument("Value", "Outport", 0, "out"), outputRate);
+  };
+  // An output of a slower rate is a global of the model under its own name; no argument gives it a category, so it is
+  // not returned.
+  const TestBuild slow(model(1), Phase::VarGroupsMade);
+  const CG::Var* y = slow.model()->getZVBContext()->getFlattenedVarForRootOutport(slow.block("y"));
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->name(), "y");
+  EXPECT_FALSE(ZVBCG::getIsReturnByVal(y));
+  // One of the base rate is an argument, which nothing names.
+  const Refusal refusal = refusalOf(model(0), Phase::VarGroupsMade);
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGStepArgumentMissing");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/y"));
 }
 
 // A class's step method returns an output that its C++ mapping passes by value; a mapping without arguments of the
