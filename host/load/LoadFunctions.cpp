@@ -2,10 +2,12 @@
 
 #include "cgmodel/packaging/ModelConstructor.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/connectivity/Connectivity.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "load/LoadSteps.h"
+#include "support/PlatformFeatures.h"
 #include "support/Strings.h"
 
 #include <fmt/format.h>
@@ -39,6 +41,20 @@ VqFcnCallCompArgInfo argumentLike(const vqPort& port) {
           .isComplex = port.isComplex()};
 }
 
+/// Where an input and an output of one name may share one argument, the library takes each argument input to be the
+/// only source of every block that reads it.
+void checkArgumentInputsAreReadAlone(const Reader& reader, const SubsystemBlock& subsystem) {
+  if (!VQFEAT_UseInOutArguments.isOn() || VqFcnCallUtil::suppressArgumentControl(subsystem.getCompBd()))
+    return;
+  for (const VQBlock* argument : subsystem.get_subsystem_graph()->arginBlocks())
+    for (const VqeActDst& use : vqeGetActDsts(argument, 0))
+      if (vqeGetActSrcs(use.getBlock(), use.getPort()).size() > 1)
+        reader.descriptionOf(*argument).fail(
+            fmt::format("with the feature UseInOutArguments on, a block that reads an argument input reads it "
+                        "alone, and {} reads it with other signals",
+                        quote(use.getBlock()->getName())));
+}
+
 void addDefinition(Reader& reader, SubsystemBlock& subsystem) {
   const Node& description = reader.descriptionOf(subsystem);
   CompVequorFunction& function = functionNamed(reader, subsystem.GetVequorFunctionName(), description);
@@ -59,6 +75,7 @@ void addDefinition(Reader& reader, SubsystemBlock& subsystem) {
     addBlock(block, ArgDirection::Input, block->getOutputPort(0));
   for (VQBlock* block : subsystem.get_subsystem_graph()->argoutBlocks())
     addBlock(block, ArgDirection::Output, block->getInputPort(0));
+  checkArgumentInputsAreReadAlone(reader, subsystem);
 }
 
 void readFunctionFacts(Reader& reader, const Node& node) {

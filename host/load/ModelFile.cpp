@@ -118,6 +118,54 @@ void checkAcceleration(const Node& section, const VQCompBD& compiled) {
     setting->fail("an accelerated compile is one for code generation: \"codeGenCompile\" is false");
 }
 
+namespace {
+
+/// Settings that the library asserts never come together. Each row holds where the model file states both, and names
+/// the key that it refuses and what that key contradicts.
+struct SettingContradiction {
+  std::string_view key;
+  std::string_view problem;
+  bool (*holds)(const VQRootBD& model, const Node& root);
+};
+
+constexpr SettingContradiction kSettingContradictions[] = {
+    // Code of one instance describes a root output by its structure or by the model data, never as an argument.
+    {"rootIOPassing",
+     "only code of several instances passes its root ports as arguments of their own: "
+     "\"multiInstance\" is false",
+     [](const VQRootBD& model, const Node&) {
+       return model.getZVBIOPassedAs() == RootIOPassing::IndividualArguments && !model.getZVBMultiInstanceKVTCode();
+     }},
+    {"allocationFunction", "a model's class is never made by an allocation function: \"cppClass\" is true",
+     [](const VQRootBD& model, const Node&) { return model.getIsCPPClassGenMode() && model.getZVBGenerateAllocFcn(); }},
+    // A class is named by its C++ mapping or by its class interface, and the AUTOSAR architecture, like the default
+    // one, comes before the class interface.
+    {"cppClass",
+     "an AUTOSAR component's class is named by its \"cppMapping\", which the model has not: "
+     "\"autosar\" is true",
+     [](const VQRootBD& model, const Node& root) {
+       return zvbArchSpec::UsesCPPClassForZVB(&model) && model.getCompBd()->UsesAutosar() && !root.find("cppMapping");
+     }},
+    {"cppClass",
+     "a class without a class interface is named by its \"cppMapping\", which the model has not: "
+     "\"defaultArchitecture\" is true",
+     [](const VQRootBD& model, const Node& root) {
+       return zvbArchSpec::UsesCPPClassForZVB(&model) && model.getCompBd()->forcesDefaultArchSpec() &&
+              !root.find("cppMapping");
+     }},
+};
+
+/// After the mappings, which settle some of the rows.
+void checkSettingsAgree(const Node& root, const VQRootBD& model) {
+  const std::optional<Node> settings = root.find("settings");
+  for (const SettingContradiction& row : kSettingContradictions)
+    if (row.holds(model, root))
+      // Each row holds only where its key has a value other than its default, so the file states it.
+      settings->at(row.key).fail(row.problem);
+}
+
+} // namespace
+
 void loadSettings(Reader& reader, const Node& section) {
   readFacts(reader, section, {}, reader.model(), *reader.model().getCompBd());
   checkBannerTemplate(section, "headerBannerTemplate", reader.model().getKVTHdrFileBannerTemplate());
@@ -167,6 +215,7 @@ void ModelFile::load() {
 
   loadSections(reader, root_, SectionTime::AfterBlocks);
   reader.runDeferred();
+  checkSettingsAgree(root_, *model_);
   assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
 }

@@ -8,6 +8,7 @@
 #include "support/EnumNames.h"
 #include "support/OutputFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -84,10 +85,10 @@ std::vector<Variation> switchVariations() {
 struct KnownCase {
   const char* example;
   const char* variation;
-  /// Why the case does not build, and what it ends in.
+  /// Why the case does not build.
   const char* reason;
-  /// A text of the assertion that the case may end in.
-  const char* assertion = "";
+  /// For a refusal, the start of the loader's complaint: the JSON path of the key that contradicts, and why.
+  const char* complaint = "";
 };
 
 bool covers(const KnownCase& row, std::string_view example, std::string_view variation) {
@@ -98,7 +99,7 @@ bool covers(const KnownCase& row, std::string_view example, std::string_view var
 /// None is known today.
 const std::vector<KnownCase> kPendingFaults = {};
 
-/// Models beyond the examples, each of which holds what one of the contradictions below rules out.
+/// Models beyond the examples, each of which holds what one of the refusals below rules out.
 const std::map<std::string, std::string, std::less<>> kContradictingModels = {
     // The function's argument x is read through a Mux beside a constant.
     {"argumentThroughMux", R"({"name": "m", "settings": {"embeddedTarget": true}, "blocks": [
@@ -113,22 +114,23 @@ const std::map<std::string, std::string, std::less<>> kContradictingModels = {
        {"name": "out", "type": "Outport", "inputs": ["call"]}]})"},
 };
 
-/// Settings that contradict each other, or a model and a setting: the library asserts that a model never comes with
-/// them together.
-const KnownCase kContradictions[] = {
+/// Settings that contradict each other, or a model and a setting, by what the library asserts of them: the loader
+/// refuses the model.
+const KnownCase kRefusals[] = {
     {"", "rootIOPassing=IndividualArguments",
      "Single-instance code passes its root outputs in structures or as model data, never as arguments of their own",
-     "Problems describing outport"},
-    {"", "allocationFunction=true", "A model's class is never made by an allocation function",
-     "!(VQRootBDAPI::getIsCPPClassGenMode(fBd) && VQRootBDAPI::getZVBGenerateAllocFcn(fBd))"},
+     "$.settings.rootIOPassing: only code of several instances passes its root ports as arguments of their own"},
+    {"cppclass", "allocationFunction=true", "A model's class is never made by an allocation function",
+     "$.settings.allocationFunction: a model's class is never made by an allocation function"},
     {"autosar", "cppClass=true",
      "An AUTOSAR component keeps its AUTOSAR architecture when it also asks for a class, so without a C++ mapping it "
      "has no class specification to name its class by",
-     "C++ class specification not found"},
+     "$.settings.cppClass: an AUTOSAR component's class is named by its \"cppMapping\""},
     {"argumentThroughMux", "feature UseInOutArguments=1",
      "Where a function passes an input and an output of one name as one argument, each argument input is read "
-     "whole and alone: a reader of it has it as its only source",
-     "actSrcs->getNext() == nullptr && argins.find(argName) == argins.end()"},
+     "alone: a reader of it has it as its only source",
+     "$.blocks[1].blocks[0]: with the feature UseInOutArguments on, a block that reads an argument input reads it "
+     "alone, and \"g\" reads it with other signals"},
 };
 
 struct Case {
@@ -233,8 +235,8 @@ Outcome build(const std::string& example, const Variation* variation) {
 
 class SettingsSweep : public testing::TestWithParam<Case> {};
 
-/// Ends with status 0, or refuses the model with a message of the catalogs. An internal error passes only where the
-/// settings contradict each other.
+/// Ends with status 0, refuses the model with a message of the catalogs, or, where the settings contradict each other,
+/// is refused by the loader.
 TEST_P(SettingsSweep, BuildsOrRefuses) {
   const std::string& example = GetParam().example;
   const std::string variation = GetParam().variation.name;
@@ -246,26 +248,24 @@ TEST_P(SettingsSweep, BuildsOrRefuses) {
       ADD_FAILURE() << "The fault is mended: its row of the pending faults goes";
     GTEST_SKIP() << fault->reason;
   }
+  const auto refusal =
+      std::ranges::find_if(kRefusals, [&](const KnownCase& row) { return covers(row, example, variation); });
+  if (refusal != std::end(kRefusals)) {
+    EXPECT_THAT(outcome.loadError, testing::StartsWith(refusal->complaint)) << refusal->reason;
+    return;
+  }
   EXPECT_EQ(outcome.loadError, "");
   for (const std::string& error : outcome.errors)
     EXPECT_TRUE(catalogKeys().contains(error)) << error << " is no message of the catalogs";
-  if (outcome.assertions.empty())
-    return;
-  const auto contradiction = std::ranges::find_if(kContradictions, [&](const KnownCase& row) {
-    return covers(row, example, variation) && std::ranges::any_of(outcome.assertions, [&](const std::string& text) {
-             return text.find(row.assertion) != text.npos;
-           });
-  });
-  if (contradiction == std::end(kContradictions))
+  if (!outcome.assertions.empty())
     ADD_FAILURE() << "internal error: " << testing::PrintToString(outcome.assertions);
 }
 
-/// A model that holds what a contradiction rules out builds as it stands, and ends in the contradiction's assertion
-/// under its setting.
-TEST(SettingsSweepContradictions, EndInTheirAssertionOnlyUnderTheirSetting) {
+/// A model that holds what a refusal rules out builds as it stands, and is refused only under its variation.
+TEST(SettingsSweepRefusals, AreOfTheirVariationOnly) {
   std::vector<Variation> variations = settingVariations();
   std::ranges::copy(switchVariations(), std::back_inserter(variations));
-  for (const KnownCase& row : kContradictions) {
+  for (const KnownCase& row : kRefusals) {
     if (!kContradictingModels.contains(row.example))
       continue;
     SCOPED_TRACE(row.example);
@@ -276,10 +276,7 @@ TEST(SettingsSweepContradictions, EndInTheirAssertionOnlyUnderTheirSetting) {
 
     const auto variation = std::ranges::find(variations, std::string_view(row.variation), &Variation::name);
     ASSERT_NE(variation, variations.end()) << row.variation << " is no variation of the sweep";
-    const Outcome contradicting = build(row.example, &*variation);
-    EXPECT_TRUE(std::ranges::any_of(contradicting.assertions, [&](const std::string& text) {
-      return text.find(row.assertion) != text.npos;
-    })) << testing::PrintToString(contradicting.assertions);
+    EXPECT_THAT(build(row.example, &*variation).loadError, testing::StartsWith(row.complaint));
   }
 }
 

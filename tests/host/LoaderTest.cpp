@@ -166,6 +166,18 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.settings.inputsFeedDerivatives: the model has 1 root ports of this direction, not 2"},
       {R"("settings": {"acceleration": true, "codeGenCompile": false}, "blocks": [{"name": "u", "type": "Inport"}])",
        "$.settings.acceleration: an accelerated compile is one for code generation: \"codeGenCompile\" is false"},
+      // Settings that the library takes never to come together.
+      {R"("settings": {"rootIOPassing": "IndividualArguments"})",
+       "$.settings.rootIOPassing: only code of several instances passes its root ports as arguments of their own: "
+       "\"multiInstance\" is false"},
+      {R"("settings": {"cppClass": true, "allocationFunction": true})",
+       "$.settings.allocationFunction: a model's class is never made by an allocation function: \"cppClass\" is true"},
+      {R"("settings": {"cppClass": true, "autosar": true})",
+       "$.settings.cppClass: an AUTOSAR component's class is named by its \"cppMapping\", which the model has not: "
+       "\"autosar\" is true"},
+      {R"("settings": {"cppClass": true, "defaultArchitecture": true})",
+       "$.settings.cppClass: a class without a class interface is named by its \"cppMapping\", which the model has "
+       "not: \"defaultArchitecture\" is true"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},

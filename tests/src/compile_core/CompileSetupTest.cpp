@@ -30,7 +30,8 @@ TEST(ArchitectureObject, TheFirstRowThatAppliesChoosesIt) {
   } cases[] = {
       {example("gain"), "default"},
       {example("cppclass"), "class"},
-      {example("cppclass", R"("settings": {"defaultArchitecture": true})"), "default"},
+      {example("cppclass", R"("settings": {"defaultArchitecture": true}, "cppMapping": {"className": "Controller"})"),
+       "default"},
       {example("autosar"), "autosar"},
       {example("gain", kStepPrototype), "prototype"},
       // The mapping of the model's functions overrides the prototype of its settings.

@@ -106,23 +106,18 @@ TEST(CallableFunctions, AnInputAndAnOutputOfOneNameAreOneArgument) {
 
   EXPECT_TRUE(inOutOf("").empty());
 
-  // A paired input that a later reader takes through a Mux beside another source is no input read alone.
+  // A paired input that a later reader takes through a Mux beside another source is no input read alone, which the
+  // loader refuses.
   nlohmann::json model = nlohmann::json::parse(fmt::format("{{\"name\": \"m\", {}}}", kInOut));
   nlohmann::json& contents = model["blocks"][1]["blocks"];
   contents[2]["inputs"] = {"mux"};
   contents.insert(contents.begin() + 2, nlohmann::json::parse(R"({"name": "c", "type": "Constant"})"));
   contents.insert(contents.begin() + 3, nlohmann::json::parse(R"({"name": "mux", "type": "Mux", "virtual": true,
                                                                   "inputs": ["a", "c"], "outputs": [{"dims": [2]}]})"));
-  for (const int pairing : {0, 1}) {
-    model["features"]["UseInOutArguments"] = pairing;
-    TestBuild build(model.dump(), Phase::Prepared);
-    if (!pairing) {
-      EXPECT_NO_THROW(build.runThrough(Phase::Compiled));
-      continue;
-    }
-    EXPECT_THROW(build.runThrough(Phase::Compiled), vq::InternalError);
-    EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("actSrcs->getNext() == nullptr")));
-  }
+  EXPECT_NO_THROW(TestBuild(model.dump(), Phase::Compiled));
+  model["features"]["UseInOutArguments"] = 1;
+  EXPECT_EQ(loadErrorOf(model.dump()), "$.blocks[1].blocks[0]: with the feature UseInOutArguments on, a block that "
+                                       "reads an argument input reads it alone, and \"h\" reads it with other signals");
 }
 
 TEST(CallableFunctions, AReaderOfAnArgumentAndAnotherSignalTakesBothAsInputs) {

@@ -492,8 +492,6 @@ TEST(RootPortVariables, OfAClassOutputAreReturnedByValueWhereTheStepMethodSaysSo
       {"pointer", R"("cppMapping": {"className": "Controller")" + stepArguments("Pointer") + "}", false},
       {"mapping without step arguments", R"("cppMapping": {"className": "Controller"})", false},
       {"default class interface", "", false},
-      // Without a class interface at all no category applies.
-      {"no class interface", R"("settings": {"defaultArchitecture": true})", false},
       // Nor to a C++ mapping of a model that generates no class.
       {"no class",
        R"("settings": {"cppClass": false}, "cppMapping": {"className": "Controller")" + stepArguments("Value") + "}",

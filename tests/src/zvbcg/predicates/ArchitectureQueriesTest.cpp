@@ -5,34 +5,12 @@
 #include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/prototypes/zvbCPPClass.h"
-#include "vqcg_impl/zvbcg/ClassInterface.h"
 #include "vqcg_impl/zvbcg/ZVBCGTest.h"
 
 #include <algorithm>
 
 namespace test {
 namespace {
-
-TEST(ArchitectureQueries, AClassModelWithAnotherArchitectureObjectAnswersWithoutAClassSpecification) {
-  // Forced to the default object, or an AUTOSAR model, which keeps its AUTOSAR description.
-  for (const std::string& model : {example("cppclass", R"("settings": {"defaultArchitecture": true})"),
-                                   example("autosar", R"("settings": {"cppClass": true})")}) {
-    TestBuild build(model, Phase::Compiled);
-    SCOPED_TRACE(build.model()->getName());
-    const VQCompBD* cbd = build.compiled();
-    ASSERT_TRUE(zvbArchSpec::UsesCPPClassForZVB(build.model()));
-    EXPECT_EQ(dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get()), nullptr);
-    // The output questions fall through to the plain answers, and without a class nothing takes the I/O as arguments.
-    EXPECT_FALSE(ZVBCGTest::getRootOutputReturnedByValue(cbd, 0));
-    EXPECT_FALSE(ZVBCGTest::isRootOutputFcnFPCConfigured(cbd));
-    EXPECT_FALSE(ZVBCG::usesCppClassIOArgumentInterface(cbd));
-    EXPECT_THAT(build.expectAssertions(), testing::IsEmpty());
-    // On the embedded target the step method takes its name from the class specification, which must be there.
-    EXPECT_EQ(ZVBCG::getBaseStepFcnName(cbd), "");
-    EXPECT_THAT(build.expectAssertions(),
-                testing::ElementsAre(testing::HasSubstr("C++ class specification not found")));
-  }
-}
 
 TEST(ArchitectureQueries, TheSimulationTargetOfAClassModelIsBuiltWithoutAClass) {
   const struct {
