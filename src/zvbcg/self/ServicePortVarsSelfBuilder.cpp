@@ -33,6 +33,12 @@ bool isModelBlock(const VQBlock* block) {
   return block && block->getBlockType() == VQ_MODELREF_BLOCK;
 }
 
+/// A port that the class serves through a member or through accessors.
+bool isServedPort(const vq::CompServicePort* port) {
+  const VQBlock* block = port->getKey().block;
+  return port->isFunctionPort && port->isActive && (block->getAllowServiceAccess() || isModelBlock(block));
+}
+
 /// An Inport or Outport block, of the model or of a subsystem.
 bool isPortBlock(const VQBlock* block) {
   return block->getBlockType() == VQ_INPORT_BLOCK || block->getBlockType() == VQ_OUTPORT_BLOCK;
@@ -57,6 +63,9 @@ private:
   vq::VqServiceMgr& services() const { return vq::VqServiceMgr::get(); }
 
   void addServicePortSelfVars();
+  /// The member of the scope of a root Inport's or Outport's function port, which it makes and records; null for a
+  /// port of any other block.
+  CG::Var* addRootPortVar(CompServicePort* port);
   void addServiceSelfVars();
   /// The model-reference part of a service's pass.
   void addModelRefServiceVars(CompServicePort* port, CompService* service, bool isProvided);
@@ -158,27 +167,11 @@ CG::Type* ServicePortVarsSelfBuilder::modelClassReference(const std::string& cla
 
 void ServicePortVarsSelfBuilder::addServicePortSelfVars() {
   for (CompServicePort* port : services().GetOrderedServicePortMap()) {
-    if (!port->isFunctionPort || !port->isActive)
+    if (!isServedPort(port) || fContext->getServicePortScopeVar(port->scope))
       continue;
-    const VQBlock* block = port->getKey().block;
-    const vq::PortSide side = port->getKey().side;
-    if (!(block->getAllowServiceAccess() || isModelBlock(block)))
+    if (addRootPortVar(port))
       continue;
-    if (fContext->getServicePortScopeVar(port->scope))
-      continue;
-
-    CG::Var* var = nullptr;
-    if (IS_ROOT_OUTPORT_BLOCK(block) && side == vq::PortSide::Input)
-      var = createServiceOutportVar(port);
-    else if (IS_ROOT_INPORT_BLOCK(block) && side == vq::PortSide::Output)
-      var = createServiceInportVar(port);
-    if (var) {
-      if (!isAutosar())
-        fContext->addVarToSelfVarGroup(var);
-      fContext->putServicePortScopeVar(port->scope, var);
-      continue;
-    }
-    if (!isModelBlock(block) || side != vq::PortSide::Input)
+    if (!isModelBlock(port->getKey().block) || port->getKey().side != vq::PortSide::Input)
       continue;
 
     // A port whose services reach into a referenced model is served by accessors of that model's object.
@@ -203,6 +196,22 @@ void ServicePortVarsSelfBuilder::addServicePortSelfVars() {
     if (!isDone)
       createModelRefVars(port);
   }
+}
+
+CG::Var* ServicePortVarsSelfBuilder::addRootPortVar(CompServicePort* port) {
+  const VQBlock* block = port->getKey().block;
+  const vq::PortSide side = port->getKey().side;
+  CG::Var* var = nullptr;
+  if (IS_ROOT_OUTPORT_BLOCK(block) && side == vq::PortSide::Input)
+    var = createServiceOutportVar(port);
+  else if (IS_ROOT_INPORT_BLOCK(block) && side == vq::PortSide::Output)
+    var = createServiceInportVar(port);
+  if (!var)
+    return nullptr;
+  if (!isAutosar())
+    fContext->addVarToSelfVarGroup(var);
+  fContext->putServicePortScopeVar(port->scope, var);
+  return var;
 }
 
 void ServicePortVarsSelfBuilder::recordServiceVar(CompServicePort* port, CompService* service, CG::Var* var,
@@ -402,7 +411,7 @@ void ServicePortVarsSelfBuilder::createServiceDelegatorProviderVar(CompServicePo
 }
 
 void ServicePortVarsSelfBuilder::createModelRefVars(CompServicePort* port) {
-  const CompServicePort* outport = nullptr;
+  CompServicePort* outport = nullptr;
   for (const auto& [name, service] : port->getProvidedServices())
     if (const CompService* delegate = service->getProvidedDelegate(); delegate && delegate->getPort()) {
       outport = delegate->getPort();
@@ -411,8 +420,10 @@ void ServicePortVarsSelfBuilder::createModelRefVars(CompServicePort* port) {
   if (!VQ_VERIFY_MSG(outport != nullptr, "outport != nullptr"))
     return;
   // The pass skips a port whose scope has a variable, so this one has none: the block reaches the variable of the
-  // port that serves it.
+  // port that serves it, which is made here where that port comes later in the pass.
   CG::Var* scopeVar = fContext->getServicePortScopeVar(outport->scope);
+  if (!scopeVar && isServedPort(outport))
+    scopeVar = addRootPortVar(outport);
   if (!VQ_VERIFY_MSG(scopeVar != nullptr, "outportBlkVar != nullptr"))
     return;
   manager().registerServicePort(port, "");

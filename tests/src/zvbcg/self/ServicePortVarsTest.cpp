@@ -355,6 +355,34 @@ TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereM
   }
 }
 
+// A function port of a Model block that hands its service to a root Outport reaches the Outport's member, whichever of
+// the two ports comes first by name.
+TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst) {
+  for (const std::string_view outport : {"aOut", "zOut"}) {
+    SCOPED_TRACE(outport);
+    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "blocks": [
+        {"name": "u", "type": "Inport"},
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
+                             "servicePortArguments": [0]}},
+        {"name": "y", "type": "Outport", "inputs": ["ref"], "allowServiceAccess": true}],
+      "servicePorts": [
+        {"key": {"block": "y", "side": "Input"}, "name": ")" +
+                              std::string(outport) + R"(", "interfaceType": "Out", "isFunctionPort": true},
+        {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true}],
+      "services": [{"name": "s", "provider": {"block": "y"}},
+                   {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* member = context->getServicePortScopeVar(outport);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(context->GetVarGroupForCGVar(member), context->getSelfVarGroup());
+    EXPECT_NE(context->getVequorGlobalVarScope()->findConst("get_" + std::string(outport)), nullptr);
+  }
+}
+
 // A port block inside a subsystem provides its service to the class as a root one does.
 TEST(ServicePortVars, AnOutportAtAnyLevelProvidesItsServiceThroughAMemberOfTheClass) {
   for (const std::string_view provider : {"y", "s/out"}) {
