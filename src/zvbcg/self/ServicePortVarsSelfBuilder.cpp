@@ -417,7 +417,9 @@ void ServicePortVarsSelfBuilder::createModelRefVars(CompServicePort* port) {
       outport = delegate->getPort();
       break;
     }
-  if (!VQ_VERIFY_MSG(outport != nullptr, "outport != nullptr"))
+  // A service that no port of this model serves, as where another model provides the delegate, leaves the block
+  // nothing in this class to reach.
+  if (!outport)
     return;
   // The pass skips a port whose scope has a variable, so this one has none: the block reaches the variable of the
   // port that serves it, which is made here where that port comes later in the pass.

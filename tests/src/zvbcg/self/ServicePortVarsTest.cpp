@@ -322,11 +322,11 @@ TEST(ServicePortVars, ABlockThatRequestsARootServiceForAReferencedModelHandsItTh
 
 // A function port of "ref" whose one service asks in the stead of the referenced model needs no accessor of its own;
 // a service of "ref" handed on to a delegate that another model provides gets no member for it, since the delegate has
-// no port here, and a function port of "ref" that delegates to it gets no accessor.
+// no port here, and a function port of "ref" that has it for a delegate, or delegates to it, gets no accessor.
 TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereMakeNothing) {
   nlohmann::json model = nlohmann::json::parse(std::string(R"({"name": "m", )") + std::string(kDelegation) + "}");
-  model["servicePorts"].push_back(
-      nlohmann::json::parse(R"({"key": {"block": "ref", "side": "Input", "index": 4}, "name": "refIn5"})"));
+  model["servicePorts"].push_back(nlohmann::json::parse(
+      R"({"key": {"block": "ref", "side": "Input", "index": 4}, "name": "refIn5", "isFunctionPort": true})"));
   model["servicePorts"].push_back(nlohmann::json::parse(
       R"({"key": {"block": "ref", "side": "Input", "index": 5}, "name": "refIn6", "isFunctionPort": true})"));
   model["servicePorts"].push_back(nlohmann::json::parse(
@@ -347,7 +347,7 @@ TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereM
   EXPECT_EQ(services[14]->serviceVar, nullptr);
   EXPECT_EQ(services[16]->serviceVar, nullptr);
   const auto& ports = vq::VqServiceMgr::get().GetOrderedServicePortMap();
-  for (const std::string_view name : {"refIn6", "refIn7"}) {
+  for (const std::string_view name : {"refIn5", "refIn6", "refIn7"}) {
     const auto port = std::ranges::find(ports, name, &vq::CompServicePort::name);
     ASSERT_NE(port, ports.end());
     EXPECT_EQ(context->getServicePortMgr()->getRegisteredTypeName(*port), "") << name;
