@@ -8,43 +8,14 @@
 #include "engine/blocks/VQBlock.h"
 #include "engine/diagram/VQRootBD.h"
 #include "support/Assert.h"
-#include "support/BuildEnvironment.h"
+#include "support/Sizes.h"
+#include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 
+#include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace VQCG {
 namespace {
-
-/// The compiled block of each engine block of the persistent model, built again when a system has been added.
-struct CompiledBlockIndex {
-  const CGModel* model = nullptr;
-  int numSystems = -1;
-  std::unordered_map<const VQBlock*, const CGModelMF0::CompiledBlock*> blocks;
-
-  const CGModelMF0::CompiledBlock* find(const VQBlock* block) {
-    const CGModel* current = block->getGrBlockDiagram()->getCGModel();
-    if (!current)
-      return nullptr;
-    if (current != model || current->getNumCompiledSystems() != numSystems)
-      rebuild(*current);
-    const auto found = blocks.find(block);
-    return found == blocks.end() ? nullptr : found->second;
-  }
-
-  void rebuild(const CGModel& current) {
-    model = &current;
-    numSystems = current.getNumCompiledSystems();
-    blocks.clear();
-    const std::vector<VQSystem>& systems = current.getVQSystems();
-    for (int i = 0; i < std::min(vq::count(systems), numSystems); ++i) {
-      const auto& compiled = current.getCompiledSystem(i)->getCompiledBlocks();
-      const std::vector<const VQBlock*>& engineBlocks = systems[static_cast<std::size_t>(i)].blocks;
-      for (std::size_t j = 0; j < std::min(engineBlocks.size(), compiled.size()); ++j)
-        blocks.emplace(engineBlocks[j], compiled[j].get());
-    }
-  }
-};
 
 const CGModelMF0::PGTBlock* blockObject(const VQBlock* block, int objectIdx) {
   const CGModelMF0::PGTContext* context = block->getGrBlockDiagram()->getCGModel()->getPGTContext();
@@ -87,8 +58,17 @@ int getPGTBlockObjectIdx(const VQBlock* block) {
   // A block that keeps its record has an object too, but its code does not come from the templates.
   if (!block->getCompPGTBlockFuncCalledFromIR())
     return -1;
-  const CGModelMF0::CompiledBlock* compiled = vq::buildService<CompiledBlockIndex>().find(block);
-  return compiled ? compiled->getPGTBlockObjectIdx() : -1;
+  // A compile for simulation alone has no code-generation model, so no block object either.
+  const CGModel* model = block->getGrBlockDiagram()->getCGModel();
+  if (!model)
+    return -1;
+  // Every instance of a reused system shares the compiled blocks of the first, which the index names.
+  const ZVBCGIndex::ZVBCG_BlockIndex index = ZVBCGIndex::GetZVBBlockIndex(block);
+  VQ_ASSERT_MSG(index.systemIdx >= 0 && index.systemIdx < model->getNumCompiledSystems(),
+                "cgModel->getNumCompiledSystems() > sysIdx");
+  const auto& compiledBlocks = model->getCompiledSystem(index.systemIdx)->getCompiledBlocks();
+  VQ_ASSERT_MSG(index.blockIdx >= 0 && index.blockIdx < vq::count(compiledBlocks), "compiledBlocks.size() > blkIdx");
+  return compiledBlocks[static_cast<std::size_t>(index.blockIdx)]->getPGTBlockObjectIdx();
 }
 
 bool getPGTBlockInterfaceV3Enabled(const VQBlock* block, int objectIdx) {

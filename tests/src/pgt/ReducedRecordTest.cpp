@@ -166,5 +166,25 @@ TEST(ReducedRecordFile, ABlockObjectSaysWhatTheTemplatesMadeOfTheBlock) {
   EXPECT_FALSE(VQCG::getPGTBlockInlineUsingCompiler(templated.block("y")));
 }
 
+TEST(ReducedRecordFile, ABlockOfALaterInstanceAnswersWithTheObjectOfItsCounterpartInTheFirst) {
+  TestBuild build(R"("recordFile": {"allBlocksUsePGTV3": true}, "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "r1", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"], "usePGT": true},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "r2", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+        {"name": "in", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["in"], "usePGT": true},
+        {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "y1", "type": "Outport", "inputs": ["r1"]}, {"name": "y2", "type": "Outport", "inputs": ["r2"]}])",
+                  Phase::ReducedRecordsWritten);
+  // The reused system's blocks come first, and the gain's object is the first of them.
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(build.block("r1/g")), 0);
+  EXPECT_EQ(VQCG::getPGTBlockObjectIdx(build.block("r2/g")), 0);
+  CGModelMF0::PGTBlock& object = *build.model()->getCGModel()->getPGTContext()->getBlocks()[0];
+  object.setInterfaceV3Enabled(true);
+  object.setInlineOption(CGModelMF0::PGTBlockInlineOption::InlineUsingCompiler);
+  EXPECT_TRUE(VQCG::getPGTBlockInterfaceV3Enabled(build.block("r2/g")));
+  EXPECT_TRUE(VQCG::getPGTBlockInlineUsingCompiler(build.block("r2/g")));
+}
+
 } // namespace
 } // namespace test
