@@ -146,6 +146,12 @@ void loadVariable(Reader& reader, const Node& description) {
             variable, parameter, *parameter.getPrmDataAttribs());
   if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
     description.at("workspace").fail("the variables of a mask are the parameters of its subsystem");
+  if (const std::optional<Node> group = description.find("autosarPerInstanceGroup")) {
+    if (!variable.isModelArg())
+      group->fail("only a model argument becomes a per-instance parameter");
+    if (variable.getPromotedPerInstanceGroup().empty())
+      group->fail("expected the name of a coder data group");
+  }
   chooseDataFormat(description, parameter);
   loadVariableObject(reader, description, variable);
   loadVariantChoices(reader, description, parameter);

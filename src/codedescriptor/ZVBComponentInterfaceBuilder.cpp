@@ -114,6 +114,11 @@ void ZVBComponentInterfaceBuilder::buildParameterInterfaces() {
   hasParameterInterfaces_ = true;
 }
 
+void ZVBComponentInterfaceBuilder::addPromotedAutosarPerInstanceParameter(const vqParam* parameter,
+                                                                          const std::string& groupName) {
+  dataBuilder_->getZVBParameterBuilder().addToPromotedAutosarPIPSet(parameter, groupName);
+}
+
 void ZVBComponentInterfaceBuilder::buildModelFileNames() {
   const VQCG::FileNameTable& files = VQCG::getFilePackagingManager(rootBD_).fileNames;
   component_->setHeaderFile(files.getFileName("ModelHeaderFile"));

@@ -255,6 +255,10 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "g", "type": "Gain",
             "parameters": {"Gain": {"value": 2, "dialogOnly": true, "dialogParameters": []}}}])",
        "$.blocks[0].parameters.Gain.dialogParameters: only a run-time value is computed from dialog parameters"},
+      {R"("workspace": {"K": {"value": 2, "autosarPerInstanceGroup": "Calib"}})",
+       "$.workspace.K.autosarPerInstanceGroup: only a model argument becomes a per-instance parameter"},
+      {R"("workspace": {"K": {"value": 2, "modelArgument": true, "autosarPerInstanceGroup": ""}})",
+       "$.workspace.K.autosarPerInstanceGroup: expected the name of a coder data group"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

@@ -5,6 +5,7 @@
 #include "descriptor/DescriptorQueries.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/parameters/Workspace.h"
 #include "ir_context/ZVBContext.h"
 #include "vqcg_impl/codedescriptor/ZVBComponentInterfaceBuilder.h"
 
@@ -16,12 +17,22 @@ ZVBComponentInterfaceBuilder* findDescriptorBuilder(const Build& build) {
   return canGenerateCodeInfo(build.compiled()) ? build.model()->getZVBContext()->getZVBInterfaceBuilder() : nullptr;
 }
 
+/// The AUTOSAR tools make some model arguments per-instance parameters of a coder data group of their own.
+void announcePromotedParameters(const VQRootBD& model, ZVBComponentInterfaceBuilder& builder) {
+  for (const auto& [name, variable] : model.parameters.workspace->variables())
+    if (const std::string& group = variable.getPromotedPerInstanceGroup(); !group.empty())
+      builder.addPromotedAutosarPerInstanceParameter(variable.parameter, group);
+}
+
 } // namespace
 
 void describeParameters(Build& build) {
+  ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build);
+  if (!builder)
+    return;
+  announcePromotedParameters(*build.model(), *builder);
   // A compile that may exit early has described them itself.
-  if (ZVBComponentInterfaceBuilder* builder = findDescriptorBuilder(build);
-      builder && !builder->hasParameterInterfaces())
+  if (!builder->hasParameterInterfaces())
     builder->buildParameterInterfaces();
 }
 

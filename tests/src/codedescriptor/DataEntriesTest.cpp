@@ -663,6 +663,40 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
   EXPECT_EQ(templateValue(build, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
 }
 
+// A model argument that the AUTOSAR tools make a per-instance parameter is reached through its calibration access,
+// over its member of the instance parameters; the group of those names it. It is no calibration parameter of the
+// template, and, held in that group, no instance-specific one either.
+TEST(Parameters, AModelArgumentPromotedToAPerInstanceParameterIsACalibrationOverItsInstanceParameter) {
+  const auto modelWith = [](std::string_view promotion) {
+    return example("autosar", fmt::format(R"(
+    "workspace": {{"Kd": {{"value": 0.1, "modelArgument": true, "storageClass": "ModelDefault",
+                           "object": {{"class": "Vequor.Parameter"}}{}}}}},
+    "blocks": [
+      {{"name": "setpoint", "type": "Inport"}},
+      {{"name": "ki", "type": "Gain", "inputs": ["setpoint"], "parameters": {{"Gain": {{"variable": "Ki"}}}}}},
+      {{"name": "kd", "type": "Gain", "inputs": ["ki"], "parameters": {{"Gain": {{"variable": "Kd"}}}}}},
+      {{"name": "command", "type": "Outport", "inputs": ["kd"]}}],
+    "autosarMapping": {{"ports": null, "signals": null, "states": null}})",
+                                          promotion));
+  };
+  const json member = entryNamed(TestBuild(modelWith("")).descriptor()["parameters"], "Kd")["implementation"];
+  EXPECT_EQ(member["kind"], "StructExpression");
+  EXPECT_EQ(member["baseRegion"]["identifier"], "autosar_InstP");
+
+  TestBuild promoted(modelWith(R"(, "autosarPerInstanceGroup": "Calib")"));
+  const json access = entryNamed(promoted.descriptor()["parameters"], "Kd")["implementation"];
+  EXPECT_EQ(access["kind"], "AutosarCalibration");
+  EXPECT_EQ(access["mode"], 8);
+  EXPECT_EQ(access["port"], "Kd");
+  EXPECT_EQ(access["dataElement"], "false");
+  EXPECT_EQ(access["accessMode"], 2);
+  EXPECT_EQ(access["coderDataGroupName"], "_InstP");
+  EXPECT_EQ(access["baseRegion"]["kind"], "StructExpression");
+  EXPECT_EQ(access["baseRegion"]["elementIdentifier"], "Kd");
+  EXPECT_EQ(templateValue(promoted, "FcnGetArSharedParamIdxFromIRInfo"), "[]");
+  EXPECT_EQ(templateValue(promoted, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
+}
+
 TEST(RootPortRanges, BoundsThatTheSignalStatesAreKeptAndMissingOnesStayEmpty) {
   TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"min": 0}]},

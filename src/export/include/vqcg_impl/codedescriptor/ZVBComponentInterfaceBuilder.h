@@ -8,6 +8,7 @@
 class VQBlock;
 class VQCompBD;
 class VQRootBD;
+class vqParam;
 class ZVBDataInterfaceBuilder;
 class ZVBSubsystemInterfaceBuilder;
 
@@ -42,6 +43,8 @@ public:
   /// Once, with an aggregate parameter table that outlives the call.
   void buildParameterInterfaces();
   bool hasParameterInterfaces() const { return hasParameterInterfaces_; }
+  /// Notes a model argument that the AUTOSAR tools have made a per-instance parameter of that coder data group.
+  void addPromotedAutosarPerInstanceParameter(const vqParam* parameter, const std::string& groupName);
 
   // During code generation.
   void buildModelFileNames();
