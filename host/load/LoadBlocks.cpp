@@ -375,6 +375,17 @@ void checkKeptOutputs(const Node& description, const VQBlock& block) {
       node.at("keptInSystem").fail("only a block inside a subsystem keeps an output in its system");
 }
 
+/// Only an input is read by its block's derivative method, which only a block with continuous states has.
+void checkDerivativeInputs(const Node& description, const VQBlock& block) {
+  for (const Node& node : description.elementsOf("outputs"))
+    if (node.isObject() && node.find("feedsDerivative"))
+      node.at("feedsDerivative").fail("only an input feeds the derivative of its block");
+  int index = 0;
+  for (const Node& node : description.elementsOf("inputs"))
+    if (block.getInputPort(index++)->feedsDerivative() && block.getCompNumContStates() <= 0)
+      node.at("feedsDerivative").fail("only a block with continuous states has a derivative");
+}
+
 void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   // In the order of `UserZVBSysCode`, after "virtual".
   constexpr std::string_view kCodeOptions = "virtual, auto, inline, function, reusable";
@@ -440,6 +451,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);
   checkKeptOutputs(description, block);
+  checkDerivativeInputs(description, block);
   loadBlockTemplate(reader, description, block);
 }
 

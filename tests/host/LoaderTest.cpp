@@ -259,6 +259,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.workspace.K.autosarPerInstanceGroup: only a model argument becomes a per-instance parameter"},
       {R"("workspace": {"K": {"value": 2, "modelArgument": true, "autosarPerInstanceGroup": ""}})",
        "$.workspace.K.autosarPerInstanceGroup: expected the name of a coder data group"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain",
+            "inputs": [{"block": "u", "feedsDerivative": true}]}])",
+       "$.blocks[1].inputs[0].feedsDerivative: only a block with continuous states has a derivative"},
+      {R"("blocks": [{"name": "x", "type": "Integrator", "continuousStates": 1, "outputs": [{"feedsDerivative": true}]}])",
+       "$.blocks[0].outputs[0].feedsDerivative: only an input feeds the derivative of its block"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

@@ -241,6 +241,7 @@ private:
   }
 
   /// A block reads its inputs, parameters and states and writes its outputs; its states are initialized and updated.
+  /// Its derivative reads the inputs that feed it.
   void noteAccesses(const bdCompInfo& system) {
     constexpr auto kAnyVar = VQCG::ExprOutputVarOpt::Allow;
     for (const VQBlock* block : system.getBlocks()) {
@@ -250,13 +251,18 @@ private:
       }
       const CG::Fcn* output = findFunction(VQCG::OUTPUT_FCN, block);
       const CG::Fcn* update = findFunction(VQCG::UPDATE_FCN, block);
-      for (int port = 0; port < block->getGrNumInputPorts(); ++port)
-        for (const VqeActSrc& source : vqeGetActSrcs(block, port))
-          if (source.getBlock()->getBlockType() != VQ_GROUND_BLOCK)
-            noteAccess(output,
-                       reachedAs(output, source.getOutputPort(),
-                                 ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort(), kAnyVar)),
-                       /*isWritten=*/false);
+      const CG::Fcn* derivative = findFunction(VQCG::DERIVATIVE_FCN, block);
+      for (int port = 0; port < block->getGrNumInputPorts(); ++port) {
+        const bool feedsDerivative = block->getInputPort(port)->feedsDerivative();
+        for (const VqeActSrc& source : vqeGetActSrcs(block, port)) {
+          if (source.getBlock()->getBlockType() == VQ_GROUND_BLOCK)
+            continue;
+          const CG::Var* signal = ZVBCG::getBlockOutputPortModelVar(source.getBlock(), source.getPort(), kAnyVar);
+          noteAccess(output, reachedAs(output, source.getOutputPort(), signal), /*isWritten=*/false);
+          if (feedsDerivative)
+            noteAccess(derivative, reachedAs(derivative, source.getOutputPort(), signal), /*isWritten=*/false);
+        }
+      }
       for (int port = 0; port < block->getGrNumOutputPorts(); ++port)
         noteAccess(
             output,

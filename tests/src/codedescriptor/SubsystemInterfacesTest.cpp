@@ -1,6 +1,9 @@
 // The interfaces that the code descriptor gives subsystems with functions of their own, read back from the saved
 // descriptor.
 
+#include "cgmodel/CGModel.h"
+#include "cgmodel/SubsystemInterfaceMaps.h"
+#include "ir/Fcn.h"
 #include "support/LibraryModels.h"
 #include "support/TestBuild.h"
 
@@ -630,6 +633,45 @@ TEST(SubsystemInterfaces, EachTaskHasAnOutputFunctionOfItsOwn) {
     EXPECT_EQ(accessesOf(function, "directWrites"), std::vector<std::string>{output}) << index;
   }
   EXPECT_NE(outputs.at(0).at("prototype").at("name"), outputs.at(1).at("prototype").at("name"));
+}
+
+// What the derivative of a block reads is an access of the subsystem's derivative function, which the interface lists
+// among no functions of its own: the interface is the same as where the derivative reads nothing.
+TEST(SubsystemInterfaces, ADerivativeThatReadsModelDataAddsNoAccessToAnyFunction) {
+  const auto modelWith = [](bool feedsDerivative) {
+    return withInterfaces(fmt::format(R"(
+    "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "sub", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+         {{"name": "a", "type": "Inport"}},
+         {{"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {{"Gain": {{"value": 2}}}},
+          "outputs": [{{"testPoint": true}}]}},
+         {{"name": "x", "type": "Integrator", "continuousStates": 1,
+          "inputs": [{{"block": "g", "feedsDerivative": {}}}]}},
+         {{"name": "y", "type": "Outport", "inputs": ["x"]}}
+      ]}},
+      {{"name": "o", "type": "Outport", "inputs": ["sub"]}}
+    ])",
+                                      feedsDerivative));
+  };
+  const TestBuild build(modelWith(true));
+  const CG::Var* gain = build.compiled()->blockIO.find(build.block("sub/g")->getOutputPort(0))->cgVar;
+  std::vector<std::string> readers;
+  for (const auto& access :
+       build.model()->getCGModel()->getModelVarToFunctionMap()->getFcnsForModelVar(gain, build.block("sub")))
+    if (access.isRead)
+      readers.push_back(access.function->name());
+  EXPECT_THAT(readers, testing::ElementsAre("m_sub", "m_sub_Deriv"));
+
+  // The fact is part of the subsystem's contents, so only the checksum tells the two apart.
+  const auto interfaceOf = [](const TestBuild& model) {
+    json interface = findSubsystem(model.descriptor(), "m/sub");
+    interface.erase("checksum");
+    return interface;
+  };
+  const json reading = interfaceOf(build);
+  EXPECT_THAT(listOf(reading.at("outputFunctions").at(0), "directReads"), testing::Contains("DataInterface g"));
+  EXPECT_EQ(reading, interfaceOf(TestBuild(modelWith(false))));
 }
 
 // Only the first instance of a reused function has variables of its own inside. A port fed by the output of a later
