@@ -331,6 +331,28 @@ std::string describeElements(const DataTypeTable& types, std::int64_t width, DTy
                      types.isDataTypeIdValid(end) ? types.getDataType(end).name : "no type");
 }
 
+/// The engine shows an interpolation or prelookup block that a bus expansion replaces by the subsystem that the
+/// expansion inserted, which holds a block of the same type in its place; no other substitute stands at its place.
+void checkLookupSubstitute(Reader& reader, const Node& description, const VQBlock& block) {
+  const InternalBlockTypeEnum type = block.getBlockType();
+  const std::optional<Node> substitute = description.find("substitute");
+  if ((type != VQ_INTERPOLATION_ND_BLOCK && type != VQ_PRELOOKUP_BLOCK) || !substitute)
+    return;
+  reader.afterBlocks([&block, type, node = *substitute] {
+    const VQBlock* shown = block.getSubstitution().inGraphMap();
+    if (!shown)
+      return;
+    const SubsystemBlock* expansion = shown->asSubsystem();
+    const bool holdsItsType =
+        expansion && std::ranges::any_of(expansion->get_subsystem_graph()->blocks(),
+                                         [type](const VQBlock* inner) { return inner->getBlockType() == type; });
+    if (!shown->getGrSynthesizedBlock() || shown->getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_BUS_EXPANSION ||
+        !holdsItsType)
+      node.at("block").fail("an interpolation or prelookup block is shown as the subsystem of its bus expansion, "
+                            "which holds a block of its type");
+  });
+}
+
 /// The work vector that holds an output is one of its block's, and its variable can stand for the output's: it has
 /// the output's type and width.
 void checkHeldOutputs(const Node& description, const VQBlock& block) {
@@ -448,6 +470,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   else
     checkPlainInputKinds(description, block);
   checkBreakpointPorts(description, block);
+  checkLookupSubstitute(reader, description, block);
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);
   checkKeptOutputs(description, block);

@@ -264,6 +264,23 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[1].inputs[0].feedsDerivative: only a block with continuous states has a derivative"},
       {R"("blocks": [{"name": "x", "type": "Integrator", "continuousStates": 1, "outputs": [{"feedsDerivative": true}]}])",
        "$.blocks[0].outputs[0].feedsDerivative: only an input feeds the derivative of its block"},
+      // The map shows an interpolation or prelookup block as the subsystem that its bus expansion inserted.
+      {R"("blocks": [{"name": "lut", "type": "InterpolationND", "substitute": {"block": "x/g"}},
+          {"name": "x", "type": "SubSystem", "blocks": [{"name": "g", "type": "Gain", "synthesizedReason": 1}]}])",
+       "$.blocks[0].substitute.block: an interpolation or prelookup block is shown as the subsystem of its bus"},
+      {R"("blocks": [{"name": "p", "type": "PreLookup", "substitute": {"block": "x"}},
+          {"name": "x", "type": "SubSystem", "code": "auto", "synthesizedReason": 1,
+           "blocks": [{"name": "g", "type": "Gain"}]}])",
+       "$.blocks[0].substitute.block: an interpolation or prelookup block is shown as the subsystem of its bus"},
+      {R"("blocks": [{"name": "p", "type": "PreLookup", "substitute": {"block": "x"}},
+          {"name": "x", "type": "SubSystem", "code": "auto", "blocks": [{"name": "p", "type": "PreLookup"}]}])",
+       "$.blocks[0].substitute.block: an interpolation or prelookup block is shown as the subsystem of its bus"},
+      {R"("settings": {"autosar": true}, "autosarMapping": {"ports": [{"block": "s/u", "port": "In"}]},
+          "blocks": [{"name": "s", "type": "SubSystem", "blocks": [{"name": "u", "type": "Inport"}]}])",
+       "$.autosarMapping.ports[0].block: an AUTOSAR port stands behind a root Inport or Outport block"},
+      {R"("settings": {"autosar": true}, "autosarMapping": {"ports": [{"block": "g", "port": "In"}]},
+          "blocks": [{"name": "g", "type": "Gain"}])",
+       "$.autosarMapping.ports[0].block: an AUTOSAR port stands behind a root Inport or Outport block"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

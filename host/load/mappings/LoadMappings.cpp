@@ -296,9 +296,15 @@ void loadAutosarMapping(Reader& reader, const Node& section) {
   mapping.index();
 
   const std::vector<Node> ports = section.elementsOf("ports");
-  for (std::size_t i = 0; i < mapping.ports.size(); ++i)
+  for (std::size_t i = 0; i < mapping.ports.size(); ++i) {
+    // A port of the component is what a root Inport or Outport of the model stands for.
+    if (const VQBlock* block = mapping.ports[i].block;
+        block &&
+        (block->getParent() || (block->getBlockType() != VQ_INPORT_BLOCK && block->getBlockType() != VQ_OUTPORT_BLOCK)))
+      ports[i].at("block").fail("an AUTOSAR port stands behind a root Inport or Outport block");
     if (mapping.ports[i].replacesVariable && mapping.ports[i].isLeftOut())
       ports[i].at("replacesVariable").fail("a port that the mapping leaves out has no access function");
+  }
 }
 
 void loadDeployment(Reader& reader, const Node& section) {

@@ -79,12 +79,15 @@ TEST(PortRegions, OfATestPointedGroundInAReferencedModelsSimulationDescribeTheGr
       {"name": "zero", "type": "Ground", "virtual": false,
        "outputs": [{"type": "int16", "dims": [3], "complex": true, "label": "level", "testPoint": true}]},
       {"name": "none", "type": "Ground", "virtual": false, "synthesizedReason": 3, "outputs": [{"testPoint": true}]},
-      {"name": "o", "type": "Outport", "inputs": ["zero"]}, {"name": "p", "type": "Outport", "inputs": ["none"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["s"]}, {"name": "z", "type": "Outport", "inputs": [{"block": "s", "port": 1}]}])",
+      {"name": "plain", "type": "Ground", "virtual": false},
+      {"name": "o", "type": "Outport", "inputs": ["zero"]}, {"name": "p", "type": "Outport", "inputs": ["none"]},
+      {"name": "q", "type": "Outport", "inputs": ["plain"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}, {"name": "z", "type": "Outport", "inputs": [{"block": "s", "port": 1}]},
+    {"name": "w", "type": "Outport", "inputs": [{"block": "s", "port": 2}]}])",
                         Phase::Described);
   const VQCG::GraphicalBlock_Impl* wrapper = VQCG::GraphicalBlock_Impl::find(build.block("s"));
   ASSERT_NE(wrapper, nullptr);
-  ASSERT_EQ(wrapper->getDataOutputPorts().size(), 2u);
+  ASSERT_EQ(wrapper->getDataOutputPorts().size(), 3u);
   const auto groundOf = [&](int output) -> const VQCG::Region& {
     return *wrapper->getDataOutputPorts()[output]->getRegions().at(0);
   };
@@ -97,6 +100,8 @@ TEST(PortRegions, OfATestPointedGroundInAReferencedModelsSimulationDescribeTheGr
   EXPECT_EQ(groundOf(1).getGroundLabel(), "");
   EXPECT_FALSE(groundOf(1).getGroundIsComplex());
   EXPECT_TRUE(groundOf(1).getGroundIsSynthesized());
+  // A Ground block whose output is no test point leaves the subsystem's output without a region.
+  EXPECT_TRUE(wrapper->getDataOutputPorts()[2]->getRegions().empty());
 }
 
 } // namespace

@@ -108,10 +108,37 @@ TEST(SynthesizedDataObjects, OfALegacyGroupOfTheModelNameItsClass) {
   EXPECT_EQ(plain.model()->getCGModel()->getRootInportsDataObject(), nullptr);
 }
 
+/// The same model, compiled for simulation alone: without a code-generation model, no legacy default is registered.
+std::string forSimulationAlone(std::string model) {
+  model.insert(model.find(R"("irContext")"), R"("settings": {"codeGenCompile": false}, )");
+  return model;
+}
+
 TEST(SynthesizedDataObjects, NeedAPackageThatDefinesASignalClass) {
   const Refusal refusal = refusalOf(legacyRootPorts("Bare", "Kept"), Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Signals:PortPackageDoesNotDefineSigObj");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("Bare", "Signal", "Vequor.Signal"));
+  // A package that does not exist at all.
+  const Refusal missing = refusalOf(forSimulationAlone(legacyRootPorts("Gone", "Kept")), Phase::Compiled);
+  EXPECT_EQ(missing.id, "Vequor:Signals:PortInvalidPackage");
+  EXPECT_THAT(missing.arguments, testing::ElementsAre("Gone"));
+}
+
+TEST(SynthesizedDataObjects, OfACompileForSimulationAloneComeOnlyFromALegacyDefault) {
+  const TestBuild legacy(forSimulationAlone(legacyRootPorts("Shop", "Kept")), Phase::Compiled);
+  ASSERT_EQ(legacy.model()->getCGModel(), nullptr);
+  EXPECT_TRUE(krIsA(legacy.block("u")->getOutputPort(0)->getCompSignalObject().get(), "Shop.Signal"));
+
+  // A storage class of the dictionary is a group of the code-generation model, which this compile has not.
+  const TestBuild dictionary(R"({"name": "m", "settings": {"codeGenCompile": false},
+    "irContext": {"rootPortDataObjects": true},
+    "dictionary": {"storageClasses": [{"name": "Loose", "uuid": "loose",
+                                       "implementations": {"Any": {"type": "Unstructured"}}}]},
+    "codeMapping": {"defaults": {"Inputs": {"storageClass": "loose"}, "Outputs": {"storageClass": "loose"}}},
+    "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}]})",
+                             Phase::Compiled);
+  EXPECT_EQ(dictionary.block("u")->getOutputPort(0)->getCompSignalObject(), nullptr);
+  EXPECT_EQ(dictionary.block("y")->getInputPort(0)->getCompSignalObject(), nullptr);
 }
 
 TEST(SynthesizedDataObjects, LeaveARootPortTheObjectOfItsOwnUnlessItTakesTheModelDefault) {

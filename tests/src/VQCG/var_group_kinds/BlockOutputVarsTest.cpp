@@ -118,6 +118,25 @@ TEST(BlockOutputVars, TakeTheirVarTypeAndIndexFromTheirStorageAndSection) {
   }
 }
 
+TEST(BlockOutputVars, OfADataStoreMemoryOfACustomClassTellWhetherItsDataIsSharedBetweenTasks) {
+  // The same signal object on a Gain's output and on a Data Store Memory block's: only the store's data is accessed
+  // concurrently.
+  std::string model(kOutputs);
+  const std::string object = R"("signalObject": {"class": "Pkg.Signal", "customStorageClass": "C"})";
+  const std::string concurrent =
+      R"("signalObject": {"class": "Pkg.Signal", "customStorageClass": "C", "concurrentAccess": true})";
+  model.replace(model.find(object), object.size(), concurrent);
+  const std::string last = R"({"name": "y", "type": "Outport", "inputs": ["custom"]})";
+  model.replace(model.find(last), last.size(),
+                last + R"(, {"name": "store", "type": "DataStoreMemory", "outputs": [{"type": "double", "dims": [1],
+                            "storageClass": "Custom", )" +
+                    concurrent + "}]}");
+  const TestBuild build(model, Phase::VarGroupsMade);
+  ASSERT_NE(varOf(build, "store"), nullptr);
+  EXPECT_TRUE(ZVBCG::getCSCHasConcurrentAccess(varOf(build, "store")));
+  EXPECT_FALSE(ZVBCG::getCSCHasConcurrentAccess(varOf(build, "custom")));
+}
+
 TEST(BlockOutputVars, InsideAForEachAreSlicedUnlessAFunctionCallSubsystemRunsThemWhole) {
   const std::string model = R"("blocks": [
     {"name": "u", "type": "Inport", "outputs": [{"type": "double", "dims": [4]}]},
