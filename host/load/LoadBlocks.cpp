@@ -331,6 +331,27 @@ std::string describeElements(const DataTypeTable& types, std::int64_t width, DTy
                      types.isDataTypeIdValid(end) ? types.getDataType(end).name : "no type");
 }
 
+/// An interpolation reads, for each dimension that it interpolates, an index and a fraction (one input where they come
+/// as a bus), an index for each dimension that selects a sub-table, and its table last where that comes through a port.
+void checkInterpolationInputs(const Node& description, const VQBlock& block) {
+  if (block.getBlockType() != VQ_INTERPOLATION_ND_BLOCK)
+    return;
+  // Both have defaults that pass, so a value that fails was given.
+  const LookupDialog& lookup = block.getLookupDialog();
+  if (lookup.dimensions < 1)
+    description.at("lookup").at("dimensions").fail("a table has at least one dimension");
+  if (lookup.selectionDimensions < 0 || lookup.selectionDimensions > lookup.dimensions)
+    description.at("lookup")
+        .at("selectionDimensions")
+        .fail("the dimensions that select a sub-table are some of the table's");
+  const std::int64_t interpolated = lookup.dimensions - lookup.selectionDimensions;
+  const std::int64_t expected = interpolated * (lookup.indexAndFractionAsBus ? 1 : 2) + lookup.selectionDimensions +
+                                (lookup.tableFromPort ? 1 : 0);
+  if (block.getGrNumInputPorts() != expected)
+    description.fail(fmt::format("an interpolation of {} dimensions, {} of them selecting a sub-table, reads {} inputs",
+                                 lookup.dimensions, lookup.selectionDimensions, expected));
+}
+
 /// The engine shows an interpolation or prelookup block that a bus expansion replaces by the subsystem that the
 /// expansion inserted, which holds a block of the same type in its place; no other substitute stands at its place.
 void checkLookupSubstitute(Reader& reader, const Node& description, const VQBlock& block) {
@@ -470,6 +491,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   else
     checkPlainInputKinds(description, block);
   checkBreakpointPorts(description, block);
+  checkInterpolationInputs(description, block);
   checkLookupSubstitute(reader, description, block);
   loadDWorks(reader, description, block);
   checkHeldOutputs(description, block);

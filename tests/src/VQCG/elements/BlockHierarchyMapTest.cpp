@@ -311,14 +311,14 @@ TEST(BlockHierarchyMap, ListsWhatTheEngineInsertedWhereItIsSeenAndSubstitutesAtT
     {"name": "fluvane", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46},
     {"name": "startup", "type": "Gain", "inputs": ["u"], "synthesizedReason": 78},
     {"name": "unseen", "type": "Gain", "inputs": ["u"], "synthesizedReason": 3},
-    {"name": "lut", "type": "InterpolationND", "inputs": ["u"], "substitute": {"block": "expanded/lut"}},
+    {"name": "lut", "type": "InterpolationND", "inputs": ["u", "u"], "substitute": {"block": "expanded/lut"}},
     {"name": "scale", "type": "Gain", "inputs": ["u"], "substitute": {"block": "expanded/scale"}},
     {"name": "v", "type": "VariantSource", "inputs": ["u"]},
     {"name": "conv", "type": "SignalConversion", "inputs": ["v"], "synthesizedReason": 7},
     {"name": "y", "type": "Outport", "inputs": ["w"]},
     {"name": "expanded", "type": "SubSystem", "blocks": [
       {"name": "lut", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
-        {"name": "inner", "type": "InterpolationND"}, {"name": "g", "type": "Gain", "inputs": ["inner"]}]},
+        {"name": "inner", "type": "InterpolationND", "inputs": [null, null]}, {"name": "g", "type": "Gain", "inputs": ["inner"]}]},
       {"name": "scale", "type": "Gain", "synthesizedReason": 1, "inputs": []}]}])");
   const std::vector<std::string> root = build.blockNames(0);
   // The block that computes an inserted subsystem's output, a block that feeds instrumentation, and blocks of the

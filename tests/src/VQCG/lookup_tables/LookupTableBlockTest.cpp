@@ -207,6 +207,30 @@ TEST(LookupTableBlock, AnInterpolationTakesItsAxesFromThePrelookupsThatFeedIt) {
     EXPECT_TRUE(tableFeeding(build.descriptor(), outport).is_null()) << outport;
 }
 
+// A prelookup whose one input brings its breakpoints has no input that it looks up, and an interpolation without an
+// output has nothing to describe as the table's output.
+TEST(LookupTableBlock, DescribesNoPortThatTheBlockLacks) {
+  const TestBuild build(R"("blocks": [
+    {"name": "axisIn", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "axisOnly", "type": "PreLookup", "inputs": ["axisIn"], "outputs": [{"type": "uint32"}, {}],
+     "lookup": {"breakpointPorts": [0]}},
+    {"name": "described", "type": "InterpolationND", "inputs": [{"block": "axisOnly"}, {"block": "axisOnly", "port": 1}],
+     "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}},
+    {"name": "y", "type": "Outport", "inputs": ["described"]},
+    {"name": "silent", "type": "InterpolationND", "inputs": [{"block": "axisOnly"}, {"block": "axisOnly", "port": 1}],
+     "outputs": [], "parameters": {"Table": {"value": [1, 2, 3], "dims": [3]}}}])");
+  const std::vector<nlohmann::json> tables = tablesOf(build.descriptor());
+  ASSERT_EQ(tables.size(), 2U);
+  for (const nlohmann::json& table : tables) {
+    ASSERT_EQ(table.at("breakpoints").size(), 1U) << table;
+    const nlohmann::json& axis = table.at("breakpoints")[0];
+    EXPECT_EQ(axis.at("graphicalName"), "axisIn") << table;
+    EXPECT_FALSE(axis.contains("operatingPoint")) << table;
+  }
+  EXPECT_EQ(tables[0].at("output").at("ref"), "DataInterface y");
+  EXPECT_FALSE(tables[1].contains("output"));
+}
+
 TEST(LookupTableBlock, ThePrelookupsDescribeTheirAxes) {
   const TestBuild build(kInterpolations);
   const nlohmann::json descriptor = build.descriptor();

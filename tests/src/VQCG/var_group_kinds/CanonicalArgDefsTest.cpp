@@ -7,6 +7,7 @@
 #include "engine/systems/ModelReferenceTarget.h"
 #include "engine/systems/bdCompInfo.h"
 #include "ir/Printer.h"
+#include "ir/Type.h"
 #include "ir/Var.h"
 #include "ir_context/DynamicMatrixUtility.h"
 #include "ir_context/ZVBContext.h"
@@ -401,6 +402,38 @@ TEST(CanonicalArgDefVars, OfADynamicMatrixOutputAreSetUpByTheModelUnlessTheirSou
 
 // The sizes of a variable-size signal that a callable function computes cannot reach a reusable function inside it
 // as a work vector of their own.
+// A data store outside a reusable function reaches it as an argument of its flat type, even where N-D indexing keeps
+// the store's own variable a matrix.
+TEST(CanonicalArgDefVars, OfADataStoreThatCrossesIntoAReusableFunctionAreFlat) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
+    "features": {"NdIndexingRootIoSupport": 1, "NdIndexingStatesAndSignalsSupport": 2},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
+       "dworks": [{"name": "DSM", "width": 6, "dims": [2, 3]}]},
+      {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+      {"name": "f", "type": "SubSystem", "code": "reusable", "outputs": [{"dims": [2, 3]}], "blocks": [
+        {"name": "read", "type": "DataStoreRead", "outputs": [{"dims": [2, 3]}], "dataStore": {"memory": "store"}},
+        {"name": "z", "type": "Outport", "inputs": ["read"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const CG::Var* own = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(own, nullptr);
+  const auto* ownType = CG::MatrixType::cast(own->type());
+  ASSERT_NE(ownType, nullptr);
+  EXPECT_TRUE(ownType->isMultiDimensional());
+
+  const std::vector<DWorkCrossSysBound>& crossing =
+      build.subsystem("f")->GetSubsystemCompInfo()->getDWorksCrossSysBound();
+  ASSERT_EQ(crossing.size(), 1U);
+  ASSERT_NE(crossing.front().var, nullptr);
+  const auto* argumentType = CG::MatrixType::cast(crossing.front().var->type());
+  ASSERT_NE(argumentType, nullptr);
+  EXPECT_FALSE(argumentType->isMultiDimensional());
+  EXPECT_EQ(argumentType->numElements().value(), 6);
+  // An array is passed as it is, not through a pointer.
+  EXPECT_FALSE(ZVBCG::getIsPointer(crossing.front().var));
+}
+
 TEST(CanonicalArgDefVars, RefuseTheSizesOfASignalOfACallableFunctionThatCrossIntoAnotherFunction) {
   const Refusal refusal = refusalOf(R"("settings": {"embeddedTarget": true}, "blocks": [
     {"name": "in0", "type": "Inport", "outputs": [{"dims": [4]}]},
