@@ -403,35 +403,41 @@ TEST(CanonicalArgDefVars, OfADynamicMatrixOutputAreSetUpByTheModelUnlessTheirSou
 // The sizes of a variable-size signal that a callable function computes cannot reach a reusable function inside it
 // as a work vector of their own.
 // A data store outside a reusable function reaches it as an argument of its flat type, even where N-D indexing keeps
-// the store's own variable a matrix.
+// the store's own variable a matrix, and also where a service that the store provides holds its work vector.
 TEST(CanonicalArgDefVars, OfADataStoreThatCrossesIntoAReusableFunctionAreFlat) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
-    "features": {"NdIndexingRootIoSupport": 1, "NdIndexingStatesAndSignalsSupport": 2},
-    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
-      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
-       "dworks": [{"name": "DSM", "width": 6, "dims": [2, 3]}]},
-      {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
-      {"name": "f", "type": "SubSystem", "code": "reusable", "outputs": [{"dims": [2, 3]}], "blocks": [
-        {"name": "read", "type": "DataStoreRead", "outputs": [{"dims": [2, 3]}], "dataStore": {"memory": "store"}},
-        {"name": "z", "type": "Outport", "inputs": ["read"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["f"]}])",
-                        Phase::VarGroupsMade);
-  const CG::Var* own = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
-  ASSERT_NE(own, nullptr);
-  const auto* ownType = CG::MatrixType::cast(own->type());
-  ASSERT_NE(ownType, nullptr);
-  EXPECT_TRUE(ownType->isMultiDimensional());
+  for (const std::string_view services :
+       {"",
+        R"("services": [{"name": "s", "provider": {"block": "store", "side": "Output", "index": 0}, "dwork": 0}],)"}) {
+    SCOPED_TRACE(services);
+    const TestBuild build(std::string(services) +
+                              R"("settings": {"embeddedTarget": true}, "irContext": {"rowMajor": true},
+      "features": {"NdIndexingRootIoSupport": 1, "NdIndexingStatesAndSignalsSupport": 2},
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2, 3]}]},
+        {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
+         "dworks": [{"name": "DSM", "width": 6, "dims": [2, 3]}]},
+        {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+        {"name": "f", "type": "SubSystem", "code": "reusable", "outputs": [{"dims": [2, 3]}], "blocks": [
+          {"name": "read", "type": "DataStoreRead", "outputs": [{"dims": [2, 3]}], "dataStore": {"memory": "store"}},
+          {"name": "z", "type": "Outport", "inputs": ["read"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                          Phase::VarGroupsMade);
+    const CG::Var* own = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
+    ASSERT_NE(own, nullptr);
+    const auto* ownType = CG::MatrixType::cast(own->type());
+    ASSERT_NE(ownType, nullptr);
+    EXPECT_TRUE(ownType->isMultiDimensional());
 
-  const std::vector<DWorkCrossSysBound>& crossing =
-      build.subsystem("f")->GetSubsystemCompInfo()->getDWorksCrossSysBound();
-  ASSERT_EQ(crossing.size(), 1U);
-  ASSERT_NE(crossing.front().var, nullptr);
-  const auto* argumentType = CG::MatrixType::cast(crossing.front().var->type());
-  ASSERT_NE(argumentType, nullptr);
-  EXPECT_FALSE(argumentType->isMultiDimensional());
-  EXPECT_EQ(argumentType->numElements().value(), 6);
-  // An array is passed as it is, not through a pointer.
-  EXPECT_FALSE(ZVBCG::getIsPointer(crossing.front().var));
+    const std::vector<DWorkCrossSysBound>& crossing =
+        build.subsystem("f")->GetSubsystemCompInfo()->getDWorksCrossSysBound();
+    ASSERT_EQ(crossing.size(), 1U);
+    ASSERT_NE(crossing.front().var, nullptr);
+    const auto* argumentType = CG::MatrixType::cast(crossing.front().var->type());
+    ASSERT_NE(argumentType, nullptr);
+    EXPECT_FALSE(argumentType->isMultiDimensional());
+    EXPECT_EQ(argumentType->numElements().value(), 6);
+    // An array is passed as it is, not through a pointer.
+    EXPECT_FALSE(ZVBCG::getIsPointer(crossing.front().var));
+  }
 }
 
 TEST(CanonicalArgDefVars, RefuseTheSizesOfASignalOfACallableFunctionThatCrossIntoAnotherFunction) {

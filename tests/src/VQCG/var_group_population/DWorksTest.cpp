@@ -135,6 +135,26 @@ TEST(DWorkElements, OfADeepLearningNetworkJoinTheNetworksGroup) {
 
 // A referenced model's data store that its instances share joins the group of such stores, or the group that its own
 // mapping names; a simulation build keeps it in no group.
+// A shared local data store that its own mapping puts in a group joins that group: here the persistency group of an
+// adaptive AUTOSAR component.
+TEST(DWorkElements, OfASharedLocalDataStoreJoinTheGroupOfItsOwnMapping) {
+  const TestBuild build(R"("settings": {"adaptiveAutosar": true, "embeddedTarget": true, "cppClass": true},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "store", "type": "DataStoreMemory", "parameters": {"InitialValue": {"value": 0}},
+       "dworks": [{"name": "DSM", "sharedLocalDataStore": true}]},
+      {"name": "write", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "store"}},
+      {"name": "read", "type": "DataStoreRead", "dataStore": {"memory": "store"}},
+      {"name": "y", "type": "Outport", "inputs": ["read"]}],
+    "autosarMapping": {"dataStores": [{"block": "store", "mappedTo": "Persistency"}]})",
+                        Phase::VarGroupsMade);
+  const CG::Var* var = build.compiled()->dworkMap.at(build.block("store")->getCompDWorkRecordIndex(0)).cgVar;
+  ASSERT_NE(var, nullptr);
+  const ZVBCG::ZVBCGVarGroup* varGroup = build.model()->getZVBContext()->GetVarGroupForCGVar(var);
+  ASSERT_NE(varGroup, nullptr);
+  ASSERT_NE(varGroup->getCoderDataGroup(), nullptr);
+  EXPECT_EQ(varGroup->getCoderDataGroup()->getName(), "_ARCPP_PERSIST");
+}
+
 TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroupOutsideSimulationBuilds) {
   const struct {
     std::string_view settings;
