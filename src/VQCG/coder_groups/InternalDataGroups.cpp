@@ -17,6 +17,7 @@
 #include "vqcg_impl/coder_groups/AutosarGroups.h"
 #include "vqcg_impl/coder_groups/CoderDataGroup_Impl.h"
 #include "vqcg_impl/vq_access_functions/AccessPointIdentifierNaming.h"
+#include "vqcg_impl/zvbcg/ZVBCGPartitionUtils.h"
 
 namespace VQCG {
 namespace {
@@ -108,9 +109,11 @@ int numRegisteredTasks(const VQCompBD* cbd) {
   return static_cast<int>(cbd->stoService().registry().getNumTasks());
 }
 
+/// Only a partitioned diagram deploys its functions to tasks of its own.
 int numDeployedTasks(const VQCompBD* cbd) {
-  const int deployed =
-      cbd->getRootBD()->getConcurrentTasks() ? VqDeploymentDiagramClient::getInstance()->getNumTasksOfDiagram() : -1;
+  const int deployed = ZVBCG::ZVBCGPartitionUtils(cbd).isPartitionDiagram()
+                           ? VqDeploymentDiagramClient::getInstance()->getNumTasksOfDiagram()
+                           : -1;
   return deployed >= 0 ? deployed : numRegisteredTasks(cbd);
 }
 

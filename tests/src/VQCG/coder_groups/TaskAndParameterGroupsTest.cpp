@@ -39,6 +39,24 @@ TEST(FunctionGroups, HoldTheInternalDataOfEachFunctionOfEachTask) {
   EXPECT_EQ(found.dataInit, VQCG::DataInit::Dynamic);
 }
 
+TEST(FunctionGroups, AreMadeForTheTasksOfTheDeploymentOnlyInAPartitionedDiagram) {
+  // Two tasks of the scheduler; the deployment counts three. Concurrent tasks alone make no partitioned diagram.
+  for (const auto& [isDeploymentDiagram, lastGroup] :
+       {std::pair(true, "_FuncGroup2"), std::pair(false, "_FuncGroup1")}) {
+    const TestBuild build(example("multirate", fmt::format(R"("settings": {{"groupInternalDataByFunction": true,
+      "concurrentTasks": true, "deploymentDiagram": {}}}, "deployment": {{"numTasks": 3}},
+      "rates": [{{"period": 0.01, "task": "fast"}}, {{"period": 0.1, "task": "slow"}}])",
+                                                           isDeploymentDiagram)),
+                          Phase::Compiled);
+    std::vector<std::string> names;
+    for (const VQCG::CoderDataGroup* group : groupsOf(build).getCoderDataGroups())
+      if (group->getName().starts_with("_FuncGroup"))
+        names.push_back(group->getName());
+    EXPECT_EQ(names.size(), isDeploymentDiagram ? 6U : 4U) << isDeploymentDiagram;
+    EXPECT_EQ(names.back(), lastGroup) << isDeploymentDiagram;
+  }
+}
+
 TEST(FunctionGroups, OfAnAutosarComponentTakeTheMemoryOfTheirRunnableAndThePrivateHeader) {
   const TestBuild build(example("multirate", R"("settings": {"groupInternalDataByFunction": true, "autosar": true,
                                                              "embeddedTarget": true},
