@@ -15,6 +15,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
+#include "engine/rates/RateUtils.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
@@ -32,6 +33,7 @@
 #include "vqcg_impl/var_groups/VarGroupElements.h"
 
 #include <algorithm>
+#include <set>
 
 namespace host {
 namespace {
@@ -164,13 +166,22 @@ public:
       return {};
     return info->block->getOverridingCoderGroup();
   }
-  /// The internal data of a block belongs to the function of the one task that runs it.
+  /// The internal data of a block belongs to the function of the one task that runs it. Rates that share a task,
+  /// as all do under a single-tasking solver, share its function.
   ElementFunction getElementFunction(VQCG::VarGroupEnum, CG::Var* var, int) const override {
     const ZVBCG::VarInfo* info = ZVBCG::findVarInfo(var);
     if (!info || !info->block)
       return {};
-    const std::vector<int> tasks = getBlockTasks(info->block);
-    return tasks.size() == 1 ? ElementFunction{.isAsync = false, .index = tasks.front()} : ElementFunction{};
+    std::set<std::size_t> tasks;
+    for (int i = 0; i < info->block->getCompNumTs(); ++i) {
+      const vqexec::sto::task::Task* task =
+          vqexec::sto::util::getReferenceRate(info->block->samplingInfo.getLocalRate(i))->task();
+      if (!task)
+        return {};
+      tasks.insert(task->tNum());
+    }
+    return tasks.size() == 1 ? ElementFunction{.isAsync = false, .index = static_cast<int>(*tasks.begin())}
+                             : ElementFunction{};
   }
   /// The name that the AUTOSAR mapping gives the output or work vector that the variable holds.
   std::optional<std::string> getAutosarVarName(const CG::Var* var, bool, bool, VQCG::VarGroupEnum kind) const override {

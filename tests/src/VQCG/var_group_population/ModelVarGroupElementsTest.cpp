@@ -238,6 +238,23 @@ TEST(FunctionGroups, HoldTheStatesOfAFunctionWhoseInternalDataTheMappingLeavesOp
   const ZVBCG::ZVBCGVarGroup* slow = groupOfState("d1");
   ASSERT_NE(slow, nullptr);
   EXPECT_EQ(slow->getCategory(), VQCG::tDWork);
+
+  // A single-tasking solver runs both rates in one task, whose function holds the states of both.
+  const TestBuild singleTask(
+      example("multirate", R"("settings": {"groupInternalDataByFunction": true, "embeddedTarget": true},
+    "blocks": [{"name": "sensor", "type": "Inport"},
+      {"name": "d0", "type": "UnitDelay", "inputs": ["sensor"], "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "to slow", "type": "RateTransition", "inputs": ["sensor"], "rate": 1},
+      {"name": "d1", "type": "UnitDelay", "inputs": ["to slow"], "rate": 1, "dworks": [{"name": "DSTATE", "state": true}]},
+      {"name": "fast", "type": "Outport", "inputs": ["d0"]},
+      {"name": "slow", "type": "Outport", "inputs": ["d1"], "rate": 1}])"),
+      Phase::VarGroupsMade);
+  for (const char* block : {"d0", "d1"}) {
+    const CG::Var* var = singleTask.compiled()->dworkMap.at(singleTask.block(block)->getCompDWorkRecordIndex(0)).cgVar;
+    const ZVBCG::ZVBCGVarGroup* group = var ? singleTask.model()->getZVBContext()->GetVarGroupForCGVar(var) : nullptr;
+    ASSERT_TRUE(group && group->getCoderDataGroup()) << block;
+    EXPECT_EQ(group->getCoderDataGroup()->getName(), "_FuncGroup0") << block;
+  }
 }
 
 } // namespace
