@@ -211,6 +211,25 @@ TEST(DimSizeDWorks, TheRootPortsOfAReferencedModelPassTheirSizesAsCanonicalDWork
   }
 }
 
+/// Each variable-size root input of a referenced model passes its sizes in the canonical work vector of the canonical
+/// input that it feeds; one that feeds none has no such work vector, and its record names none.
+TEST(DimSizeDWorks, ARootInputOfAReferencedModelThatFeedsNoCanonicalInputHasNoCanonicalDWork) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "v", "type": "Inport", "outputs": [{"dims": [3], "variableSize": true}]},
+    {"name": "unread", "type": "Inport", "outputs": [{"dims": [2], "variableSize": true}]},
+    {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "h", "type": "Gain", "inputs": ["v"], "outputs": [{"dims": [3], "variableSize": true}]},
+    {"name": "y", "type": "Outport", "inputs": ["g"]},
+    {"name": "z", "type": "Outport", "inputs": ["h"]}])");
+  EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("u")), 0);
+  EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("v")), 1);
+  EXPECT_EQ(getCanDWorkIdxForRootInPort(build.block("unread")), -1);
+  const Record& inputs = build.records().child("ExternalInputs");
+  EXPECT_EQ(inputs.find("ExternalInput", "Identifier", "v")["CanonicalDimSizeDWorkIdx"], "1");
+  EXPECT_FALSE(inputs.find("ExternalInput", "Identifier", "unread").has("CanonicalDimSizeDWorkIdx"));
+}
+
 /// The sizes of a variable-size input belong to the output that feeds it; a subsystem's input names the owner of each
 /// of its source regions.
 TEST(DimSizeDWorks, TheSizesOfAnInputBelongToTheOutputThatFeedsIt) {
