@@ -1,5 +1,6 @@
 #include "load/ModelFile.h"
 
+#include "clients/mappings/ModelMappings.h"
 #include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
@@ -128,13 +129,26 @@ struct SettingContradiction {
   bool (*holds)(const VQRootBD& model, const Node& root);
 };
 
+/// The AUTOSAR architecture, a referenced model's function and a step prototype pass the root ports as they define.
+bool settlesRootPortsElsewhere(const VQRootBD& model) {
+  const VQCompBD* compiled = model.getCompBd();
+  // A code mapping, which the build installs after the load, takes over from the prototype of the settings.
+  const mapping::CMapping* codeMapping = mapping::modelMappings().c.get();
+  const bool hasStepPrototype = codeMapping ? model.getIsKVTTarget() && !codeMapping->stepArguments.empty()
+                                            : zvbArchSpec::UsesZVBFcnProtoCtrl(compiled);
+  return compiled->UsesAutosar() || model.isModelReferenceTarget() || hasStepPrototype;
+}
+
 constexpr SettingContradiction kSettingContradictions[] = {
-    // Code of one instance describes a root output by its structure or by the model data, never as an argument.
+    // Code of one instance describes a root output by its structure or by the model data, never as an argument of
+    // its own, unless another fact makes the root ports arguments: an AUTOSAR component, the model function of a
+    // referenced model and a step prototype each settle the ports themselves, whatever this setting says.
     {"rootIOPassing",
      "only code of several instances passes its root ports as arguments of their own: "
      "\"multiInstance\" is false",
      [](const VQRootBD& model, const Node&) {
-       return model.getZVBIOPassedAs() == RootIOPassing::IndividualArguments && !model.getZVBMultiInstanceKVTCode();
+       return model.getZVBIOPassedAs() == RootIOPassing::IndividualArguments && !model.getZVBMultiInstanceKVTCode() &&
+              !settlesRootPortsElsewhere(model);
      }},
     {"allocationFunction", "a model's class is never made by an allocation function: \"cppClass\" is true",
      [](const VQRootBD& model, const Node&) { return model.getIsCPPClassGenMode() && model.getZVBGenerateAllocFcn(); }},

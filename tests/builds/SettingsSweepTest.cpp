@@ -89,10 +89,14 @@ struct KnownCase {
   const char* reason;
   /// For a refusal, the start of the loader's complaint: the JSON path of the key that contradicts, and why.
   const char* complaint = "";
+  /// Examples that an empty `example` leaves out, where other facts settle what the variation would contradict.
+  std::vector<std::string_view> except = {};
 };
 
 bool covers(const KnownCase& row, std::string_view example, std::string_view variation) {
-  return (*row.example == '\0' || row.example == example) && row.variation == variation;
+  const bool isOfExample =
+      *row.example == '\0' ? std::ranges::find(row.except, example) == row.except.end() : row.example == example;
+  return isOfExample && row.variation == variation;
 }
 
 /// Faults that these builds have shown, each to be mended; the case is skipped until then, and fails once it builds.
@@ -117,9 +121,12 @@ const std::map<std::string, std::string, std::less<>> kContradictingModels = {
 /// Settings that contradict each other, or a model and a setting, by what the library asserts of them: the loader
 /// refuses the model.
 const KnownCase kRefusals[] = {
-    {"", "rootIOPassing=IndividualArguments",
+    {"",
+     "rootIOPassing=IndividualArguments",
      "Single-instance code passes its root outputs in structures or as model data, never as arguments of their own",
-     "$.settings.rootIOPassing: only code of several instances passes its root ports as arguments of their own"},
+     "$.settings.rootIOPassing: only code of several instances passes its root ports as arguments of their own",
+     // An AUTOSAR component, a referenced model's function and a step prototype pass the root ports their own way.
+     {"autosar", "modelref", "prototype"}},
     {"cppclass", "allocationFunction=true", "A model's class is never made by an allocation function",
      "$.settings.allocationFunction: a model's class is never made by an allocation function"},
     {"autosar", "cppClass=true",

@@ -296,6 +296,39 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
 }
 
+// Code of one instance takes no root port as an argument of its own, unless an AUTOSAR component, a referenced model's
+// function or a step prototype makes the ports arguments, whatever the setting says.
+TEST(Loader, RefusesRootPortsPassedOneByOneOnlyWhereNothingElsePassesThem) {
+  constexpr std::string_view kRefusal = "$.settings.rootIOPassing: only code of several instances passes its root "
+                                        "ports as arguments of their own: \"multiInstance\" is false";
+  const struct {
+    std::string_view settings;
+    std::string_view complaint;
+  } cases[] = {
+      {"", kRefusal},
+      {R"(, "embeddedTarget": true)", kRefusal},
+      {R"(, "multiInstance": true, "embeddedTarget": true)", ""},
+      {R"(, "autosar": true, "embeddedTarget": true)", ""},
+      {R"(, "modelReferenceTarget": "Code", "embeddedTarget": true)", ""},
+      {R"(, "embeddedTarget": true, "stepPrototype": {"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step",
+          "InitFunctionName": "init", "ArgSpecData": []})",
+       ""},
+      // The prototype holds only on an embedded target.
+      {R"(, "stepPrototype": {"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step",
+          "InitFunctionName": "init", "ArgSpecData": []})",
+       kRefusal},
+  };
+  for (const auto& [settings, complaint] : cases) {
+    const std::string error = loadErrorOf(fmt::format(R"("settings": {{"rootIOPassing": "IndividualArguments"{}}},
+        "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                                      settings));
+    if (complaint.empty())
+      EXPECT_EQ(error, "") << settings;
+    else
+      EXPECT_THAT(error, testing::HasSubstr(std::string(complaint))) << settings;
+  }
+}
+
 TEST(Loader, RefusesEndlessNesting) {
   EXPECT_THAT(loadErrorOf(std::string(100'000, '[')), testing::EndsWith("nest more than 256 deep"));
 }
