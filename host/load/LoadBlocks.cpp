@@ -247,6 +247,14 @@ void checkPortKinds(const Node& description, const VQBlock& block) {
     description.fail("a block's data ports must come before its other ports");
 }
 
+/// The compile settles the unit of every port of a model that allows units; only where the settings allow none may a
+/// port keep the unit unsettled, as null.
+void checkUnitSettled(const Reader& reader, const Node& port) {
+  if (const std::optional<Node> unit = port.isObject() ? port.find("unit") : std::nullopt;
+      unit && unit->isNull() && reader.model().unitsAllowed())
+    unit->fail("a port's unit is left unsettled only where the settings allow no `units`");
+}
+
 void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   int index = 0;
   for (const Node& node : description.elementsOf("outputs")) {
@@ -258,6 +266,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     vqPort& output = *block.getOutputPort(index++);
     readFacts(reader, node, {"dims", "symbolicDims"}, output);
     checkIdentifier(node, "identifier");
+    checkUnitSettled(reader, node);
     if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
       output.setDims(readSignalDims(*dims));
     if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt)
@@ -271,6 +280,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
       continue;
     readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources", "complex"}, input);
     checkIdentifier(node, "identifier");
+    checkUnitSettled(reader, node);
     // The engine may leave the complexity of an input unsettled, as it may leave its type.
     if (const std::optional<Node> complex = node.find("complex"); complex && complex->isNull())
       input.setComplexityUnsettled(true);

@@ -105,6 +105,12 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
        "$.blocks[1].blocks[1].outputs[0].keptInSystem: only a block inside a subsystem that is not virtual keeps an "
        "output in its system"},
+      // Where the settings allow units, the compile settles the unit of every port.
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"unit": null}]}])",
+       "$.blocks[0].outputs[0].unit: a port's unit is left unsettled only where the settings allow no `units`"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport",
+                     "inputs": [{"block": "u", "unit": null}]}])",
+       "$.blocks[1].inputs[0].unit: a port's unit is left unsettled only where the settings allow no `units`"},
       // A name in the code is a C identifier, or blank for none.
       {R"("workspace": {"K": {"value": 2, "object": {"class": "Vequor.Parameter", "identifier": "1 bad"}}})",
        "$.workspace.K.object.identifier: expected a C identifier, or a blank text for none"},

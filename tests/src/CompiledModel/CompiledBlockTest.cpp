@@ -269,12 +269,42 @@ TEST(CompiledBlock, TellsFramesOnlyWhereTheBlockTellsThem) {
   EXPECT_FALSE(outputOf(u"<Root>/unaware").hasOutputExpression());
 }
 
+// A port names its unit by its place in the model's unit list, and only where the model allows units; there, the empty
+// unit is none. A model without units may leave a port's unit unsettled.
+TEST(CompiledBlock, GivesAPortItsUnitWhereTheModelAllowsUnits) {
+  const auto unitOf = [](const TestBuild& build, std::u16string_view block) -> std::optional<int> {
+    const CGModelMF0::CommonPortData& data = *compiledBlock(build, block).getOutputPorts().at(0)->getPortData();
+    return data.hasUnitIdx() ? std::optional(data.getUnitIdx()) : std::nullopt;
+  };
+  // `otherUnit` is the JSON of v's unit.
+  const auto model = [](std::string_view settings, std::string_view otherUnit) {
+    return fmt::format(R"("settings": {{{}}}, "blocks": [
+      {{"name": "u", "type": "Inport", "outputs": [{{"unit": "m/s"}}]}},
+      {{"name": "v", "type": "Inport", "outputs": [{{"unit": {}}}]}},
+      {{"name": "a", "type": "Outport", "inputs": ["u"]}}, {{"name": "b", "type": "Outport", "inputs": ["v"]}}])",
+                       settings, otherUnit);
+  };
+  const TestBuild withUnits(model("", R"("")"), Phase::Populated);
+  std::optional<int> metresPerSecond;
+  for (const auto& unit : withUnits.model()->getCGModel()->getUnits()->getUnitList())
+    if (unit->getUnitExpr() == u"m/s")
+      metresPerSecond = unit->getId();
+  ASSERT_TRUE(metresPerSecond && *metresPerSecond > 0);
+  EXPECT_EQ(unitOf(withUnits, u"<Root>/u"), metresPerSecond);
+  EXPECT_EQ(unitOf(withUnits, u"<Root>/v"), std::nullopt);
+
+  const TestBuild withoutUnits(model(R"("units": false)", "null"), Phase::Populated);
+  EXPECT_EQ(unitOf(withoutUnits, u"<Root>/u"), std::nullopt);
+  EXPECT_EQ(unitOf(withoutUnits, u"<Root>/v"), std::nullopt);
+}
+
 TEST(CompiledBlock, PutsTheSizesOfAParameterBeforeIt) {
-  // The template context renames the elements after the population, so the build runs that far.
+  // The template context renames the elements after the population, so the build runs that far. An empty position
+  // among the run-time parameters gets no element, and the renaming skips it in step.
   const TestBuild build(R"("workspace": {"M": {"value": [[1, 2], [3, 4]]}}, "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "f", "type": "B-Function", "inputs": ["u"], "blockFunction": {"isInlined": false},
-     "parameters": {"P": {"variable": "M"}, "Q": {"value": 1}}},
+     "parameters": {"P": {"variable": "M"}, "gap": null, "Q": {"value": 1}}},
     {"name": "g", "type": "Gain", "inputs": ["f"], "parameters": {"Gain": {"value": 2}}},
     {"name": "y", "type": "Outport", "inputs": ["g"]}])",
                         Phase::ReducedRecordsWritten);
