@@ -54,6 +54,27 @@ void setParameterValue(Reader& reader, const Node& description, vqParam& paramet
   attribs.value = std::move(value);
 }
 
+/// The `busType` of a parameter is the bus that the compile made of its structure: a bus with the structure's elements,
+/// by name and in their order.
+void checkBusType(const Reader& reader, const Node& description, const vqParam& parameter) {
+  const std::optional<NamedDType>& busType = parameter.getPrmDataAttribs()->busType;
+  if (!busType)
+    return;
+  const VQTypeSys::DataTypeTable& types = *reader.model().getDataTypeTable();
+  const VQTypeSys::DataType& bus = types.getDataTypeAliasedThruTo(*busType);
+  const VQTypeSys::DataType& structure = types.getDataTypeAliasedThruTo(gsp_dataTypeId(&parameter));
+  const Node node = description.at("busType");
+  if (!bus.isBus)
+    node.fail("expected the name of a bus");
+  if (!structure.isStruct())
+    node.fail(fmt::format("the value is of the type {}, which is no structure that the compile could make a bus of",
+                          quote(structure.name)));
+  if (!std::ranges::equal(bus.elements, structure.elements, {}, &VQTypeSys::StructElement::name,
+                          &VQTypeSys::StructElement::name))
+    node.fail(fmt::format("the bus {} has other elements than the value's structure {}", quote(bus.name),
+                          quote(structure.name)));
+}
+
 /// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it.
 void chooseDataFormat(const Node& description, vqParam& parameter) {
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
@@ -144,6 +165,7 @@ void loadVariable(Reader& reader, const Node& description) {
             {"value", "imag", "type", "dims", "symbolicDims", "asArray", "object", "identity", "choices", "activation",
              "neededBy"},
             variable, parameter, *parameter.getPrmDataAttribs());
+  checkBusType(reader, description, parameter);
   if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
     description.at("workspace").fail("the variables of a mask are the parameters of its subsystem");
   if (const std::optional<Node> group = description.find("autosarPerInstanceGroup")) {
@@ -244,6 +266,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
             {"name", "value", "imag", "type", "dims", "symbolicDims", "asArray", "variable", "expression", "iterations",
              "dialogIndex", "dialogOnly", "dialogParameters", "partitioned", "identity"},
             parameter, attribs);
+  checkBusType(reader, description, parameter);
   chooseDataFormat(description, parameter);
 }
 

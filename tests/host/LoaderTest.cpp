@@ -105,6 +105,18 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
        "$.blocks[1].blocks[1].outputs[0].keptInSystem: only a block inside a subsystem that is not virtual keeps an "
        "output in its system"},
+      // A parameter's `busType` is the bus that the compile made of its structure.
+      {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
+                    {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],
+          "workspace": {"P": {"value": {"a": 1}, "type": "S", "busType": "B"}})",
+       "$.workspace.P.busType: the bus \"B\" has other elements than the value's structure \"S\""},
+      {R"("types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}]}],
+          "blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "busType": "B"}}}])",
+       "$.blocks[0].parameters.Gain.busType: the value is of the type \"double\", which is no structure that the "
+       "compile could make a bus of"},
+      {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]}],
+          "workspace": {"P": {"value": {"a": 1}, "type": "S", "busType": "S"}})",
+       "$.workspace.P.busType: expected the name of a bus"},
       // Where the settings allow units, the compile settles the unit of every port.
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"unit": null}]}])",
        "$.blocks[0].outputs[0].unit: a port's unit is left unsettled only where the settings allow no `units`"},
