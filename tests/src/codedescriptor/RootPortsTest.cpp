@@ -245,10 +245,14 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
       {"name": "yf", "type": "Outport",
        "inputs": [{"block": "on", "type": "Flag", "storageClass": "ExportedGlobal", "identifier": "yf"}]},
       {"name": "ga", "type": "Gain", "inputs": ["s"]},
-      {"name": "yo", "type": "Outport", "inputs": ["ga"]}
+      {"name": "yo", "type": "Outport", "inputs": ["ga"]},
+      {"name": "gm", "type": "Gain", "inputs": ["s"], "outputs": [{"storageClass": "ModelDefault"}]},
+      {"name": "yd", "type": "Outport", "inputs": [{"block": "gm", "storageClass": "ExportedGlobal", "identifier": "yd"}]},
+      {"name": "yt", "type": "Outport", "inputs": [{"sources": [{"block": "gm"}, {"block": "gm"}],
+                                                   "storageClass": "ExportedGlobal", "identifier": "yt"}]}
     ])");
   const json outports = build.descriptor()["outports"];
-  ASSERT_EQ(outports.size(), 11u);
+  ASSERT_EQ(outports.size(), 13u);
   const json& part = outports[0]["implementation"];
   EXPECT_EQ(part["kind"], "ArrayExpression");
   EXPECT_EQ(part["offset"], 1);
@@ -273,6 +277,12 @@ TEST(RootOutports, AnOutportKeptWhereItsSourceIsIsThatSourceWhenItsTypeAllows) {
   // mapping gives the step function no arguments, and is described by that variable rather than by its source.
   EXPECT_EQ(outports[10]["implementation"]["kind"], "Variable");
   EXPECT_EQ(outports[10]["implementation"]["identifier"], "yo");
+  // A source that takes the model's default storage is automatic: the outport is described by its own variable.
+  EXPECT_EQ(outports[11]["implementation"]["kind"], "Variable");
+  EXPECT_EQ(outports[11]["implementation"]["identifier"], "yd");
+  // Fed by two regions of such a source, it is described by nothing.
+  EXPECT_EQ(outports[12]["graphicalName"], "yt");
+  EXPECT_FALSE(outports[12].contains("implementation"));
   // A type that the source's does not match is no type of its signal.
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
       {"name": "y", "type": "Outport", "inputs": [{"block": "u", "type": "int8"}]}])"),

@@ -1946,7 +1946,8 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
 }
 
 // A group that lays out no structure keeps each of its members in a variable of its own, and that variable is where a
-// port that reads a constant's parameter finds it, as the model's own description of the parameter says.
+// port that reads a constant's parameter finds it, as the model's own description of the parameter says. A constant
+// with an empty place for its value has no parameter, and nothing describes the port that reads it.
 TEST(SubsystemInterfaces, AConstantsParameterInAGroupOfSeparateVariablesIsItsOwnVariable) {
   const TestBuild build(withInterfaces(R"(
     "dictionary": {"storageClasses": [{"name": "Meas", "uuid": "u-meas",
@@ -1955,16 +1956,19 @@ TEST(SubsystemInterfaces, AConstantsParameterInAGroupOfSeparateVariablesIsItsOwn
     "blocks": [
       {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}],
        "parameters": {"Value": {"value": 3}}},
-      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["c"], "blocks": [
-        {"name": "i", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["i"]},
+      {"name": "e", "type": "Constant", "rate": "constant", "outputs": [{"unusedInCode": true}], "parameters": [null]},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["c", "e"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "j", "type": "Inport"}, {"name": "g", "type": "Sum", "inputs": ["i", "j"]},
         {"name": "o", "type": "Outport", "inputs": ["g"]}]},
       {"name": "y", "type": "Outport", "inputs": ["s"]}])"));
   const json descriptor = build.descriptor();
   const json& parameter = descriptor.at("parameters").at(0).at("implementation");
   EXPECT_EQ(parameter.at("kind"), "Variable");
   EXPECT_EQ(parameter.at("identifier"), "m_c_Value");
-  const json& port = findSubsystem(descriptor, "m/s").at("inports").at(0);
-  EXPECT_EQ(port.value("implementation", json()), json::parse(R"({"ref": "Variable m_c_Value"})"));
+  const json& inports = findSubsystem(descriptor, "m/s").at("inports");
+  ASSERT_EQ(inports.size(), 2u);
+  EXPECT_EQ(inports[0].value("implementation", json()), json::parse(R"({"ref": "Variable m_c_Value"})"));
+  EXPECT_FALSE(inports[1].contains("implementation"));
 }
 
 // A port that reads the parameter of a constant block reads, where the model shares constants, the shared constant,
