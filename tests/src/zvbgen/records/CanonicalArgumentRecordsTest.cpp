@@ -98,6 +98,26 @@ TEST(CanonicalArgumentRecords, SayWhichPartOfASignalTheyPassItsTypeAndWhetherThr
             build.model()->getZVBTypeContext()->getCGIndexForCGType(io.inputs.at(3).var->type()));
 }
 
+/// A Ground whose type the engine left unsettled has no type to give an argument that it feeds: the argument names
+/// its width and complexity in its place.
+TEST(CanonicalArgumentRecords, FromASourceOfNoTypeNameOnlyItsComplexity) {
+  TestBuild build(R"("blocks": [
+    {"name": "z", "type": "Ground", "virtual": true, "outputs": [{"type": null, "complex": true}]},
+    {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["z"], "blocks": [
+      {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["r"]}])");
+  const Record& call = build.records().find("Block", "Name", "<Root>/r").child("CanonicalInputArg");
+  const Record& definition = interfaceOf(build, "<Root>/r").child("CanonicalInputArgDef");
+  for (const Record* argument : {&call, &definition}) {
+    EXPECT_EQ((*argument)["ComplexSignal"], "yes");
+    EXPECT_FALSE(argument->has("CGTypeIdx"));
+    EXPECT_FALSE(argument->has("ContainerCGTypeIdx"));
+    // One element: no width.
+    EXPECT_FALSE(argument->has("Width"));
+  }
+}
+
 /// f is a multi-instance callable function, which reaches its instance through a simplified interface: its arguments'
 /// details are left out unless a record that the file keeps reads them.
 TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceLeaveOutTheirDetailsUnlessAKeptRecordReadsThem) {

@@ -160,6 +160,29 @@ TEST(DataInputPorts, NameTheirGroundsTheirExpressionSourceAndTheOutputThatShares
   EXPECT_EQ(defaults.child("DataInputPortDefaults")["DirectFeedThrough"], "yes");
 }
 
+/// An input whose complexity the engine left unsettled has no IR type: its record names its data type, unless that is
+/// double, and its complexity instead of the type indices.
+TEST(DataInputPorts, WithoutAnIRTypeNameTheirDataTypeInstead) {
+  const TestBuild build(R"("blocks": [
+      {"name": "z", "type": "Ground", "virtual": true, "outputs": [{"type": null}]},
+      {"name": "small", "type": "Gain", "inputs": [{"block": "z", "type": "int8", "complex": null}],
+       "outputs": [{"type": "int8"}]},
+      {"name": "plain", "type": "Gain", "inputs": [{"block": "z", "complex": null}]},
+      {"name": "a", "type": "Outport", "inputs": ["small"]}, {"name": "b", "type": "Outport", "inputs": ["plain"]}])",
+                        Phase::Compiled);
+  const auto inputOf = [&](std::string_view block) {
+    return writtenRecords(build, [&](ZVBInfo& info) { WriteDataInputPortInfo(&info, build.block(block), 0); });
+  };
+  const Record small = inputOf("small");
+  EXPECT_FALSE(small.has("CGTypeIdx"));
+  EXPECT_FALSE(small.has("ContainerCGTypeIdx"));
+  EXPECT_EQ(small.integer("DataTypeIdx"), VQ_INT8);
+  EXPECT_FALSE(small.has("ComplexSignal"));
+  const Record plain = inputOf("plain");
+  EXPECT_FALSE(plain.has("CGTypeIdx"));
+  EXPECT_FALSE(plain.has("DataTypeIdx"));
+}
+
 TEST(DataInputPorts, OfAForEachSubsystemThatGathersItsSlicesSayTheyComeFromItsSelector) {
   const TestBuild build(R"("blocks": [{"name": "a", "type": "Inport", "outputs": [{"dims": [2]}]},
       {"name": "b", "type": "Inport", "outputs": [{"dims": [2]}]},
