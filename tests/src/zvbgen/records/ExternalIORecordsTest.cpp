@@ -101,6 +101,30 @@ TEST(ExternalInputs, NameTheBufferThatAnInputSharesAndWhetherItWasEliminated) {
   EXPECT_EQ(inputs.child("ExternalInputDefaults")["UseAccessFunctions"], "0");
 }
 
+/// Where an AUTOSAR access function replaces a root port's variable, only the architecture object of a classic
+/// component numbers its port variables; an adaptive one has none, so its records name no index.
+TEST(ExternalPorts, NameTheirAutosarPortVariableOnlyInAClassicComponent) {
+  for (const std::string_view platform : {"autosar", "adaptiveAutosar"}) {
+    SCOPED_TRACE(platform);
+    TestBuild build(fmt::format(R"("settings": {{"{}": true, "embeddedTarget": true}}, "blocks": [
+        {{"name": "u", "type": "Inport", "autosarPortVariable": 2}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"], "autosarPortVariable": 1}}],
+      "autosarMapping": {{"ports": [
+        {{"block": "u", "accessMode": "ExplicitReceive", "port": "P", "element": "E", "replacesVariable": true}},
+        {{"block": "y", "accessMode": "ExplicitSend", "port": "Q", "element": "E", "replacesVariable": true}}]}})",
+                                platform));
+    const Record& input = *build.records().descendants("ExternalInput").front();
+    const Record& output = *build.records().descendants("ExternalOutput").front();
+    if (platform == "autosar") {
+      EXPECT_EQ(input["AutosarPRPortVarIdx"], "2");
+      EXPECT_EQ(output["AutosarPRPortVarIdx"], "1");
+    } else {
+      EXPECT_FALSE(input.has("AutosarPRPortVarIdx"));
+      EXPECT_FALSE(output.has("AutosarPRPortVarIdx"));
+    }
+  }
+}
+
 TEST(ExternalInputs, OfAFunctionCallNameTheirTasksAndLoadFromADataFile) {
   TestBuild build(R"("settings": {"exportFunctions": true, "embeddedTarget": true, "codeVariants": true,
                                    "dataFileVariables": ["tickData"]},
