@@ -410,6 +410,13 @@ void checkHeldOutputs(const Node& description, const VQBlock& block) {
   }
 }
 
+/// The engine always tells whether the source of a root output may merge with the parent's: 0, its answer when it
+/// cannot tell, never reaches the code generator.
+void checkMergeAnswer(const Node& description, const VQBlock& block) {
+  if (const std::optional<Node> answer = description.find("okToMerge"); answer && block.getOkToMergeAnswer() == 0)
+    answer->fail("the engine tells whether the source may merge: 1 where it may, 3 under conditions, 2 where not");
+}
+
 /// Only the output of a block that computes it can be kept in the block I/O of its system.
 void checkKeptOutputs(const Node& description, const VQBlock& block) {
   for (const Node& node : description.elementsOf("inputs"))
@@ -507,6 +514,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   checkHeldOutputs(description, block);
   checkKeptOutputs(description, block);
   checkDerivativeInputs(description, block);
+  checkMergeAnswer(description, block);
   loadBlockTemplate(reader, description, block);
 }
 

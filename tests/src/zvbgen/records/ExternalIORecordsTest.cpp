@@ -297,15 +297,21 @@ TEST(ExternalOutputs, OfAReferencedModelDescribeTheirSourcesToTheParent) {
 TEST(ExternalOutputs, OfAReferencedModelKeepTheirSizesInCanonicalWorkVectors) {
   TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
-      {"name": "y", "type": "Outport", "inputs": ["u"], "okToMerge": 0}])");
+      {"name": "y", "type": "Outport", "inputs": ["u"]}])");
   // The sizes of the inputs come first among the canonical work vectors of the model's function.
   EXPECT_EQ(input(build, 0).integer("CanonicalDimSizeDWorkIdx"), 0);
   const Record& y = build.records().child("ExternalOutputs").child("ExternalOutput", 0);
   EXPECT_EQ(y.integer("CanonicalDimSizeDWorkIdx"), 1);
   EXPECT_FALSE(y.has("HasVarDims"));
-  // The engine answers 0 only when it cannot tell whether the output may merge, which it always can.
   EXPECT_FALSE(y.has("OkToMerge"));
-  EXPECT_THAT(build.expectAssertions(), testing::ElementsAre(testing::HasSubstr("Should not get here.")));
+}
+
+// The engine answers 0 only when it cannot tell whether the output may merge, which it always can: the model is
+// refused where it says so, instead of ending in the record's internal error.
+TEST(ExternalOutputs, OfAReferencedModelAlwaysKnowWhetherTheirSourceMayMerge) {
+  EXPECT_THAT(loadErrorOf(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+      {"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"], "okToMerge": 0}])"),
+              testing::HasSubstr("$.blocks[1].okToMerge: the engine tells whether the source may merge"));
 }
 
 /// The control example's ports share buffers: "setpoint" one of its own name, "measured" another, "command" one of
