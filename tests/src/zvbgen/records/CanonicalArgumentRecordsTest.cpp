@@ -118,6 +118,24 @@ TEST(CanonicalArgumentRecords, FromASourceOfNoTypeNameOnlyItsComplexity) {
   }
 }
 
+/// A block that the engine made to stand for the root of a compiled graph is no block of the drawing: the definition
+/// of the argument that it feeds names the block that owns the graph as its graphical source.
+TEST(CanonicalArgumentRecords, FromTheStandInOfACompiledRootNameTheBlockThatOwnsItsGraph) {
+  TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
+    {"name": "p", "type": "SubSystem", "code": "function", "inputs": ["u"], "blocks": [
+      {"name": "x", "type": "Inport"},
+      {"name": "root", "type": "Gain", "inputs": ["x"], "synthesizedReason": 11, "outputs": [{"testPoint": true}]},
+      {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["root"], "blocks": [
+        {"name": "a", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["a"]},
+        {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "o", "type": "Outport", "inputs": ["r"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["p"]}])");
+  const Record& definition = interfaceOf(build, "<S1>/r").child("CanonicalInputArgDef");
+  const std::string owner = build.records().find("Block", "Name", "<Root>/p")["GrSrc"];
+  ASSERT_NE(owner, "<absent>");
+  EXPECT_EQ(definition["GrSrc"], owner);
+}
+
 /// f is a multi-instance callable function, which reaches its instance through a simplified interface: its arguments'
 /// details are left out unless a record that the file keeps reads them.
 TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceLeaveOutTheirDetailsUnlessAKeptRecordReadsThem) {
