@@ -174,6 +174,25 @@ TEST(BlockDataNames, OfAnAutosarModelAreTheOnesItsMappingGives) {
   EXPECT_EQ(build.block("integral")->getCompDWork(0).identifier, "arIntegral");
 }
 
+/// A data store that the engine made for a model variable is mapped through that variable; one whose variable the
+/// model does not have is mapped by nothing and keeps its own name.
+TEST(BlockDataNames, OfASynthesizedDataStoreAreMappedThroughItsVariable) {
+  const TestBuild build(R"("settings": {"autosar": true, "embeddedTarget": true},
+    "workspace": {"kept": {"value": 0}},
+    "autosarMapping": {"synthesizedDataStores": {"kept": {"identifier": "arKept"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "kept", "type": "DataStoreMemory", "synthesizedReason": 3},
+      {"name": "orphan", "type": "DataStoreMemory", "synthesizedReason": 3},
+      {"name": "w", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "kept"}},
+      {"name": "v", "type": "DataStoreWrite", "inputs": ["u"], "outputs": [], "dataStore": {"memory": "orphan"}},
+      {"name": "r", "type": "DataStoreRead", "dataStore": {"memory": "kept"}},
+      {"name": "q", "type": "DataStoreRead", "dataStore": {"memory": "orphan"}},
+      {"name": "y", "type": "Outport", "inputs": ["r"]}, {"name": "z", "type": "Outport", "inputs": ["q"]}])",
+                        Phase::Named);
+  EXPECT_EQ(build.block("kept")->getCompDWork(0).identifier, "arKept");
+  EXPECT_EQ(build.block("orphan")->getCompDWork(0).identifier, "orphan");
+}
+
 TEST(ParameterNames, ComeFromTheBlockTheirPoolOrTheirPosition) {
   constexpr std::string_view kGains = R"("blocks": [{{"name": "u", "type": "Inport"}},
       {{"name": "a", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3}}}}}},
