@@ -435,6 +435,21 @@ TEST(CanonicalInputs, FedByAGroundOfUnsettledTypeTakeTheirPortsTypeAndRefuseASec
       VQCG::getCanonicalInputs(gainFirst.block("sub"), /*useGlobalScope=*/false);
   ASSERT_EQ(gainFirstInputs.size(), 2u);
   EXPECT_EQ(gainFirstInputs[1].signal.getDataTypeId(), VQ_INT8);
+
+  // Where the subsystem's port leaves its type unsettled too, the argument takes the type of the input that the
+  // Ground feeds inside.
+  const TestBuild portOfNoType(R"("blocks": [
+    {"name": "zero", "type": "Ground", "outputs": [{"type": null}]},
+    {"name": "sub", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "zero", "type": null}],
+     "blocks": [{"name": "b", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": [{"block": "b", "type": "int16"}],
+       "outputs": [{"type": "int16"}]}, {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "out", "type": "Outport", "inputs": ["sub"]}])",
+                               Phase::Compiled);
+  ASSERT_EQ(portOfNoType.block("sub")->getInputPort(0)->getDataType(), VQ_NO_DTYPE_ID);
+  const std::vector<VQCG::CanonicalInputSource> insideInputs =
+      VQCG::getCanonicalInputs(portOfNoType.block("sub"), /*useGlobalScope=*/false);
+  ASSERT_EQ(insideInputs.size(), 1u);
+  EXPECT_EQ(insideInputs[0].signal.getDataTypeId(), VQ_INT16);
 }
 
 // A Ground block of unsettled type that feeds only a part of an input leaves the input its own type, which its argument
