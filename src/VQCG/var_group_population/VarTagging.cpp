@@ -102,8 +102,11 @@ void attachKrfFileLoggingPreprocessingFunctionTag(CG::Var* var, CG::Type* type) 
   const auto* matrix = CG::MatrixType::cast(type);
   if (!matrix || type->kind() != CG::TypeKind::StaticMatrix || !matrix->isRowMajor() || matrix->isVector())
     return;
+  // Enumerations and structures are logged as they are; a structure that stands for a complex number is a number.
   const CG::Type* base = CG::TypeTools::baseType(type);
-  if (base->kind() == CG::TypeKind::Struct || base->kind() == CG::TypeKind::Enum)
+  if (base->kind() == CG::TypeKind::Enum)
+    return;
+  if (const auto* structure = CG::StructType::cast(base); structure && !structure->isComplex())
     return;
   var->getOrCreateTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>()->highType = type;
 }

@@ -9,6 +9,8 @@
 #include "engine/diagram/VQCompBD.h"
 #include "ir/Printer.h"
 #include "ir/Tags.h"
+#include "ir/TypeFactory.h"
+#include "ir/TypeTools.h"
 #include "ir/Var.h"
 #include "ir_context/TflCGInterface.h"
 #include "ir_context/ZVBContext.h"
@@ -299,6 +301,24 @@ TEST(RootPortVariables, OfAnOutputMatrixAreTaggedForDataFileLoggingWithTheirOwnT
   CG::Var* z = context->getFlattenedVarForRootOutport(build.block("z"));
   ASSERT_NE(z, nullptr);
   EXPECT_FALSE(z->hasTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>());
+
+  // A matrix of structures is logged as it is too, unless the structures are complex numbers that the IR lowered.
+  CG::TypeFactory factory(y->type()->ctx());
+  CG::Type* real = CG::TypeTools::baseType(y->type());
+  const CG::MatrixType::Shape rowMajor{.dims = {2, 3}, .majority = CG::MatrixType::Majority::Row};
+  const struct {
+    CG::Type* element;
+    bool isTagged;
+  } kElements[] = {{factory.loweredComplexType(real), true}, {factory.structType({{"a", real}}, "S"), false}};
+  for (const auto& [element, isTagged] : kElements) {
+    CG::Type* matrix = factory.matrixType(element, rowMajor);
+    CG::Var* var = cg_var_create(context->getVequorGlobalVarScope(), matrix, "logged");
+    VQCG::attachKrfFileLoggingPreprocessingFunctionTag(var, matrix);
+    const auto* tag = var->getTag<ZVBCG::KrfFileLoggingPreprocessingFunctionTag>();
+    EXPECT_EQ(tag != nullptr, isTagged) << static_cast<int>(element->kind());
+    if (tag)
+      EXPECT_EQ(tag->highType, matrix);
+  }
 }
 
 /// A model whose root port `port` is mapped to the structured dictionary class "Held"; `extra` adds members.
