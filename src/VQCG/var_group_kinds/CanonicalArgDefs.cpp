@@ -319,17 +319,23 @@ bool hasOwnVariantCondition(const VQBlock* output, const SubsystemBlock* subsyst
   return own != around && service.AND(own, around) == own;
 }
 
-/// Whether the subsystem's single output can be its function's returned value (candidate rule A).
+/// Whether the subsystem is a plain function of one output on an embedded C target (candidate rule A), whose output
+/// is returned unless its value may have to outlive a call.
 bool isPlainFunctionWithOneOutput(const VQCompBD* cbd, const ZVBCG::ZVBContext* context, const bdCompInfo* system,
                                   const SubsystemBlock* subsystem, int numOutputs) {
   const VQRootBD* root = cbd->getRootBD();
-  if (subsystem->IsCondExecSubsystem() || subsystem->IsReusableLibrarySS() || BlockIsLumetra(subsystem) ||
-      subsystem->IsVariantSubsystem() || VQImplicitIterSSUtil::IsForEachSS(subsystem) || !IsSingleRateSystem(system) ||
-      system->getChildCallGraph()->isModelRefNode() || numOutputs != 1 || root->getIsCPPClassGenMode() ||
-      root->getGenerateKvtBFunction() || context->isTargetLangCPP() || !cbd->isCompiledForCodeGen() ||
-      cbd->compileSupportsAcceleration() || cbd->getIsHrun() || root->getMdlRefTgtType() == MdlRefTgtType::Simulation ||
-      !root->getIsKVTTarget() || context->excludesReturnByValue())
-    return false;
+  return !(subsystem->IsCondExecSubsystem() || subsystem->IsReusableLibrarySS() || BlockIsLumetra(subsystem) ||
+           subsystem->IsVariantSubsystem() || VQImplicitIterSSUtil::IsForEachSS(subsystem) ||
+           !IsSingleRateSystem(system) || system->getChildCallGraph()->isModelRefNode() || numOutputs != 1 ||
+           root->getIsCPPClassGenMode() || root->getGenerateKvtBFunction() || context->isTargetLangCPP() ||
+           !cbd->isCompiledForCodeGen() || cbd->compileSupportsAcceleration() || cbd->getIsHrun() ||
+           root->getMdlRefTgtType() == MdlRefTgtType::Simulation || !root->getIsKVTTarget() ||
+           context->excludesReturnByValue());
+}
+
+/// Whether the single output of a plain function can be returned: neither a conditionally executed subsystem, which
+/// may leave it as it was, nor the engine stands against it.
+bool canReturnPlainOutput(const SubsystemBlock* subsystem) {
   VQ_ASSERT_MSG(subsystem->getGrNumOutputPorts() == 1, "ssBlk->getGrNumOutputPorts()==1");
   const VQBlock* outport = subsystem->getOutportBlock(0);
   for (const VqeActSrc& source : vqeGetBoundedSrcs(outport, 0)) {
@@ -454,9 +460,12 @@ ReturnValueFacts::ReturnValueFacts(PopulateVarGroupsFcnIF& vgi, const bdCompInfo
     if (hasOwnVariantCondition(output, subsystem))
       return;
   }
-  mayReturn = isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs) ||
-              (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument())) ||
-              returnsThroughLibraryCode(subsystem, libraryPrototype);
+  // A plain function's output that cannot be returned is not returned through a return argument either.
+  if (isPlainFunctionWithOneOutput(cbd, vgi.getZvbCtx(), system, subsystem, numOutputs))
+    mayReturn = canReturnPlainOutput(subsystem);
+  else
+    mayReturn = (hasReturnArgument && (root->getIsKVTTarget() || vgi.getZvbCtx()->hasReturnArgument())) ||
+                returnsThroughLibraryCode(subsystem, libraryPrototype);
 }
 
 /// Marks canonical output `index` of the system as its function's returned value where nothing stands against it.

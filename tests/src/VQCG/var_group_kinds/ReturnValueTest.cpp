@@ -97,6 +97,11 @@ std::string subsystemF(std::string_view code, std::string_view facts, std::strin
 constexpr std::string_view kGainOut = R"({"name": "g", "type": "Gain", "inputs": ["in"], "irCapable": true},
   {"name": "out", "type": "Outport", "inputs": ["g"]})";
 
+/// A code mapping whose step function takes the input by pointer and returns the output.
+constexpr std::string_view kMapping = R"(, "codeMapping": {"stepArguments": [
+    {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "lib_in"},
+    {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "lib_out"}]})";
+
 TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsAgainst) {
   struct Case {
     std::string_view what;
@@ -178,6 +183,15 @@ TEST(CanonicalOutputReturn, IsTheReturnArgumentOrTheOnlyOutputThatNothingStandsA
                  {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "o", "type": "Outport", "inputs": ["k"]}]},
                {"name": "out", "type": "Outport", "inputs": ["e"]})")),
                 {false}},
+           // What rules out returning the output of a plain function also rules out returning it as the library's
+           // mapping would.
+           Case{"excluded source under a library's mapping",
+                R"("settings": {"embeddedTarget": true, "libraryMapping": true},
+               "features": {"ZVBCGSubsysReturnByValue": 2, "LibraryCodeGenFPC": 1}, "blocks": [)" +
+                    subsystemF("reusable", "", R"({"name": "g", "type": "Gain", "inputs": ["in"], "irCapable": true,
+               "outputs": [{"notReturnedByValue": true}]}, {"name": "out", "type": "Outport", "inputs": ["g"]})") +
+                    "]" + std::string(kMapping),
+                {false}},
            // Only a scalar is a value to return.
            Case{"vector",
                 embedded(2, subsystemF("reusable", R"(, "outputs": [{"dims": [2]}])",
@@ -235,9 +249,6 @@ TEST(CanonicalOutputReturn, OnlyAControlPortBlockOfASubsystemReadsItsControlInpu
 // A subsystem of a diagram whose code follows a library's mapping names its arguments as the mapping does, and returns
 // the output that the mapping passes by value, though rule A (no embedded target here) would not return it.
 TEST(CanonicalOutputReturn, FollowsTheLibraryMappingOfTheDiagram) {
-  constexpr std::string_view kMapping = R"(, "codeMapping": {"stepArguments": [
-      {"category": "Pointer", "objectType": "Inport", "portNum": 0, "argName": "lib_in"},
-      {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "lib_out"}]})";
   const struct {
     std::string_view features;
     std::string_view mapping;
