@@ -7,14 +7,19 @@
 #include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/BlockIO.h"
 #include "engine/diagram/VQCompBD.h"
+#include "engine/diagram/VQRootBD.h"
+#include "engine/layout/SharedCompLinkBDData.h"
+#include "engine/layout/StructPadder.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/rates/CompileService.h"
 #include "engine/systems/CallGraph.h"
 #include "engine/systems/CallGraphNode.h"
 #include "engine/systems/bdCompInfo.h"
+#include "engine/types/DataTypeTable.h"
 #include "ir/Var.h"
 #include "ir_context/ZVBContext.h"
 #include "ir_context/variables/CoderDITag.h"
+#include "numeric/DataObject.h"
 #include "support/Assert.h"
 #include "vqcg_impl/records/WorkVectors.h"
 
@@ -38,6 +43,23 @@ constexpr std::string_view kModelDefaultStandInPackage = "zdx";
 const VqFcnCallMgr::VqCallGraphNode* nodeOf(const VarGroupElement& element) {
   const ZVBCGVarGroup* parent = element.getParentVarGroup();
   return parent ? parent->getCallGraphNode() : nullptr;
+}
+
+/// The padder that lays out the structures of generated code; none in a build that is also simulated, whose layout
+/// its compile fixed with the padding that it recorded after each record.
+const VqGenCodeStructPadder* codePadder(const VQCompBD* cbd) {
+  VQ_ASSERT_MSG(cbd != nullptr, "cbd_ != nullptr");
+  return cbd->compileSupportsAcceleration() ? nullptr : cbd->getSharedCompLinkBDData()->getPadder();
+}
+
+/// The size in bits of a value of the data type, for a member whose IR type has no size.
+int64_t dataTypeBits(const VQCompBD* cbd, DTypeId type) {
+  return DtGetDataTypeSize(cbd->getRootBD()->getDataTypeTable(), type) * 8;
+}
+
+/// The alignment that a root port's member needs: its block's, or the larger one that its variable asks for.
+int rootPortAlignment(const vqPort* port, const CG::Var* var) {
+  return std::max(port->getCompAlignment(), var ? var->alignment() : 1);
 }
 
 } // namespace
@@ -78,6 +100,20 @@ void BlockIOVarGroupElement::removeReferences() {
   fBuffer->cgVar = nullptr;
 }
 
+bool BlockIOVarGroupElement::isElemAlignNeeded() const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::isElemAlignNeeded();
+  return padder->isElemPadNeeded(fBuffer->port->getCompAlignment(), fBuffer->port->getDataType());
+}
+
+int BlockIOVarGroupElement::getPadBeforeElement(int offset) const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return padder->getPadBeforeElem(fBuffer->port->getCompAlignment(), fBuffer->port->getDataType(), offset);
+}
+
 int DWorkVarGroupElement::getFirstInstanceTaskID() const {
   return taskIdOrMax(ZVBCG::getFirstInstanceTaskID(getCBD()->dworkMap.at(fDWorkIdx).block));
 }
@@ -90,11 +126,108 @@ bool DWorkVarGroupElement::isModelReferenceDWork() const {
   return getCBD()->dworkMap.at(fDWorkIdx).block->getBlockType() == VQ_MODELREF_BLOCK;
 }
 
+const vqDWorkRec& DWorkVarGroupElement::record() const {
+  return getCBD()->dworkMap.at(fDWorkIdx).record();
+}
+
+bool DWorkVarGroupElement::isBitField() const {
+  return record().bitFieldWidth > 0;
+}
+
+int64_t DWorkVarGroupElement::getBitSize() const {
+  const vqDWorkRec& dwork = record();
+  if (dwork.bitFieldWidth > 0)
+    return dwork.bitFieldWidth;
+  if (const int64_t bits = VarGroupElement::getBitSize(); bits != CG::Size64::UnknownSizeValue)
+    return bits;
+  return dwork.width * dataTypeBits(getCBD(), dwork.dataType);
+}
+
+int DWorkVarGroupElement::alignment() const {
+  // A work vector asks for the alignment of its signal object, as its layout in the model's table does.
+  const VqSignal* object = vqGetSignalObjectFromKrArray(record().signalObject.get());
+  return object ? object->getZVBInfo().getAlignment() : -1;
+}
+
+DTypeId DWorkVarGroupElement::dataType() const {
+  return DtGetDataTypeIdAliasedThruTo(getBlockDiagram()->getDataTypeTable(), record().dataType);
+}
+
+int DWorkVarGroupElement::recordedPadBefore() const {
+  // The compile records the padding after each record of a system; none comes before the first of the system's.
+  const ZVBCGVarGroup* parent = getParentVarGroup();
+  if (fDWorkIdx == 0 || (parent && fDWorkIdx <= parent->VarHStructStartIdx()))
+    return 0;
+  return getCBD()->dworkMap.at(fDWorkIdx - 1).record().accelPad;
+}
+
+bool DWorkVarGroupElement::isElemAlignNeeded() const {
+  if (const VqGenCodeStructPadder* padder = codePadder(getCBD()))
+    return padder->isElemPadNeeded(alignment(), dataType());
+  return recordedPadBefore() >= 1;
+}
+
+int DWorkVarGroupElement::getPadBeforeElement(int offset) const {
+  if (const VqGenCodeStructPadder* padder = codePadder(getCBD()))
+    return padder->getPadBeforeElem(alignment(), dataType(), offset);
+  return recordedPadBefore();
+}
+
 bool ExternalInportVarGroupElement::isEmpty() const {
   if (VarGroupElement::isEmpty() || !getBlockDiagram())
     return true;
   const ZVBCGVarGroup* parent = getParentVarGroup();
   return parent->getZVBContext()->inportElementMode() == 1 && getBitSize() == 0;
+}
+
+const vqPort* ExternalInportVarGroupElement::port() const {
+  VQ_ASSERT_MSG(getCBD() != nullptr && getBlockDiagram() != nullptr, "nullptr != cbd_ && nullptr != bd");
+  return getCBD()->getExternalInportBlock(fPortIdx)->getOutputPort(0);
+}
+
+int64_t ExternalInportVarGroupElement::getBitSize() const {
+  if (const int64_t bits = VarGroupElement::getBitSize(); bits != CG::Size64::UnknownSizeValue)
+    return bits;
+  return dataTypeBits(getCBD(), port()->getDataType());
+}
+
+bool ExternalInportVarGroupElement::isElemAlignNeeded() const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::isElemAlignNeeded();
+  return padder->isElemPadNeeded(port()->getCompAlignment(), port()->getDataType());
+}
+
+int ExternalInportVarGroupElement::getPadBeforeElement(int offset) const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return padder->getPadBeforeElem(rootPortAlignment(port(), var()), port()->getDataType(), offset);
+}
+
+const vqPort* ExternalOutportVarGroupElement::port() const {
+  VQ_ASSERT_MSG(getBlockDiagram() != nullptr && getCBD() != nullptr, "bd != nullptr && cbd_ != nullptr");
+  return getCBD()->getExternalOutportBlock(fPortIdx)->getInputPort(0);
+}
+
+int64_t ExternalOutportVarGroupElement::getBitSize() const {
+  if (const int64_t bits = VarGroupElement::getBitSize(); bits != CG::Size64::UnknownSizeValue)
+    return bits;
+  return dataTypeBits(getCBD(), port()->getDataType());
+}
+
+bool ExternalOutportVarGroupElement::isElemAlignNeeded() const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::isElemAlignNeeded();
+  return padder->isElemPadNeeded(port()->getCompAlignment(), port()->getDataType());
+}
+
+int ExternalOutportVarGroupElement::getPadBeforeElement(int offset) const {
+  const VqGenCodeStructPadder* padder = codePadder(getCBD());
+  if (!padder)
+    return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return padder->getPadBeforeElem(rootPortAlignment(port(), var()), port()->getDataType(), offset);
 }
 
 bool ModelParameterVarGroupElement::isNonInlinedBFcnParam() const {

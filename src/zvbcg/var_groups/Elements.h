@@ -2,6 +2,7 @@
 // whole var group.
 #pragma once
 
+#include "engine/types/DTypeId.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "vqcg_impl/var_groups/VarGroupElements.h"
 
@@ -9,6 +10,8 @@ class VQCompBD;
 class VQRootBD;
 struct vqAggParamTableEl;
 struct vqBlockIOBuffer;
+class vqDWorkRec;
+class vqPort;
 
 namespace ZVBCG {
 
@@ -33,6 +36,8 @@ public:
   VQCG::VarGroupEnum getVarGroupElementType() const override { return VQCG::tBlockIO; }
   int getFirstInstanceTaskID() const override;
   void removeReferences() override;
+  bool isElemAlignNeeded() const override;
+  int getPadBeforeElement(int offset) const override;
   int getBufferIndex() const { return fBufferIdx; }
 
 private:
@@ -56,9 +61,19 @@ public:
   int getFirstInstanceTaskID() const override;
   void removeReferences() override;
   bool isModelReferenceDWork() const override;
+  bool isBitField() const override;
+  int64_t getBitSize() const override;
+  bool isElemAlignNeeded() const override;
+  int getPadBeforeElement(int offset) const override;
   int getDWorkIdx() const { return fDWorkIdx; }
 
 private:
+  const vqDWorkRec& record() const;
+  int alignment() const;
+  DTypeId dataType() const;
+  /// The padding that the compile placed between this work vector and the one before it.
+  int recordedPadBefore() const;
+
   int fDWorkIdx;
 };
 
@@ -69,9 +84,14 @@ public:
 
   VQCG::VarGroupEnum getVarGroupElementType() const override { return VQCG::tInput; }
   bool isEmpty() const override;
+  int64_t getBitSize() const override;
+  bool isElemAlignNeeded() const override;
+  int getPadBeforeElement(int offset) const override;
   int getPortIdx() const { return fPortIdx; }
 
 private:
+  const vqPort* port() const;
+
   int fPortIdx;
 };
 
@@ -81,9 +101,14 @@ public:
       : VQVarGroupElementBase(index, parent, var), fPortIdx(index) {}
 
   VQCG::VarGroupEnum getVarGroupElementType() const override { return VQCG::tOutput; }
+  int64_t getBitSize() const override;
+  bool isElemAlignNeeded() const override;
+  int getPadBeforeElement(int offset) const override;
   int getPortIdx() const { return fPortIdx; }
 
 private:
+  const vqPort* port() const;
+
   int fPortIdx;
 };
 

@@ -75,6 +75,69 @@ std::string multiRate(std::string_view rates) {
                      rates);
 }
 
+// Work vectors of one system: an int8 state, a double state after it, and a state of three bits.
+std::string paddedModel(std::string_view settings) {
+  return fmt::format(R"("settings": {{"embeddedTarget": true, {}}}, "blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "small", "type": "UnitDelay", "inputs": ["u"], "dworks": [{{"name": "DSTATE", "type": "int8", "state": true}}]}},
+      {{"name": "big", "type": "UnitDelay", "inputs": ["small"], "dworks": [{{"name": "DSTATE", "state": true}}]}},
+      {{"name": "flag", "type": "UnitDelay", "inputs": ["u"],
+       "dworks": [{{"name": "DSTATE", "type": "uint8", "state": true, "bitFieldWidth": 3}}]}},
+      {{"name": "g", "type": "Gain", "inputs": ["big"], "parameters": {{"Gain": {{"value": 2}}}},
+       "outputs": [{{"type": "double", "dims": [1], "testPoint": true}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["g"]}}, {{"name": "z", "type": "Outport", "inputs": ["flag"]}}])",
+                     settings);
+}
+
+// Code that is not also simulated aligns each member of a structure where the model pads its structures: a double
+// after one byte needs 7 more, after two 6, after three 5. An accelerated build takes the padding that its compile
+// placed between the records instead, which puts the double first and so needs none. Only code keeps a state in bits.
+TEST(VarGroupElements, AreAlignedAndSizedAsTheirRecordsAsk) {
+  const struct {
+    std::string_view settings;
+    bool isPadded;
+    bool isAccelerated;
+  } cases[] = {
+      {R"("padStructures": true)", true, false},
+      {R"("padStructures": false)", false, false},
+      {R"("padStructures": true, "acceleration": true)", true, true},
+  };
+  for (const auto& [settings, isPadded, isAccelerated] : cases) {
+    SCOPED_TRACE(settings);
+    const TestBuild build(paddedModel(settings), Phase::VarGroupsMade);
+    const auto* small = elementOf<ZVBCG::DWorkVarGroupElement>(build, "small");
+    const auto* big = elementOf<ZVBCG::DWorkVarGroupElement>(build, "big");
+    const auto* flag = elementOf<ZVBCG::DWorkVarGroupElement>(build, "flag");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(big->isElemAlignNeeded(), isPadded && !isAccelerated);
+    if (isPadded)
+      EXPECT_EQ(big->getPadBeforeElement(1), isAccelerated ? 0 : 7);
+    EXPECT_FALSE(small->isElemAlignNeeded());
+    EXPECT_EQ(flag->isBitField(), !isAccelerated);
+    EXPECT_EQ(flag->getBitSize(), isAccelerated ? 8 : 3);
+    if (isAccelerated)
+      continue;
+
+    const auto* output = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "g");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->isElemAlignNeeded(), isPadded);
+    if (isPadded)
+      EXPECT_EQ(output->getPadBeforeElement(3), 5);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    for (const ZVBCG::ZVBCGVarGroup* group : context->getVequorGlobalVarGroups())
+      for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
+        if (dynamic_cast<const ZVBCG::ExternalInportVarGroupElement*>(member) ||
+            dynamic_cast<const ZVBCG::ExternalOutportVarGroupElement*>(member)) {
+          EXPECT_EQ(member->getBitSize(), 64);
+          EXPECT_EQ(member->isElemAlignNeeded(), isPadded);
+          if (isPadded)
+            EXPECT_EQ(member->getPadBeforeElement(2), 6);
+        }
+  }
+}
+
 // The task that first writes a work vector is that of its block's one rate; of two, the first when task 0 and task 1
 // are one, and otherwise none of them in particular.
 TEST(VarGroupElements, NameTheTaskThatFirstWritesAWorkVector) {
