@@ -447,10 +447,12 @@ void ServicePortVarsSelfBuilder::createServicePortDelegatorProviderVar(CompServi
     CompServicePort* delegatePort = service->getProvidedDelegate()->getPort();
     if (!delegatePort)
       return;
-    if (CG::Var* inport = createServiceInportVar(delegatePort)) {
-      fContext->addVarToSelfVarGroup(inport);
-      fContext->putServicePortScopeVar(delegatePort->scope, inport);
-    }
+    // The delegate's port may have come first in the pass: a scope that has its variable gets no second one.
+    if (!fContext->getServicePortScopeVar(delegatePort->scope))
+      if (CG::Var* inport = createServiceInportVar(delegatePort)) {
+        fContext->addVarToSelfVarGroup(inport);
+        fContext->putServicePortScopeVar(delegatePort->scope, inport);
+      }
     scopeVar = fContext->getServicePortScopeVar(delegatePort->scope);
   }
   if (!scopeVar)

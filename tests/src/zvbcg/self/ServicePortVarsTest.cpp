@@ -383,6 +383,38 @@ TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst)
   }
 }
 
+// A function port of a Model block that hands its service on through a root Inport's port reaches the one member of
+// that port, whichever of the two ports comes first by name: the class asks its constructor for the service once.
+TEST(ServicePortVars, AModelBlockThatDelegatesThroughARootInportSharesItsOneMember) {
+  for (const std::string_view inport : {"aIn", "zIn"}) {
+    SCOPED_TRACE(inport);
+    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "blocks": [
+        {"name": "u", "type": "Inport", "allowServiceAccess": true},
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
+                             "servicePortArguments": [0]}},
+        {"name": "y", "type": "Outport", "inputs": ["ref"]}],
+      "servicePorts": [
+        {"key": {"block": "u", "side": "Output"}, "name": ")" +
+                              std::string(inport) + R"(", "interfaceType": "In", "isFunctionPort": true},
+        {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true}],
+      "services": [{"name": "s", "provider": {"block": "u", "side": "Output"}},
+                   {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0, "providerDelegates": true}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* member = context->getServicePortScopeVar(inport);
+    ASSERT_NE(member, nullptr);
+    std::vector<const CG::Var*> members;
+    for (const ZVBCG::VarGroupElement* element : context->getSelfVarGroup()->getElements())
+      members.push_back(element->var());
+    EXPECT_THAT(members, testing::ElementsAre(member));
+    EXPECT_EQ(member->name(), inport);
+    EXPECT_NE(context->getVequorGlobalVarScope()->findConst("get_" + std::string(inport)), nullptr);
+  }
+}
+
 // A port block inside a subsystem provides its service to the class as a root one does.
 TEST(ServicePortVars, AnOutportAtAnyLevelProvidesItsServiceThroughAMemberOfTheClass) {
   for (const std::string_view provider : {"y", "s/out"}) {
