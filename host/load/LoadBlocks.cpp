@@ -354,12 +354,19 @@ void checkInterpolationInputs(const Node& description, const VQBlock& block) {
     description.at("lookup")
         .at("selectionDimensions")
         .fail("the dimensions that select a sub-table are some of the table's");
+  // A table that a lookup table object holds comes through no port, whatever the table's source says.
+  const bool tableIsInput = lookup.tableFromPort && lookup.object.empty();
   const std::int64_t interpolated = lookup.dimensions - lookup.selectionDimensions;
-  const std::int64_t expected = interpolated * (lookup.indexAndFractionAsBus ? 1 : 2) + lookup.selectionDimensions +
-                                (lookup.tableFromPort ? 1 : 0);
-  if (block.getGrNumInputPorts() != expected)
-    description.fail(fmt::format("an interpolation of {} dimensions, {} of them selecting a sub-table, reads {} inputs",
-                                 lookup.dimensions, lookup.selectionDimensions, expected));
+  const std::int64_t expected =
+      interpolated * (lookup.indexAndFractionAsBus ? 1 : 2) + lookup.selectionDimensions + (tableIsInput ? 1 : 0);
+  if (block.getGrNumInputPorts() != expected) {
+    const std::optional<Node> inputs = description.find("inputs");
+    (inputs ? *inputs : description)
+        .fail(fmt::format("an interpolation of {} dimensions, {} of them selecting a sub-table{}, reads {} inputs, "
+                          "not {}",
+                          lookup.dimensions, lookup.selectionDimensions,
+                          tableIsInput ? ", with its table from a port" : "", expected, block.getGrNumInputPorts()));
+  }
 }
 
 /// The engine shows an interpolation or prelookup block that a bus expansion replaces by the subsystem that the

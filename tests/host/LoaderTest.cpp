@@ -284,10 +284,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].outputs[0].feedsDerivative: only an input feeds the derivative of its block"},
       // An interpolation reads an index and a fraction for each dimension that it interpolates.
       {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "z", "type": "InterpolationND", "inputs": ["u"]}])",
-       "$.blocks[1]: an interpolation of 1 dimensions, 0 of them selecting a sub-table, reads 2 inputs"},
+       "$.blocks[1].inputs: an interpolation of 1 dimensions, 0 of them selecting a sub-table, reads 2 inputs, not 1"},
       {R"("blocks": [{"name": "z", "type": "InterpolationND", "lookup": {"dimensions": 2, "selectionDimensions": 1,
           "tableFromPort": true}, "inputs": [null, null, null]}])",
-       "$.blocks[0]: an interpolation of 2 dimensions, 1 of them selecting a sub-table, reads 4 inputs"},
+       "$.blocks[0].inputs: an interpolation of 2 dimensions, 1 of them selecting a sub-table, with its table from a "
+       "port, reads 4 inputs, not 3"},
+      // A table that an object holds comes through no port.
+      {R"("blocks": [{"name": "z", "type": "InterpolationND", "lookup": {"object": "T", "tableFromPort": true},
+          "inputs": [null, null, null]}])",
+       "$.blocks[0].inputs: an interpolation of 1 dimensions, 0 of them selecting a sub-table, reads 2 inputs, not 3"},
       {R"("blocks": [{"name": "z", "type": "InterpolationND", "lookup": {"dimensions": 0}, "inputs": []}])",
        "$.blocks[0].lookup.dimensions: a table has at least one dimension"},
       {R"("blocks": [{"name": "z", "type": "InterpolationND", "lookup": {"selectionDimensions": 2}}])",
