@@ -133,8 +133,6 @@ TEST(DWorkElements, OfADeepLearningNetworkJoinTheNetworksGroup) {
   EXPECT_EQ(group->getCoderDataGroup()->userProvidedName, "_DeepLearning");
 }
 
-// A referenced model's data store that its instances share joins the group of such stores, or the group that its own
-// mapping names; a simulation build keeps it in no group.
 // A shared local data store that its own mapping puts in a group joins that group: here the persistency group of an
 // adaptive AUTOSAR component.
 TEST(DWorkElements, OfASharedLocalDataStoreJoinTheGroupOfItsOwnMapping) {
@@ -155,6 +153,8 @@ TEST(DWorkElements, OfASharedLocalDataStoreJoinTheGroupOfItsOwnMapping) {
   EXPECT_EQ(varGroup->getCoderDataGroup()->getName(), "_ARCPP_PERSIST");
 }
 
+// A referenced model's data store that its instances share joins the group of such stores, or the group that its own
+// mapping names; a simulation build keeps it in no group.
 TEST(DWorkElements, OfADataStoreSharedByAReferencedModelsInstancesJoinTheirGroupOutsideSimulationBuilds) {
   const struct {
     std::string_view settings;
