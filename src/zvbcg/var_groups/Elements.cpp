@@ -24,6 +24,7 @@
 #include "vqcg_impl/records/WorkVectors.h"
 
 #include <limits>
+#include <optional>
 
 namespace ZVBCG {
 namespace {
@@ -60,6 +61,27 @@ int64_t dataTypeBits(const VQCompBD* cbd, DTypeId type) {
 /// The alignment that a root port's member needs: its block's, or the larger one that its variable asks for.
 int rootPortAlignment(const vqPort* port, const CG::Var* var) {
   return std::max(port->getCompAlignment(), var ? var->alignment() : 1);
+}
+
+/// The size of a root port's member: its IR type's, or else that of its port's data type.
+int64_t rootPortBits(const VQCompBD* cbd, const vqPort* port, int64_t irBits) {
+  return irBits != CG::Size64::UnknownSizeValue ? irBits : dataTypeBits(cbd, port->getDataType());
+}
+
+/// Whether the code's padder aligns a root port's member; none where no padder lays out the code.
+std::optional<bool> rootPortAlignNeeded(const VQCompBD* cbd, const vqPort* port) {
+  const VqGenCodeStructPadder* padder = codePadder(cbd);
+  if (!padder)
+    return std::nullopt;
+  return padder->isElemPadNeeded(port->getCompAlignment(), port->getDataType());
+}
+
+/// The padding that the code's padder puts before a root port's member at the offset; none without a padder.
+std::optional<int> rootPortPadBefore(const VQCompBD* cbd, const vqPort* port, const CG::Var* var, int offset) {
+  const VqGenCodeStructPadder* padder = codePadder(cbd);
+  if (!padder)
+    return std::nullopt;
+  return padder->getPadBeforeElem(rootPortAlignment(port, var), port->getDataType(), offset);
 }
 
 } // namespace
@@ -186,23 +208,19 @@ const vqPort* ExternalInportVarGroupElement::port() const {
 }
 
 int64_t ExternalInportVarGroupElement::getBitSize() const {
-  if (const int64_t bits = VarGroupElement::getBitSize(); bits != CG::Size64::UnknownSizeValue)
-    return bits;
-  return dataTypeBits(getCBD(), port()->getDataType());
+  return rootPortBits(getCBD(), port(), VarGroupElement::getBitSize());
 }
 
 bool ExternalInportVarGroupElement::isElemAlignNeeded() const {
-  const VqGenCodeStructPadder* padder = codePadder(getCBD());
-  if (!padder)
-    return VQVarGroupElementBase::isElemAlignNeeded();
-  return padder->isElemPadNeeded(port()->getCompAlignment(), port()->getDataType());
+  if (const std::optional<bool> needed = rootPortAlignNeeded(getCBD(), port()))
+    return *needed;
+  return VQVarGroupElementBase::isElemAlignNeeded();
 }
 
 int ExternalInportVarGroupElement::getPadBeforeElement(int offset) const {
-  const VqGenCodeStructPadder* padder = codePadder(getCBD());
-  if (!padder)
-    return VQVarGroupElementBase::getPadBeforeElement(offset);
-  return padder->getPadBeforeElem(rootPortAlignment(port(), var()), port()->getDataType(), offset);
+  if (const std::optional<int> pad = rootPortPadBefore(getCBD(), port(), var(), offset))
+    return *pad;
+  return VQVarGroupElementBase::getPadBeforeElement(offset);
 }
 
 const vqPort* ExternalOutportVarGroupElement::port() const {
@@ -211,23 +229,19 @@ const vqPort* ExternalOutportVarGroupElement::port() const {
 }
 
 int64_t ExternalOutportVarGroupElement::getBitSize() const {
-  if (const int64_t bits = VarGroupElement::getBitSize(); bits != CG::Size64::UnknownSizeValue)
-    return bits;
-  return dataTypeBits(getCBD(), port()->getDataType());
+  return rootPortBits(getCBD(), port(), VarGroupElement::getBitSize());
 }
 
 bool ExternalOutportVarGroupElement::isElemAlignNeeded() const {
-  const VqGenCodeStructPadder* padder = codePadder(getCBD());
-  if (!padder)
-    return VQVarGroupElementBase::isElemAlignNeeded();
-  return padder->isElemPadNeeded(port()->getCompAlignment(), port()->getDataType());
+  if (const std::optional<bool> needed = rootPortAlignNeeded(getCBD(), port()))
+    return *needed;
+  return VQVarGroupElementBase::isElemAlignNeeded();
 }
 
 int ExternalOutportVarGroupElement::getPadBeforeElement(int offset) const {
-  const VqGenCodeStructPadder* padder = codePadder(getCBD());
-  if (!padder)
-    return VQVarGroupElementBase::getPadBeforeElement(offset);
-  return padder->getPadBeforeElem(rootPortAlignment(port(), var()), port()->getDataType(), offset);
+  if (const std::optional<int> pad = rootPortPadBefore(getCBD(), port(), var(), offset))
+    return *pad;
+  return VQVarGroupElementBase::getPadBeforeElement(offset);
 }
 
 bool ModelParameterVarGroupElement::isNonInlinedBFcnParam() const {
