@@ -120,8 +120,13 @@ private:
     const bool usesLibraryCode =
         VQFEAT_LibraryBasedCodeGen.isOn() &&
         (RLSUtilities::isCodeContext(bd_) || UsingLibraryContextCode(block).isUsingLibraryCode());
-    if (!block->ZVBFcnNameBasedonOpts().empty())
-      return useRule(request, block->getZVBFcnName());
+    // Where the options name the function, its stored name is the rule even when it is empty: the request then
+    // takes the rule of its own kind, which leaves the model's function rule out of a shared function's name.
+    if (!block->ZVBFcnNameBasedonOpts().empty()) {
+      request.rule = block->getZVBFcnName();
+      request.kind = SFS_CUSTOM_RULE;
+      return;
+    }
     request.kind = SFS_CHECKSUMMED;
     request.checksum = block->getReusableLibraryChecksum();
     // Library code keeps the name that the library's own build gave the function.

@@ -299,12 +299,18 @@ TEST(CodeContextBuilds, NameTheComponentsFunctionByItsStoredNameUnlessItHasNone)
     else
       EXPECT_EQ(name, stored);
   }
-  // A name that the options of the block give is the rule, taken as it stands.
-  nlohmann::json model = nlohmann::json::parse(harnessModel());
-  model["blocks"][1]["functionNameOption"] = "UserSpecified";
-  model["blocks"][1]["functionName"] = "lp_user";
-  const TestBuild build(model.dump(), Phase::Named);
-  EXPECT_EQ(build.subsystem("cut")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName, "lp_user");
+  // Where the options of the block give a name, its stored name is the rule, taken as it stands; an empty rule is
+  // the registry's own "$N$M", which keeps the function's base name and leaves the model's function rule aside.
+  const struct {
+    std::string_view option, stored, name;
+  } named[] = {{"UserSpecified", "lp_user", "lp_user"}, {"SubsystemName", "", "lowpass"}};
+  for (const auto& [option, stored, name] : named) {
+    nlohmann::json model = nlohmann::json::parse(harnessModel());
+    model["blocks"][1]["functionNameOption"] = option;
+    model["blocks"][1]["functionName"] = stored;
+    const TestBuild build(model.dump(), Phase::Named);
+    EXPECT_EQ(build.subsystem("cut")->GetSubsystemCompInfo()->getZvbCompInfo()->functionName, name) << option;
+  }
 }
 
 TEST(CodeContextBuilds, RefuseWhatWouldMakeTheLibrarysContextsAmbiguous) {
