@@ -179,7 +179,8 @@ BufferVerdict SubsysBufInsertAnalysis::validateInputSideForHomogeneousVirtualBus
                                                                                  vqsvDiagnosticImpl*& diag) const {
   const vqPort& input = *subsystem->getInputPort(port);
   const VQBlock* inport = subsystem->getInportBlock(port);
-  if (input.getDataType() != VQ_NO_DTYPE_ID) {
+  // A buffer takes the type and complexity of the signal, so both must be settled.
+  if (input.getDataType() != VQ_NO_DTYPE_ID && !input.isComplexityUnsettled()) {
     if (VQFEAT_InsertBufferForBusAtReusableBoundary.isOn())
       return acceptBus(input);
     if (!input.isVirtualBus() && !feedsBusBuilder(inport, 0))

@@ -371,6 +371,16 @@ TEST(SubsystemBuffers, RefuseWhatAFunctionThatKeepsItsInterfaceCannotHave) {
        }),
        "Vequor:nonreusesubsystemfpc:VirtualBusDuringBufferInsertion",
        {"m/f", "m/f/x"}},
+      {"input whose complexity is not settled",
+       variant([&](nlohmann::json& model) {
+         model["blocks"].insert(model["blocks"].begin() + 4,
+                                nlohmann::json::parse(R"({"name": "gnd", "type": "Ground"})"));
+         blockOf(model["blocks"], "f")["inputs"] =
+             nlohmann::json::parse(R"([{"block": "gnd", "complex": null}, {"block": "gnd", "complex": null}])");
+         insideF(twoInputs)(model);
+       }),
+       "Vequor:nonreusesubsystemfpc:VirtualBusDuringBufferInsertion",
+       {"m/f", "m/f/x"}},
       {"virtual bus, buffered",
        variant([](nlohmann::json& model) { blockOf(model["blocks"], "split")["outputs"][1]["virtualBus"] = true; }),
        "Vequor:nonreusesubsystemfpc:VirtualBusSignalNotSupported",
