@@ -96,6 +96,10 @@ CG::Var* ZVBCGSignal_Impl::getGroundSourceVar(const SignalBase& signal, const vq
 }
 
 CG::Var* ZVBCGSignal_Impl::getBlockOutputVar(const vqPort* source) const {
+  // The signal of an output is that of the memory it lies in, which a subsystem's output, holding no block I/O of its
+  // own, borrows from the memory-layout block that it feeds: such an output has no variable.
+  if (source->getBufferIndex() < 0)
+    return nullptr;
   return ctx_->getModelingElementVarFacade()->getBlockOutputCGVarByIndex(source->getBufferIndex());
 }
 

@@ -642,5 +642,24 @@ TEST(RegionVariables, TheOutputOfAGroundIsTheGroundVariableOfItsType) {
   EXPECT_EQ(CG::toString(wide), "int8_T[2] grndBlkOutput = 0 {CONNECTOR_VAR, value 0}");
 }
 
+// A subsystem's output holds no block I/O of its own, so it has no variable, even where it lies in the output of the
+// memory-layout block that it feeds; marking it unused in the code leaves that block's output, which y reads, in use.
+TEST(RegionVariables, ASubsystemsOutputInTheMemoryOfALayoutBlockHasNoVariable) {
+  const TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u"], "outputs": [{"unusedInCode": true}],
+     "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["in"]},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "c", "type": "Concatenate", "memoryLayout": true, "inputs": ["s", "u"], "outputs": [{"dims": [2]}]},
+    {"name": "y", "type": "Outport", "inputs": ["c"]}])",
+                        Phase::VarGroupsMade);
+  EXPECT_EQ(ZVBCG::getBlockOutputPortModelVar(build.block("s"), 0, VQCG::ExprOutputVarOpt::Allow), nullptr);
+  const CG::Var* laidOut = ZVBCG::getBlockOutputPortModelVar(build.block("c"), 0, VQCG::ExprOutputVarOpt::Allow);
+  ASSERT_NE(laidOut, nullptr);
+  EXPECT_TRUE(ZVBCG::getCGVarIsUsed(laidOut));
+}
+
 } // namespace
 } // namespace test
