@@ -426,7 +426,9 @@ void ServicePortVarsSelfBuilder::createModelRefVars(CompServicePort* port) {
   CG::Var* scopeVar = fContext->getServicePortScopeVar(outport->scope);
   if (!scopeVar && isServedPort(outport))
     scopeVar = addRootPortVar(outport);
-  if (!VQ_VERIFY_MSG(scopeVar != nullptr, "outportBlkVar != nullptr"))
+  // Only a root port's function port has a member; a port that the class does not serve, or the port of a Model block
+  // or of a subsystem's port block, leaves the block nothing to reach.
+  if (!scopeVar)
     return;
   manager().registerServicePort(port, "");
   const VQBlock* modelBlock = port->getKey().block;

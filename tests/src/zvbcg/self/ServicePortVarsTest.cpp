@@ -383,6 +383,53 @@ TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst)
   }
 }
 
+// A function port of a Model block whose service is handed to a port that the class does not serve, or serves through
+// no member of its own, reaches nothing: neither that port nor the block gets a member or an accessor.
+TEST(ServicePortVars, AModelBlockWhoseDelegatesPortHasNoMemberReachesNothing) {
+  const struct {
+    std::string_view why;
+    std::string_view block;
+    bool isFunctionPort;
+  } kCases[] = {{"closed to service access", "y", true},
+                {"no function port", "open", false},
+                {"a port of another Model block", "ref2", true},
+                {"a port block of a subsystem", "s/out", true}};
+  for (const auto& [why, block, isFunctionPort] : kCases) {
+    SCOPED_TRACE(why);
+    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "blocks": [
+        {"name": "u", "type": "Inport"},
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
+                             "servicePortArguments": [0]}},
+        {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "other", "isCppClass": true, "constructorName": "other",
+                             "servicePortArguments": [0]}},
+        {"name": "s", "type": "SubSystem", "inputs": ["u"], "blocks": [
+          {"name": "in", "type": "Inport"},
+          {"name": "out", "type": "Outport", "inputs": ["in"], "allowServiceAccess": true}]},
+        {"name": "y", "type": "Outport", "inputs": ["ref"]},
+        {"name": "open", "type": "Outport", "inputs": ["s"], "allowServiceAccess": true},
+        {"name": "y2", "type": "Outport", "inputs": ["ref2"]}],
+      "servicePorts": [
+        {"key": {"block": ")" +
+                              std::string(block) + R"(", "side": "Input"}, "name": "aOut", "interfaceType": "Out",
+         "isFunctionPort": )" +
+                              (isFunctionPort ? "true" : "false") +
+                              R"(},
+        {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true}],
+      "services": [{"name": "s", "provider": {"block": ")" +
+                              std::string(block) + R"("}},
+                   {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    EXPECT_EQ(context->getServicePortScopeVar("aOut"), nullptr);
+    EXPECT_EQ(context->getVequorGlobalVarScope()->findConst("get_aOut"), nullptr);
+    EXPECT_TRUE(context->getSelfVarGroup()->getElements().empty());
+  }
+}
+
 // A function port of a Model block that hands its service on through a root Inport's port reaches the one member of
 // that port, whichever of the two ports comes first by name: the class asks its constructor for the service once.
 TEST(ServicePortVars, AModelBlockThatDelegatesThroughARootInportSharesItsOneMember) {
