@@ -111,11 +111,12 @@ private:
     tag->argumentVar = argument;
     tag->interfaceName = std::move(interfaceName);
   }
-  /// The object of the Model block that serves a delegated port, and its class; null when it has none.
+  /// The object of the Model block that serves a delegated port, and its class; null when it has none, as where the
+  /// referenced model is no class, whose object has no getter to hand on.
   std::pair<CG::Var*, CG::ClassType*> delegateInstance(const CompServicePort* delegatePort) const {
     CG::Var* instance = fContext->getModelBlockInstanceVar(delegatePort->getKey().block);
     CG::ClassType* instanceClass = instance ? CG::ClassType::cast(instance->type()) : nullptr;
-    if (!VQ_VERIFY_MSG(instanceClass != nullptr, "aClassT != nullptr"))
+    if (!instanceClass)
       return {};
     return {instance, instanceClass};
   }

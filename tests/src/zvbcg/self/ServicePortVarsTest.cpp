@@ -383,6 +383,34 @@ TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst)
   }
 }
 
+// A Model block that hands its port and its service on to a referenced model that is no class: that model's object has
+// no getter to reach, so the block gets no accessor for either.
+TEST(ServicePortVars, ADelegateModelThatIsNoClassHandsNothingOn) {
+  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
+    "hooks": {"IgnoreICMConstraints": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child", "services": ["s"],
+                           "servicePortArguments": [0]}},
+      {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
+       "referencedModel": {"name": "helper", "services": ["s"], "servicePortArguments": [0]}},
+      {"name": "y", "type": "Outport", "inputs": ["ref"]},
+      {"name": "y2", "type": "Outport", "inputs": ["ref2"]}],
+    "servicePorts": [
+      {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true},
+      {"key": {"block": "ref2", "side": "Input"}, "name": "helperIn", "isFunctionPort": true}],
+    "services": [{"name": "s", "provider": {"block": "ref2"}},
+                 {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0, "providerDelegates": true}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  const CG::Var* helper = context->getModelBlockInstanceVar(build.block("ref2"));
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(CG::ClassType::cast(helper->type()), nullptr);
+  for (const std::string name : {"get_helperIn0", "get_s"})
+    EXPECT_EQ(context->getVequorGlobalVarScope()->findConst(name), nullptr) << name;
+}
+
 // A function port of a Model block whose service is handed to a port that the class does not serve, or serves through
 // no member of its own, reaches nothing: neither that port nor the block gets a member or an accessor.
 TEST(ServicePortVars, AModelBlockWhoseDelegatesPortHasNoMemberReachesNothing) {
