@@ -83,10 +83,11 @@ void describeModelConstructor(ZVBCG::ZVBContext& context, const VQRootBD& root) 
   VQCG::ModelClassTypeEmitter* emitter = context.getModelClassTypeEmitter();
   if (!self || !emitter)
     return;
+  // A requester bound to no object, as one whose delegate has no port here, has nothing for the constructor to take.
   std::vector<VQCG::tag::FcnServiceConstructorTag*> requesters;
   for (const ZVBCG::VarGroupElement* element : self->getElements())
     if (auto* tag = element->var()->getTag<VQCG::tag::FcnServiceConstructorTag>();
-        tag && !tag->isProvider && !tag->getter)
+        tag && !tag->isProvider && !tag->getter && tag->argumentVar)
       requesters.push_back(tag);
   const std::optional<ModelConstructorDescription>& described = root.getCGModel()->getModelConstructor();
   if (requesters.empty() && !described)

@@ -411,6 +411,40 @@ TEST(ServicePortVars, ADelegateModelThatIsNoClassHandsNothingOn) {
     EXPECT_EQ(context->getVequorGlobalVarScope()->findConst(name), nullptr) << name;
 }
 
+// A root Outport's service that delegates at its provider's side is requested from its delegate: without a delegate
+// there is nothing to request and no member; a delegate without a port of its own leaves the requester bound to no
+// object, without a getter and without an argument of the class's constructor.
+TEST(ServicePortVars, ARootProviderThatDelegatesWithoutADelegatesPortBindsToNoObject) {
+  for (const bool hasDelegate : {false, true}) {
+    SCOPED_TRACE(hasDelegate ? "a delegate without a port" : "no delegate");
+    const TestBuild build(std::string(R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "blocks": [
+        {"name": "u", "type": "Inport"},
+        {"name": "y", "type": "Outport", "inputs": ["u"], "allowServiceAccess": true,
+         "dworks": [{"name": "fwd", "type": "uint8"}]}],
+      "services": [{"name": "far", "requester": {"block": "u", "side": "Output"}},
+                   {"name": "fwd", "provider": {"block": "y"}, "dwork": 0, "dworkTypeName": "Fwd",
+                    "providerDelegates": true)") +
+                              (hasDelegate ? R"(, "providedDelegate": 0)" : "") + "}]",
+                          Phase::VarGroupsMade);
+    const CG::Var* var = vq::VqServiceMgr::get().services().at(1)->serviceVar;
+    if (!hasDelegate) {
+      EXPECT_EQ(var, nullptr);
+      continue;
+    }
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(referredName(var->type()), "FwdT_Requester");
+    const auto* tag = var->getTag<VQCG::tag::FcnServiceConstructorTag>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FALSE(tag->isProvider);
+    EXPECT_EQ(tag->argumentVar, nullptr);
+    EXPECT_EQ(tag->getter, nullptr);
+    // The constructor of the class takes nothing for it.
+    EXPECT_EQ(tag->argumentIndex, -1);
+  }
+}
+
 // A function port of a Model block whose service is handed to a port that the class does not serve, or serves through
 // no member of its own, reaches nothing: neither that port nor the block gets a member or an accessor.
 TEST(ServicePortVars, AModelBlockWhoseDelegatesPortHasNoMemberReachesNothing) {
