@@ -106,7 +106,8 @@ void zvbCPPClass::reserveClassNames(const krObject& object) const {
 }
 
 void zvbCPPClass::reserveArgumentNames(const krObject& object) const {
-  if (fStyle == CPPClassInterfaceStyleType::Void || !object.getProperty("ArgSpecData"))
+  // A void step method takes no arguments, yet the names that its interface lists stay reserved.
+  if (!object.getProperty("ArgSpecData"))
     return;
   const auto arguments = object.readObjects("ArgSpecData");
   if (!arguments)

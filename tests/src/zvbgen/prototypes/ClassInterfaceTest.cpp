@@ -110,6 +110,12 @@ TEST(ClassInterface, ReservesTheNamesOfTheClassMethods) {
   EXPECT_EQ(previousOf("command"), "");
   EXPECT_EQ(previousOf("getCommand"), "");
   EXPECT_EQ(previousOf("setCommand"), "getCommand");
+
+  // A void step method takes no arguments, yet the names of those that its interface lists stay reserved.
+  const TestBuild voidClass(
+      withClass("ModelCPPVoidClass", {argument("Value", "Outport", 0, "unusedArg", "none", "UnusedPort")}));
+  for (const std::string_view name : {"unusedArg", "getUnusedPort", "setUnusedPort"})
+    EXPECT_NE(IdentifierService::requestIdentifier(voidClass.model(), name), name) << name;
 }
 
 TEST(ClassInterface, OfTheDefaultKindReturnsNothingAndLeavesItsArgumentsOutOfTheChecksum) {
