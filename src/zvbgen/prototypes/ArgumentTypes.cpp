@@ -11,7 +11,7 @@ namespace {
 
 using EmbeddedKind = EmbeddedTypeSystem::TypeKind;
 
-/// A pointer or an array that names no base holds data of no known type.
+/// A complex type or an array that names no base holds data of no known type.
 CG::Type* convertBase(const EmbeddedTypeSystem::Type& type, CG::TypeFactory& factory) {
   return type.base ? VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(type.base.get(), factory) : factory.voidType();
 }
@@ -31,7 +31,9 @@ CG::Type* convertUnqualified(const EmbeddedTypeSystem::Type& type, CG::TypeFacto
   case EmbeddedKind::Numeric: return VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(type.numeric, factory);
   case EmbeddedKind::Char: return factory.charType();
   case EmbeddedKind::Void: return factory.voidType();
-  case EmbeddedKind::Pointer: return factory.pointerType(convertBase(type, factory));
+  // A pointer that names no data points at nothing known, and is passed as a plain pointer.
+  case EmbeddedKind::Pointer:
+    return factory.pointerType(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(type.base.get(), factory));
   case EmbeddedKind::Complex: return factory.complexType(convertBase(type, factory));
   case EmbeddedKind::Matrix:
     return factory.matrixType(convertBase(type, factory),

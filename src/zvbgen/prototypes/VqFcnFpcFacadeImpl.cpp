@@ -45,7 +45,8 @@ const CG::Type* containedType(const CG::Type* type) {
 }
 
 std::string_view declaratorOf(const CG::Type* type) {
-  if (!containedType(type))
+  const bool isIndirect = type && (type->kind() == CG::TypeKind::Pointer || CG::MatrixType::isa(type));
+  if (!isIndirect)
     return "";
   for (; type; type = containedType(type))
     if (type->isReadOnly())

@@ -71,10 +71,10 @@ TEST_F(ArgumentTypes, OfEachEmbeddedKindAreTheCorrespondingTypes) {
         << static_cast<int>(type->kind);
   EXPECT_EQ(VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(nullptr, types_), nullptr);
 
-  // A pointer that names no base points at void.
+  // A pointer that names no base points at nothing known, not at void.
   const CG::Type* untyped = VqFcnFpcFacadeImpl::convertEmbTToContainerCgT(embedded(TypeKind::Pointer).get(), types_);
   ASSERT_EQ(untyped->kind(), CG::TypeKind::Pointer);
-  EXPECT_EQ(CG::PointerType::cast(untyped)->base()->kind(), CG::TypeKind::Void);
+  EXPECT_EQ(CG::PointerType::cast(untyped)->base(), nullptr);
 
   // A fixed-point number is held in the integer of its word length and signedness.
   const Type fixed{.numeric = {.mode = NumericMode::Fixed, .isSigned = false, .wordLength = 16, .fixedExponent = -4}};

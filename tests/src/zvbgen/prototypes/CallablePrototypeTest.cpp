@@ -234,6 +234,11 @@ TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefine
                                     Phase::Compiled);
   EXPECT_EQ(refusal.id, "Vequor:Engine:VqFcnFpcUnsupportedVoidPtr");
   EXPECT_EQ(refusal.arguments, (std::vector<std::string>{"a", "m/f"}));
+  // A pointer that names no data is no pointer to void: it is passed as a pointer to data that f writes.
+  const TestBuild untyped(mapped(R"({"kind": "Pointer"})"), Phase::Compiled);
+  const Prototype untypedPrototype = prototypeOfF(untyped);
+  EXPECT_EQ(untypedPrototype.text, "y = f(b,*a)");
+  EXPECT_EQ(untypedPrototype.passBy[1], ArgPassBy::WrittenPointer);
 
   // A value wider than the target's longest integer cannot be returned.
   nlohmann::json wide = nlohmann::json::parse(mapped(R"({"kind": "Numeric"})"));
