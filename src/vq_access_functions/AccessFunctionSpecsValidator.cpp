@@ -54,8 +54,8 @@ vqsvDiagnosticImpl* AccessFunctionSpecsValidator::checkAccessMode(CoreCheck ofVa
   if (!check)
     return vqsvCreateDiagnostic(
         tavrencat::coder_data_interface::IncorrectAccessMode(fElementName, accessMode2String(mode)));
-  return check(
-      {fElementName, mode, fCoderDI->getAccessFunctionSupport()->getAccessMethod().accessLatch, fCoderDI->isMacro()});
+  // The latch as the hidden buffers see it: a port that has no place for a buffer has none.
+  return check({fElementName, mode, fCoderDI->getAccessLatch(), fCoderDI->isMacro()});
 }
 
 vqsvDiagnosticImpl* AccessFunctionSpecsValidatorForRootIO::validateAFLimitations() const {

@@ -305,8 +305,7 @@ TEST(HiddenBuffers, GoAsCloseToTheirReadersAsSubsystemsAllowThroughDataAndContro
 
 // A model block whose port has a storage class of its own reaches the data by itself, so such ports have no place for
 // a buffer.
-TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true},
+constexpr std::string_view kModelBlockPorts = R"("settings": {"embeddedTarget": true},
     "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
                     "defaults": {"GroupRootInputs": "g", "GroupRootOutputs": "g"},
                     "accessMethods": {"calls": {"namingRule": "get_$N", "latching": "MinLatency"}}},
@@ -315,11 +314,23 @@ TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
       {"name": "ref", "type": "ModelReference", "inputs": ["u"],
        "referencedModel": {"name": "child", "inputs": [{"storageClass": "ExportedGlobal"}],
                            "outputs": [{"storageClass": "ExportedGlobal"}]}},
-      {"name": "y", "type": "Outport", "inputs": ["ref"]}])",
-                        Phase::Compiled);
+      {"name": "y", "type": "Outport", "inputs": ["ref"]}])";
+
+TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
+  const TestBuild build(kModelBlockPorts, Phase::Compiled);
   EXPECT_THAT(hiddenBuffers(build), testing::IsEmpty());
   EXPECT_EQ(GetCoderDIForSignal(build.block("u"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
   EXPECT_EQ(GetCoderDIForSignal(build.block("y"), 0)->getAccessLatch(), ZVB_CORE::AccessLatch::None);
+
+  // A caller that passes the address of the buffer needs one, so without a place for it the specification is refused.
+  nlohmann::json passed = nlohmann::json::parse(R"({"name": "m", )" + std::string(kModelBlockPorts) + "}");
+  passed["coderGroups"]["accessMethods"]["calls"]["accessMode"] = "PointerPass";
+  const TestBuild passing(passed.dump(), Phase::Compiled);
+  const VQBlock* u = passing.block("u");
+  const Refusal refusal = refusalOf(
+      AFSpecsValidatorFactory::CreateValidator(passing.model(), u, true)->validate(GetCoderDIForSignal(u, 0)));
+  EXPECT_EQ(refusal.id, "tavrencat:coder_data_interface:IncorrectLatch");
+  EXPECT_THAT(refusal.arguments, testing::ElementsAre("u", "PointerPass", "None"));
 }
 
 // A copy that only drives the enable port of a subsystem belongs to that subsystem, so the inport still needs a buffer.
