@@ -93,15 +93,21 @@ bool isKeptRecord(const VQBlock* block) {
   return ZVBCGTest::bKeepZVBBlockRecord(block);
 }
 
+/// A block that writes its output in place of its inputs writes what a kept record feeds it, through further such
+/// blocks. A kept record that only reads what such a block reads writes none of its output.
+bool isFedInPlaceByKeptRecord(const VQBlock* inPlace) {
+  for (int input = 0; input < inPlace->getGrNumDataInputPorts(); ++input)
+    for (const VqeActSrc& source : vqeGetActSrcs(inPlace, input))
+      if (const VQBlock* block = source.getOutputPort()->getBlock();
+          isKeptRecord(block) || (block->isMemLayoutBlk() && isFedInPlaceByKeptRecord(block)))
+        return true;
+  return false;
+}
+
 bool isCanonicalOutputConnectedToKeptRecord(const vqPort* port) {
   const VQBlock* owner = port->getBlock();
-  if (isKeptRecord(owner))
+  if (isKeptRecord(owner) || (owner->isMemLayoutBlk() && isFedInPlaceByKeptRecord(owner)))
     return true;
-  if (owner->isMemLayoutBlk())
-    for (int input = 0; input < owner->getGrNumDataInputPorts(); ++input)
-      for (const VqeActSrc& source : vqeGetActSrcs(owner, input))
-        if (isCanonicalOutputConnectedToKeptRecord(source.getOutputPort()))
-          return true;
   return std::ranges::any_of(vqeGetActDsts(owner, port->getIndex()), [](const VqeActDst& destination) {
     return isKeptRecord(destination.getInputPort()->getBlock());
   });

@@ -215,6 +215,13 @@ TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceDescribeAnOutputOnlyWhereAK
            "outputs": [{"dims": [2]}]},
           {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
        false},
+      // A kept record that reads what the Concatenate reads writes none of the output.
+      {R"({"name": "k", "type": "Gain", "irCapable": true, "inputs": ["a"]},
+          {"name": "t", "type": "Gain", "inputs": ["k"]},
+          {"name": "c", "type": "Concatenate", "memoryLayout": true, "irCapable": true, "inputs": ["k", "k"],
+           "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
+       false},
   };
   for (const auto& [blocks, outputDetails] : kCases) {
     SCOPED_TRACE(blocks);
