@@ -271,7 +271,8 @@ void WriteZVBParameterValue(ZVBInfo* info, const vqParam* prm, bool alwaysWrite)
     WriteZVBParameterValueHelper(info, prm, nullptr, nullptr, alwaysWrite);
   } else {
     WriteZVBParameterValueHelper(info, prm, prm->getPrmDataAttribs()->getDataAsVoidPtr(), nullptr, alwaysWrite);
-    if (needsExpansionPerIteration(prm))
+    // Only a value held as raw data is marked for expansion over the iterations.
+    if (gsp_dataFormat(prm) == PRM_DATA_VOID_PTR && needsExpansionPerIteration(prm))
       writer->wrIntegerParam("NeedExpansion", 1);
   }
   if (isEnum)

@@ -176,11 +176,14 @@ TEST(ParameterValues, OfABlockInAParameterizedForEachSubsystemNeedExpansion) {
      "parameters": {"K": {"value": [[1, 2], [3, 4], [5, 6]]}},
      "blocks": [{"name": "x", "type": "Inport"},
        {"name": "k", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 4}}},
-       {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+       {"name": "s", "type": "Opaque", "inputs": ["k"], "parameters": {"Gain": {"value": 3, "asArray": true}}},
+       {"name": "y", "type": "Outport", "inputs": ["s"]}]},
     {"name": "out", "type": "Outport", "inputs": ["rows"]},
     {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"dims": [3]}], "parameters": {"Gain": {"value": 5}}},
     {"name": "z", "type": "Outport", "inputs": ["g"]}])");
   EXPECT_EQ(build.records().find("Block", "Name", "<S1>/k").child("Parameter")["NeedExpansion"], "1");
+  // A value that the block holds as an array is not marked.
+  EXPECT_FALSE(build.records().find("Block", "Name", "<S1>/s").child("Parameter").has("NeedExpansion"));
   EXPECT_FALSE(build.records().find("Block", "Name", "<Root>/g").child("Parameter").has("NeedExpansion"));
 }
 
