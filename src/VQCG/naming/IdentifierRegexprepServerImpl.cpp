@@ -4,6 +4,7 @@
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/Workspace.h"
 #include "numeric/Array.h"
+#include "numeric/Object.h"
 #include "support/Strings.h"
 
 #include <boost/regex.hpp>
@@ -19,15 +20,29 @@ std::optional<std::string> textOf(const krArray* value) {
   return vq::toUtf8(KestrumStringUtils::getKestrumUString(value));
 }
 
-/// The three texts of a rule in a structure: all three fields of its first element must be character arrays.
-std::optional<vqcg_identifiers::RegexprepSpec> specFromStructure(const krArray& value) {
+/// The named members of a rule held in a structure, those of its first element, or in an object, its properties;
+/// in their order.
+std::vector<std::pair<std::string_view, const krArray*>> membersOf(const krArray& value) {
+  std::vector<std::pair<std::string_view, const krArray*>> members;
+  if (const krObject* object = krGetObject(&value)) {
+    for (const krObject::Property& property : object->getProperties())
+      members.emplace_back(property.info.name, property.value.get());
+    return members;
+  }
+  for (const std::string& field : value.getFieldNames())
+    members.emplace_back(field, value.getField(0, field).get());
+  return members;
+}
+
+/// The three texts of a rule in a structure or object: all three members must be character arrays.
+std::optional<vqcg_identifiers::RegexprepSpec> specFromMembers(const krArray& value) {
   constexpr std::array<std::string_view, 3> kFields = {"expression", "replace", "options"};
   std::array<std::optional<std::string>, 3> texts;
-  for (const std::string& field : value.getFieldNames()) {
-    const auto slot = std::ranges::find(kFields, field);
+  for (const auto& [name, member] : membersOf(value)) {
+    const auto slot = std::ranges::find(kFields, name);
     if (slot == kFields.end() || texts[static_cast<std::size_t>(slot - kFields.begin())])
       continue;
-    texts[static_cast<std::size_t>(slot - kFields.begin())] = textOf(value.getField(0, field).get());
+    texts[static_cast<std::size_t>(slot - kFields.begin())] = textOf(member);
     if (std::ranges::all_of(texts, [](const auto& text) { return text.has_value(); }))
       break;
   }
@@ -88,8 +103,8 @@ IdentifierRegexprepServerImpl::getRegexSpecFromModelWorkspaceVariable(const VqWo
   if (!variable)
     return std::nullopt;
   const std::shared_ptr<krArray> value = variable->getSharedCopyOfDataAsKrArray();
-  if (krIsStruct(value.get()))
-    return value->getNumberOfElements() > 0 ? specFromStructure(*value) : std::nullopt;
+  if (krIsStruct(value.get()) || krGetClassID(value.get()) == krOBJECT_CLASS)
+    return value->getNumberOfElements() > 0 ? specFromMembers(*value) : std::nullopt;
   if (const std::optional<std::string> text = textOf(value.get()))
     return parseOneliner(*text);
   return std::nullopt;

@@ -62,7 +62,9 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
       "fields": {"type": "Rule", "value": {"expression": "^B_", "replace": "S_", "options": "once"}},
       "half": {"type": "Half", "value": {"expression": "^S_", "replace": "H_", "options": 1}},
       "noted": {"type": "Noted", "value": {"note": "why", "expression": "^S_", "replace": "N_", "options": ""}},
-      "none": {"type": "Rule", "value": [], "dims": [0]}},
+      "none": {"type": "Rule", "value": [], "dims": [0]},
+      "renamer": {"value": 0, "object": {"class": "Rules.Rename", "options": "", "replace": "O_", "expression": "^N_"}},
+      "partial": {"value": 0, "object": {"class": "Rules.Rename", "expression": "^N_", "replace": "P_"}}},
     "blocks": [{"name": "u", "type": "Inport"}])",
                   Phase::Loaded);
   const VQCG::IdentifierRegexprepServerImpl server(build.model());
@@ -86,10 +88,14 @@ TEST(IdentifierRegexprepServerImpl, ReadsARuleFromTheModelWorkspaceOnce) {
   // Other fields are passed over.
   EXPECT_TRUE(server.applyRegexprepById(identifier, "noted"));
   EXPECT_EQ(identifier, "N_gain");
+  // An object gives them by property, in whatever order; all three are needed.
+  EXPECT_FALSE(server.applyRegexprepById(identifier, "partial"));
+  EXPECT_TRUE(server.applyRegexprepById(identifier, "renamer"));
+  EXPECT_EQ(identifier, "O_gain");
 
   // Without a model there is no workspace to find a rule in.
   EXPECT_FALSE(VQCG::IdentifierRegexprepServerImpl(nullptr).applyRegexprepById(identifier, "line"));
-  EXPECT_EQ(identifier, "N_gain");
+  EXPECT_EQ(identifier, "O_gain");
 }
 
 /// A data reference of doubles whose text is the index of each element.
