@@ -53,6 +53,26 @@ const CG::Var* getModelReferenceCanonicalVar(const SubsystemBlock* modelSubsyste
   }
 }
 
+/// The first data input of the subsystem that reads `source`, or -1.
+int findInputReading(const SubsystemBlock* subsystem, const VqeActSrc& source) {
+  for (int port = 0; port < subsystem->getGrNumDataInputPorts(); ++port)
+    if (std::ranges::any_of(vqeGetActSrcs(subsystem, port), [&](const VqeActSrc& region) {
+          return region.getOutputPort() == source.getOutputPort() && region.getBusSelElIdx() == source.getBusSelElIdx();
+        }))
+      return port;
+  return -1;
+}
+
+/// The Outport blocks of the subsystem that `output` writes.
+std::vector<const VQBlock*> findOutportsWriting(const SubsystemBlock* subsystem, const vqPort* output) {
+  std::vector<const VQBlock*> outports;
+  for (const VQBlock* outport : subsystem->get_subsystem_graph()->outportBlocks())
+    if (std::ranges::any_of(vqeGetActSrcs(outport, 0),
+                            [&](const VqeActSrc& region) { return region.getOutputPort() == output; }))
+      outports.push_back(outport);
+  return outports;
+}
+
 void moveArgumentToGlobalScope(CG::Var* argument, const ZVBCG::ZVBContext& context) {
   argument->moveToScope(context.getVequorGlobalVarZVBCGScope());
   CG::Type* type = argument->type();
@@ -207,17 +227,22 @@ void ZVBSubsystemInterfaceBuilder::remapModelReferenceCanonicalArguments(const C
 void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* subsystem, const CG::Var* var,
                                                        int argument, ArgumentPorts& ports) {
   const ZVBCG::VarInfo& info = ZVBCG::getVarInfo(var);
-  // A function that takes no arguments of its own takes those of the referenced model around it, which stand for
-  // no port of the subsystem.
-  if (gcg_OwnerNode(subsystem)->getCanIOParent() != gcg_SubsystemNode(subsystem))
+  // A function that takes no arguments of its own takes those of the referenced model around it, numbered as the
+  // model numbers them; each stands for the port of the subsystem that its data crosses.
+  const VqCallGraphNode* argumentsOwner = gcg_OwnerNode(subsystem)->getCanIOParent();
+  const bool takesModelArguments = argumentsOwner != gcg_SubsystemNode(subsystem);
+  const compCanonicalIO* canonical = argumentsOwner->getCompInfo()->getCanonicalIO();
+  if (!canonical)
     return;
-  const compCanonicalIO* canonical = gcg_SubsystemNode(subsystem)->getCompInfo()->getCanonicalIO();
 
   if (info.varType == ZVBCG::ZVB_CG_CAN_INPUT_ARG_VAR) {
-    const int port = canonical->getSubsystemPortIdxForSrc(info.index);
-    if (port < 0)
+    if (info.index < 0 || info.index >= canonical->getNumCanonicalInputs())
       return;
     const VqeActSrc& source = canonical->inputs[info.index].source;
+    const int port =
+        takesModelArguments ? findInputReading(subsystem, source) : canonical->getSubsystemPortIdxForSrc(info.index);
+    if (port < 0)
+      return;
     const vqPort* input = subsystem->getInputPort(port);
     ports.inports[port].insert(argument);
     if (const RegionPositions* regions = findRegionPositions(input))
@@ -229,9 +254,18 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
         {.isInport = true, .port = port, .hasArraySelection = VQCG::UnscopedSignal(&source).hasArraySelection()},
         ports);
   } else if (info.varType == ZVBCG::ZVB_CG_CAN_OUTPUT_ARG_VAR) {
+    if (takesModelArguments && info.index >= canonical->getNumCanonicalOutputPorts())
+      return;
     VQ_ASSERT_MSG(info.index < canonical->getNumCanonicalOutputPorts(), "canOutIdx < numPorts");
     const vqPort* output = canonical->outputs[info.index].port;
-    for (const VQBlock* outport : getInterfaceMaps().getOutportBlocksForCanoncalOutport(output)) {
+    std::vector<const VQBlock*> outports;
+    if (takesModelArguments) {
+      outports = findOutportsWriting(subsystem, output);
+    } else {
+      const std::span<const VQBlock* const> listed = getInterfaceMaps().getOutportBlocksForCanoncalOutport(output);
+      outports.assign(listed.begin(), listed.end());
+    }
+    for (const VQBlock* outport : outports) {
       if (outport->getBlockType() != VQ_OUTPORT_BLOCK || outport->getParent() != subsystem)
         continue;
       const vqPort* input = outport->getInputPort(0);

@@ -471,6 +471,11 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(gain.at("implementation").at("owner"), "m");
   EXPECT_EQ(listOf(output, "directReads"), (std::vector<std::string>{"DataInterface x", "DataInterface Ki"}));
   EXPECT_EQ(listOf(output, "directWrites"), (std::vector<std::string>{"DataInterface y", "DataInterface again"}));
+  // The caller passes the model's variables themselves: each argument is the port whose data it carries, and of two
+  // outports that carry one output the later one, whose binding comes last.
+  const json& passed = output.at("actualArgs");
+  EXPECT_EQ(passed.at(0), json({{"ref", ctl.at("inports").at(0).at("id")}}));
+  EXPECT_EQ(passed.at(1), json({{"ref", ctl.at("outports").at(1).at("id")}}));
 
   const json& twice = findSubsystem(descriptor, "m/twice");
   EXPECT_EQ(twice.at("inports").at(0).at("implementation"), json({{"ref", input.at("id")}}));
