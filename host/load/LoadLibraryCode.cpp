@@ -34,6 +34,24 @@ void checkLibraryLink(const Node& description, const SubsystemBlock& subsystem) 
     description.fail("the `code` of a reusable library subsystem must be \"reusable\"");
 }
 
+/// The numeric environment always gives the folders of library code: an answer that the model scripts for them is a
+/// folder, never a failure or a value of another kind.
+void checkLibraryFolderAnswers(const Node& model) {
+  const std::optional<Node> environment = model.find("environment");
+  const std::optional<Node> functions = environment ? environment->find("functions") : std::nullopt;
+  if (!functions)
+    return;
+  for (const std::string_view name : kLibraryFolderFunctions) {
+    for (const Node& answer : functions->elementsOf(name)) {
+      if (const std::optional<Node> error = answer.find("error"); error && !error->asString().empty())
+        error->fail("the numeric environment always gives the folders of library code; it cannot fail to");
+      const std::vector<Node> outputs = answer.elementsOf("outputs");
+      if (outputs.empty() || !outputs.front().isString() || outputs.front().asString().empty())
+        (outputs.empty() ? answer : outputs.front()).fail("expected the folder as its first output, a non-empty text");
+    }
+  }
+}
+
 } // namespace
 
 void loadLibraryCode(Reader& reader, const Node& model) {
@@ -50,6 +68,7 @@ void loadLibraryCode(Reader& reader, const Node& model) {
   for (const VQBlock* block : bd.getCompBd()->allBlocks())
     if (const SubsystemBlock* subsystem = block->asSubsystem())
       checkLibraryLink(reader.descriptionOf(*block), *subsystem);
+  checkLibraryFolderAnswers(model);
   defineLibraryCodeFunctions(&bd);
 }
 

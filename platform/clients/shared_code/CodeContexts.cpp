@@ -152,8 +152,8 @@ std::filesystem::path getSharedCodeLocation(const VQRootBD* bd) {
 
 void defineLibraryCodeFunctions(const VQRootBD* bd) {
   krEnvironment& environment = numericEnvironment();
-  environment.define("coder.internal.constructLibraryCodeFolder", librarySubfolder(kCurrentRelease));
-  environment.define("coder.internal.constructLibrarySharedUtils", librarySubfolder("_shared"));
+  environment.define(std::string(kLibraryFolderFunctions[0]), librarySubfolder(kCurrentRelease));
+  environment.define(std::string(kLibraryFolderFunctions[1]), librarySubfolder("_shared"));
   environment.define("coder.internal.matchSharedUtilityCS", [bd](const krArrays& inputs) {
     const auto stored = vq::readFile(std::filesystem::path(textInput(inputs, 1)) / kSettingsChecksumFile);
     return krArrays{krCreateLogicalScalar(stored == bd->getConfigSetChecksum().toHex())};

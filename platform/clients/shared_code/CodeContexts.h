@@ -55,6 +55,9 @@ std::filesystem::path getModelSharedUtilsFolder(const VQRootBD* bd);
 std::filesystem::path getSharedCodeLocation(const VQRootBD* bd);
 
 inline constexpr std::string_view kCurrentRelease = "v1";
+/// The functions, called by name, that give the folder of a library's code and that of its shared utilities.
+inline constexpr std::string_view kLibraryFolderFunctions[] = {"coder.internal.constructLibraryCodeFolder",
+                                                               "coder.internal.constructLibrarySharedUtils"};
 
 /// Defines the functions, called by name, that lay out and compare the folders of library code.
 void defineLibraryCodeFunctions(const VQRootBD* bd);

@@ -1229,6 +1229,39 @@ TEST(LibraryCodeFolders, FollowTheFolderStructureOfTheBuild) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(LibraryCodeFolders, ThatTheModelScriptsAreFolders) {
+  const auto modelWith = [](std::string_view answer, std::string_view function) {
+    return fmt::format(R"("libraryCode": {{"libraries": {{"filters": "libs"}}}},
+                          "environment": {{"functions": {{"coder.internal.{}": [{}]}}}},
+                          "blocks": [{{"name": "u", "type": "Inport"}}])",
+                       function, answer);
+  };
+  // A scripted folder goes before the one that the stand-in lays out.
+  const TestBuild build(modelWith(R"({"outputs": ["/lib/code"]})", "constructLibraryCodeFolder"), Phase::Compiled);
+  EXPECT_EQ(VQCG::rls::GetCachedCode(build.model(), "filters").getLibraryCodeFolder(/*mustExist=*/false), "/lib/code");
+
+  // The environment always gives both folders, so an answer that is no folder is refused where the model gives it.
+  const struct {
+    std::string_view answer;
+    std::string_view where;
+    std::string_view problem;
+  } refusals[] = {
+      {R"({"error": "no folder"})", "[0].error", "it cannot fail to"},
+      {R"({"outputs": [3]})", "[0].outputs[0]", "a non-empty text"},
+      {R"({"outputs": [""]})", "[0].outputs[0]", "a non-empty text"},
+      {R"({"outputs": ["/lib/code"]}, {"outputs": []})", "[1]", "a non-empty text"},
+  };
+  for (const std::string_view function : {"constructLibraryCodeFolder", "constructLibrarySharedUtils"}) {
+    for (const auto& [answer, where, problem] : refusals) {
+      EXPECT_THAT(
+          loadErrorOf(modelWith(answer, function)),
+          testing::HasSubstr(fmt::format(R"($.environment.functions["coder.internal.{}"]{}: )", function, where)))
+          << answer;
+      EXPECT_THAT(loadErrorOf(modelWith(answer, function)), testing::HasSubstr(problem)) << answer;
+    }
+  }
+}
+
 TEST(SharedFunctionChecksums, CoverTheSignalNamesAndSettingsOfTheFunction) {
   const auto checksumOf = [](std::string_view label, std::string_view model = "") {
     const TestBuild build(
