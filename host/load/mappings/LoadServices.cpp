@@ -67,6 +67,10 @@ void checkService(const Node& node, const vq::CompService& service, int position
   if (service.providedDelegate >= position || service.requiredDelegate >= position)
     node.fail("a delegate must stand earlier in the list");
   if (message) {
+    // The delegate carries the code of the messages, which only a message service can.
+    if (service.providedDelegate >= 0 && !dynamic_cast<const vqmsg::CompMsgService*>(
+                                             vq::VqServiceMgr::get().services().at(service.providedDelegate).get()))
+      node.at("providedDelegate").fail("a message service hands its messages on only to a message service");
     checkMessageProvider(node, *message);
     checkStorage(node, *message);
   }

@@ -246,6 +246,18 @@ TEST(MessageServices, ThroughAPortThatDelegatesCallTheServiceOfItsDelegate) {
                                 "sizeof(real_T) * 1, &send_out0_status);"));
 }
 
+// Only a message service can carry the code of messages, so one handed on to a function service is refused, rather
+// than sending nothing.
+TEST(MessageServices, HandTheirMessagesOnOnlyToMessageServices) {
+  EXPECT_THAT(loadErrorOf(senderModel(R"({"name": "outbox", "type": "Outport", "inputs": ["send"]}],
+      "services": [{"name": "lend", "provider": {"block": "outbox"}},
+                   {"name": "SendData", "provider": {"block": "outbox", "side": "Input", "index": 0},
+                    "requester": {"block": "send", "side": "Output", "index": 0}, "providedDelegate": 0})",
+                                      R"(, "features": {"ServiceFunctions": 1})")),
+              testing::HasSubstr(
+                  "$.services[1].providedDelegate: a message service hands its messages on only to a message service"));
+}
+
 TEST(MessageServices, OfQueuedAutosarRootPortsAreSetUpByAnInitializationCall) {
   const auto initializationOf = [](std::string_view mode) {
     TestBuild build(acrossModels("SendData", R"(, "autosar": true)",
