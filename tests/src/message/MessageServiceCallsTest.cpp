@@ -107,6 +107,13 @@ TEST(MessageServices, AcrossModelsCallTheProviderThroughItsFunctionPointer) {
                                 "}"}));
 }
 
+TEST(MessageServices, OfAnUnboundedPayloadPassTheLargestLength) {
+  nlohmann::json model = nlohmann::json::parse(acrossModels("SendData"));
+  model["blocks"][0]["outputs"] = {{{"dims", {"Inf"}}}};
+  model["blocks"][1]["outputs"][0]["dims"] = {"Inf"};
+  EXPECT_THAT(stepFunction(model.dump()), testing::Contains(testing::HasSubstr("sizeof(real_T) * 2147483646")));
+}
+
 TEST(MessageServices, ThatOnlyNotifyPassNeitherDataNorStatus) {
   EXPECT_THAT(stepFunction(acrossModels("NotifyAvail")),
               testing::Contains("NotifyAvail(outbox_Service, outbox_Service.host); {StructMemberFcnCallExprTag}"));
@@ -329,6 +336,48 @@ TEST(MessageServices, CannotBeCalledFromAReusableFunctionOfAMultiInstanceModel) 
   const Refusal refusal = refusalOf(model.dump());
   EXPECT_EQ(refusal.id, "Vequor:Message:UnsupportedBuildReusableSubsytem");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("double", "[1]", "messages/send", "messages"));
+}
+
+// The root of a referenced model is no reusable subsystem of its own: under ServiceFunctions its instances keep the
+// queue that the Send at its root fills.
+TEST(MessageServices, AtTheRootOfAReferencedModelOfManyInstancesUseTheirQueue) {
+  nlohmann::json model = nlohmann::json::parse(example("messages"));
+  model["settings"]["modelReferenceTarget"] = "Code";
+  model["features"] = {{"ServiceFunctions", 1}};
+  model.erase("dictionary");
+  model.erase("codeMapping");
+  for (nlohmann::json& block : model["blocks"])
+    if (block["name"] == "send")
+      block["outputs"][0]["messageId"] = 1;
+  TestBuild build(model.dump(), Phase::Finished, {.writeDump = true});
+  EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr("send_out0_status = messages_queue_in0_SendData("));
+}
+
+// The ids of a queue that a data store holds reach the reusable function that reads the store as its argument, and
+// the Send inside passes that argument on.
+TEST(MessageServices, ReachTheQueueThroughTheArgumentThatHoldsIt) {
+  TestBuild build(R"({"name": "m", "settings": {"embeddedTarget": true},
+ "blocks": [
+  {"name": "alarm", "type": "Inport"},
+  {"name": "store", "type": "DataStoreMemory", "inputs": [], "outputs": [], "dworks": [{"name": "DSM", "type": "int32"}],
+   "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0}]}},
+  {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": ["alarm"], "outputs": [{"message": true}, {}],
+   "blocks": [{"name": "in", "type": "Inport"},
+              {"name": "send", "type": "Send", "inputs": ["in"], "outputs": [{"message": true}]},
+              {"name": "read", "type": "DataStoreRead", "outputs": [{"type": "int32"}], "dataStore": {"memory": "store"}},
+              {"name": "out", "type": "Outport", "inputs": ["send"]},
+              {"name": "out2", "type": "Outport", "inputs": ["read"]}]},
+  {"name": "queue", "type": "Queue", "inputs": ["s"], "outputs": [{"message": true}],
+   "dworks": [{"name": "QueueId", "type": "int32"}],
+   "messages": {"queues": [{"messageId": 1, "type": "double", "dwork": 0}]}},
+  {"name": "receive", "type": "Receive", "inputs": ["queue"]},
+  {"name": "last", "type": "Outport", "inputs": ["receive"]},
+  {"name": "y2", "type": "Outport", "inputs": [{"block": "s", "port": 1}]}],
+ "services": [
+  {"name": "SendData", "provider": {"block": "queue", "side": "Input", "index": 0},
+   "requester": {"block": "s/send", "side": "Output", "index": 0}, "storageBlocks": ["store"]}]})",
+                  Phase::Finished, {.writeDump = true});
+  EXPECT_THAT(build.output(".dump.txt"), testing::HasSubstr("m_queue_in0_SendData(&send_out0_data, &rtd_store);"));
 }
 
 // A queue outside the reusable subsystems that send to it and receive from it: the functions that serve its ports
