@@ -672,9 +672,10 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
       {"name": "r", "type": "Inport", "transportsMessages": true, "queue": {"type": "Priority", "order": "Ascending",
                                                                        "capacity": 1e10}},
       {"name": "m", "type": "Inport", "outputs": [{"message": true}], "queue": {"type": "LIFO", "capacity": 3}},
+      {"name": "f", "type": "Inport", "transportsMessages": true, "queue": {"type": "FIFO", "capacity": 2}},
       {"name": "a", "type": "Outport", "inputs": ["p"]}, {"name": "b", "type": "Outport", "inputs": ["l"]},
       {"name": "c", "type": "Outport", "inputs": ["u"]}, {"name": "d", "type": "Outport", "inputs": ["r"]},
-      {"name": "e", "type": "Outport", "inputs": ["m"]}])");
+      {"name": "e", "type": "Outport", "inputs": ["m"]}, {"name": "g", "type": "Outport", "inputs": ["f"]}])");
   const Record& priority = input(build, 0);
   EXPECT_EQ(priority["IsMessage"], "1");
   EXPECT_EQ(priority["MessageQueuePriorityOrder"], "SS_MESSAGE_QUEUE_DESCENDING");
@@ -686,6 +687,8 @@ TEST(ExternalInputs, OfMessagesDescribeTheirQueues) {
   EXPECT_FALSE(lifo.has("MessageQueuePriorityOrder"));
   EXPECT_EQ(lifo["MessageQueueType"], "SS_MESSAGE_QUEUE_LIFO");
   EXPECT_EQ(lifo.integer("MessageQueueLength"), 3);
+  EXPECT_EQ(input(build, 5)["MessageQueueType"], "SS_MESSAGE_QUEUE_FIFO");
+  EXPECT_EQ(input(build, 5).integer("MessageQueueLength"), 2);
   const Record& plain = input(build, 2);
   EXPECT_EQ(plain["IsMessage"], "0");
   EXPECT_FALSE(plain.has("MessageQueueType"));

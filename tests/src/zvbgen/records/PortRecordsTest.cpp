@@ -168,7 +168,10 @@ TEST(DataInputPorts, WithoutAnIRTypeNameTheirDataTypeInstead) {
       {"name": "small", "type": "Gain", "inputs": [{"block": "z", "type": "int8", "complex": null}],
        "outputs": [{"type": "int8"}]},
       {"name": "plain", "type": "Gain", "inputs": [{"block": "z", "complex": null}]},
-      {"name": "a", "type": "Outport", "inputs": ["small"]}, {"name": "b", "type": "Outport", "inputs": ["plain"]}])",
+      {"name": "zc", "type": "Ground", "virtual": true, "outputs": [{"type": null, "complex": true}]},
+      {"name": "wave", "type": "Gain", "inputs": [{"block": "zc", "type": null}], "outputs": [{"complex": true}]},
+      {"name": "a", "type": "Outport", "inputs": ["small"]}, {"name": "b", "type": "Outport", "inputs": ["plain"]},
+      {"name": "c", "type": "Outport", "inputs": ["wave"]}])",
                         Phase::Compiled);
   const auto inputOf = [&](std::string_view block) {
     return writtenRecords(build, [&](ZVBInfo& info) { WriteDataInputPortInfo(&info, build.block(block), 0); });
@@ -181,6 +184,11 @@ TEST(DataInputPorts, WithoutAnIRTypeNameTheirDataTypeInstead) {
   const Record plain = inputOf("plain");
   EXPECT_FALSE(plain.has("CGTypeIdx"));
   EXPECT_FALSE(plain.has("DataTypeIdx"));
+  // A complex input of a type not settled says only that it is complex.
+  const Record wave = inputOf("wave");
+  EXPECT_FALSE(wave.has("CGTypeIdx"));
+  EXPECT_FALSE(wave.has("DataTypeIdx"));
+  EXPECT_EQ(wave["ComplexSignal"], "yes");
 }
 
 TEST(DataInputPorts, OfAForEachSubsystemThatGathersItsSlicesSayTheyComeFromItsSelector) {

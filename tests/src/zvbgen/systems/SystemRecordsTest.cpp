@@ -510,7 +510,7 @@ TEST(SystemRecords, AnExportedFunctionNamesTheRootOutputsItWritesAndTheirRegions
   }
 }
 
-TEST(SystemRecords, AnExportedFunctionOfAModelWithoutRootOutputsNamesNone) {
+TEST(SystemRecords, AnExportedFunctionOfAModelWithoutRootInputsOrOutputsNamesNone) {
   TestBuild build(R"("settings": {"exportFunctions": true, "embeddedTarget": true}, "blocks": [
       {"name": "t", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
       {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["t"], "outputs": [],
@@ -520,6 +520,18 @@ TEST(SystemRecords, AnExportedFunctionOfAModelWithoutRootOutputsNamesNone) {
   EXPECT_TRUE(f.has("ExportedId"));
   EXPECT_FALSE(f.has("ExternalInputs"));
   EXPECT_FALSE(f.has("ExternalOutputs"));
+
+  // A block of the model calls the function, so the model has no root input.
+  TestBuild generated(R"("settings": {"exportFunctions": true, "embeddedTarget": true}, "blocks": [
+      {"name": "t", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]},
+      {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["t"],
+       "blocks": [{"name": "call", "type": "TriggerPort", "outputs": []}, {"name": "c", "type": "Constant"},
+                  {"name": "out", "type": "Outport", "inputs": ["c"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["f"]}])");
+  const Record& called = generated.records().find("System", "Name", "<Root>/f");
+  EXPECT_TRUE(called.has("ExportedId"));
+  EXPECT_FALSE(called.has("ExternalInputs"));
+  EXPECT_EQ(called["ExternalOutputs"], "[0]");
 }
 
 TEST(SystemRecords, ASynthesizedSubsystemIsCommentedAndNamedAfterTheBlockItStandsFor) {

@@ -126,6 +126,25 @@ TEST(HStructChildSystems, TakesEachOwnerOnceAndDoesNotDescendBelowIt) {
   EXPECT_EQ(rows[3], outer->getId());
 }
 
+// A system that the engine ignores has no children of its own, and is none of its parent's.
+TEST(HStructChildSystems, OfASystemThatTheEngineIgnoresAreNone) {
+  for (const bool ignored : {false, true}) {
+    TestBuild build(fmt::format(R"("blocks": [
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "system": {{"ignored": {}}}, "blocks": [
+        {{"name": "x", "type": "Inport"}},
+        {{"name": "g", "type": "SubSystem", "code": "reusable", "inputs": ["x"],
+          "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Outport", "inputs": ["a"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
+                                ignored));
+    const int expected = ignored ? 0 : 1;
+    EXPECT_EQ(build.records().find("System", "Name", "<Root>/f").integer("NumHStructChildSystems"), expected)
+        << ignored;
+    EXPECT_EQ(build.records().find("System", "Name", "<Root>").integer("NumHStructChildSystems"), expected) << ignored;
+  }
+}
+
 TEST(SystemTags, NameTheRootTheInactiveAndNumberedSystems) {
   const TestBuild build(R"("blocks": [{"name": "s", "type": "SubSystem", "code": "function", "blocks": []}])",
                         Phase::Loaded);
