@@ -135,8 +135,9 @@ TEST(SystemMethodFcnNames, NameAStartUnlessBothItAndTheSetUpOfRunTimeResourcesHa
 }
 
 TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpdateOtherwiseOneCombined) {
-  // Outputs and updates are not combined. "a" declares an update of its own; "c" has a state but declares no update.
-  TestBuild build(R"("settings": {"combineOutputUpdate": false}, "blocks": [
+  // Outputs and updates are not combined. "a" declares an update of its own; "c" has a state but declares no update;
+  // "e" has nothing to compute, but its output runs in its update.
+  TestBuild build(R"("settings": {"combineOutputUpdate": false, "outputInUpdate": true}, "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "a", "type": "SubSystem", "code": "function", "update": true, "inputs": ["u"], "blocks": [
       {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
@@ -145,6 +146,7 @@ TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpda
       {"name": "x", "type": "Inport"},
       {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
       {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+    {"name": "e", "type": "SubSystem", "code": "function", "outputCalledInUpdate": true, "blocks": []},
     {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yc", "type": "Outport", "inputs": ["c"]}])");
   const auto methodsOf = [&](std::string_view system) {
     const Record& record = build.records().find("System", "Name", fmt::format("<Root>/{}", system));
@@ -156,6 +158,7 @@ TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpda
   };
   EXPECT_THAT(methodsOf("a"), testing::ElementsAre("OutputFcn", "UpdateFcn"));
   EXPECT_THAT(methodsOf("c"), testing::ElementsAre("OutputUpdateFcn"));
+  EXPECT_THAT(methodsOf("e"), testing::ElementsAre("OutputFcn"));
 }
 
 TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsItsOutput) {
