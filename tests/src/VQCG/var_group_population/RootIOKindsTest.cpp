@@ -474,13 +474,13 @@ TEST(RootPortVariables, OfAnOutputAreReturnedByValueWhereTheStepPrototypeSaysSo)
 // The engine may keep the default architecture object where the model asks for prototype control; then only a code
 // mapping names the step function's arguments, and this model has none.
 TEST(RootPortVariables, UnderTheDefaultArchitectureObjectTakeTheirArgumentsFromTheCodeMappingAlone) {
-  const auto model = [](int outputRate) {
-    return fmt::format(R"("settings": {{"embeddedTarget": true, "defaultArchitecture": true,
+  const auto model = [](int outputRate, std::string_view settings = "") {
+    return fmt::format(R"("settings": {{"embeddedTarget": true, "defaultArchitecture": true, {}
         "stepPrototype": {{"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
           "ArgSpecData": [{}]}}}},
       "rates": [{{"period": 0.01}}, {{"period": 0.1}}],
       "blocks": [{{"name": "u", "type": "Inport"}}, {{"name": "y", "type": "Outport", "inputs": ["u"], "rate": {}}}])",
-                       argument("Value", "Outport", 0, "out"), outputRate);
+                       settings, argument("Value", "Outport", 0, "out"), outputRate);
   };
   // An output of a slower rate is a global of the model under its own name; no argument gives it a category, so it is
   // not returned.
@@ -493,6 +493,10 @@ TEST(RootPortVariables, UnderTheDefaultArchitectureObjectTakeTheirArgumentsFromT
   const Refusal refusal = refusalOf(model(0), Phase::VarGroupsMade);
   EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGStepArgumentMissing");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/y"));
+  // A referenced model, which passes its root ports as arguments, finds no name for its input in the prototype either.
+  const Refusal referenced = refusalOf(model(1, R"("modelReferenceTarget": "Code",)"));
+  EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGStepArgumentMissing");
+  EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
 }
 
 // A class's step method returns an output that its C++ mapping passes by value; a mapping without arguments of the
