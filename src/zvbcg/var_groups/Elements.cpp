@@ -58,6 +58,13 @@ int64_t dataTypeBits(const VQCompBD* cbd, DTypeId type) {
   return DtGetDataTypeSize(cbd->getRootBD()->getDataTypeTable(), type) * 8;
 }
 
+/// Whether the record is the first of its var group's structure, before which a build that is also simulated puts no
+/// padding, whatever the record before it says.
+bool isFirstOfGroup(const VarGroupElement& element, int recordIdx) {
+  const ZVBCGVarGroup* parent = element.getParentVarGroup();
+  return recordIdx == 0 || (parent && recordIdx <= parent->VarHStructStartIdx());
+}
+
 /// The alignment that a root port's member needs: its block's, or the larger one that its variable asks for.
 int rootPortAlignment(const vqPort* port, const CG::Var* var) {
   return std::max(port->getCompAlignment(), var ? var->alignment() : 1);
@@ -177,8 +184,7 @@ DTypeId DWorkVarGroupElement::dataType() const {
 
 int DWorkVarGroupElement::recordedPadBefore() const {
   // The compile records the padding after each record of a system; none comes before the first of the system's.
-  const ZVBCGVarGroup* parent = getParentVarGroup();
-  if (fDWorkIdx == 0 || (parent && fDWorkIdx <= parent->VarHStructStartIdx()))
+  if (isFirstOfGroup(*this, fDWorkIdx))
     return 0;
   return getCBD()->dworkMap.at(fDWorkIdx - 1).record().accelPad;
 }
@@ -232,16 +238,41 @@ int64_t ExternalOutportVarGroupElement::getBitSize() const {
   return rootPortBits(getCBD(), port(), VarGroupElement::getBitSize());
 }
 
+int ExternalOutportVarGroupElement::recordedPadBefore() const {
+  if (isFirstOfGroup(*this, fPortIdx))
+    return 0;
+  return getCBD()->getExternalOutportBlock(fPortIdx - 1)->getRootOutportYVectPadding();
+}
+
 bool ExternalOutportVarGroupElement::isElemAlignNeeded() const {
   if (const std::optional<bool> needed = rootPortAlignNeeded(getCBD(), port()))
     return *needed;
-  return VQVarGroupElementBase::isElemAlignNeeded();
+  return recordedPadBefore() >= 1;
 }
 
 int ExternalOutportVarGroupElement::getPadBeforeElement(int offset) const {
   if (const std::optional<int> pad = rootPortPadBefore(getCBD(), port(), var(), offset))
     return *pad;
-  return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return recordedPadBefore();
+}
+
+int ModelParameterVarGroupElement::recordedPadBefore() const {
+  if (isFirstOfGroup(*this, fParamIdx))
+    return 0;
+  return getCBD()->getParamRefTable()->table.at(fParamIdx - 1).padAfter;
+}
+
+// Only an accelerated build pads the parameters here, as its compile recorded; otherwise a parameter asks for none.
+bool ModelParameterVarGroupElement::isElemAlignNeeded() const {
+  if (!getCBD()->compileSupportsAcceleration())
+    return VQVarGroupElementBase::isElemAlignNeeded();
+  return recordedPadBefore() >= 1;
+}
+
+int ModelParameterVarGroupElement::getPadBeforeElement(int offset) const {
+  if (!getCBD()->compileSupportsAcceleration())
+    return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return recordedPadBefore();
 }
 
 bool ModelParameterVarGroupElement::isNonInlinedBFcnParam() const {

@@ -108,6 +108,8 @@ public:
 
 private:
   const vqPort* port() const;
+  /// The padding that an accelerated build placed after the root output before this one.
+  int recordedPadBefore() const;
 
   int fPortIdx;
 };
@@ -119,10 +121,15 @@ public:
 
   VQCG::VarGroupEnum getVarGroupElementType() const override { return VQCG::tParameters; }
   bool isNonInlinedBFcnParam() const override;
+  bool isElemAlignNeeded() const override;
+  int getPadBeforeElement(int offset) const override;
   int getParamIdx() const { return fParamIdx; }
   const vqAggParamTableEl* getEntry() const { return fEntry; }
 
 private:
+  /// The padding that an accelerated build placed after the parameter before this one.
+  int recordedPadBefore() const;
+
   int fParamIdx;
   const vqAggParamTableEl* fEntry;
 };

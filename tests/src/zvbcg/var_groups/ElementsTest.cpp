@@ -138,6 +138,45 @@ TEST(VarGroupElements, AreAlignedAndSizedAsTheirRecordsAsk) {
   }
 }
 
+// An accelerated build pads its structures as its compile recorded after each record: the padding that the engine
+// gives a root output, and a parameter's up to the next multiple of 8 where the parameters of another system start.
+// The first member of a group has none before it.
+TEST(VarGroupElements, OfAnAcceleratedBuildTakeThePaddingRecordedAfterTheRecordBeforeThem) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true, "padStructures": true, "acceleration": true},
+    "workspace": {"A": {"value": 2, "type": "int8"}},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "int8"}]}, {"name": "w", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "A"}},
+       "outputs": [{"type": "int8"}]},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["w"], "blocks": [{"name": "i", "type": "Inport"},
+        {"name": "h", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
+        {"name": "o", "type": "Outport", "inputs": ["h"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"], "outputPadding": 7},
+      {"name": "z", "type": "Outport", "inputs": ["s"]}, {"name": "x", "type": "Outport", "inputs": ["g"]}])",
+                        Phase::VarGroupsMade);
+  // By port: y first, z after y's 7 bytes, x after none.
+  const int padBeforeOutput[] = {0, 7, 0};
+  int numOutputs = 0;
+  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+    for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
+      if (const auto* output = dynamic_cast<const ZVBCG::ExternalOutportVarGroupElement*>(member)) {
+        SCOPED_TRACE(output->getPortIdx());
+        ++numOutputs;
+        const int pad = padBeforeOutput[output->getPortIdx()];
+        EXPECT_EQ(output->isElemAlignNeeded(), pad > 0);
+        EXPECT_EQ(output->getPadBeforeElement(/*offset=*/1), pad);
+      }
+  EXPECT_EQ(numOutputs, 3);
+
+  const auto* first = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "g");
+  const auto* next = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "s/h");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(first->isElemAlignNeeded());
+  EXPECT_EQ(first->getPadBeforeElement(/*offset=*/0), 0);
+  EXPECT_TRUE(next->isElemAlignNeeded());
+  EXPECT_EQ(next->getPadBeforeElement(/*offset=*/1), 7);
+}
+
 // The task that first writes a work vector is that of its block's one rate; of two, the first when task 0 and task 1
 // are one, and otherwise none of them in particular.
 TEST(VarGroupElements, NameTheTaskThatFirstWritesAWorkVector) {
