@@ -6,6 +6,7 @@
 #include "cgmodel/packaging/FilePackagingManager.h"
 #include "clients/mappings/VqCoderMappingClient.h"
 #include "clients/services/MessageServices.h"
+#include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/data/DataPlacement.h"
 #include "engine/blocks/families/RootInportFcGenBlock.h"
@@ -374,10 +375,13 @@ void writeExternalOutput(const ZVBInfo* info, const OutputContext& context, cons
       }
     }
   }
+  // The label of the line drawn to the output: its own, or else that of the signal that it draws from.
+  const vqPort* labelSource = port->getLabel().empty() ? getDrawnSource(port) : nullptr;
+  const std::string& label = (labelSource ? labelSource : port)->getLabel();
   if (hasOrigIdentifier)
     writer->wrStringParam("SigLabel", signalIdentifier);
-  else if (!port->getLabel().empty())
-    writer->wrStringParam("SigLabel", port->getLabel());
+  else if (!label.empty())
+    writer->wrStringParam("SigLabel", label);
 
   // A missing variable adds nothing, and the type of the port itself is written.
   const int typeIndex = outputTypeIndex(info, port->getCGType(), var);

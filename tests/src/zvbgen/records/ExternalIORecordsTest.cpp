@@ -430,6 +430,7 @@ TEST(ExternalOutputs, LabelAnOutputWithItsSignalsIdentifierBeforeItsGraphicalNam
   EXPECT_EQ(named["OrigIdentifier"], "speed");
   EXPECT_EQ(named["SigLabel"], "speed");
   EXPECT_FALSE(plain.has("OrigIdentifier"));
+  EXPECT_EQ(plain["SigLabel"], "drawn");
 }
 
 TEST(ExternalOutputs, NameTheStorageClassAndObjectOfTheirSignalItsSamplingAndItsLabel) {
