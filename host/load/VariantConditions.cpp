@@ -71,6 +71,9 @@ private:
     const auto object = variantObjects_.find(name);
     if (object == variantObjects_.end() || !followed_.insert(name).second)
       return;
+    // The default keyword picks a block's choice where no other does; start-up code has no value to read for it.
+    if (VQ::VariantKeywords::isDefaultVariantKeyword(object->second.asString()))
+      object->second.fail("start-up code cannot evaluate '(default)' in a condition: it is only a block's choice");
     if (const std::optional<VQ::SymbolicExprId> condition = check(object->second, ExprSyntax::Numeric))
       checkStartupForm(object->second, *condition);
   }

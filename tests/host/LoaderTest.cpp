@@ -380,6 +380,9 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
       {R"("settings": {"variantControls": {"V": {"condition": "MODE ~= 1 & W"}, "W": {"condition": "MODE > 0"}}}, )" +
            variable("Startup", "V", ""),
        "$.settings.variantControls.W.condition: start-up code cannot evaluate '>' in a condition"},
+      {R"json("settings": {"variantControls": {"V": {"condition": "(default)"}}}, )json" +
+           variable("Startup", "MODE == 1", "V"),
+       "$.settings.variantControls.V.condition: start-up code cannot evaluate '(default)' in a condition"},
       {R"("settings": {"variantControls": {"V": {"condition": "MODE = 1"}}})",
        "$.settings.variantControls.V.condition: expected a condition in the syntax of the numeric environment"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
