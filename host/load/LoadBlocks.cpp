@@ -8,6 +8,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterValues.h"
+#include "support/EnumNames.h"
 #include "support/Sizes.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/blocks/OpaqueBlk.h"
@@ -464,22 +465,55 @@ void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   }
 }
 
-/// A subsystem with a control port runs when that port says so, and so is never virtual.
+/// The kind of subsystem that its control ports make it, if any: one with a control port runs when that port says so,
+/// and so is never virtual.
+std::optional<SubsystemType> typeOfControlPorts(const SubsystemBlock& subsystem) {
+  const bool isEnabled = subsystem.findPort(PortKind::Enable);
+  if (subsystem.GetIsVequorFunctionBlock())
+    return SubsystemType::FunctionCall;
+  if (subsystem.findPort(PortKind::Action))
+    return SubsystemType::Action;
+  if (subsystem.findPort(PortKind::Trigger))
+    return isEnabled ? SubsystemType::EnabledAndTriggered : SubsystemType::Triggered;
+  if (isEnabled)
+    return SubsystemType::Enabled;
+  return std::nullopt;
+}
+
+/// A `subsystemType` may stand for control ports that the file leaves out, but none that the file gives may make the
+/// subsystem another kind: each kind has the control ports that it allows (a function-call subsystem is triggered by
+/// its call, and may be enabled too). An iterator subsystem may have control ports of its own.
+void checkGivenSubsystemType(const Node& given, const SubsystemBlock& subsystem) {
+  const SubsystemType type = subsystem.getSubsystemType();
+  if (type == SubsystemType::Iterator)
+    return;
+  const auto allows = [type](PortKind kind) {
+    switch (kind) {
+    case PortKind::Enable:
+      return type == SubsystemType::Enabled || type == SubsystemType::EnabledAndTriggered ||
+             type == SubsystemType::FunctionCall;
+    case PortKind::Trigger:
+      return type == SubsystemType::Triggered || type == SubsystemType::EnabledAndTriggered ||
+             type == SubsystemType::FunctionCall;
+    case PortKind::Action: return type == SubsystemType::Action;
+    default: return true;
+    }
+  };
+  for (const PortKind kind : {PortKind::Enable, PortKind::Trigger, PortKind::Action})
+    if (subsystem.findPort(kind) && !allows(kind))
+      given.fail(fmt::format("a subsystem of this type has no {} port", vq::enumName(kind)));
+  if (subsystem.GetIsVequorFunctionBlock() && type != SubsystemType::FunctionCall)
+    given.fail("`callableFunction` makes the subsystem FunctionCall");
+}
+
 void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
-  if (!description.find("subsystemType")) {
-    const bool isEnabled = subsystem.findPort(PortKind::Enable);
-    if (subsystem.GetIsVequorFunctionBlock())
-      subsystem.setSubsystemType(SubsystemType::FunctionCall);
-    else if (subsystem.findPort(PortKind::Action))
-      subsystem.setSubsystemType(SubsystemType::Action);
-    else if (subsystem.findPort(PortKind::Trigger))
-      subsystem.setSubsystemType(isEnabled ? SubsystemType::EnabledAndTriggered : SubsystemType::Triggered);
-    else if (isEnabled)
-      subsystem.setSubsystemType(SubsystemType::Enabled);
+  if (const std::optional<Node> given = description.find("subsystemType"))
+    checkGivenSubsystemType(*given, subsystem);
+  else if (const std::optional<SubsystemType> byPorts = typeOfControlPorts(subsystem))
+    subsystem.setSubsystemType(*byPorts);
+  else if (subsystem.getResetPortBlock() && subsystem.getSubsystemType() == SubsystemType::Virtual)
     // A subsystem whose states its reset input sets back is atomic.
-    else if (subsystem.getResetPortBlock() && subsystem.getSubsystemType() == SubsystemType::Virtual)
-      subsystem.setSubsystemType(SubsystemType::Atomic);
-  }
+    subsystem.setSubsystemType(SubsystemType::Atomic);
   subsystem.setGrVirtualBlock(subsystem.getSubsystemType() == SubsystemType::Virtual);
 }
 

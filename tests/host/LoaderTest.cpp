@@ -105,6 +105,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
        "$.blocks[1].blocks[1].outputs[0].keptInSystem: only a block inside a subsystem that is not virtual keeps an "
        "output in its system"},
+      // A subsystem's type may stand for control ports that the file leaves out, but not deny those it gives.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "subsystemType": "Action",
+                     "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "t", "type": "TriggerPort", "outputs": []}, {"name": "z", "type": "Outport", "inputs": ["x"]}]}])",
+       "$.blocks[1].subsystemType: a subsystem of this type has no Trigger port"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "subsystemType": "Enabled", "callableFunction": true,
+                     "blocks": []}])",
+       "$.blocks[0].subsystemType: `callableFunction` makes the subsystem FunctionCall"},
       // A parameter's `busType` is the bus that the compile made of its structure.
       {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
                     {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],
