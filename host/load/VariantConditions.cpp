@@ -86,22 +86,24 @@ private:
 };
 
 /// A variable's own condition, and the conditions of its choices. The default choice, with an empty condition,
-/// applies when no other does, so it is the last.
+/// applies when no other does; start-up code tests the others in order and so takes it last.
 void checkVariable(ConditionChecker& checker, const Node& description, const VqVariable& variable) {
   if (const std::optional<Node> condition = description.find("codeVariantCondition"))
     checker.check(*condition, ExprSyntax::C);
 
   const VqVariantVariable* variant = variable.parameter->getVariantVariable();
+  const bool isStartup = variant && variant->isStartupTime();
   const std::vector<Node> choices = description.elementsOf("choices");
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const std::optional<Node> condition = choices[i].find("condition");
     if (!condition || condition->asString().empty()) {
-      if (i + 1 != choices.size())
-        (condition ? *condition : choices[i]).fail("the default choice, with an empty condition, is the last");
+      if (isStartup && i + 1 != choices.size())
+        (condition ? *condition : choices[i])
+            .fail("start-up code takes the default choice, with an empty condition, last");
       continue;
     }
     const std::optional<VQ::SymbolicExprId> parsed = checker.check(*condition, ExprSyntax::C);
-    if (parsed && variant && variant->isStartupTime())
+    if (parsed && isStartup)
       checker.checkStartupForm(*condition, *parsed);
   }
 }

@@ -378,8 +378,8 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
        "$.workspace.K.codeVariantCondition: expected a condition in the syntax of C"},
       {variable("CodeCompile", "MODE == 1 &&", "MODE == 2"),
        "$.workspace.K.choices[0].condition: expected a condition in the syntax of C"},
-      {variable("CodeCompile", "", "MODE == 2"),
-       "$.workspace.K.choices[0].condition: the default choice, with an empty condition, is the last"},
+      {variable("Startup", "", "MODE == 2"),
+       "$.workspace.K.choices[0].condition: start-up code takes the default choice, with an empty condition, last"},
       {variable("Startup", "MODE == 1", "MODE < 3"),
        "$.workspace.K.choices[1].condition: start-up code cannot evaluate '<' in a condition"},
       {variable("Startup", "MODE == 1.5", "MODE == 2"),
@@ -407,6 +407,8 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
       loadErrorOf(
           R"json("settings": {"variantControls": {"V": {"condition": "(default)"}, "W": {"condition": " "}}})json"),
       "");
+  // The preprocessor takes the default wherever it stands.
+  EXPECT_EQ(loadErrorOf(variable("CodeCompile", "", "MODE == 2")), "");
 }
 
 TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
