@@ -97,12 +97,19 @@ bool usesCppClass(const VQRootBD* root) {
 
 /// The model's own prototype object may leave a port out, which its validation accepts. A code mapping names every
 /// port of a step function that takes arguments, as the loader ensures, but one may take none, and a model whose
-/// prototype the engine leaves to the default architecture object may have no mapping at all.
-const CodeSpecifications::ArgSpec& requireStepArgument(const RootIOHelper& helper,
-                                                       const CodeSpecifications::ArgSpec* argument) {
-  if (!argument)
-    vq::throwError(Vequor::Engine::ZVBCGStepArgumentMissing(
-        helper.getRootBD()->getName(), getFormattedBlockPath(helper.getBlock(), kPathWithoutHiddenLevels)));
+/// prototype the engine leaves to the default architecture object may have no mapping at all. The refusal names
+/// whichever of the two was asked.
+enum class ArgumentSource { Prototype, CodeMapping };
+
+const CodeSpecifications::ArgSpec&
+requireStepArgument(const RootIOHelper& helper, const CodeSpecifications::ArgSpec* argument, ArgumentSource source) {
+  if (!argument) {
+    const std::string model = helper.getRootBD()->getName();
+    const std::string port = getFormattedBlockPath(helper.getBlock(), kPathWithoutHiddenLevels);
+    if (source == ArgumentSource::CodeMapping)
+      vq::throwError(Vequor::Engine::ZVBCGMappingArgumentMissing(model, port));
+    vq::throwError(Vequor::Engine::ZVBCGStepArgumentMissing(model, port));
+  }
   return *argument;
 }
 
@@ -128,10 +135,12 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
       return defaultName();
     const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
     if (const auto* spec = dynamic_cast<const zvbFcnProtoCtrl*>(cbd->archSpec.get()))
-      return nameFromArgSpec(requireStepArgument(helper, spec->GetArgSpec(portType, helper.getDataIdx())), isScalar,
-                             helper.isFcnProtoCtrlArgConst(*spec));
-    return nameFromArgSpec(requireStepArgument(helper, client->GetArgSpec(portType, helper.getDataIdx())), isScalar,
-                           helper.isMappingArgConst(*client));
+      return nameFromArgSpec(
+          requireStepArgument(helper, spec->GetArgSpec(portType, helper.getDataIdx()), ArgumentSource::Prototype),
+          isScalar, helper.isFcnProtoCtrlArgConst(*spec));
+    return nameFromArgSpec(
+        requireStepArgument(helper, client->GetArgSpec(portType, helper.getDataIdx()), ArgumentSource::CodeMapping),
+        isScalar, helper.isMappingArgConst(*client));
   }
   // Without a C++ mapping, the class's own interface names the arguments when its step method takes the ports.
   const auto* classSpec = dynamic_cast<const zvbCPPClass*>(cbd->archSpec.get());
@@ -142,8 +151,9 @@ RootIOName decideRootIOName(const RootIOHelper& helper, bool isScalar) {
 
   const auto portType = static_cast<CodeSpecifications::ArgObjectType>(helper.getPortType());
   if (!hasCppMapping(cppClient))
-    return nameFromArgSpec(requireStepArgument(helper, classSpec->GetArgSpec(portType, helper.getDataIdx())), isScalar,
-                           helper.isCppClassArgConst(*classSpec));
+    return nameFromArgSpec(
+        requireStepArgument(helper, classSpec->GetArgSpec(portType, helper.getDataIdx()), ArgumentSource::Prototype),
+        isScalar, helper.isCppClassArgConst(*classSpec));
   const CodeSpecifications::ArgSpec* argSpec = cppClient->GetArgSpec(portType, helper.getDataIdx());
   VQ_ASSERT_MSG(argSpec != nullptr, "argSpec != nullptr");
   return nameFromArgSpec(*argSpec, isScalar, helper.isCppMappingArgConst(*cppClient));

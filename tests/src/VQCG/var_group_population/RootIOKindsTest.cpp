@@ -489,13 +489,14 @@ TEST(RootPortVariables, UnderTheDefaultArchitectureObjectTakeTheirArgumentsFromT
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->name(), "y");
   EXPECT_FALSE(ZVBCG::getIsReturnByVal(y));
-  // One of the base rate is an argument, which nothing names.
+  // One of the base rate is an argument, which nothing names; the refusal names the mapping that was asked, not the
+  // prototype that the engine set aside.
   const Refusal refusal = refusalOf(model(0), Phase::VarGroupsMade);
-  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGStepArgumentMissing");
+  EXPECT_EQ(refusal.id, "Vequor:Engine:ZVBCGMappingArgumentMissing");
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("m", "m/y"));
-  // A referenced model, which passes its root ports as arguments, finds no name for its input in the prototype either.
+  // A referenced model, which passes its root ports as arguments, finds no name for its input in the mapping either.
   const Refusal referenced = refusalOf(model(1, R"("modelReferenceTarget": "Code",)"));
-  EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGStepArgumentMissing");
+  EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGMappingArgumentMissing");
   EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
 }
 
