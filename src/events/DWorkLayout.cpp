@@ -97,7 +97,7 @@ private:
       system.setDWorkRecordHStructStartIndex(first);
       system.setDWorkRecordHStructEndIndex(vq::count(map_));
     } else if (cbd_->isCompiledForCodeGen()) {
-      system.getZvbCompInfo()->localDWork = {first - firstRecord_, vq::count(entries)};
+      system.getZvbCompInfo()->localDWork = {first, vq::count(entries)};
     }
   }
 

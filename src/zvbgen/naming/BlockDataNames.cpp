@@ -249,7 +249,7 @@ void registerDWorkIdentifiers(const VqCallGraphNode* cg, NamingPass pass) {
     registerDWork(cbd->dworkMap.at(index), pass);
   const RecordRange local = system->getZvbCompInfo()->localDWork;
   for (int index = local.first; index < local.end(); ++index)
-    registerDWork(cbd->dworkMap.at(cbd->numGlobalDWorks + index), pass);
+    registerDWork(cbd->dworkMap.at(index), pass);
 }
 
 void registerRootInportIdentifiers(const ZVBInfo* info, NamingPass pass) {

@@ -1,4 +1,6 @@
 #include "engine/blocks/data/DWork.h"
+#include "ir/Var.h"
+#include "ir_context/blocks/ZVBBlock.h"
 #include "load/Node.h"
 #include "support/Switch.h"
 #include "support/TestBuild.h"
@@ -143,6 +145,25 @@ TEST(DWorkLayout, AScratchVectorIsLocalUnlessItsBlockRunsInStartOrIsABlockFuncti
     EXPECT_EQ(VQCG::isDWorkLocalScratch(build.block(c.block), 0), c.isLocal) << c.block;
     EXPECT_EQ(VQCG::isDWorkLocalScratch(simulation.block(c.block), 0), c.isLocalInSimulation) << c.block;
   }
+}
+
+// The local work vectors are laid out after the global ones, so the local record of a function's scratch vector
+// follows the delay's state; its function's interface finds it there, and its name is given there too.
+TEST(DWorkLayout, AFunctionFindsItsLocalWorkVectorsAtTheirRecordsAfterTheGlobalOnes) {
+  TestBuild build(R"("blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "d", "type": "UnitDelay", "inputs": ["u"], "dworks": [{"name": "DSTATE", "state": true}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["d"], "blocks": [
+      {"name": "i", "type": "Inport"},
+      {"name": "m", "type": "Memory", "inputs": ["i"], "dworks": [{"name": "s", "usage": "Scratch"}]},
+      {"name": "o", "type": "Outport", "inputs": ["m"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])");
+  EXPECT_EQ(build.block("f/m")->getCompDWork(0).recordIndex, 1);
+  EXPECT_EQ(ZVBUtil::GetBlockDWorkCGVar(build.block("f/m"), 0)->name(), "m_s");
+  const Record& locals =
+      build.records().find("System", "Name", "<Root>/f").child("Interface").child("LocalSDWorkArgDef");
+  EXPECT_EQ(locals.integer("FirstLocation"), 1);
+  EXPECT_EQ(locals.integer("NumFlatFields"), 1);
 }
 
 // 600 doubles take 4800 bytes, more than the default limit of 4096 on a variable on the stack.
