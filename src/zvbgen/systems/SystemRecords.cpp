@@ -623,7 +623,7 @@ void WriteSystems(ZVBInfo* info) {
                 .writer = getRecordWriter(info),
                 .cgModel = bd->getCGModel(),
                 .isKVT = bd->getIsKVTTarget(),
-                .usesAutosar = bd->getZVBContext()->isAutosar(),
+                .usesAutosar = cbd->UsesAutosar(),
                 .memorySections = LegacyMemorySectionLists(bd),
                 .dictionaryPackages = DictionaryPackages(cbd),
                 .coderGroups = recordedCoderGroups(bd),

@@ -65,6 +65,24 @@ TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   EXPECT_EQ(build.model()->getCGModel()->getSystems().size(), 1u);
 }
 
+// A system names the runnable that runs it in a model that the compile made an AUTOSAR component, whatever the IR
+// context says of itself.
+TEST(SystemRecords, OnlyASystemOfAnAutosarModelNamesItsRunnable) {
+  const struct {
+    std::string model;
+    std::optional<std::string> runnable;
+  } cases[] = {
+      {example("autosar", R"("system": {"runnableIndex": 2})"), "2"},
+      {example("autosar", R"("system": {"runnableIndex": 2}, "irContext": {"autosar": false})"), "2"},
+      {example("gain", R"("system": {"runnableIndex": 2}, "irContext": {"autosar": true})"), std::nullopt},
+  };
+  for (const auto& [model, runnable] : cases) {
+    const TestBuild build(model, Phase::ReducedRecordsWritten);
+    const Record& root = systemRecords(build).child("System");
+    EXPECT_EQ(root.has("RunnableIdx") ? std::optional(root["RunnableIdx"]) : std::nullopt, runnable) << model;
+  }
+}
+
 // Whether a system's states can start again is a fact of the system, which a subsystem gives under "system"; the
 // root's record always says no.
 TEST(SystemRecords, StatesCanResetWhereTheSystemSaysSo) {
