@@ -138,14 +138,18 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
 }
 
 TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
-  // The table names blocks by their short names also where comments name them by their IDs.
+  // The table names blocks by their short names also where comments name them by their IDs. A subsystem that the
+  // engine inserted has no number of its own, so its blocks stand behind the tag of the drawn one around it.
   constexpr std::string_view model = R"("settings": {{"displayBlockIO": {}}}, "irContext": {{"blockQIDComments": true}},
    "blocks": [
     {{"name": "u", "type": "Inport"}},
     {{"name": "g", "type": "Gain", "inputs": ["u"]}},
     {{"name": "S", "type": "SubSystem", "code": "function", "inputs": ["g"], "blocks": [
       {{"name": "i", "type": "Inport"}}, {{"name": "k", "type": "Gain", "inputs": ["i"]}},
-      {{"name": "o", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "w", "type": "SubSystem", "code": "function", "synthesizedReason": 46, "inputs": ["k"], "blocks": [
+        {{"name": "i", "type": "Inport"}}, {{"name": "h", "type": "Gain", "inputs": ["i"]}},
+        {{"name": "o", "type": "Outport", "inputs": ["h"]}}]}},
+      {{"name": "o", "type": "Outport", "inputs": ["w"]}}]}},
     {{"name": "y", "type": "Outport", "inputs": ["S"]}}])";
   {
     const TestBuild build(fmt::format(model, "false"), Phase::Compiled);
@@ -159,7 +163,10 @@ TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
                                        "    2 /    -1 - <Root>/S\n"
                                        "    3 /    -1 - <Root>/y\n"
                                        "{0}                <Root>/S\n{0}"
-                                       "    0 /    -1 - <S1>/k\n",
+                                       "    0 /    -1 - <S1>/k\n"
+                                       "    1 /    -1 - <S1>/w\n"
+                                       "{0}                <S1>/w\n{0}"
+                                       "    0 /    -1 - <S1>/h\n",
                                        rule));
 }
 
