@@ -114,6 +114,19 @@ TEST(MessageServices, OfAnUnboundedPayloadPassTheLargestLength) {
   EXPECT_THAT(stepFunction(model.dump()), testing::Contains(testing::HasSubstr("sizeof(real_T) * 2147483646")));
 }
 
+// Without service functions a message that leaves the model is served by a function in the model. The length that the
+// call adds is no pointer, and is passed as it is.
+TEST(MessageServices, AcrossModelsWithoutServiceFunctionsCallTheFunctionInTheModel) {
+  nlohmann::json model = nlohmann::json::parse(acrossModels("SendData"));
+  model["features"]["ServiceFunctions"] = 0;
+  const TestBuild build(model.dump(), Phase::Finished, {.writeDump = true});
+  const std::string dump = build.output(".dump.txt");
+  EXPECT_THAT(dump, testing::HasSubstr("m_outbox_in0_SendData(real_T* data, int_T length) -> int_T status {"));
+  EXPECT_THAT(dump,
+              testing::HasSubstr("send_out0_status = m_outbox_in0_SendData(&send_out0_data, sizeof(real_T) * 1);"));
+  EXPECT_THAT(dump, testing::Not(testing::HasSubstr("outbox_Service.fcn != null")));
+}
+
 TEST(MessageServices, ThatOnlyNotifyPassNeitherDataNorStatus) {
   EXPECT_THAT(stepFunction(acrossModels("NotifyAvail")),
               testing::Contains("NotifyAvail(outbox_Service, outbox_Service.host); {StructMemberFcnCallExprTag}"));
