@@ -303,8 +303,9 @@ void refuseCyclicCalls(const Reader& reader, const VQCompBD& cbd) {
   }
 }
 
-/// A list of root port expansions has one entry per root port of its direction, each for one of those ports; so has
-/// the list of the root inputs that feed derivative ports.
+/// A list of root port expansions has one entry per root port of its direction, each for one of those ports; so have
+/// the lists of the root inputs that feed derivative ports and of the root outputs' sources that change only at steps.
+/// The root outputs fed by blocks with modes are some of the model's.
 void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
   const std::optional<Node> settings = reader.descriptionOf(*cbd.getRootSubsystem()).find("settings");
   if (!settings)
@@ -324,6 +325,9 @@ void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
   checkExpansions("rootInportExpansions", cbd.getCompRoot()->getNumDataInputPorts());
   checkExpansions("rootOutportExpansions", cbd.getCompRoot()->getNumDataOutputPorts());
   checkLength("inputsFeedDerivatives", cbd.getCompRoot()->getNumDataInputPorts());
+  checkLength("outputNonContinuities", cbd.getCompRoot()->getNumDataOutputPorts());
+  for (const Node& output : settings->elementsOf("outputsFedByModesWithoutZeroCrossings"))
+    output.asIndex(static_cast<std::size_t>(cbd.getCompRoot()->getNumDataOutputPorts()));
 }
 
 /// A root port that the IR context keeps no flattened variable of is described by a variable that the code descriptor

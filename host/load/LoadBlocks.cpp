@@ -454,6 +454,36 @@ void checkDerivativeInputs(const Node& description, const VQBlock& block) {
       node.at("feedsDerivative").fail("only a block with continuous states has a derivative");
 }
 
+/// The output that shares an input's buffer is one of the block's own.
+void checkBufferDestinations(const Node& description, const VQBlock& block) {
+  int index = 0;
+  for (const Node& node : description.elementsOf("inputs")) {
+    const int destination = block.getInputPort(index++)->getBufferDstPort();
+    if (destination != -1 && (destination < 0 || destination >= block.getGrNumOutputPorts()))
+      node.at("bufferDestination")
+          .fail(fmt::format("the block has no output {}: it has {}", destination, block.getGrNumOutputPorts()));
+  }
+}
+
+/// The output that a subsystem's function returns is one of its outputs, or, for a callable function, one of its
+/// argument outputs.
+void checkReturnArgument(const Node& description, const SubsystemBlock& subsystem) {
+  const int returned = subsystem.getReturnArgIdx();
+  if (returned == -1)
+    return;
+  const bool isCallable = subsystem.GetIsVequorFunctionBlock();
+  const vqGraph& contents = *subsystem.get_subsystem_graph();
+  const int count =
+      isCallable
+          ? static_cast<int>(std::ranges::count_if(
+                contents.blocks(), [](const VQBlock* inner) { return inner->getBlockType() == VQ_ARG_OUT_BLOCK; }))
+          : contents.getNumDataOutputPorts();
+  if (returned < 0 || returned >= count)
+    description.at("returnArgument")
+        .fail(fmt::format("the subsystem has no {} {}: it has {}", isCallable ? "argument output" : "output", returned,
+                          count));
+}
+
 void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   // In the order of `UserZVBSysCode`, after "virtual".
   constexpr std::string_view kCodeOptions = "virtual, auto, inline, function, reusable";
@@ -524,6 +554,7 @@ void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subs
   loadBlocks(reader, description, *subsystem.get_subsystem_graph());
   makeSubsystemPorts(description, subsystem);
   settleSubsystemType(description, subsystem);
+  checkReturnArgument(description, subsystem);
 }
 
 void loadPlainBlock(Reader& reader, const Node& description, VQBlock& block) {
@@ -555,6 +586,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   checkHeldOutputs(description, block);
   checkKeptOutputs(description, block);
   checkDerivativeInputs(description, block);
+  checkBufferDestinations(description, block);
   checkMergeAnswer(description, block);
   loadBlockTemplate(reader, description, block);
 }

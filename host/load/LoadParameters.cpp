@@ -54,6 +54,21 @@ void setParameterValue(Reader& reader, const Node& description, vqParam& paramet
   attribs.value = std::move(value);
 }
 
+/// A value given as dimension expressions names only the model's dimension symbols. The expressions are tried apart
+/// from the model's table, whose entries they would otherwise join.
+void checkSymbolicValue(const Reader& reader, const Node& description) {
+  const std::optional<Node> expressions = description.find("symbolicValue");
+  if (!expressions)
+    return;
+  VQTypeSys::SymbolicDimsTable symbols;
+  for (const auto& [name, value] : reader.model().getSymbolicDimsTable()->getSymbolValues())
+    symbols.defineSymbol(name, value);
+  for (const Node& expression : expressions->elements())
+    if (!symbols.registerSymbolicDims({std::string(expression.asString())}))
+      expression.fail(
+          fmt::format("{} is no expression of the model's dimension symbols", quote(expression.asString())));
+}
+
 /// The `busType` of a parameter is the bus that the compile made of its structure: a bus with the structure's elements,
 /// by name and in their order.
 void checkBusType(const Reader& reader, const Node& description, const vqParam& parameter) {
@@ -166,6 +181,7 @@ void loadVariable(Reader& reader, const Node& description) {
              "neededBy"},
             variable, parameter, *parameter.getPrmDataAttribs());
   checkBusType(reader, description, parameter);
+  checkSymbolicValue(reader, description);
   if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
     description.at("workspace").fail("the variables of a mask are the parameters of its subsystem");
   if (const std::optional<Node> group = description.find("autosarPerInstanceGroup")) {
@@ -173,6 +189,10 @@ void loadVariable(Reader& reader, const Node& description) {
       group->fail("only a model argument becomes a per-instance parameter");
     if (variable.getPromotedPerInstanceGroup().empty())
       group->fail("expected the name of a coder data group");
+    // Only the AUTOSAR tools make one, and outside an AUTOSAR build nothing reads the group.
+    if (!model.getCompBd()->UsesAutosar() &&
+        !(model.getZVBAutosarCtrl() && model.getMdlRefTgtType() == MdlRefTgtType::Code))
+      group->fail("only an AUTOSAR component (\"autosar\") has per-instance parameters");
   }
   chooseDataFormat(description, parameter);
   loadVariableObject(reader, description, variable);
@@ -267,6 +287,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
              "dialogIndex", "dialogOnly", "dialogParameters", "partitioned", "identity"},
             parameter, attribs);
   checkBusType(reader, description, parameter);
+  checkSymbolicValue(reader, description);
   chooseDataFormat(description, parameter);
 }
 

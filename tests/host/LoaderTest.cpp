@@ -125,6 +125,33 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]}],
           "workspace": {"P": {"value": {"a": 1}, "type": "S", "busType": "S"}})",
        "$.workspace.P.busType: expected the name of a bus"},
+      // A value given by dimension symbols names only the model's.
+      {R"("dimensionSymbols": {"N": 3}, "blocks": [{"name": "g", "type": "Gain",
+                     "parameters": {"Gain": {"value": [3, 4], "symbolicValue": ["N", "M + 1"]}}}])",
+       "$.blocks[0].parameters.Gain.symbolicValue[1]: \"M + 1\" is no expression of the model's dimension symbols"},
+      {R"("dimensionSymbols": {"N": 3}, "workspace": {"K": {"value": 3, "symbolicValue": ["N +"]}})",
+       "$.workspace.K.symbolicValue[0]: \"N +\" is no expression of the model's dimension symbols"},
+      // The output that shares an input's buffer, and the one that a function returns, are outputs of the block.
+      {R"("blocks": [{"name": "u", "type": "Inport"},
+                     {"name": "g", "type": "Gain", "inputs": [{"block": "u", "bufferDestination": 1}]}])",
+       "$.blocks[1].inputs[0].bufferDestination: the block has no output 1: it has 1"},
+      {R"("blocks": [{"name": "f", "type": "SubSystem", "code": "reusable", "returnArgument": 1,
+                     "blocks": [{"name": "g", "type": "Gain"}, {"name": "o", "type": "Outport", "inputs": ["g"]}]}])",
+       "$.blocks[0].returnArgument: the subsystem has no output 1: it has 1"},
+      {R"("blocks": [{"name": "f", "type": "SubSystem", "code": "function", "callableFunction": true,
+                     "returnArgument": 0, "blocks": [{"name": "o", "type": "Outport"}]}])",
+       "$.blocks[0].returnArgument: the subsystem has no argument output 0: it has 0"},
+      // Only the AUTOSAR tools make a model argument a per-instance parameter.
+      {R"("settings": {"modelReferenceTarget": "Code"},
+          "workspace": {"K": {"value": 2, "modelArgument": true, "autosarPerInstanceGroup": "Calib"}})",
+       "$.workspace.K.autosarPerInstanceGroup: only an AUTOSAR component (\"autosar\") has per-instance parameters"},
+      // What a referenced model tells its parent of each root output names the model's root outputs.
+      {R"("settings": {"outputNonContinuities": [0]}, "blocks": [{"name": "u", "type": "Inport"},
+                     {"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "z", "type": "Outport", "inputs": ["u"]}])",
+       "$.settings.outputNonContinuities: the model has 2 root ports of this direction, not 1"},
+      {R"("settings": {"outputsFedByModesWithoutZeroCrossings": [2]}, "blocks": [{"name": "u", "type": "Inport"},
+                     {"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "z", "type": "Outport", "inputs": ["u"]}])",
+       "$.settings.outputsFedByModesWithoutZeroCrossings[0]: 2 is not between 0 and 1"},
       // Where the settings allow units, the compile settles the unit of every port.
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"unit": null}]}])",
        "$.blocks[0].outputs[0].unit: a port's unit is left unsettled only where the settings allow no `units`"},
