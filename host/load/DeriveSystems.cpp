@@ -330,6 +330,32 @@ void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
     output.asIndex(static_cast<std::size_t>(cbd.getCompRoot()->getNumDataOutputPorts()));
 }
 
+/// A root port that the compile put in place of a composite port stands for the drawn block behind it, which the code
+/// descriptor names it after: the composite port's block, and in it the bus element port of the root port or else the
+/// first of the composite port's port blocks.
+void checkCompositeRootPort(const Reader& reader, const VQBlock& port) {
+  if (port.getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_COMPROOT)
+    return;
+  const Node& description = reader.descriptionOf(port);
+  const VQBlock* graphical = port.getGrOriginalBlock();
+  if (!graphical)
+    description.at("synthesizedReason")
+        .fail("a root port put in place of a composite port names the block behind it as its \"originalBlock\"");
+  if (!graphical->getGrSynthesizedBlock())
+    return;
+  if (graphical->getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_COMPOSITE_PORT)
+    description.at("originalBlock")
+        .fail(fmt::format("the block behind a root port put in place of a composite port is drawn, or the composite "
+                          "port's own block (synthesizedReason {}), not one synthesized for reason {}",
+                          static_cast<int>(VQ_SYNT_BLK_REASON_COMPOSITE_PORT),
+                          static_cast<int>(graphical->getGrSynthesizedBlockReason())));
+  const VQBlock* drawn = port.getBEPForRootIOBlock();
+  if ((!drawn || drawn->getGrSynthesizedBlock()) && graphical->getAssociatedPortBlocksInOrder().empty())
+    description.at("originalBlock")
+        .fail("the composite port has no \"associatedPortBlocks\", and no drawn \"drawnBusElementPort\" names the "
+              "port block that the root port stands for");
+}
+
 /// A root port that the IR context keeps no flattened variable of is described by a variable that the code descriptor
 /// makes for it. Where the code or the descriptor is made from that variable itself, the model contradicts itself.
 void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block) {
@@ -387,6 +413,8 @@ void deriveSystems(Reader& reader) {
           .fail("only a root Inport or Outport carries its data between tasks");
     if (block->hasNoContextFlatVar())
       checkPortWithoutContextVariable(reader, *block);
+    if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
+      checkCompositeRootPort(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

@@ -145,6 +145,17 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("settings": {"modelReferenceTarget": "Code"},
           "workspace": {"K": {"value": 2, "modelArgument": true, "autosarPerInstanceGroup": "Calib"}})",
        "$.workspace.K.autosarPerInstanceGroup: only an AUTOSAR component (\"autosar\") has per-instance parameters"},
+      // A root port put in place of a composite port stands for the composite port's block and a drawn port in it.
+      {R"("blocks": [{"name": "b", "type": "Inport", "synthesizedReason": 11}])",
+       "$.blocks[0].synthesizedReason: a root port put in place of a composite port names the block behind it"},
+      {R"("blocks": [{"name": "g", "type": "Gain", "synthesizedReason": 7},
+                     {"name": "b", "type": "Inport", "synthesizedReason": 11, "originalBlock": "g"}])",
+       "$.blocks[1].originalBlock: the block behind a root port put in place of a composite port is drawn, or the "
+       "composite port's own block (synthesizedReason 50), not one synthesized for reason 7"},
+      {R"("blocks": [{"name": "holder", "type": "SubSystem", "blocks": [{"name": "speed", "type": "Inport"},
+                       {"name": "bus", "type": "Inport", "synthesizedReason": 50}]},
+                     {"name": "b", "type": "Inport", "synthesizedReason": 11, "originalBlock": "holder/bus"}])",
+       "$.blocks[1].originalBlock: the composite port has no \"associatedPortBlocks\""},
       // What a referenced model tells its parent of each root output names the model's root outputs.
       {R"("settings": {"outputNonContinuities": [0]}, "blocks": [{"name": "u", "type": "Inport"},
                      {"name": "y", "type": "Outport", "inputs": ["u"]}, {"name": "z", "type": "Outport", "inputs": ["u"]}])",
