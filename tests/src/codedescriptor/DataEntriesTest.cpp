@@ -667,17 +667,19 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
 // over its member of the instance parameters; the group of those names it. It is no calibration parameter of the
 // template, and, held in that group, no instance-specific one either.
 TEST(Parameters, AModelArgumentPromotedToAPerInstanceParameterIsACalibrationOverItsInstanceParameter) {
-  const auto modelWith = [](std::string_view promotion) {
-    return example("autosar", fmt::format(R"(
-    "workspace": {{"Kd": {{"value": 0.1, "modelArgument": true, "storageClass": "ModelDefault",
-                           "object": {{"class": "Vequor.Parameter"}}{}}}}},
+  const auto modelWith = [](std::string_view promotion,
+                            std::string_view storage =
+                                R"("storageClass": "ModelDefault", "object": {"class": "Vequor.Parameter"})",
+                            std::string_view packages = "") {
+    return example("autosar", fmt::format(R"({}
+    "workspace": {{"Kd": {{"value": 0.1, "modelArgument": true, {}{}}}}},
     "blocks": [
       {{"name": "setpoint", "type": "Inport"}},
       {{"name": "ki", "type": "Gain", "inputs": ["setpoint"], "parameters": {{"Gain": {{"variable": "Ki"}}}}}},
       {{"name": "kd", "type": "Gain", "inputs": ["ki"], "parameters": {{"Gain": {{"variable": "Kd"}}}}}},
       {{"name": "command", "type": "Outport", "inputs": ["kd"]}}],
     "autosarMapping": {{"ports": null, "signals": null, "states": null}})",
-                                          promotion));
+                                          packages, storage, promotion));
   };
   const json member = entryNamed(TestBuild(modelWith("")).descriptor()["parameters"], "Kd")["implementation"];
   EXPECT_EQ(member["kind"], "StructExpression");
@@ -695,6 +697,39 @@ TEST(Parameters, AModelArgumentPromotedToAPerInstanceParameterIsACalibrationOver
   EXPECT_EQ(access["baseRegion"]["elementIdentifier"], "Kd");
   EXPECT_EQ(templateValue(promoted, "FcnGetArSharedParamIdxFromIRInfo"), "[]");
   EXPECT_EQ(templateValue(promoted, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
+
+  // Of a storage class of its own, it lies in no var group: it is the access alone, which names the given group, and
+  // an instance-specific parameter of the template (Kd is second in the table and in the list).
+  TestBuild custom(
+      modelWith(R"(, "autosarPerInstanceGroup": "Calib")",
+                R"("storageClass": "Custom", "object": {"class": "AUTOSAR.Parameter", "customStorageClass": "C"})",
+                R"("storagePackages": {"AUTOSAR": {"storageClasses": {"C": {"isOtherType": true}}}},)"));
+  const json alone = entryNamed(custom.descriptor()["parameters"], "Kd")["implementation"];
+  EXPECT_EQ(alone["kind"], "AutosarCalibration");
+  EXPECT_EQ(alone["mode"], 8);
+  EXPECT_EQ(alone["port"], "Kd");
+  EXPECT_EQ(alone["dataElement"], "false");
+  EXPECT_EQ(alone["accessMode"], 2);
+  EXPECT_EQ(alone["coderDataGroupName"], "Calib");
+  EXPECT_FALSE(alone.contains("baseRegion"));
+  EXPECT_EQ(templateValue(custom, "FcnGetArSharedParamIdxFromIRInfo"), "[]");
+  EXPECT_EQ(templateValue(custom, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "Matrix(1,2)[[1, 1]; ]");
+}
+
+// A model argument of the instance parameters that a storage class of its own keeps out of every var group is an
+// instance-specific parameter of the template, which keeps the entry's own variable: no exported one is defined.
+TEST(Parameters, AnInstanceParameterOutsideTheVarGroupsIsLeftToTheTemplate) {
+  TestBuild build(R"("settings": {"embeddedTarget": true},
+    "workspace": {"Kd": {"value": 0.1, "modelArgument": true, "storageClass": "ExportedGlobal"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "kd", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "Kd"}}},
+      {"name": "y", "type": "Outport", "inputs": ["kd"]}])");
+  const json variable = entryNamed(build.descriptor()["parameters"], "Kd")["implementation"];
+  EXPECT_EQ(variable["kind"], "Variable");
+  for (const char* key : {"owner", "declarationFile", "definitionFile"})
+    EXPECT_FALSE(variable.contains(key)) << key;
+  EXPECT_EQ(templateValue(build, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
+  EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
 }
 
 TEST(RootPortRanges, BoundsThatTheSignalStatesAreKeptAndMissingOnesStayEmpty) {
