@@ -211,6 +211,21 @@ TEST(DimSizeDWorks, TheRootPortsOfAReferencedModelPassTheirSizesAsCanonicalDWork
   }
 }
 
+/// A root output of a referenced model whose source the model's function keeps in its block I/O is no argument, so no
+/// canonical work vector carries its sizes: -1, which its record names as it stands.
+TEST(DimSizeDWorks, ARootOutputKeptInTheBlockIOOfAReferencedModelHasNoCanonicalDWork) {
+  TestBuild build(R"("settings": {"modelReferenceTarget": "Code"}, "blocks": [
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+    {"name": "s", "type": "SubSystem", "code": "inline", "inputs": ["u"], "blocks": [
+      {"name": "in", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "g", "type": "Gain", "inputs": ["in"],
+       "outputs": [{"dims": [4], "variableSize": true, "keptInSystem": true}]},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["s"]}])");
+  EXPECT_EQ(getCanDWorkIdxForRootOutPort(build.block("y")), -1);
+  EXPECT_EQ(build.records().child("ExternalOutputs").child("ExternalOutput")["CanonicalDimSizeDWorkIdx"], "-1");
+}
+
 /// Each variable-size root input of a referenced model passes its sizes in the canonical work vector of the canonical
 /// input that it feeds; one that feeds none has no such work vector, and its record names none.
 TEST(DimSizeDWorks, ARootInputOfAReferencedModelThatFeedsNoCanonicalInputHasNoCanonicalDWork) {

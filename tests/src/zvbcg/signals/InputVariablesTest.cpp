@@ -17,6 +17,7 @@
 #include "support/TestBuild.h"
 #include "symbolic/SymbolicDims.h"
 #include "vqcg_impl/records/CommonFields.h"
+#include "vqcg_impl/writer/RunData.h"
 #include "vqcg_impl/zvbcg/ZVBCGIndex.h"
 #include "vqcg_impl/zvbcg/ZVBCGSignal.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
@@ -659,6 +660,45 @@ TEST(RegionVariables, ASubsystemsOutputInTheMemoryOfALayoutBlockHasNoVariable) {
   const CG::Var* laidOut = ZVBCG::getBlockOutputPortModelVar(build.block("c"), 0, VQCG::ExprOutputVarOpt::Allow);
   ASSERT_NE(laidOut, nullptr);
   EXPECT_TRUE(ZVBCG::getCGVarIsUsed(laidOut));
+}
+
+// A reusable function whose inner function-call subsystem is called from outside takes the call as its first canonical
+// input, which has no variable: the caller hands it no data.
+TEST(InputVariables, ACallThatAFunctionTakesAsItsArgumentHasNoVariable) {
+  const TestBuild build(R"("settings": {"functionCallArguments": true}, "blocks": [
+    {"name": "u", "type": "Inport"},
+    {"name": "tick", "type": "FunctionCallGenerator", "outputs": [{"type": "fcn_call"}]},
+    {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u", "tick"], "blocks": [
+      {"name": "in", "type": "Inport"},
+      {"name": "call", "type": "Inport", "outputs": [{"type": "fcn_call"}]},
+      {"name": "s", "type": "SubSystem", "code": "inline", "subsystemType": "FunctionCall", "inputs": ["in", "call"],
+       "blocks": [
+        {"name": "x", "type": "Inport"}, {"name": "t", "type": "TriggerPort", "outputs": []},
+        {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["s"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["f"]}])",
+                        Phase::VarGroupsMade);
+  const std::vector<CG::Var*> arguments = ZVBCG::getSubsystemCanonicalInputVars(build.block("f"), false);
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(nameOf(arguments[0]), "null");
+  EXPECT_EQ(nameOf(arguments[1]), "u");
+}
+
+// A block of a later copy of a reused function has no identifier of its own: it goes by that of its counterpart in the
+// first copy.
+TEST(InputVariables, ABlockOfALaterCopyOfAFunctionGoesByTheIdentifierOfItsFirstCopy) {
+  const auto copy = [](std::string_view name) {
+    return fmt::format(R"({{"name": "{}", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}}, {{"name": "twice", "type": "Gain", "inputs": ["in"]}},
+      {{"name": "out", "type": "Outport", "inputs": ["twice"]}}]}})",
+                       name);
+  };
+  const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"}, )" + copy("r1") + ", " + copy("r2") + R"(,
+    {"name": "y1", "type": "Outport", "inputs": ["r1"]}, {"name": "y2", "type": "Outport", "inputs": ["r2"]}])",
+                        Phase::VarGroupsMade);
+  ASSERT_TRUE(gcb_ZVBIdentifier(build.block("r2/twice")).empty());
+  EXPECT_EQ(ZVBCG::getZVBIdentifier(build.block("r2/twice")), "twice");
+  EXPECT_EQ(ZVBCG::getZVBIdentifier(build.block("r1/twice")), "twice");
 }
 
 } // namespace
