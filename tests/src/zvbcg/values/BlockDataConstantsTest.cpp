@@ -82,6 +82,36 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
   EXPECT_EQ(ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add2"), 1), nullptr);
 }
 
+/// Inside a reused function the search for what feeds a constant follows the inputs of each block, also those that a
+/// model gives a Constant, ten blocks deep and no further: a block with inputs eleven blocks up ends it.
+TEST(BlockDataConstants, AConstantInsideAReusedFunctionIsKnownOnlyWithinTenBlocksOfWhatFeedsIt) {
+  for (const int length : {10, 11}) {
+    SCOPED_TRACE(length);
+    std::string chain = R"({"name": "k0", "type": "Constant", "rate": "constant"})";
+    for (int link = 1; link <= length; ++link)
+      chain += fmt::format(R"(, {{"name": "g{}", "type": "Gain", "rate": "constant", "inputs": ["{}"]}})", link,
+                           link == 1 ? "k0" : fmt::format("g{}", link - 1));
+    const std::string body = fmt::format(R"([{{"name": "i", "type": "Inport"}}, {},
+        {{"name": "c", "type": "Constant", "rate": "constant", "inputs": ["g{}"], "parameters": {{"Value": {{"value": 4}}}}}},
+        {{"name": "add", "type": "Sum", "inputs": ["i", "c"]}}, {{"name": "o", "type": "Outport", "inputs": ["add"]}}])",
+                                         chain, length);
+    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+        {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
+        {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                                      body),
+                          Phase::Compiled);
+    const CG::Value* value = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 1);
+    if (length == 10) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(CG::toString(value), "4");
+    } else {
+      EXPECT_EQ(value, nullptr);
+    }
+  }
+}
+
 /// A PLC compares its constants by value, so two Constants of the same elements give equal inputs; other code compares
 /// them by the memory they read.
 TEST(BlockDataConstants, TwoEqualConstantsAreOneValueOnlyToAPLC) {
