@@ -376,6 +376,18 @@ TEST(IREligibility, ASubsystemsCallersAreOutsideTheNetListByTheirSourceOrItsOwnM
   EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(called.block("byCaller")));
   caller->setCompInNetList(false);
   EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(called.block("byCaller")));
+
+  // A subsystem whose type stands for a control port that the file leaves out: an action subsystem without an action
+  // port has no caller in the net list, a function-call subsystem without a trigger port has no caller outside it.
+  const TestBuild unported(R"("blocks": [{"name": "u", "type": "Inport"},
+      {"name": "act", "type": "SubSystem", "code": "function", "subsystemType": "Action", "inputs": ["u"], "blocks": [
+        {"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "call", "type": "SubSystem", "code": "function", "subsystemType": "FunctionCall", "inputs": ["u"],
+       "blocks": [{"name": "i", "type": "Inport"}, {"name": "o", "type": "Outport", "inputs": ["i"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["act"]}, {"name": "z", "type": "Outport", "inputs": ["call"]}])",
+                           Phase::Compiled);
+  EXPECT_TRUE(ZVBCGTest::SubSysCallersNotInNetlist(unported.block("act")));
+  EXPECT_FALSE(ZVBCGTest::SubSysCallersNotInNetlist(unported.block("call")));
 }
 
 /// A model that opts out of multiword code refuses a block whose fixed-point type is wider than a long.

@@ -518,6 +518,20 @@ TEST(RegionVariables, AVariableSizeRegionReadsItsSizesFromTheSourceOutputsSizeWo
   const CG::Var* sizes = ZVBCG::getVarDimsDWorkVar(t, build.block("s"), 0);
   ASSERT_NE(sizes, nullptr);
   EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(regions[0]), sizes);
+
+  // A matrix of run-time size carries its sizes itself: no work vector holds them, and its region reads none.
+  const TestBuild dynamic(R"("types": [{"name": "dmat", "kind": "DynamicMatrix", "contained": {"type": "double"}}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "s", "type": "Gain", "inputs": ["u"],
+       "outputs": [{"type": "dmat", "dims": [2147483645], "variableSize": true}]},
+      {"name": "t", "type": "Gain", "inputs": ["s"], "outputs": [{"type": "dmat", "dims": [2147483645]}]},
+      {"name": "y", "type": "Outport", "inputs": ["t"]}])",
+                          Phase::VarGroupsMade);
+  const std::vector<CG::Var*> whole = ZVBCG::getBlockInputVars(dynamic.block("t"), 0);
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_NE(whole[0], nullptr);
+  EXPECT_EQ(ZVBCG::getVarDimsDWorkVar(dynamic.block("t"), dynamic.block("s"), 0), nullptr);
+  EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(whole[0]), nullptr);
 }
 
 // Inside a reusable function the sizes of a source outside come in with the input: the function's size argument.

@@ -139,6 +139,8 @@ TEST(BlockDataTypes, OfARunTimeParameterBySymbolsOnlyWhereTheCodeComputesItFromT
   EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": false)")), "real_T[3]");
   // So has a value that the code cannot compute from the variable.
   EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": true)", "", R"(, "cannotBeTunable": true)")), "real_T[3]");
+  // And one computed from no dialog parameter of the block, which has no symbols to give it.
+  EXPECT_EQ(type(symbolicGain(R"("symbolicDimensions": true)", "", R"(, "dialogParameters": [])")), "real_T[3]");
   // A block that cannot take symbols in its parameters refuses them.
   const TestBuild refusing(symbolicGain(R"("symbolicDimensions": true)", R"(, "symbolicParameterDimensions": false)"),
                            Phase::Prepared);
