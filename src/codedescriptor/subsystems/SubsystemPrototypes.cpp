@@ -63,16 +63,6 @@ int findInputReading(const SubsystemBlock* subsystem, const VqeActSrc& source) {
   return -1;
 }
 
-/// The Outport blocks of the subsystem that `output` writes.
-std::vector<const VQBlock*> findOutportsWriting(const SubsystemBlock* subsystem, const vqPort* output) {
-  std::vector<const VQBlock*> outports;
-  for (const VQBlock* outport : subsystem->get_subsystem_graph()->outportBlocks())
-    if (std::ranges::any_of(vqeGetActSrcs(outport, 0),
-                            [&](const VqeActSrc& region) { return region.getOutputPort() == output; }))
-      outports.push_back(outport);
-  return outports;
-}
-
 void moveArgumentToGlobalScope(CG::Var* argument, const ZVBCG::ZVBContext& context) {
   argument->moveToScope(context.getVequorGlobalVarZVBCGScope());
   CG::Type* type = argument->type();
@@ -258,14 +248,8 @@ void ZVBSubsystemInterfaceBuilder::recordArgumentPorts(const SubsystemBlock* sub
       return;
     VQ_ASSERT_MSG(info.index < canonical->getNumCanonicalOutputPorts(), "canOutIdx < numPorts");
     const vqPort* output = canonical->outputs[info.index].port;
-    std::vector<const VQBlock*> outports;
-    if (takesModelArguments) {
-      outports = findOutportsWriting(subsystem, output);
-    } else {
-      const std::span<const VQBlock* const> listed = getInterfaceMaps().getOutportBlocksForCanoncalOutport(output);
-      outports.assign(listed.begin(), listed.end());
-    }
-    for (const VQBlock* outport : outports) {
+    // The maps list every Outport by the port that it reads, so also the Outports that write the model's outputs.
+    for (const VQBlock* outport : getInterfaceMaps().getOutportBlocksForCanoncalOutport(output)) {
       if (outport->getBlockType() != VQ_OUTPORT_BLOCK || outport->getParent() != subsystem)
         continue;
       const vqPort* input = outport->getInputPort(0);
