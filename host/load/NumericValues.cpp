@@ -217,7 +217,23 @@ void read(Reader& reader, const Node& node, std::shared_ptr<JXInterface>& object
     object->setValidationError(std::string(phase.key()), std::string(phase.asString()));
 }
 
+/// The environment always gives a block's QID: an answer that the model scripts for it has a value, which may be other
+/// than a text, and never fails.
+void checkQIDAnswers(const Node& section) {
+  const std::optional<Node> functions = section.find("functions");
+  if (!functions)
+    return;
+  for (const Node& answer : functions->elementsOf("Vequor.ID.getQID")) {
+    if (const std::optional<Node> error = answer.find("error"); error && !error->asString().empty())
+      error->fail("the numeric environment always gives a block's QID; it cannot fail to");
+    const std::optional<Node> outputs = answer.find("outputs");
+    if (!outputs || outputs->elements().empty())
+      outputs.value_or(answer).fail("expected the QID as its first output");
+  }
+}
+
 void loadEnvironment(Reader& reader, const Node& section) {
+  checkQIDAnswers(section);
   read(reader, section, numericEnvironment());
 }
 

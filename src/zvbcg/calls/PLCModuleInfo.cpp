@@ -10,7 +10,6 @@
 #include "ir_context/ZVBContext.h"
 #include "numeric/Environment.h"
 #include "support/Assert.h"
-#include "support/Diagnostics.h"
 #include "support/Strings.h"
 
 #include <fmt/format.h>
@@ -63,11 +62,10 @@ void collectInstances(const VqCallGraphNode* node, const std::string& prefix, No
   }
 }
 
-/// The block's QID as the environment gives it; empty when the answer is no text. A failed call fails the build with
-/// its own diagnostic.
+/// The block's QID as the environment gives it; empty when the answer is no text.
 std::string getCgVequorID(const VQBlock* block) {
   const krCallResult result = vqsvCallByName_NoThrow("Vequor.ID.getQID", {krCreateDoubleScalar(block->getHandle())}, 1);
-  vq::throwIfError(result.diagnostic);
+  VQ_ASSERT_MSG(result.diagnostic == nullptr, "diag == VQSV_NoDiagnostic");
   return krIsChar(result.outputs.front().get()) ? krArrayToStdString(result.outputs.front().get()) : "";
 }
 

@@ -57,14 +57,15 @@ TEST(PLCModuleInfo, SiblingsWhoseNamesDifferOnlyInPunctuationGetDistinctIds) {
   EXPECT_THAT(registeredIds(model), testing::ElementsAre("i0_A1 m/A 1", "i0_A1.i0_C m/A 1/C", "i0_A1_1 m/A-1"));
 }
 
-// Each record carries the QID that the environment gives the block: none where its answer is no text, and a call that
-// fails refuses the model with the environment's own diagnostic.
+// Each record carries the QID that the environment gives the block, none where its answer is no text. The
+// environment always gives one, so an answer that the model scripts to fail, or to give no value, is refused.
 TEST(PLCModuleInfo, ARecordCarriesTheEnvironmentsQIDOfTheBlock) {
-  const auto qids = [](std::string_view answer) {
-    const TestBuild build(
-        patched(std::string("{\"name\": \"m\", ") + std::string(kFunctionBlocks) + "}",
-                std::string(R"("environment": {"functions": {"Vequor.ID.getQID": [)") + std::string(answer) + "]}}"),
-        Phase::Compiled);
+  const auto withAnswer = [](std::string_view answer) {
+    return patched(std::string("{\"name\": \"m\", ") + std::string(kFunctionBlocks) + "}",
+                   std::string(R"("environment": {"functions": {"Vequor.ID.getQID": [)") + std::string(answer) + "]}}");
+  };
+  const auto qids = [&](std::string_view answer) {
+    const TestBuild build(withAnswer(answer), Phase::Compiled);
     std::vector<std::string> found;
     for (const CG::PLCEngineContext::IdRecord& record : build.model()->getZVBContext()->plcEngineContext.getIdRecords())
       found.push_back(record.qid);
@@ -73,12 +74,17 @@ TEST(PLCModuleInfo, ARecordCarriesTheEnvironmentsQIDOfTheBlock) {
   EXPECT_THAT(qids(R"({"outputs": ["m:7"]})"), testing::ElementsAre("m:7", "m:7", "m:7"));
   EXPECT_THAT(qids(R"({"outputs": [7]})"), testing::ElementsAre("", "", ""));
 
-  const Refusal refusal =
-      refusalOf(patched(std::string("{\"name\": \"m\", ") + std::string(kFunctionBlocks) + "}",
-                        R"("environment": {"functions": {"Vequor.ID.getQID": [{"error": "no such block"}]}})"),
-                Phase::Compiled);
-  EXPECT_EQ(refusal.id, "Vequor:Platform:FunctionCallFailed");
-  EXPECT_THAT(refusal.arguments, testing::ElementsAre("Vequor.ID.getQID", "no such block"));
+  const struct {
+    std::string_view answer, where;
+  } refusals[] = {
+      {R"({"error": "no such block"})", "[0].error"},
+      {R"({"outputs": ["m:7"]}, {"outputs": []})", "[1].outputs"},
+      {R"({"inputs": [1]})", "[0]"},
+  };
+  for (const auto& [answer, where] : refusals)
+    EXPECT_THAT(loadErrorOf(withAnswer(answer)),
+                testing::HasSubstr(R"($.environment.functions["Vequor.ID.getQID"])" + std::string(where) + ": "))
+        << answer;
 }
 
 TEST(PLCModuleInfo, OneModuleOrAnEngineThatDoesNotAskRegistersNothing) {
