@@ -164,7 +164,8 @@ void ZVBComponentInterfaceBuilder::addActualArgsForServices(ZVB_CORE::FunctionIn
     const CG::Var* elementVar = element->var();
     VQ_ASSERT(elementVar != nullptr);
     const auto* tag = elementVar->getTag<VQCG::tag::FcnServiceConstructorTag>();
-    if (!tag || tag->isProvider || tag->getter)
+    // A requester bound to no object is no argument of the constructor, which has nothing to hand it.
+    if (!tag || tag->isProvider || tag->getter || !tag->argumentVar)
       continue;
     // The constructor function of a referenced model counts an argument that the class's constructor lacks.
     const ZVB_CORE::VariablePtr service = interfaceContext_->getZVBVariable({tag->argumentVar});

@@ -426,8 +426,7 @@ TEST(ServicePortVars, ARootProviderThatDelegatesWithoutADelegatesPortBindsToNoOb
       "services": [{"name": "far", "requester": {"block": "u", "side": "Output"}},
                    {"name": "fwd", "provider": {"block": "y"}, "dwork": 0, "dworkTypeName": "Fwd",
                     "providerDelegates": true)") +
-                              (hasDelegate ? R"(, "providedDelegate": 0)" : "") + "}]",
-                          Phase::VarGroupsMade);
+                          (hasDelegate ? R"(, "providedDelegate": 0)" : "") + "}]");
     const CG::Var* var = vq::VqServiceMgr::get().services().at(1)->serviceVar;
     if (!hasDelegate) {
       EXPECT_EQ(var, nullptr);
@@ -440,8 +439,11 @@ TEST(ServicePortVars, ARootProviderThatDelegatesWithoutADelegatesPortBindsToNoOb
     EXPECT_FALSE(tag->isProvider);
     EXPECT_EQ(tag->argumentVar, nullptr);
     EXPECT_EQ(tag->getter, nullptr);
-    // The constructor of the class takes nothing for it.
+    // The constructor of the class takes nothing for it, and its description passes nothing.
     EXPECT_EQ(tag->argumentIndex, -1);
+    const nlohmann::json constructor = build.descriptor().at("constructor");
+    EXPECT_FALSE(constructor.at("prototype").contains("arguments"));
+    EXPECT_FALSE(constructor.contains("actualArgs"));
   }
 }
 
