@@ -49,9 +49,9 @@ public:
   explicit ServicePortVarsSelfBuilder(const VQCompBD* cbd)
       : fRoot(cbd->getRootBD()), fCbd(cbd), fContext(fRoot->getZVBContext()), fTypes(fContext->GetCGIRContext()) {}
 
+  /// A simulation target of a class model makes no class, so its ports have no members to serve them.
   void create() {
-    if (!(VQFEAT_CompositeFunctionElementsCodegen.isOn() || VQFEAT_ServiceFunctions.isOn()) ||
-        !fRoot->getIsCPPClassGenMode())
+    if (!(VQFEAT_CompositeFunctionElementsCodegen.isOn() || VQFEAT_ServiceFunctions.isOn()) || !fContext->classSelf())
       return;
     addServicePortSelfVars();
     addServiceSelfVars();

@@ -16,8 +16,11 @@ namespace test {
 namespace {
 
 // A class whose root ports reach an interface through function ports.
-std::string servicePortOn(std::string_view block, std::string_view side, std::string_view features = "{}") {
-  return "\"features\": " + std::string(features) + R"(, "settings": {"cppClass": true, "embeddedTarget": true},
+std::string servicePortOn(std::string_view block, std::string_view side, std::string_view features = "{}",
+                          std::string_view target = "None") {
+  return "\"features\": " + std::string(features) + R"(, "settings": {"cppClass": true, "embeddedTarget": true,
+    "modelReferenceTarget": ")" +
+         std::string(target) + R"("},
     "hooks": {"IgnoreICMConstraints": 1},
     "blocks": [
       {"name": "u", "type": "Inport", "allowServiceAccess": true},
@@ -28,23 +31,26 @@ std::string servicePortOn(std::string_view block, std::string_view side, std::st
 }
 
 TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
-  // Either feature makes the members; without both the class has none.
+  // Either feature makes the members; without both the class has none, and so has a simulation target of the model,
+  // which makes no class.
   constexpr std::string_view kServiceFunctionsOnly = R"({"CompositeFunctionElementsCodegen": 0})";
   constexpr std::string_view kNeither = R"({"CompositeFunctionElementsCodegen": 0, "ServiceFunctions": 0})";
   const struct {
     std::string_view block;
     std::string_view side;
     std::string_view features;
+    std::string_view target;
     bool hasVar;
     bool isProvider;
-  } kCases[] = {{"y", "Input", "{}", true, true},
-                {"u", "Output", "{}", true, false},
-                {"u", "Input", "{}", false, false},
-                {"y", "Input", kServiceFunctionsOnly, true, true},
-                {"y", "Input", kNeither, false, false}};
-  for (const auto& [block, side, features, hasVar, isProvider] : kCases) {
-    SCOPED_TRACE(std::string(block) + " " + std::string(side) + " " + std::string(features));
-    const TestBuild build(servicePortOn(block, side, features), Phase::VarGroupsMade);
+  } kCases[] = {
+      {"y", "Input", "{}", "None", true, true},         {"u", "Output", "{}", "None", true, false},
+      {"u", "Input", "{}", "None", false, false},       {"y", "Input", kServiceFunctionsOnly, "None", true, true},
+      {"y", "Input", kNeither, "None", false, false},   {"y", "Input", "{}", "Code", true, true},
+      {"y", "Input", "{}", "Simulation", false, false}, {"u", "Output", "{}", "Simulation", false, false}};
+  for (const auto& [block, side, features, target, hasVar, isProvider] : kCases) {
+    SCOPED_TRACE(std::string(block) + " " + std::string(side) + " " + std::string(features) + " " +
+                 std::string(target));
+    const TestBuild build(servicePortOn(block, side, features, target), Phase::VarGroupsMade);
     const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
     const CG::Var* var = context->getServicePortScopeVar("port");
     if (!hasVar) {
