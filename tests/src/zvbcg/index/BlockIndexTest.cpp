@@ -135,6 +135,25 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   EXPECT_EQ(ZVBCGIndex::GetZVBBlockInstanceIndex(build.block("C/k")), 2);
   EXPECT_EQ(ZVBCGIndex::GetZVBBlockInstanceIndex(build.block("A/k")), 0);
   EXPECT_EQ(ZVBCGIndex::GetZVBSystemIndex(build.block("C")), ZVBCGIndex::GetZVBSystemIndex(build.block("A")));
+
+  // A block's tag bears on no checksum, so a Gain that keeps its record by its tag leaves C an instance of A while
+  // their blocks are numbered apart: C/k is C's block 0, and A/k folds into the root's opaque block, which follows the
+  // root's ten kept records (the subsystems and Outports, and u and the buffers at the subsystems' outputs, which keep
+  // their template functions).
+  const std::string tagged = fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+    {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
+    {{"name": "C", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{1}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}},
+    {{"name": "w", "type": "Outport", "inputs": ["C"]}}])",
+                                         filter, R"({"name": "i", "type": "Inport"},
+        {"name": "k", "type": "Gain", "irCapable": true, "tag": "keepZVBRecord", "inputs": ["i"],
+         "parameters": {"Gain": {"value": 3}}},
+        {"name": "o", "type": "Outport", "inputs": ["k"]})");
+  const Refusal indexMismatch = refusalOf(tagged, Phase::Compiled);
+  EXPECT_EQ(indexMismatch.id, "Vequor:Engine:CompZVBCGDiffZVBIndex");
+  EXPECT_THAT(indexMismatch.arguments, testing::ElementsAre("m/C/k", "0", "10", "m/A/k"));
 }
 
 TEST(BlockIndex, TheBlockNumbersArePrintedPerSystemWhenAskedFor) {
