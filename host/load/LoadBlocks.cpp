@@ -495,11 +495,18 @@ void loadCodeOption(const Node& description, SubsystemBlock& subsystem) {
   }
 }
 
+/// A trigger port block of the function-call kind runs its subsystem when it is called.
+bool hasFunctionCallTrigger(const SubsystemBlock& subsystem) {
+  return std::ranges::any_of(subsystem.get_subsystem_graph()->controlPortBlocks(), [](const VQBlock* block) {
+    return block->getBlockType() == VQ_TRIGGER_PORT_BLOCK && block->isFunctionCallTrigger();
+  });
+}
+
 /// The kind of subsystem that its control ports make it, if any: one with a control port runs when that port says so,
 /// and so is never virtual.
 std::optional<SubsystemType> typeOfControlPorts(const SubsystemBlock& subsystem) {
   const bool isEnabled = subsystem.findPort(PortKind::Enable);
-  if (subsystem.GetIsVequorFunctionBlock())
+  if (subsystem.GetIsVequorFunctionBlock() || hasFunctionCallTrigger(subsystem))
     return SubsystemType::FunctionCall;
   if (subsystem.findPort(PortKind::Action))
     return SubsystemType::Action;
@@ -515,8 +522,12 @@ std::optional<SubsystemType> typeOfControlPorts(const SubsystemBlock& subsystem)
 /// its call, and may be enabled too). An iterator subsystem may have control ports of its own.
 void checkGivenSubsystemType(const Node& given, const SubsystemBlock& subsystem) {
   const SubsystemType type = subsystem.getSubsystemType();
+  if (subsystem.GetIsVequorFunctionBlock() && type != SubsystemType::FunctionCall)
+    given.fail("`callableFunction` makes the subsystem FunctionCall");
   if (type == SubsystemType::Iterator)
     return;
+  if (hasFunctionCallTrigger(subsystem) && type != SubsystemType::FunctionCall)
+    given.fail("a TriggerPort with `functionCall` makes the subsystem FunctionCall");
   const auto allows = [type](PortKind kind) {
     switch (kind) {
     case PortKind::Enable:
@@ -532,8 +543,6 @@ void checkGivenSubsystemType(const Node& given, const SubsystemBlock& subsystem)
   for (const PortKind kind : {PortKind::Enable, PortKind::Trigger, PortKind::Action})
     if (subsystem.findPort(kind) && !allows(kind))
       given.fail(fmt::format("a subsystem of this type has no {} port", vq::enumName(kind)));
-  if (subsystem.GetIsVequorFunctionBlock() && type != SubsystemType::FunctionCall)
-    given.fail("`callableFunction` makes the subsystem FunctionCall");
 }
 
 void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {

@@ -113,6 +113,13 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "s", "type": "SubSystem", "subsystemType": "Enabled", "callableFunction": true,
                      "blocks": []}])",
        "$.blocks[0].subsystemType: `callableFunction` makes the subsystem FunctionCall"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "subsystemType": "Iterator", "callableFunction": true,
+                     "blocks": []}])",
+       "$.blocks[0].subsystemType: `callableFunction` makes the subsystem FunctionCall"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "subsystemType": "Triggered",
+                     "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "t", "type": "TriggerPort", "functionCall": true, "outputs": []}]}])",
+       "$.blocks[1].subsystemType: a TriggerPort with `functionCall` makes the subsystem FunctionCall"},
       // A parameter's `busType` is the bus that the compile made of its structure.
       {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
                     {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],
@@ -447,6 +454,20 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
       "");
   // The preprocessor takes the default wherever it stands.
   EXPECT_EQ(loadErrorOf(variable("CodeCompile", "", "MODE == 2")), "");
+}
+
+// A trigger port of the function-call kind runs its subsystem when called, also beside an enable port.
+TEST(Loader, MakesASubsystemWithAFunctionCallTriggerPortAFunctionCallSubsystem) {
+  for (const std::string_view enable : {"", R"({"name": "e", "type": "EnablePort", "outputs": []},)"}) {
+    const TestBuild build(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "u"{}], "blocks": [
+          {{"name": "x", "type": "Inport"}}, {}{{"name": "t", "type": "TriggerPort", "functionCall": true, "outputs": []}},
+          {{"name": "z", "type": "Outport", "inputs": ["x"]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                      enable.empty() ? "" : R"(, "u")", enable),
+                          Phase::Compiled);
+    EXPECT_EQ(build.subsystem("s")->getSubsystemType(), SubsystemType::FunctionCall) << enable;
+  }
 }
 
 TEST(Loader, CarriesTypesAndSizesThroughSubsystemPorts) {
