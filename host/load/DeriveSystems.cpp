@@ -334,9 +334,16 @@ void checkRootPortLists(const Reader& reader, const VQCompBD& cbd) {
 /// descriptor names it after: the composite port's block, and in it the bus element port of the root port or else the
 /// first of the composite port's port blocks.
 void checkCompositeRootPort(const Reader& reader, const VQBlock& port) {
-  if (port.getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_COMPROOT)
+  if (!port.getGrSynthesizedBlock())
     return;
   const Node& description = reader.descriptionOf(port);
+  // The code descriptor takes a synthesized root port for one put in place of a composite port.
+  if (port.getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_COMPROOT)
+    description.at("synthesizedReason")
+        .fail(fmt::format("a root port that the compile synthesized is put in place of a composite port "
+                          "(synthesizedReason {}), not synthesized for reason {}",
+                          static_cast<int>(VQ_SYNT_BLK_REASON_COMPROOT),
+                          static_cast<int>(port.getGrSynthesizedBlockReason())));
   const VQBlock* graphical = port.getGrOriginalBlock();
   if (!graphical)
     description.at("synthesizedReason")

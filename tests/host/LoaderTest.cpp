@@ -155,6 +155,10 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       // A root port put in place of a composite port stands for the composite port's block and a drawn port in it.
       {R"("blocks": [{"name": "b", "type": "Inport", "synthesizedReason": 11}])",
        "$.blocks[0].synthesizedReason: a root port put in place of a composite port names the block behind it"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"],
+                     "synthesizedReason": 7}])",
+       "$.blocks[1].synthesizedReason: a root port that the compile synthesized is put in place of a composite port "
+       "(synthesizedReason 11), not synthesized for reason 7"},
       {R"("blocks": [{"name": "g", "type": "Gain", "synthesizedReason": 7},
                      {"name": "b", "type": "Inport", "synthesizedReason": 11, "originalBlock": "g"}])",
        "$.blocks[1].originalBlock: the block behind a root port put in place of a composite port is drawn, or the "

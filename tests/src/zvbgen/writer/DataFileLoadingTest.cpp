@@ -46,7 +46,7 @@ TEST(DataFileLoading, AnInputThatIsNoBusLoadsNoLeaves) {
 TEST(DataFileLoading, ARootPortMadeForABusElementSaysSo) {
   TestBuild build(R"("blocks": [
       {"name": "drawn", "type": "Inport", "busElementPort": true},
-      {"name": "element", "type": "Inport", "busElementPort": true, "synthesizedReason": 1, "originalBlock": "drawn"},
+      {"name": "element", "type": "Inport", "busElementPort": true, "synthesizedReason": 11, "originalBlock": "drawn"},
       {"name": "y", "type": "Outport", "inputs": ["drawn"]}, {"name": "z", "type": "Outport", "inputs": ["element"]}])",
                   Phase::Prepared);
   const Record written = writtenRecords(build, [&](ZVBInfo& info) {
