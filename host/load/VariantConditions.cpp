@@ -94,12 +94,18 @@ void checkVariable(ConditionChecker& checker, const Node& description, const VqV
   const VqVariantVariable* variant = variable.parameter->getVariantVariable();
   const bool isStartup = variant && variant->isStartupTime();
   const std::vector<Node> choices = description.elementsOf("choices");
+  std::optional<std::size_t> defaultChoice;
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const std::optional<Node> condition = choices[i].find("condition");
     if (!condition || condition->asString().empty()) {
+      const Node& where = condition ? *condition : choices[i];
       if (isStartup && i + 1 != choices.size())
-        (condition ? *condition : choices[i])
-            .fail("start-up code takes the default choice, with an empty condition, last");
+        where.fail("start-up code takes the default choice, with an empty condition, last");
+      // Two defaults would both apply where no other choice does.
+      if (defaultChoice)
+        where.fail(fmt::format("choice {} is the default already: a variable has one choice with an empty condition",
+                               *defaultChoice));
+      defaultChoice = i;
       continue;
     }
     const std::optional<VQ::SymbolicExprId> parsed = checker.check(*condition, ExprSyntax::C);

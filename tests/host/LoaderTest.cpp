@@ -429,6 +429,9 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
        "$.workspace.K.choices[0].condition: expected a condition in the syntax of C"},
       {variable("Startup", "", "MODE == 2"),
        "$.workspace.K.choices[0].condition: start-up code takes the default choice, with an empty condition, last"},
+      {variable("CodeCompile", "", ""),
+       "$.workspace.K.choices[1].condition: choice 0 is the default already: a variable has one choice with an empty "
+       "condition"},
       {variable("Startup", "MODE == 1", "MODE < 3"),
        "$.workspace.K.choices[1].condition: start-up code cannot evaluate '<' in a condition"},
       {variable("Startup", "MODE == 1.5", "MODE == 2"),
