@@ -333,23 +333,40 @@ TEST(HiddenBuffers, AreNotPutBesideModelBlocksThatReachTheDataThemselves) {
   EXPECT_THAT(refusal.arguments, testing::ElementsAre("u", "PointerPass", "None"));
 }
 
-// A copy that only drives the enable port of a subsystem belongs to that subsystem, so the inport still needs a buffer.
-TEST(HiddenBuffers, AreStillPutBesideAnInportWhoseCopyOnlyEnablesASubsystem) {
-  const TestBuild build(R"("settings": {"embeddedTarget": true},
-    "coderGroups": {"groups": [{"name": "g", "accessMethod": "calls"}],
-                    "defaults": {"GroupRootInputs": "g", "GroupRootOutputs": "g"},
-                    "accessMethods": {"calls": {"namingRule": "get_$N", "latching": "MinLatency"}}},
+// A copy that only drives a subsystem's enable or trigger port belongs to that subsystem, so the Inport still gets a
+// buffer of its own; a copy that feeds a data input is the Inport's buffer already.
+TEST(HiddenBuffers, AreStillPutBesideAnInportWhoseCopyOnlyEnablesOrTriggersASubsystem) {
+  const struct {
+    std::string_view port;
+    bool buffered;
+  } kCases[] = {
+      {R"({"name": "enable", "type": "EnablePort", "outputs": []})", true},
+      {R"({"name": "call", "type": "TriggerPort", "outputs": []})", true},
+      {R"({"name": "x2", "type": "Inport"})", false},
+  };
+  for (const auto& [port, buffered] : kCases) {
+    SCOPED_TRACE(port);
+    const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}},
+    "coderGroups": {{"groups": [{{"name": "g", "accessMethod": "calls"}}],
+                    "defaults": {{"GroupRootInputs": "g", "GroupRootOutputs": "g"}},
+                    "accessMethods": {{"calls": {{"namingRule": "get_$N", "latching": "MinLatency"}}}}}},
     "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "gate", "type": "Inport", "outputs": [{"type": "boolean"}]},
-      {"name": "copy", "type": "SignalConversion", "inputs": ["gate"], "conversion": "BusCopy",
-       "outputs": [{"type": "boolean"}]},
-      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "copy"], "blocks": [
-        {"name": "x", "type": "Inport"}, {"name": "enable", "type": "EnablePort", "outputs": []},
-        {"name": "k", "type": "Gain", "inputs": ["x"]}, {"name": "y", "type": "Outport", "inputs": ["k"]}]},
-      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
-                        Phase::Compiled);
-  EXPECT_THAT(hiddenBuffers(build), testing::Contains(testing::Pair("Access_gate", "gate")));
+      {{"name": "u", "type": "Inport"}},
+      {{"name": "gate", "type": "Inport", "outputs": [{{"type": "boolean"}}]}},
+      {{"name": "copy", "type": "SignalConversion", "inputs": ["gate"], "conversion": "BusCopy",
+       "outputs": [{{"type": "boolean"}}]}},
+      {{"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "copy"], "blocks": [
+        {{"name": "x", "type": "Inport"}}, {},
+        {{"name": "k", "type": "Gain", "inputs": ["x"]}}, {{"name": "y", "type": "Outport", "inputs": ["k"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
+                                      port),
+                          Phase::Compiled);
+    const std::map<std::string, std::string> buffers = hiddenBuffers(build);
+    if (buffered)
+      EXPECT_THAT(buffers, testing::Contains(testing::Pair("Access_gate", "gate")));
+    else
+      EXPECT_FALSE(buffers.contains("Access_gate"));
+  }
 }
 
 TEST(HiddenBuffers, OfAnExportFunctionModelServeItsInportsButNotItsOutports) {

@@ -96,6 +96,13 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
   // An inserted block keeps its names, but comments see no line break.
   const auto& inserted = dynamic_cast<const VQCG::InsertedBlock&>(wrapperOf(build, "fluv\nane"));
   EXPECT_EQ(inserted.getSanitizedVQName(), "fluv ane");
+  // It answers what its block was when the map was made, and the QID of the drawn block that it stands for.
+  const auto& past = dynamic_cast<const VQCG::InsertedBlock&>(wrapperOf(build, "past"));
+  build.block("past")->setGrName("renamed");
+  EXPECT_EQ(past.getName(), "<Root>/past");
+  EXPECT_EQ(past.getBlockPath(), "m/past");
+  EXPECT_EQ(past.getType(), "Gain");
+  EXPECT_EQ(past.getQID(), wrapperOf(build, "drawn").getQID());
   // Its output stands for the drawn output that it was made from, and takes that output's description; a port number
   // beyond the drawn block's outputs leaves the inserted block's own port.
   const VQCG::Port& standIn = *inserted.getDataOutputPorts().at(0);

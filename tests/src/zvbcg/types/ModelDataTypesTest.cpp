@@ -338,6 +338,17 @@ TEST(ModelDataTypes, AnOpaqueTypeCarriesItsFunctionsWhenItNamesAny) {
   ASSERT_NE(boxTag, nullptr);
   EXPECT_EQ(boxTag->containedDataFcn, "box_data");
   EXPECT_EQ(boxTag->containedDataType, "Box");
+
+  // On the virtual machine it has the size of its type.
+  const TestBuild vm(fmt::format(R"("settings": {{"vmSimulation": true}},
+      "types": [{{"name": "Blob", "kind": "Opaque", "size": 24}}], {})",
+                                 kPassThroughBlocks),
+                     Phase::Prepared);
+  ZVBCG::ZVBCGTypeBuilderVQ vmBuilder(vm.model(), {});
+  const CG::Type* vmBlob = vmBuilder.getCGTypeFromVQType(vm.model()->getDataTypeTable()->find("Blob"), false);
+  ASSERT_NE(vmBlob, nullptr);
+  ASSERT_TRUE(vmBlob->sizeInBytes().isKnown());
+  EXPECT_EQ(vmBlob->sizeInBytes().value(), 24);
 }
 
 } // namespace
