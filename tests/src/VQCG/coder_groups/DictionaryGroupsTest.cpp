@@ -208,6 +208,24 @@ TEST(CodeMappingInformation, IgnoringCustomStorageClassesFiltersEveryMappedAnswe
   EXPECT_EQ(VQCG::getNoFilterInstance(nullptr), nullptr);
 }
 
+// An adaptive AUTOSAR model built as a referenced model asks a classic AUTOSAR mapping of its own for its signals and
+// states, and that mapping is ignored outside a sub-component: the signal mapping of the code mapping goes unused.
+TEST(CodeMappingInformation, AnAdaptiveReferencedModelTakesItsSignalsAndStatesFromAnIgnoredAutosarMapping) {
+  for (const bool isReferenced : {false, true}) {
+    const TestBuild build(
+        patched(kDictionaryModel, fmt::format(R"("settings": {{"adaptiveAutosar": true, "cppClass": true{}}},
+                                                 "codeMapping": {{"defaults": null}})",
+                                              isReferenced ? R"(, "modelReferenceTarget": "Code")" : "")),
+        Phase::Compiled);
+    const VQCG::CoderGroupMappingInfo& mappings = mappingsOf(build);
+    EXPECT_EQ(mappings.getIndividualBlockIOGroupPropertyFromMapping(build.block("twice"), 0).groupName,
+              isReferenced ? "" : "Calls");
+    EXPECT_EQ(mappings.getIndividualStateGroupPropertyFromMapping(build.block("last"), 0).groupName, "");
+    EXPECT_EQ(mappings.getIsBlockIOMappedToObservableGroup(build.block("twice"), 0), !isReferenced);
+    EXPECT_FALSE(mappings.getIsStateMappedToObservableGroup(build.block("last"), 0));
+  }
+}
+
 TEST(CodeMappingInformation, TakesPreservedDimensionsFromTheDefaultsPropertiesOrElseTheDictionary) {
   struct Case {
     std::string_view patch;
