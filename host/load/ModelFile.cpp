@@ -178,6 +178,18 @@ void checkSettingsAgree(const Node& root, const VQRootBD& model) {
       settings->at(row.key).fail(row.problem);
 }
 
+/// The IR context is the model's: what it says of the model's kind of component, the settings have said already.
+void checkContextAgreesWithSettings(const Node& root, const VQCompBD& compiled) {
+  const std::optional<Node> context = root.find("irContext");
+  if (!context)
+    return;
+  const std::pair<std::string_view, bool> kinds[] = {{"autosar", compiled.UsesAutosar()},
+                                                     {"adaptiveAutosar", compiled.UsesAdaptiveAutosar()}};
+  for (const auto& [key, fromSettings] : kinds)
+    if (const std::optional<Node> stated = context->find(key); stated && stated->asBool() != fromSettings)
+      stated->fail(fmt::format("the IR context is the model's, whose settings give \"{}\" {}", key, fromSettings));
+}
+
 } // namespace
 
 void loadSettings(Reader& reader, const Node& section) {
@@ -230,6 +242,7 @@ void ModelFile::load() {
   loadSections(reader, root_, SectionTime::AfterBlocks);
   reader.runDeferred();
   checkSettingsAgree(root_, *model_);
+  checkContextAgreesWithSettings(root_, *model_->getCompBd());
   assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
 }

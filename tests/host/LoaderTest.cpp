@@ -253,6 +253,13 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("settings": {"cppClass": true, "defaultArchitecture": true})",
        "$.settings.cppClass: a class without a class interface is named by its \"cppMapping\", which the model has "
        "not: \"defaultArchitecture\" is true"},
+      // The IR context says of the model what its settings say.
+      {R"("settings": {"autosar": true}, "irContext": {"autosar": false})",
+       "$.irContext.autosar: the IR context is the model's, whose settings give \"autosar\" true"},
+      {R"("irContext": {"autosar": true})",
+       "$.irContext.autosar: the IR context is the model's, whose settings give \"autosar\" false"},
+      {R"("settings": {"autosar": true}, "irContext": {"autosar": true, "adaptiveAutosar": true})",
+       "$.irContext.adaptiveAutosar: the IR context is the model's, whose settings give \"adaptiveAutosar\" false"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},

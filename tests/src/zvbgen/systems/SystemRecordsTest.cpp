@@ -65,16 +65,15 @@ TEST(SystemRecords, TheRootSystemHasNoneOfTheFieldsOfASubsystem) {
   EXPECT_EQ(build.model()->getCGModel()->getSystems().size(), 1u);
 }
 
-// A system names the runnable that runs it in a model that the compile made an AUTOSAR component, whatever the IR
-// context says of itself.
+// A system names the runnable that runs it in a model that the compile made an AUTOSAR component.
 TEST(SystemRecords, OnlyASystemOfAnAutosarModelNamesItsRunnable) {
   const struct {
     std::string model;
     std::optional<std::string> runnable;
   } cases[] = {
       {example("autosar", R"("system": {"runnableIndex": 2})"), "2"},
-      {example("autosar", R"("system": {"runnableIndex": 2}, "irContext": {"autosar": false})"), "2"},
-      {example("gain", R"("system": {"runnableIndex": 2}, "irContext": {"autosar": true})"), std::nullopt},
+      {example("autosar", R"("system": {"runnableIndex": 2}, "irContext": {"autosar": true})"), "2"},
+      {example("gain", R"("system": {"runnableIndex": 2})"), std::nullopt},
   };
   for (const auto& [model, runnable] : cases) {
     const TestBuild build(model, Phase::ReducedRecordsWritten);
