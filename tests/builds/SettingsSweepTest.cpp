@@ -133,6 +133,10 @@ const KnownCase kRefusals[] = {
      "An AUTOSAR component keeps its AUTOSAR architecture when it also asks for a class, so without a C++ mapping it "
      "has no class specification to name its class by",
      "$.settings.cppClass: an AUTOSAR component's class is named by its \"cppMapping\""},
+    {"prototype", "cppClass=true",
+     "A class's step method is a member of the class, whose arguments its C++ mapping or its class interface gives, "
+     "not the C code mapping's step function",
+     "$.codeMapping.stepArguments: the step method of a class takes the arguments that its \"cppMapping\""},
     {"argumentThroughMux", "feature UseInOutArguments=1",
      "Where a function passes an input and an output of one name as one argument, each argument input is read "
      "alone: a reader of it has it as its only source",

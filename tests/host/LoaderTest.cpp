@@ -253,6 +253,13 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("settings": {"cppClass": true, "defaultArchitecture": true})",
        "$.settings.cppClass: a class without a class interface is named by its \"cppMapping\", which the model has "
        "not: \"defaultArchitecture\" is true"},
+      // A class's step method takes the arguments of the class, not those of a C function.
+      {R"("settings": {"cppClass": true, "embeddedTarget": true}, "cppMapping": {"className": "C"},
+          "codeMapping": {"stepArguments": [{"category": "Value", "objectType": "Inport", "portNum": 0, "argName": "u"},
+                                            {"category": "Value", "objectType": "Outport", "portNum": 0, "argName": "y"}]},
+          "blocks": [{"name": "u", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+       "$.codeMapping.stepArguments: the step method of a class takes the arguments that its \"cppMapping\" or its "
+       "class interface gives: \"cppClass\" is true"},
       // The IR context says of the model what its settings say.
       {R"("settings": {"autosar": true}, "irContext": {"autosar": false})",
        "$.irContext.autosar: the IR context is the model's, whose settings give \"autosar\" true"},

@@ -6,6 +6,7 @@
 #include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/functions/FunctionCatalog.h"
+#include "engine/functions/zvbArchSpec.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
 #include "engine/rates/CompileService.h"
@@ -280,6 +281,11 @@ void loadCodeMapping(Reader& reader, const Node& section) {
   auto& mapping = *(mapping::modelMappings().c = std::make_unique<mapping::CMapping>());
   DataMappingReader(reader, mapping, /*isAutosar=*/false).readAll(section, mapping);
   checkStepArguments(reader, section, mapping);
+  // A class's step method is a member of the class, which its C++ mapping or its class interface gives.
+  if (!mapping.stepArguments.empty() && zvbArchSpec::UsesCPPClassForZVB(&reader.model()))
+    section.at("stepArguments")
+        .fail("the step method of a class takes the arguments that its \"cppMapping\" or its class interface "
+              "gives: \"cppClass\" is true");
   checkFunctionPrototypes(reader, section, mapping);
 }
 
