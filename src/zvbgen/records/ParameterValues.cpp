@@ -127,6 +127,14 @@ void writeInline(ZVBInfo* info, const vqParam* prm, const void* re, const void* 
   deprecated::wrDataTypeVectParam(info->writeInfo, "Value", re, im, vq::narrowSize(width), storageType, isComplex);
 }
 
+/// The table stores a fixed-point type that code cannot hold where no code holds it: in the simulation target of a
+/// referenced model that is simulated in normal mode. The record writes such a value by its stored integers.
+bool isStoredForSimulationAlone(const ZVBInfo* info, const VQTypeSys::DataTypeTable* types, DTypeId storageType) {
+  return info->bd->getMdlRefTgtType() == MdlRefTgtType::Simulation &&
+         info->bd->getMdlRefSimTgtType() == MdlRefSimTgtType::Normal &&
+         DtIsNonBuiltinClassic9FixptDT(types, storageType);
+}
+
 /// Writes the value in the first form that applies to it.
 void writeValueField(ZVBInfo* info, const vqParam* prm, const void* re, const void* im, DTypeId storageType) {
   vqs::writer::blockDiagram* writer = getRecordWriter(info);
@@ -136,7 +144,8 @@ void writeValueField(ZVBInfo* info, const vqParam* prm, const void* re, const vo
   }
   const VQTypeSys::DataTypeTable* types = typesOf(prm);
   VQ_ASSERT(CheckForBuiltInDataType(storageType) || DtIsStructType(types, storageType) ||
-            vqprmeng::isFixptDTSupportedForCodeGen(types, storageType));
+            vqprmeng::isFixptDTSupportedForCodeGen(types, storageType) ||
+            isStoredForSimulationAlone(info, types, storageType));
 
   if (const std::vector<std::string> symbols = symbolicValueOf(info, prm); !symbols.empty()) {
     writer->wrStringVector("Value", symbols, vqs::writer::parameter::Type::Plain);

@@ -76,6 +76,24 @@ TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMaj
   EXPECT_EQ(parameterOf("<Root>/stamp")["Value"], "[3, -4]");
 }
 
+// The simulation target of a referenced model simulated in normal mode stores a fixed-point value that code cannot
+// hold, and its record gives the value's stored integers; simulated through its code, the same model is refused.
+TEST(ParameterValues, OfAFixedPointTypeThatCodeCannotHoldAreTheStoredIntegersWhereNoCodeHoldsThem) {
+  const auto model = [](std::string_view simulation) {
+    return fmt::format(R"("settings": {{"modelReferenceTarget": "Simulation", "modelReferenceSimTarget": "{}"}},
+      "types": [{{"name": "F", "kind": "Fixed", "isSigned": true, "wordLength": 40, "fractionLength": 2,
+        "supportsCodeGen": false}}],
+      "blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": [2.5, -1], "type": "F",
+          "dims": [2]}}}}, "outputs": [{{"dims": [2]}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
+                       simulation);
+  };
+  TestBuild build(model("Normal"));
+  EXPECT_EQ(build.records().find("Block", "Name", "<Root>/g").child("Parameter")["Value"], "[10, -4]");
+  EXPECT_EQ(refusalOf(model("Accelerator"), Phase::ParametersCollected).id, "Vequor:Parameters:RTPInvalidFixptDtype");
+}
+
 TEST(ParameterValues, OfEachIterationOfAForEachSubsystemReferToTheirOwnData) {
   TestBuild build(R"("settings": {"dataReferenceMinSize": 1}, "recordFile": {"writeDataRefs": true},
     "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
