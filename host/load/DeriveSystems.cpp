@@ -404,6 +404,73 @@ void checkKeptOutputsLeave(const Reader& reader, const VQBlock& block) {
   }
 }
 
+/// A synthesized block stands for the block that it was made for, and that one for its own, back to a block that was
+/// drawn: only a synthesized block names one, and the names never come back to it.
+void checkOriginalBlock(const Reader& reader, const VQBlock& block) {
+  if (!block.getGrOriginalBlock())
+    return;
+  const Node key = reader.descriptionOf(block).at("originalBlock");
+  if (!block.getGrSynthesizedBlock())
+    key.fail("only a block that the compile synthesized stands for another block: it has no \"synthesizedReason\"");
+  std::unordered_set<const VQBlock*> seen{&block};
+  for (const VQBlock* original = block.getGrOriginalBlock(); original && original->getGrSynthesizedBlock();
+       original = original->getGrOriginalBlock()) {
+    if (original == &block)
+      key.fail("the blocks that stand for one another form a cycle");
+    // A cycle further on is refused at a block of its own.
+    if (!seen.insert(original).second)
+      break;
+  }
+}
+
+/// Whether a system lies below a subsystem, in its contents or deeper.
+bool liesBelow(const bdCompInfo& system, const SubsystemBlock& subsystem) {
+  const SubsystemBlock* block = system.getSubsystemBlock();
+  return block && vquBlockIsInsideSubsystem(block, &subsystem);
+}
+
+/// The system that a function-call signal calls is a conditionally executed one of the model, named by its index in
+/// the call graph beside the port of the call.
+void checkSystemToCall(const Node& key, const std::vector<int>& called, const std::vector<bdCompInfo*>& systems) {
+  if (called.empty())
+    return;
+  if (called.size() != 2)
+    key.fail("expected the index of the system that the signal calls and the port of the call");
+  const SubsystemBlock* block = called[0] >= 0 && called[0] < vq::count(systems)
+                                    ? systems[static_cast<std::size_t>(called[0])]->getSubsystemBlock()
+                                    : nullptr;
+  if (!block || !block->IsCondExecSubsystem())
+    key.fail(fmt::format("the model has no conditionally executed system {}", called[0]));
+  if (called[1] < 0)
+    key.fail(fmt::format("the port of the call is no port: {}", called[1]));
+}
+
+/// Where the function-call signals go and which systems lie below a subsystem are the call graph's, which numbers the
+/// systems.
+void checkSystemNumbers(const Reader& reader, const VQCompBD& cbd) {
+  const std::vector<bdCompInfo*>& systems = vqCGSysList(&cbd);
+  for (const VQBlock* block : cbd.allBlocks()) {
+    if (block->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
+      continue;
+    const Node& description = reader.descriptionOf(*block);
+    const std::vector<Node> inputs = description.elementsOf("inputs");
+    for (std::size_t index = 0; index < inputs.size() && index < block->inputPorts().size(); ++index)
+      if (const std::vector<int>& called = block->inputPorts()[index]->getSystemToCall(); !called.empty())
+        checkSystemToCall(inputs[index].at("systemToCall"), called, systems);
+    const std::vector<Node> outputs = description.elementsOf("outputs");
+    for (std::size_t index = 0; index < outputs.size() && index < block->outputPorts().size(); ++index)
+      if (const std::vector<int>& called = block->outputPorts()[index]->getSystemToCall(); !called.empty())
+        checkSystemToCall(outputs[index].at("systemToCall"), called, systems);
+
+    const SubsystemBlock* subsystem = block->asSubsystem();
+    const int descendant = subsystem ? subsystem->getDescendantSubsysNum() : -1;
+    if (descendant != -1 && (descendant < 0 || descendant >= vq::count(systems) ||
+                             !liesBelow(*systems[static_cast<std::size_t>(descendant)], *subsystem)))
+      description.at("descendantSystem")
+          .fail(fmt::format("the model has no system {} below the subsystem", descendant));
+  }
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -422,6 +489,8 @@ void deriveSystems(Reader& reader) {
       checkPortWithoutContextVariable(reader, *block);
     if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
       checkCompositeRootPort(reader, *block);
+    if (block->getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
+      checkOriginalBlock(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {
@@ -448,6 +517,7 @@ void deriveSystems(Reader& reader) {
     settleSystem(reader, *system);
   for (const VQBlock* block : cbd.allBlocks())
     checkKeptOutputsLeave(reader, *block);
+  checkSystemNumbers(reader, cbd);
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);

@@ -112,11 +112,13 @@ TEST(DataPorts, NameTheSystemTheyCallTheirBufferAndTheirMixedFrames) {
   const TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"composite": true, "frameElements": true}]},
       {"name": "g", "type": "Gain", "inputs": [{"block": "u", "port": 0}],
-       "outputs": [{"systemToCall": [3, 0], "frame": true}]},
-      {"name": "y", "type": "Outport", "inputs": ["g"]}])",
+       "outputs": [{"systemToCall": [1, 0], "frame": true}]},
+      {"name": "y", "type": "Outport", "inputs": ["g"]},
+      {"name": "f", "type": "SubSystem", "subsystemType": "FunctionCall", "blocks": []},
+      {"name": "h", "type": "SubSystem", "subsystemType": "FunctionCall", "blocks": []}])",
                         Phase::Compiled);
   const Record output = writtenRecords(build, [&](ZVBInfo& info) { WriteOutputPortInfo(&info, build.block("g"), 0); });
-  EXPECT_EQ(output.child("DataOutputPort")["SystemToCall"], "[3, 0]");
+  EXPECT_EQ(output.child("DataOutputPort")["SystemToCall"], "[1, 0]");
   EXPECT_EQ(output.child("DataOutputPort")["FrameData"], "yes");
   const Record input =
       writtenRecords(build, [&](ZVBInfo& info) { WriteDataInputPortInfo(&info, build.block("y"), 0); });
