@@ -129,17 +129,23 @@ void BlockIOVarGroupElement::removeReferences() {
   fBuffer->cgVar = nullptr;
 }
 
+int BlockIOVarGroupElement::recordedPadBefore() const {
+  if (isFirstOfGroup(*this, fBufferIdx))
+    return 0;
+  return getCBD()->blockIO.buffers.at(fBufferIdx - 1).port->getAccelPadding();
+}
+
 bool BlockIOVarGroupElement::isElemAlignNeeded() const {
   const VqGenCodeStructPadder* padder = codePadder(getCBD());
   if (!padder)
-    return VQVarGroupElementBase::isElemAlignNeeded();
+    return recordedPadBefore() >= 1;
   return padder->isElemPadNeeded(fBuffer->port->getCompAlignment(), fBuffer->port->getDataType());
 }
 
 int BlockIOVarGroupElement::getPadBeforeElement(int offset) const {
   const VqGenCodeStructPadder* padder = codePadder(getCBD());
   if (!padder)
-    return VQVarGroupElementBase::getPadBeforeElement(offset);
+    return recordedPadBefore();
   return padder->getPadBeforeElem(fBuffer->port->getCompAlignment(), fBuffer->port->getDataType(), offset);
 }
 
@@ -217,16 +223,22 @@ int64_t ExternalInportVarGroupElement::getBitSize() const {
   return rootPortBits(getCBD(), port(), VarGroupElement::getBitSize());
 }
 
+int ExternalInportVarGroupElement::recordedPadBefore() const {
+  if (isFirstOfGroup(*this, fPortIdx))
+    return 0;
+  return getCBD()->getExternalInportBlock(fPortIdx - 1)->getRootInportUVectPadding();
+}
+
 bool ExternalInportVarGroupElement::isElemAlignNeeded() const {
   if (const std::optional<bool> needed = rootPortAlignNeeded(getCBD(), port()))
     return *needed;
-  return VQVarGroupElementBase::isElemAlignNeeded();
+  return recordedPadBefore() >= 1;
 }
 
 int ExternalInportVarGroupElement::getPadBeforeElement(int offset) const {
   if (const std::optional<int> pad = rootPortPadBefore(getCBD(), port(), var(), offset))
     return *pad;
-  return VQVarGroupElementBase::getPadBeforeElement(offset);
+  return recordedPadBefore();
 }
 
 const vqPort* ExternalOutportVarGroupElement::port() const {

@@ -41,6 +41,9 @@ public:
   int getBufferIndex() const { return fBufferIdx; }
 
 private:
+  /// The padding that an accelerated build placed after the block output before this one.
+  int recordedPadBefore() const;
+
   vqBlockIOBuffer* fBuffer;
   int fBufferIdx;
 };
@@ -91,6 +94,8 @@ public:
 
 private:
   const vqPort* port() const;
+  /// The padding that an accelerated build placed after the root input before this one.
+  int recordedPadBefore() const;
 
   int fPortIdx;
 };

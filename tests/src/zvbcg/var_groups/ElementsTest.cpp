@@ -138,34 +138,52 @@ TEST(VarGroupElements, AreAlignedAndSizedAsTheirRecordsAsk) {
   }
 }
 
+/// Expects each root port member of the model's var groups, by port index, to need the padding given for its port.
+template <class Element>
+void expectPaddingByPort(const TestBuild& build, const std::vector<int>& padBefore) {
+  int numPorts = 0;
+  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
+    for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
+      if (const auto* port = dynamic_cast<const Element*>(member)) {
+        SCOPED_TRACE(port->getPortIdx());
+        ++numPorts;
+        const int pad = padBefore.at(static_cast<std::size_t>(port->getPortIdx()));
+        EXPECT_EQ(port->isElemAlignNeeded(), pad > 0);
+        EXPECT_EQ(port->getPadBeforeElement(/*offset=*/1), pad);
+      }
+  EXPECT_EQ(numPorts, static_cast<int>(padBefore.size()));
+}
+
 // An accelerated build pads its structures as its compile recorded after each record: the padding that the engine
-// gives a root output, and a parameter's up to the next multiple of 8 where the parameters of another system start.
-// The first member of a group has none before it.
+// gives a root input, a root output or a block output, and a parameter's up to the next multiple of 8 where the
+// parameters of another system start. The first member of a group has none before it.
 TEST(VarGroupElements, OfAnAcceleratedBuildTakeThePaddingRecordedAfterTheRecordBeforeThem) {
   const TestBuild build(R"("settings": {"embeddedTarget": true, "padStructures": true, "acceleration": true},
     "workspace": {"A": {"value": 2, "type": "int8"}},
-    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "int8"}]}, {"name": "w", "type": "Inport"},
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "int8"}], "inputPadding": 3},
+      {"name": "w", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"variable": "A"}},
-       "outputs": [{"type": "int8"}]},
+       "outputs": [{"type": "int8", "testPoint": true, "padding": 5}]},
+      {"name": "t", "type": "Gain", "inputs": ["g"], "parameters": {"Gain": {"variable": "A"}},
+       "outputs": [{"type": "int8", "testPoint": true, "padding": 6}]},
       {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["w"], "blocks": [{"name": "i", "type": "Inport"},
         {"name": "h", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
         {"name": "o", "type": "Outport", "inputs": ["h"]}]},
       {"name": "y", "type": "Outport", "inputs": ["g"], "outputPadding": 7},
-      {"name": "z", "type": "Outport", "inputs": ["s"]}, {"name": "x", "type": "Outport", "inputs": ["g"]}])",
+      {"name": "z", "type": "Outport", "inputs": ["s"]}, {"name": "x", "type": "Outport", "inputs": ["t"]}])",
                         Phase::VarGroupsMade);
-  // By port: y first, z after y's 7 bytes, x after none.
-  const int padBeforeOutput[] = {0, 7, 0};
-  int numOutputs = 0;
-  for (const ZVBCG::ZVBCGVarGroup* group : build.model()->getZVBContext()->getVequorGlobalVarGroups())
-    for (const ZVBCG::VarGroupElement* member : group ? group->getElements() : std::vector<ZVBCG::VarGroupElement*>())
-      if (const auto* output = dynamic_cast<const ZVBCG::ExternalOutportVarGroupElement*>(member)) {
-        SCOPED_TRACE(output->getPortIdx());
-        ++numOutputs;
-        const int pad = padBeforeOutput[output->getPortIdx()];
-        EXPECT_EQ(output->isElemAlignNeeded(), pad > 0);
-        EXPECT_EQ(output->getPadBeforeElement(/*offset=*/1), pad);
-      }
-  EXPECT_EQ(numOutputs, 3);
+  // By port: w after u's 3 bytes; z after y's 7, x after none.
+  expectPaddingByPort<ZVBCG::ExternalInportVarGroupElement>(build, {0, 3});
+  expectPaddingByPort<ZVBCG::ExternalOutportVarGroupElement>(build, {0, 7, 0});
+  // g's output is the first record of the block outputs, t's follows it.
+  const auto* gOut = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "g");
+  const auto* tOut = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "t");
+  ASSERT_NE(gOut, nullptr);
+  ASSERT_NE(tOut, nullptr);
+  EXPECT_FALSE(gOut->isElemAlignNeeded());
+  EXPECT_EQ(gOut->getPadBeforeElement(/*offset=*/0), 0);
+  EXPECT_TRUE(tOut->isElemAlignNeeded());
+  EXPECT_EQ(tOut->getPadBeforeElement(/*offset=*/1), 5);
 
   const auto* first = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "g");
   const auto* next = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "s/h");
