@@ -1,4 +1,7 @@
+#include "cgmodel/CGModel.h"
 #include "cgmodel/ModelParameter.h"
+#include "cgmodel/hierarchy/BlockHierarchyMap.h"
+#include "cgmodel/hierarchy/LookupTable.h"
 #include "descriptor/Interfaces.h"
 #include "engine/blocks/BlockPaths.h"
 #include "support/TestBuild.h"
@@ -33,6 +36,17 @@ TEST(LookupTableBlock, AppendsItsTableAfterTheParametersOfTheModel) {
     EXPECT_TRUE(table.at("breakpoints")[0].contains("operatingPoint")) << table;
     EXPECT_TRUE(table.contains("output")) << table;
   }
+  // The block's wrapper answers the table that it describes: axes of plain numbers and no object make it "Reference".
+  const std::string qid = QIDServiceVQ::getQIDFullString(build.block("torque map"));
+  std::shared_ptr<VQCG::LookupTable> table;
+  for (const auto& system : build.model()->getCGModel()->getBlockHierarchyMap()->getGraphicalSubsystems())
+    for (const auto& block : system->getBlocks())
+      if (const auto* lookup = dynamic_cast<const VQCG::LookupTableBlock*>(block.get()))
+        if (lookup->getFace().getLookupTable()->qid == qid)
+          table = lookup->getFace().getLookupTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->isDescribable);
+  EXPECT_EQ(table->breakpointSpecification, "Reference");
 }
 
 /// The description of the table whose output feeds the root Outport `outport`; null when there is none.
