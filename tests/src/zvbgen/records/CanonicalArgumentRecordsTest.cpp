@@ -215,6 +215,14 @@ TEST(CanonicalArgumentRecords, OfASimplifiedInterfaceDescribeAnOutputOnlyWhereAK
            "outputs": [{"dims": [2]}]},
           {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
        false},
+      // So is a chain of them: the kept record feeds the first, which feeds the second.
+      {R"({"name": "k", "type": "Gain", "inputs": ["a"]},
+          {"name": "c1", "type": "Concatenate", "memoryLayout": true, "irCapable": true, "inputs": ["k"],
+           "outputs": [{"dims": [1]}]},
+          {"name": "c", "type": "Concatenate", "memoryLayout": true, "irCapable": true, "inputs": ["c1", "a"],
+           "outputs": [{"dims": [2]}]},
+          {"name": "y", "type": "ArgOut", "irCapable": true, "inputs": ["c"]})",
+       true},
       // A kept record that reads what the Concatenate reads writes none of the output.
       {R"({"name": "k", "type": "Gain", "irCapable": true, "inputs": ["a"]},
           {"name": "t", "type": "Gain", "inputs": ["k"]},
