@@ -182,6 +182,22 @@ TEST(ZeroCrossingDataHandler, TakesTheStorageOfTheDefaultGroupOfInternalData) {
   }
 }
 
+// A zero crossing in an exported default group of internal data is a variable that the model's files define.
+TEST(ZeroCrossingDataHandler, InAnExportedGlobalDefaultIsAVariableOfTheModel) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true},
+    "codeMapping": {"defaults": {"Internal": {"storageClass": "ExportedGlobal"}}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "t", "type": "Abs", "inputs": ["u"], "zeroCrossings": [{"name": "hit"}]},
+      {"name": "y", "type": "Outport", "inputs": ["t"]}])");
+  const VQCG::DataInterfaceRecord* record = recordOf(build, VQCG::RecordTable::ZeroCrossingEvent, "t");
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->getDataInterface(), nullptr);
+  const auto* variable = dynamic_cast<const ZVB_CORE::Variable*>(record->getDataInterface()->getImplementation().get());
+  ASSERT_NE(variable, nullptr);
+  EXPECT_EQ(variable->getOwner(), "m");
+  EXPECT_EQ(variable->getDefinitionFile(), "m.c");
+}
+
 TEST(DataInterfaceRecord, NamesTheOwnerAndFilesOfAnExportedGlobalButNotOfAnImportedOne) {
   const TestBuild build(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": ["u"], "outputs": [{"storageClass": "ExportedGlobal", "label": "sigE"}]},
