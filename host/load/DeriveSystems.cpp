@@ -406,17 +406,25 @@ void checkKeptOutputsLeave(const Reader& reader, const VQBlock& block) {
 
 /// A synthesized block stands for the block that it was made for, and that one for its own, back to a block that was
 /// drawn: only a synthesized block names one, and the names never come back to it.
-void checkOriginalBlock(const Reader& reader, const VQBlock& block) {
+void checkSynthesizedBlock(const Reader& reader, const VQBlock& block) {
+  if (block.getGrSynthesizedBlockReason() < VQ_SYNT_BLK_REASON_NONE)
+    reader.descriptionOf(block).at("synthesizedReason").fail("the engine's reasons for a block are not negative");
+  const std::vector<int>& originalPorts = block.getOriginalPortNumbers();
+  for (std::size_t index = 0; index < originalPorts.size(); ++index)
+    if (originalPorts[index] < 1)
+      reader.descriptionOf(block).elementsOf("originalPorts")[index].fail(
+          fmt::format("the outputs of the original block are numbered from 1, not {}", originalPorts[index]));
   if (!block.getGrOriginalBlock())
     return;
-  const Node key = reader.descriptionOf(block).at("originalBlock");
+  // The blocks that the loader makes itself are synthesized and named by none, so only a described block fails here.
+  const auto refuse = [&](std::string_view problem) { reader.descriptionOf(block).at("originalBlock").fail(problem); };
   if (!block.getGrSynthesizedBlock())
-    key.fail("only a block that the compile synthesized stands for another block: it has no \"synthesizedReason\"");
+    refuse("only a block that the compile synthesized stands for another block: it has no \"synthesizedReason\"");
   std::unordered_set<const VQBlock*> seen{&block};
   for (const VQBlock* original = block.getGrOriginalBlock(); original && original->getGrSynthesizedBlock();
        original = original->getGrOriginalBlock()) {
     if (original == &block)
-      key.fail("the blocks that stand for one another form a cycle");
+      refuse("the blocks that stand for one another form a cycle");
     // A cycle further on is refused at a block of its own.
     if (!seen.insert(original).second)
       break;
@@ -449,9 +457,8 @@ void checkSystemToCall(const Node& key, const std::vector<int>& called, const st
 /// systems.
 void checkSystemNumbers(const Reader& reader, const VQCompBD& cbd) {
   const std::vector<bdCompInfo*>& systems = vqCGSysList(&cbd);
+  // The loader's own blocks, which stand for no description of their own, have none of these facts.
   for (const VQBlock* block : cbd.allBlocks()) {
-    if (block->getGrSynthesizedBlockReason() == VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
-      continue;
     const Node& description = reader.descriptionOf(*block);
     const std::vector<Node> inputs = description.elementsOf("inputs");
     for (std::size_t index = 0; index < inputs.size() && index < block->inputPorts().size(); ++index)
@@ -489,8 +496,7 @@ void deriveSystems(Reader& reader) {
       checkPortWithoutContextVariable(reader, *block);
     if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
       checkCompositeRootPort(reader, *block);
-    if (block->getGrSynthesizedBlockReason() != VQ_SYNT_BLK_REASON_UNCONNECTED_INPUT)
-      checkOriginalBlock(reader, *block);
+    checkSynthesizedBlock(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

@@ -175,6 +175,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].originalBlock: the blocks that stand for one another form a cycle"},
       {R"("blocks": [{"name": "a", "type": "Gain", "synthesizedReason": 46, "originalBlock": "a"}])",
        "$.blocks[0].originalBlock: the blocks that stand for one another form a cycle"},
+      {R"("blocks": [{"name": "a", "type": "Gain", "synthesizedReason": -1}])",
+       "$.blocks[0].synthesizedReason: the engine's reasons for a block are not negative"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "copy", "type": "SignalConversion", "inputs": ["u"],
+                     "synthesizedReason": 2, "originalBlock": "u", "originalPorts": [1, 0]}])",
+       "$.blocks[1].originalPorts[1]: the outputs of the original block are numbered from 1, not 0"},
       // A function-call signal calls a conditionally executed system of the model, and a subsystem's first system
       // below it is one below it.
       {R"("blocks": [{"name": "g", "type": "Gain", "outputs": [{"systemToCall": [3, 0]}]}])",
