@@ -172,6 +172,14 @@ TEST(PolymorphicGroups, NestTheStructureOfAReusableFunctionInTheSingleInstanceVa
       "inputs": ["x"], "blocks": [{"name": "v", "type": "Inport"},
         {"name": "d", "type": "UnitDelay", "inputs": ["v"], "dworks": [{"name": "DSTATE", "state": true}]},
         {"name": "w", "type": "Outport", "inputs": ["d"]}]})";
+  const auto forEach = [&](std::string_view code) {
+    std::string text = model("", kInnerFunction);
+    const std::string function = R"("code": "reusable", "inputs": ["u"], "blocks")";
+    text.replace(text.find(function), function.size(),
+                 R"("code": ")" + std::string(code) +
+                     R"(", "inputs": ["u"], "forEach": {"iterations": 1, "partitionedInputs": [0]}, "blocks")");
+    return text;
+  };
   using enum VQCG::CoderGroupImplementation;
   const struct {
     std::string_view what;
@@ -187,6 +195,10 @@ TEST(PolymorphicGroups, NestTheStructureOfAReusableFunctionInTheSingleInstanceVa
       {"referenced model of many instances", model(R"(, "modelReferenceTarget": "Code")", kState), "r/d", MultiInstance,
        "m"},
       {"function in a function", model("", kInnerFunction), "r/d/d", MultiInstance, "r"},
+      // The inlined core of a For Each subsystem is passed over on the way up to the function that holds it; above
+      // an inlined For Each that is the model, whose code is that of a reused function.
+      {"function in a For Each function", forEach("reusable"), "r/d/d", MultiInstance, "CoreSubsys"},
+      {"function in an inlined For Each", forEach("inline"), "r/d/d", MultiInstance, "CoreSubsys"},
   };
   for (const auto& [what, text, state, parentImplementation, parentSystem] : cases) {
     SCOPED_TRACE(what);
