@@ -474,7 +474,12 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
       {"name": "y10", "type": "Outport", "inputs": ["H"]},
       {"name": "sum", "type": "LookupND", "inputs": ["u"], "parameters": {"Breakpoints1": {"variable": "axis"},
        "Table": {"expression": "values + axis", "value": [4, 6, 9], "dims": [3]}}},
-      {"name": "y11", "type": "Outport", "inputs": ["sum"]}
+      {"name": "y11", "type": "Outport", "inputs": ["sum"]},
+      {"name": "shown", "type": "Constant", "outputs": [{"dims": [3]}], "parameters": {"Value": {"variable": "axis"}},
+       "synthesizedReason": 78},
+      {"name": "V", "type": "LookupND", "inputs": ["u", "shown"], "lookup": {"breakpointPorts": [1]},
+       "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+      {"name": "y12", "type": "Outport", "inputs": ["V"]}
     ]})");
   const nlohmann::json descriptor = build.descriptor();
   // The axis comes through a port from the constant, whose block owns it.
@@ -506,13 +511,17 @@ TEST(LookupTableBlock, ATableOrAxisThroughAnInputTakesTheParameterOfTheConstantT
   EXPECT_TRUE(tableFeeding(descriptor, "y10").is_null());
   // Nor a table computed from two variables, which no one variable holds.
   EXPECT_TRUE(tableFeeding(descriptor, "y11").is_null());
+  // A constant that the compile put in and the map shows, standing for no drawn block, owns the axis itself.
+  const nlohmann::json inserted = tableFeeding(descriptor, "y12").at("breakpoints")[0];
+  EXPECT_EQ(inserted.at("qid"), QIDServiceVQ::getQIDFullString(build.block("shown")));
+  EXPECT_EQ(inserted.at("implementation").at("ref"), "Variable axis");
 
   // An output that feeds another block, or two Outports, is not one that the descriptor describes.
   std::size_t described = 0;
   for (const nlohmann::json& entry : tablesOf(descriptor))
     described += entry.contains("output") ? 1 : 0;
-  EXPECT_EQ(tablesOf(descriptor).size(), 6U);
-  EXPECT_EQ(described, 4U);
+  EXPECT_EQ(tablesOf(descriptor).size(), 7U);
+  EXPECT_EQ(described, 5U);
 }
 
 } // namespace
