@@ -41,6 +41,9 @@ public:
     if (!parsed)
       node.fail(syntax == ExprSyntax::C ? "expected a condition in the syntax of C"
                                         : "expected a condition in the syntax of the numeric environment");
+    // Inside a larger condition the keyword would be read as a variable named "default", which C cannot name.
+    if (syntax == ExprSyntax::Numeric && namesIdentifier(*parsed, "default"))
+      node.fail("'(default)' is a condition on its own: it joins no other");
     return parsed;
   }
 
@@ -59,6 +62,13 @@ public:
   }
 
 private:
+  bool namesIdentifier(VQ::SymbolicExprId id, std::string_view name) const {
+    const VQ::SymbolicExpr& expr = table_.getExpr(id);
+    return (expr.kind == SymbolicExprKind::Identifier && expr.text == name) ||
+           std::ranges::any_of(expr.operands,
+                               [&](VQ::SymbolicExprId operand) { return namesIdentifier(operand, name); });
+  }
+
   static bool isStartupKind(SymbolicExprKind kind) {
     constexpr SymbolicExprKind kKinds[] = {SymbolicExprKind::Identifier, SymbolicExprKind::Integer,
                                            SymbolicExprKind::Equal,      SymbolicExprKind::NotEqual,

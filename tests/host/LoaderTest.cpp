@@ -492,6 +492,11 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
        "$.settings.variantControls.V.condition: start-up code cannot evaluate '(default)' in a condition"},
       {R"("settings": {"variantControls": {"V": {"condition": "MODE = 1"}}})",
        "$.settings.variantControls.V.condition: expected a condition in the syntax of the numeric environment"},
+      // The keyword is a condition alone; joined to another, it would read a variable named "default".
+      {R"json("settings": {"variantControls": {"V": {"condition": "(default) || MODE == 1"}}})json",
+       "$.settings.variantControls.V.condition: '(default)' is a condition on its own: it joins no other"},
+      {R"json("blocks": [{"name": "a", "type": "SubSystem", "variant": {"condition": "~(default)"}}])json",
+       "$.blocks[0].variant.condition: '(default)' is a condition on its own: it joins no other"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
            {"name": "a", "type": "SubSystem", "variant": {"condition": "(MODE == 1"}}]}])",
        "$.blocks[0].blocks[0].variant.condition: expected a condition in the syntax of the numeric environment"},
