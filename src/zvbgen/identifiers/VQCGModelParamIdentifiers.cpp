@@ -128,7 +128,7 @@ bool VQCGModelParamIdentifiers::isSharedConstantParam(const vqParam* parameter, 
   const DTypeId typeId = typeIdOf(parameter);
   const VqDataTypeObject* object = DtGetDataTypeInterface(types, typeId);
   bool isShared = false;
-  if (object && !vqIsBusObjectInterface(object))
+  if (object)
     isShared = object->controlsImplementation(info_->cbd->controlsImplementation()) ||
                root->getReplacementTypes().contains(object->getBoundObjectName());
   else

@@ -67,12 +67,14 @@ const vqAggParamTableEl& constantOf(const TestBuild& build, std::string_view nam
 }
 
 /// A pooled constant, one of an alias type that no object defines and one of an alias type whose object says where
-/// the type is defined.
+/// the type is defined; and a structure of each of two buses, of which only the second says where it is defined.
 std::string sharingModel(std::string_view namesOnDisk = "{}") {
   return fmt::format(R"("settings": {{"parameterTuning": "Inlined", "sharedConstants": true,
         "controlsImplementation": true, "sharedConstantInfo": {{"namesOnDisk": {}}}}},
     "types": [{{"name": "Plain", "kind": "Alias", "base": "double"}},
-      {{"name": "Owned", "kind": "Alias", "base": "double", "hasObject": true, "headerFile": "owned.h"}}],
+      {{"name": "Owned", "kind": "Alias", "base": "double", "hasObject": true, "headerFile": "owned.h"}},
+      {{"name": "Wheel", "kind": "Bus", "elements": [{{"name": "a"}}, {{"name": "b"}}]}},
+      {{"name": "OwnedWheel", "kind": "Bus", "elements": [{{"name": "a"}}, {{"name": "b"}}], "headerFile": "wheel.h"}}],
     "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"dims": [3]}}]}},
       {{"name": "pooled", "type": "Gain", "inputs": ["u"], "outputs": [{{"dims": [3]}}],
        "parameters": {{"Gain": {{"value": [1, 2, 3]}}}}}},
@@ -80,7 +82,13 @@ std::string sharingModel(std::string_view namesOnDisk = "{}") {
        "parameters": {{"Gain": {{"value": [4, 5, 6], "type": "Plain"}}}}}},
       {{"name": "owned", "type": "Gain", "inputs": ["plain"], "outputs": [{{"dims": [3]}}],
        "parameters": {{"Gain": {{"value": [7, 8, 9], "type": "Owned"}}}}}},
-      {{"name": "y", "type": "Outport", "inputs": ["owned"]}}])",
+      {{"name": "y", "type": "Outport", "inputs": ["owned"]}},
+      {{"name": "wheel", "type": "Constant", "outputs": [{{"type": "Wheel"}}],
+       "parameters": {{"Value": {{"value": {{"a": 1, "b": 2}}, "type": "Wheel"}}}}}},
+      {{"name": "w", "type": "Outport", "inputs": ["wheel"]}},
+      {{"name": "ownedWheel", "type": "Constant", "outputs": [{{"type": "OwnedWheel"}}],
+       "parameters": {{"Value": {{"value": {{"a": 3, "b": 4}}, "type": "OwnedWheel"}}}}}},
+      {{"name": "v", "type": "Outport", "inputs": ["ownedWheel"]}}])",
                      namesOnDisk);
 }
 
@@ -89,6 +97,9 @@ TEST(ConstantParameterIdentifiers, ShareOnlyConstantsOfTypesThatEveryModelDefine
   EXPECT_TRUE(constantOf(build, "pooled").isSharedConstant);
   EXPECT_FALSE(constantOf(build, "plain").isSharedConstant);
   EXPECT_TRUE(constantOf(build, "owned").isSharedConstant);
+  // A bus's object is a data-type object like any other.
+  EXPECT_FALSE(constantOf(build, "wheel").isSharedConstant);
+  EXPECT_TRUE(constantOf(build, "ownedWheel").isSharedConstant);
   EXPECT_FALSE(constantOf(build, "pooled").isSharedConstantOnDisk);
 
   // Code generated earlier defines the first under a name of its own, which no pooled name replaces.
