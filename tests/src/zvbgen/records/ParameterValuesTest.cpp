@@ -50,13 +50,16 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
 
 TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMajorOrdinalsAreReordered) {
   // A date-time wider than 64 bits has no integer to be stored in: its zeros are written as doubles, a matrix where the
-  // value keeps its dimensions. A narrower one is stored in the integer of its size and written as that. Column-major
+  // value keeps its dimensions. A narrower one is stored in the integer of its size and written as that. An image is
+  // stored as its base, and a base that only a constructor without data makes is zeros whatever the value. Column-major
   // Off Low High Low over 2x2 is Off High Low Low in rows, so the ordinals 0 1 2 1 become 0 2 1 1.
   TestBuild build(R"("irContext": {"rowMajor": true},
     "types": [{"name": "Mode", "kind": "Enum",
       "literals": [{"name": "Off", "value": 0}, {"name": "Low", "value": 5}, {"name": "High", "value": 7}]},
       {"name": "Stamp", "kind": "DateTime", "isSigned": true, "wordLength": 64, "fractionLength": 0},
-      {"name": "WideStamp", "kind": "DateTime", "isSigned": true, "wordLength": 96, "fractionLength": 0}],
+      {"name": "WideStamp", "kind": "DateTime", "isSigned": true, "wordLength": 96, "fractionLength": 0},
+      {"name": "Handle", "kind": "Opaque", "size": 8, "functions": {"construct": "handle_new"}},
+      {"name": "Frame", "kind": "Image", "base": "Handle", "image": {"rows": 1, "columns": 1, "channels": 1}}],
     "blocks": [
       {"name": "grid", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2, 2]}],
        "parameters": {"Value": {"value": [0, 5, 7, 5], "type": "Mode", "dims": [2, 2]}}},
@@ -65,8 +68,10 @@ TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMaj
          "preserveDimensions": true}}},
       {"name": "stamp", "type": "Constant", "outputs": [{"type": "Stamp", "dims": [2]}],
        "parameters": {"Value": {"value": [3, -4], "type": "Stamp", "dims": [2]}}},
+      {"name": "frames", "type": "Constant", "outputs": [{"type": "Frame", "dims": [2]}],
+       "parameters": {"Value": {"value": [1, 2], "type": "Frame", "dims": [2]}}},
       {"name": "y", "type": "Outport", "inputs": ["grid"]}, {"name": "z1", "type": "Outport", "inputs": ["stamps"]},
-      {"name": "z2", "type": "Outport", "inputs": ["stamp"]}])");
+      {"name": "z2", "type": "Outport", "inputs": ["stamp"]}, {"name": "z3", "type": "Outport", "inputs": ["frames"]}])");
   const auto parameterOf = [&](std::string_view block) -> const Record& {
     return build.records().find("Block", "Name", block).child("Parameter");
   };
@@ -74,6 +79,7 @@ TEST(ParameterValues, AZeroOfATypeTheWriterCannotSpellIsZerosInItsShapeAndRowMaj
   EXPECT_EQ(parameterOf("<Root>/grid")["OrdinalValue"], "[0, 2, 1, 1]");
   EXPECT_EQ(parameterOf("<Root>/stamps")["Value"], "[[0.0, 0.0, 0.0], [0.0, 0.0, 0.0]]");
   EXPECT_EQ(parameterOf("<Root>/stamp")["Value"], "[3, -4]");
+  EXPECT_EQ(parameterOf("<Root>/frames")["Value"], "[0.0, 0.0]");
 }
 
 // The simulation target of a referenced model simulated in normal mode stores a fixed-point value that code cannot
