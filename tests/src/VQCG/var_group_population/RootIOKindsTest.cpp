@@ -19,6 +19,7 @@
 #include "ir_context/variables/VarTags.h"
 #include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
+#include "vqcg_impl/records/CanonicalArguments.h"
 
 #include <fmt/format.h>
 
@@ -498,6 +499,33 @@ TEST(RootPortVariables, UnderTheDefaultArchitectureObjectTakeTheirArgumentsFromT
   const Refusal referenced = refusalOf(model(1, R"("modelReferenceTarget": "Code",)"));
   EXPECT_EQ(referenced.id, "Vequor:Engine:ZVBCGMappingArgumentMissing");
   EXPECT_THAT(referenced.arguments, testing::ElementsAre("m", "m/u"));
+  // Ports of storage classes of their own need no argument, so such a referenced model builds. Its output is returned
+  // only where the prototype in use passes it by value: not where the engine set that prototype aside and no mapping
+  // names it, nor where the prototype leaves the port out. Its input, which no prototype names, is not passed by
+  // pointer.
+  const struct {
+    std::string_view architecture;
+    std::string arguments;
+    bool isReturned;
+  } kCases[] = {
+      {R"("defaultArchitecture": true,)", argument("Value", "Outport", 0, "out"), false},
+      {"", "", false},
+      {"", argument("Value", "Outport", 0, "out"), true},
+  };
+  for (const auto& [architecture, arguments, isReturned] : kCases) {
+    SCOPED_TRACE(std::string(architecture) + arguments);
+    const TestBuild own(fmt::format(R"("settings": {{"embeddedTarget": true, {} "modelReferenceTarget": "Code",
+          "stepPrototype": {{"class": "ZVB.ModelSpecificCPrototype", "FunctionName": "step", "InitFunctionName": "init",
+            "ArgSpecData": [{}]}}}},
+        "blocks": [{{"name": "u", "type": "Inport", "outputs": [{{"storageClass": "ExportedGlobal", "identifier": "uIn"}}]}},
+          {{"name": "y", "type": "Outport",
+           "inputs": [{{"block": "u", "port": 0, "storageClass": "ExportedGlobal", "identifier": "yOut"}}]}}])",
+                                    architecture, arguments),
+                        Phase::VarGroupsMade);
+    EXPECT_EQ(VQCG::isMdlRefRootOutportPassByReturn(own.compiled(), 0), isReturned);
+    EXPECT_FALSE(VQCG::CanInpScalarPassByRef(own.compiled(), own.block("u"), 0, 0,
+                                             own.compiled()->getHiddenRootSubsystem()->GetSubsystemCompInfo()));
+  }
 }
 
 // A class's step method returns an output that its C++ mapping passes by value; a mapping without arguments of the
