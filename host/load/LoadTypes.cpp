@@ -89,6 +89,9 @@ void completeEnum(const Node& node, const DataTypeTable& table, const TypeOption
   const DTypeId storage = type.base == VQ_INVALID_DTYPE_ID ? VQ_INT32 : type.base.id;
   if (!table.is(storage, DataTypeCategory::Numeric) || !DtGetDataTypeProperties(&table, storage)->isInteger())
     node.at("base").fail("expected an integer type");
+  // An enumeration is stored in an integer of 8, 16 or 32 bits, the one of the base type's size.
+  if (DtGetDataTypeSize(&table, storage) > DtGetDataTypeSize(&table, VQ_INT32))
+    node.at("base").fail("expected an integer type of at most 32 bits");
   for (const VQTypeSys::EnumLiteral& literal : type.literals)
     if (FXP::DataValue::fromDouble(*DtGetDataTypeProperties(&table, storage), literal.value).toDouble() !=
         literal.value)

@@ -370,6 +370,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
       {R"("blocks": [{"name": "a", "type": "Abs", "zeroCrossings": [{"name": "lo"}, {"name": "hi", "width": -1}]}])",
        "$.blocks[0].zeroCrossings[1].width: a zero-crossing signal has at least one element"},
+      {R"("types": [{"name": "Wide", "kind": "Enum", "base": "int64", "literals": [{"name": "Off", "value": 0}]}])",
+       "$.types[0].base: expected an integer type of at most 32 bits"},
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}]}],
           "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
             "parameters": {"Value": {"value": 0, "type": "Mode", "dialogParameters": [0, 1]}}}])",
