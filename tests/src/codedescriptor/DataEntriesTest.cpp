@@ -340,6 +340,16 @@ TEST(Parameters, ParametersThatTheDefaultsMapToALegacyClassAreLeftToTheTemplateS
   for (const std::string_view name : {"K", "Dialog:Gain"})
     EXPECT_FALSE(entryNamed(parameters, name).contains("implementation")) << name;
   EXPECT_EQ(templateValue(build, "FcnGetUnsetParamIdxFromIRInfo"), "Matrix(2,2)[[0, 0]; [1, 1]; ]");
+
+  // So is a variable whose own storage class is a custom one outside any group.
+  TestBuild custom(R"("settings": {"embeddedTarget": true},
+    "workspace": {"K": {"value": 2, "storageClass": "Custom", "object": {"class": "Vequor.Parameter"}}},
+    "blocks": [
+      {"name": "a", "type": "Inport"},
+      {"name": "g", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"variable": "K"}}},
+      {"name": "out", "type": "Outport", "inputs": ["g"]}])");
+  EXPECT_FALSE(entryNamed(custom.descriptor()["parameters"], "K").contains("implementation"));
+  EXPECT_EQ(templateValue(custom, "FcnGetUnsetParamIdxFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
 }
 
 // In inlined code a variable of the model's default class maps to interfaced variables: it is a member of the
