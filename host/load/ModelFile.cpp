@@ -178,13 +178,25 @@ void checkSettingsAgree(const Node& root, const VQRootBD& model) {
       settings->at(row.key).fail(row.problem);
 }
 
-/// The IR context is the model's: what it says of the model's kind of component, the settings have said already.
+/// Root ports that are arguments of their own in code of several instances, whose caller holds the data, are passed
+/// by reference; no others are. The IR context's derived settings say the same.
+bool passesRootPortsByReference(const VQRootBD& model) {
+  const bool callerHoldsData = model.isModelReferenceTarget()
+                                   ? model.getOKToMultiInstanceModelReference()
+                                   : model.getZVBMultiInstanceKVTCode() || model.isLVTMallocTarget();
+  return callerHoldsData && model.getZVBIOPassedAs() == RootIOPassing::IndividualArguments;
+}
+
+/// The IR context is the model's: what it says of the model's kind of component and of how its root ports are passed,
+/// the settings have said already.
 void checkContextAgreesWithSettings(const Node& root, const VQCompBD& compiled) {
   const std::optional<Node> context = root.find("irContext");
   if (!context)
     return;
-  const std::pair<std::string_view, bool> kinds[] = {{"autosar", compiled.UsesAutosar()},
-                                                     {"adaptiveAutosar", compiled.UsesAdaptiveAutosar()}};
+  const std::pair<std::string_view, bool> kinds[] = {
+      {"autosar", compiled.UsesAutosar()},
+      {"adaptiveAutosar", compiled.UsesAdaptiveAutosar()},
+      {"rootIOPassedByReference", passesRootPortsByReference(*compiled.getRootBD())}};
   for (const auto& [key, fromSettings] : kinds)
     if (const std::optional<Node> stated = context->find(key); stated && stated->asBool() != fromSettings)
       stated->fail(fmt::format("the IR context is the model's, whose settings give \"{}\" {}", key, fromSettings));

@@ -300,6 +300,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.irContext.autosar: the IR context is the model's, whose settings give \"autosar\" false"},
       {R"("settings": {"autosar": true}, "irContext": {"autosar": true, "adaptiveAutosar": true})",
        "$.irContext.adaptiveAutosar: the IR context is the model's, whose settings give \"adaptiveAutosar\" false"},
+      // Root ports that code of several instances takes one by one are passed by reference, and only those.
+      {R"("settings": {"multiInstance": true, "rootIOPassing": "IndividualArguments"},
+          "irContext": {"rootIOPassedByReference": false})",
+       "$.irContext.rootIOPassedByReference: the IR context is the model's, whose settings give "
+       "\"rootIOPassedByReference\" true"},
+      {R"("irContext": {"rootIOPassedByReference": true})",
+       "$.irContext.rootIOPassedByReference: the IR context is the model's, whose settings give "
+       "\"rootIOPassedByReference\" false"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},
