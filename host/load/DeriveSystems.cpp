@@ -2,6 +2,7 @@
 // system from sharing its code.
 
 #include "cgmodel/coder_groups/CoderDI.h"
+#include "clients/mappings/ModelMappings.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/data/DataPlacement.h"
 #include "engine/blocks/data/DataStores.h"
@@ -19,6 +20,8 @@
 #include "engine/systems/SystemContents.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterLinks.h"
+#include "numeric/DataObject.h"
+#include "support/EnumNames.h"
 #include "support/Sizes.h"
 #include "support/Switch.h"
 
@@ -389,6 +392,38 @@ void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block)
     key.fail("the analysis of critical sections needs the variable in the IR context of every root port");
 }
 
+/// The storage class that the engine gives the signal of a root Inport by itself, without a code mapping: that of its
+/// signal object where the object names one, else the output's own.
+ssZVBStorageType ownStorageClassOf(const VQBlock& inport) {
+  const vqPort& output = *inport.getOutputPort(0);
+  const VqDataObject* object = vqGetDataObjectFromKrArray(output.getCompSignalObject().get());
+  const ssZVBStorageType storageClass =
+      object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto
+          ? object->getZVBInfo().getFilteredStorageClass()
+          : output.getCompZVBStorageClass();
+  if (storageClass == ssZVBStorageType::Custom && inport.getGrBlockDiagram()->getZVBIgnoreCustomStorageClasses())
+    return ssZVBStorageType::Auto;
+  return storageClass;
+}
+
+/// The code declares the variable of a root Inport of an exported storage class under the identifier of its signal,
+/// which the engine always gives such a signal. A code mapping names the signals that it maps itself, and the compile
+/// may name those that the default of the root inputs stores.
+void checkExportedRootInportIsNamed(const Reader& reader, const VQBlock& inport) {
+  const vqPort& output = *inport.getOutputPort(0);
+  if (!output.getZVBSignalIdentifier().empty() || !isExportedStorageClass(ownStorageClassOf(inport)))
+    return;
+  if (const mapping::CMapping* codeMapping = mapping::modelMappings().c.get();
+      codeMapping && (codeMapping->signals[{&inport, 0}].storageClass ||
+                      codeMapping->defaults[CodeSpecifications::ModelElementType::Inputs].storageClass))
+    return;
+  const Node& description = reader.descriptionOf(inport);
+  const std::vector<Node> outputs = description.elementsOf("outputs");
+  (outputs.empty() ? description : outputs.front())
+      .fail(fmt::format("the signal of a root Inport stored as {} needs an `identifier`, the name of its variable",
+                        vq::enumName(ownStorageClassOf(inport))));
+}
+
 /// An output that the engine keeps in the block I/O of its system's function is read by the caller: a block outside
 /// the system reads it.
 void checkKeptOutputsLeave(const Reader& reader, const VQBlock& block) {
@@ -497,6 +532,8 @@ void deriveSystems(Reader& reader) {
     if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
       checkCompositeRootPort(reader, *block);
     checkSynthesizedBlock(reader, *block);
+    if (IS_ROOT_INPORT_BLOCK(block))
+      checkExportedRootInportIsNamed(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

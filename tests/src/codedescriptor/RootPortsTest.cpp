@@ -59,8 +59,9 @@ TEST(RootInports, CustomInportsWithoutAccessFunctionsAreUnsetByBlockIndexAndStil
   // A function-call inport first, then sixteen inports of a custom storage class that nothing describes.
   json blocks = json::array({{{"name", "tick"}, {"type", "Inport"}, {"outputs", {{{"type", "fcn_call"}}}}}});
   for (int i = 0; i < 16; ++i)
-    blocks.push_back(
-        {{"name", fmt::format("u{}", i)}, {"type", "Inport"}, {"outputs", {{{"storageClass", "Custom"}}}}});
+    blocks.push_back({{"name", fmt::format("u{}", i)},
+                      {"type", "Inport"},
+                      {"outputs", {{{"storageClass", "Custom"}, {"identifier", fmt::format("u{}", i)}}}}});
   for (int i = 0; i < 16; ++i)
     blocks.push_back({{"name", fmt::format("y{}", i)}, {"type", "Outport"}, {"inputs", {fmt::format("u{}", i)}}});
   TestBuild build(json{{"name", "m"}, {"blocks", blocks}}.dump());

@@ -344,7 +344,7 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfAnUndescribedBusIsUndescribedAndC
   const json descriptor = TestBuild(withInterfaces(R"(
     "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
     "blocks": [
-      {"name": "u", "type": "Inport", "outputs": [{"type": "B", "storageClass": "Custom"}]},
+      {"name": "u", "type": "Inport", "outputs": [{"type": "B", "storageClass": "Custom", "identifier": "u"}]},
       {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
         {"name": "x", "type": "Inport"},
         {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},

@@ -148,10 +148,12 @@ TEST(SystemFcnHelper, AModelReferenceTargetLeavesTheInitialisationOfItsInputsToI
 TEST(SystemFcnHelper, CustomDataOfAnEmbeddedModelWithDataOwnershipIsInitialisedByItsOwner) {
   for (const bool owned : {true, false}) {
     TestBuild build(
-        portsModel(fmt::format(R"({{"signalObject": {{"class": "Vequor.Signal", "customStorageClass": "Owned",
+        portsModel(
+            fmt::format(
+                R"({{"identifier": "u", "signalObject": {{"class": "Vequor.Signal", "customStorageClass": "Owned",
                                                         "customAttributes": {{"Owner": "{}"}}}}}})",
-                               owned ? "" : "another"),
-                   R"("settings": {"embeddedTarget": true, "dataOwnership": true, "modelReferenceTarget": "Code"},)"),
+                owned ? "" : "another"),
+            R"("settings": {"embeddedTarget": true, "dataOwnership": true, "modelReferenceTarget": "Code"},)"),
         Phase::Compiled);
     const SystemFcnCodeConstructorHelperImpl helper(build.model()->getZVBContext());
     EXPECT_EQ(helper.shouldWriteOutInitCodeForBlk(build.block("u"), 0), owned);

@@ -62,7 +62,7 @@ TEST(DimSizeDWorks, AVariableSizeOutputGetsADWorkOfOneSizePerDimensionAfterTheBl
 TEST(DimSizeDWorks, TheSizesOfAVirtualRootInputAreScratchUnlessItsSignalIsStored) {
   for (const auto& [storage, isScratch] :
        {std::pair{std::string_view(""), true},
-        std::pair{std::string_view(R"(, "storageClass": "ExportedGlobal")"), false}}) {
+        std::pair{std::string_view(R"(, "storageClass": "ExportedGlobal", "identifier": "u")"), false}}) {
     SCOPED_TRACE(storage);
     const TestBuild build(fmt::format(R"("settings": {{"embeddedTarget": true}}, "blocks": [
         {{"name": "u", "type": "Inport", "virtual": true, "outputs": [{{"dims": [4], "variableSize": true{}}}]}},

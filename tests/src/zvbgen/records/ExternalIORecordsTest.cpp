@@ -166,7 +166,8 @@ TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorage
        R"({"dims": [2, 2], "signalObject": {"class": "Vequor.Signal", "initialValue": [1, 2, 3, 4]}})",
        "[1.0, 3.0, 2.0, 4.0]"},
       // Data of the custom storage class "Static" starts at zero unless its object says otherwise.
-      {"", R"({"dims": [2], "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Static"}})",
+      {"",
+       R"({"dims": [2], "identifier": "u", "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Static"}})",
        "[0.0, 0.0]"},
   };
   for (const auto& [layout, outputs, initialValue] : kCases)
@@ -625,8 +626,9 @@ TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeader
                                 {"block": "w", "storageClass": "loose", "identifier": "wIn"}]},
     "blocks": [
       {"name": "u", "type": "Inport", "variant": {"condition": "MODE == 1"},
-       "outputs": [{"storageClass": "Custom", "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct",
-                    "struct": true, "structName": "calib", "headerFile": "calib.h", "dataScope": "Imported"}}]},
+       "outputs": [{"storageClass": "Custom", "identifier": "u",
+                    "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct", "struct": true,
+                                     "structName": "calib", "headerFile": "calib.h", "dataScope": "Imported"}}]},
       {"name": "v", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"]},
       {"name": "y", "type": "Outport", "variant": {"condition": "MODE == 2"},

@@ -40,10 +40,11 @@ TEST(RootOutputConditions, ShareAnIndexPerConditionTextAndCombineIntoTheSystems)
 }
 
 TEST(RootInputConditions, NameTheMacroThatSaysWhetherTheirStructuredStorageHasTheElement) {
-  const auto signalObject = [](std::string_view storageClass, std::string_view structName) {
-    return fmt::format(R"({{"storageClass": "Custom", "signalObject": {{"class": "Cal.Signal",
+  const auto signalObject = [](std::string_view identifier, std::string_view storageClass,
+                               std::string_view structName) {
+    return fmt::format(R"({{"storageClass": "Custom", "identifier": "{}", "signalObject": {{"class": "Cal.Signal",
         "customStorageClass": "{}", "struct": true, "structName": "{}"}}}})",
-                       storageClass, structName);
+                       identifier, storageClass, structName);
   };
   TestBuild build(fmt::format(R"("settings": {{"codeVariants": true, "embeddedTarget": true}},
     "workspace": {{"MODE": {{"value": 1, "type": "int32"}}}},
@@ -55,8 +56,8 @@ TEST(RootInputConditions, NameTheMacroThatSaysWhetherTheirStructuredStorageHasTh
       {{"name": "unnamed", "type": "Inport", "variant": {{"condition": "MODE == 1"}}, "outputs": [{}]}},
       {{"name": "s", "type": "Sum", "inputs": ["named", "instance", "unnamed"]}},
       {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
-                              signalObject("Grouped", "calib"), signalObject("PerInstance", ""),
-                              signalObject("Grouped", "")));
+                              signalObject("named", "Grouped", "calib"), signalObject("instance", "PerInstance", ""),
+                              signalObject("unnamed", "Grouped", "")));
   const Record& inputs = build.records().child("ExternalInputs");
   std::vector<std::string> macros;
   for (const Record* input : inputs.children("ExternalInput")) {
