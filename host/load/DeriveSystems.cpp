@@ -513,6 +513,20 @@ void checkSystemNumbers(const Reader& reader, const VQCompBD& cbd) {
   }
 }
 
+/// An engine that removes a system removes the systems inside it with it, the hidden core of a For Each among them.
+void removeSystemsInsideRemoved(VQCompBD& cbd) {
+  for (VQBlock* block : cbd.allBlocks()) {
+    SubsystemBlock* subsystem = block->asSubsystem();
+    if (!subsystem || subsystem->isRemoved())
+      continue;
+    for (const VQBlock* parent = subsystem->getParent(); parent; parent = parent->getParent())
+      if (parent->isRemoved()) {
+        subsystem->setRemoved(true);
+        break;
+      }
+  }
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -544,6 +558,7 @@ void deriveSystems(Reader& reader) {
       completeForEach(*subsystem);
     }
   }
+  removeSystemsInsideRemoved(cbd);
   if (reader.model().isModelReferenceTarget())
     wrapReferencedModel(cbd);
   checkRootPortLists(reader, cbd);

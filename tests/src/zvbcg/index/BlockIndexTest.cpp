@@ -211,16 +211,27 @@ TEST(BlockIOReusability, AnExpressionOutputPinsTheMemoryAroundItsBlock) {
   EXPECT_TRUE(build.block("v")->getOutputPort(0)->isNotReusable());
 }
 
+// The systems inside it, the hidden core of a For Each among them, are removed with it.
 TEST(BlockIndex, ASystemThatTheCompileRemovedHasNoCodeAndIsNotCounted) {
   TestBuild build(R"("blocks": [
-    {"name": "u", "type": "Inport"},
+    {"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
     {"name": "S", "type": "SubSystem", "code": "function", "removed": true, "inputs": ["u"], "blocks": [
         {"name": "i", "type": "Inport"},
         {"name": "k", "type": "Gain", "removed": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
-        {"name": "t", "type": "Terminator", "removed": true, "inputs": ["k"]}]},
+        {"name": "t", "type": "Terminator", "removed": true, "inputs": ["k"]},
+        {"name": "N", "type": "SubSystem", "code": "function", "inputs": ["i"], "blocks": [
+          {"name": "a", "type": "Inport"},
+          {"name": "h", "type": "Gain", "inputs": ["a"], "parameters": {"Gain": {"value": 4}}},
+          {"name": "b", "type": "Outport", "inputs": ["h"]}]},
+        {"name": "F", "type": "SubSystem", "code": "reusable", "inputs": ["i"], "outputs": [{"dims": [2]}],
+         "forEach": {"iterations": 2, "partitionedInputs": [0]}, "blocks": [
+          {"name": "a", "type": "Inport"},
+          {"name": "d", "type": "UnitDelay", "inputs": ["a"], "dworks": [{"name": "DSTATE", "state": true}]},
+          {"name": "b", "type": "Outport", "inputs": ["d"]}]}]},
     {"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {"Gain": {"value": 2}}},
     {"name": "y", "type": "Outport", "inputs": ["g"]}])");
-  EXPECT_FALSE(IsFirstInstanceSys(build.subsystem("S")));
+  for (const char* system : {"S", "S/N", "S/F"})
+    EXPECT_FALSE(IsFirstInstanceSys(build.subsystem(system))) << system;
   const bdCompInfo* root = vqCGSysList(build.compiled()).back();
   ZVBCGIndex::MarkCompInfo(root, true);
   EXPECT_EQ(ZVBOpaqueSystemCount(root).getCount(), 1);
