@@ -444,11 +444,6 @@ void checkKeptOutputsLeave(const Reader& reader, const VQBlock& block) {
 void checkSynthesizedBlock(const Reader& reader, const VQBlock& block) {
   if (block.getGrSynthesizedBlockReason() < VQ_SYNT_BLK_REASON_NONE)
     reader.descriptionOf(block).at("synthesizedReason").fail("the engine's reasons for a block are not negative");
-  const std::vector<int>& originalPorts = block.getOriginalPortNumbers();
-  for (std::size_t index = 0; index < originalPorts.size(); ++index)
-    if (originalPorts[index] < 1)
-      reader.descriptionOf(block).elementsOf("originalPorts")[index].fail(
-          fmt::format("the outputs of the original block are numbered from 1, not {}", originalPorts[index]));
   if (!block.getGrOriginalBlock())
     return;
   // The blocks that the loader makes itself are synthesized and named by none, so only a described block fails here.
@@ -527,6 +522,38 @@ void removeSystemsInsideRemoved(VQCompBD& cbd) {
   }
 }
 
+/// A port of a synthesized block that stands for no output of the drawn block behind it (an original port numbered
+/// below 1) is left as it is, except where a lookup table follows its signal to the drawn block: there it must stand
+/// for one.
+void checkPortFollowedToDrawnBlock(const Reader& reader, const VqePortRegion& region) {
+  const VQBlock* block = region.getBlock();
+  if (!block || block->getGrTrueOrigBlockFromSynthBlockInfo() == block)
+    return;
+  const std::vector<int>& originalPorts = block->getOriginalPortNumbers();
+  const int port = region.getPort();
+  if (port < 0 || port >= vq::count(originalPorts) || originalPorts[static_cast<std::size_t>(port)] >= 1)
+    return;
+  reader.descriptionOf(*block).elementsOf("originalPorts")[static_cast<std::size_t>(port)].fail(
+      fmt::format("a lookup table follows this signal to the output of the drawn block that it stands for, "
+                  "numbered from 1, not {}",
+                  originalPorts[static_cast<std::size_t>(port)]));
+}
+
+/// A lookup table names the drawn blocks that feed its inputs and that its output feeds.
+void checkPortsThatLookupTablesFollow(const Reader& reader, const VQCompBD& cbd) {
+  for (const VQBlock* block : cbd.allBlocks()) {
+    const InternalBlockTypeEnum type = block->getBlockType();
+    if (type != VQ_LOOKUPND_BLOCK && type != VQ_INTERPOLATION_ND_BLOCK && type != VQ_LOOKUPND_DIRECT_BLOCK)
+      continue;
+    for (int input = 0; input < block->getGrNumInputPorts(); ++input)
+      if (const VqeActSrcs sources = vqeGetActSrcs(block, input); !sources.empty())
+        checkPortFollowedToDrawnBlock(reader, sources.front());
+    if (block->getGrNumOutputPorts() > 0)
+      if (const VqeActDsts destinations = vqeGetActDsts(block, 0); destinations.size() == 1)
+        checkPortFollowedToDrawnBlock(reader, destinations.front());
+  }
+}
+
 } // namespace
 
 void deriveSystems(Reader& reader) {
@@ -576,6 +603,7 @@ void deriveSystems(Reader& reader) {
   for (const VQBlock* block : cbd.allBlocks())
     checkKeptOutputsLeave(reader, *block);
   checkSystemNumbers(reader, cbd);
+  checkPortsThatLookupTablesFollow(reader, cbd);
   refuseCyclicCalls(reader, cbd);
 
   deriveSystemRates(&cbd);

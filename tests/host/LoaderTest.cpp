@@ -177,9 +177,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].originalBlock: the blocks that stand for one another form a cycle"},
       {R"("blocks": [{"name": "a", "type": "Gain", "synthesizedReason": -1}])",
        "$.blocks[0].synthesizedReason: the engine's reasons for a block are not negative"},
-      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "copy", "type": "SignalConversion", "inputs": ["u"],
-                     "synthesizedReason": 2, "originalBlock": "u", "originalPorts": [1, 0]}])",
-       "$.blocks[1].originalPorts[1]: the outputs of the original block are numbered from 1, not 0"},
+      // A lookup table follows a synthesized block's signal to the drawn output that it stands for.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "axisIn", "type": "Inport", "outputs": [{"dims": [3]}]},
+                     {"name": "copy", "type": "SignalConversion", "inputs": ["axisIn"], "outputs": [{"dims": [3]}],
+                      "synthesizedReason": 2, "originalBlock": "axisIn", "originalPorts": [0]},
+                     {"name": "Q", "type": "LookupND", "inputs": ["u", "copy"], "lookup": {"breakpointPorts": [1]},
+                      "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}}])",
+       "$.blocks[2].originalPorts[0]: a lookup table follows this signal to the output of the drawn block that it "
+       "stands for, numbered from 1, not 0"},
       // A function-call signal calls a conditionally executed system of the model, and a subsystem's first system
       // below it is one below it.
       {R"("blocks": [{"name": "g", "type": "Gain", "outputs": [{"systemToCall": [3, 0]}]}])",

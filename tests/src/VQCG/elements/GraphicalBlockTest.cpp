@@ -74,6 +74,8 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
      "originalPorts": [2]},
     {"name": "past", "type": "Gain", "inputs": ["u"], "synthesizedReason": 46, "originalBlock": "drawn",
      "originalPorts": [3]},
+    {"name": "partly", "type": "Gain", "inputs": ["u"], "outputs": [{}, {}], "synthesizedReason": 46,
+     "originalBlock": "drawn", "originalPorts": [2, 0]},
     {"name": "y", "type": "Outport", "inputs": ["mux"]},
     {"name": "expanded", "type": "SubSystem", "blocks": [
       {"name": "s", "type": "SubSystem", "code": "auto", "synthesizedReason": 1, "inputs": [], "blocks": [
@@ -111,6 +113,10 @@ TEST(GraphicalBlock, GathersTheStatesOfWhatStandsInForItAndTheTextsOfTheirObject
   const VQCG::Port& own = *wrapperOf(build, "past").getDataOutputPorts().at(0);
   EXPECT_EQ(own.getOriginalPortIndex(), 0);
   EXPECT_EQ(own.getDescription(), "");
+  // An output that stands for no drawn output (numbered 0) leaves the inserted block's own port too.
+  const VQCG::Port& partly = *wrapperOf(build, "partly").getDataOutputPorts().at(1);
+  EXPECT_EQ(partly.getOriginalPortIndex(), 1);
+  EXPECT_EQ(partly.getDescription(), "");
 }
 
 TEST(GraphicalBlock, AReducedBlockHoldsItsModelParametersButGivesThemToNoSubsystem) {
