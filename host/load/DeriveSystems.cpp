@@ -392,36 +392,38 @@ void checkPortWithoutContextVariable(const Reader& reader, const VQBlock& block)
     key.fail("the analysis of critical sections needs the variable in the IR context of every root port");
 }
 
-/// The storage class that the engine gives the signal of a root Inport by itself, without a code mapping: that of its
-/// signal object where the object names one, else the output's own.
-ssZVBStorageType ownStorageClassOf(const VQBlock& inport) {
-  const vqPort& output = *inport.getOutputPort(0);
-  const VqDataObject* object = vqGetDataObjectFromKrArray(output.getCompSignalObject().get());
+/// The storage class that the engine gives the signal of a root port by itself, without a code mapping: that of its
+/// signal object where the object names one, else the port's own. An Outport block's are on its input.
+ssZVBStorageType ownStorageClassOf(const VQBlock& rootPort, const vqPort& signal) {
+  const VqDataObject* object = vqGetDataObjectFromKrArray(signal.getCompSignalObject().get());
   const ssZVBStorageType storageClass =
       object && object->getZVBInfo().getFilteredStorageClass() != ssZVBStorageType::Auto
           ? object->getZVBInfo().getFilteredStorageClass()
-          : output.getCompZVBStorageClass();
-  if (storageClass == ssZVBStorageType::Custom && inport.getGrBlockDiagram()->getZVBIgnoreCustomStorageClasses())
+          : signal.getCompZVBStorageClass();
+  if (storageClass == ssZVBStorageType::Custom && rootPort.getGrBlockDiagram()->getZVBIgnoreCustomStorageClasses())
     return ssZVBStorageType::Auto;
   return storageClass;
 }
 
-/// The code declares the variable of a root Inport of an exported storage class under the identifier of its signal,
+/// The code declares the variable of a root port of an exported storage class under the identifier of its signal,
 /// which the engine always gives such a signal. A code mapping names the signals that it maps itself, and the compile
-/// may name those that the default of the root inputs stores.
-void checkExportedRootInportIsNamed(const Reader& reader, const VQBlock& inport) {
-  const vqPort& output = *inport.getOutputPort(0);
-  if (!output.getZVBSignalIdentifier().empty() || !isExportedStorageClass(ownStorageClassOf(inport)))
+/// may name those that the default of their category stores.
+void checkExportedRootPortIsNamed(const Reader& reader, const VQBlock& rootPort) {
+  const bool isInport = IS_ROOT_INPORT_BLOCK(&rootPort);
+  const vqPort& signal = isInport ? *rootPort.getOutputPort(0) : *rootPort.getInputPort(0);
+  const ssZVBStorageType storageClass = ownStorageClassOf(rootPort, signal);
+  if (!signal.getZVBSignalIdentifier().empty() || !isExportedStorageClass(storageClass))
     return;
+  using enum CodeSpecifications::ModelElementType;
   if (const mapping::CMapping* codeMapping = mapping::modelMappings().c.get();
-      codeMapping && (codeMapping->signals[{&inport, 0}].storageClass ||
-                      codeMapping->defaults[CodeSpecifications::ModelElementType::Inputs].storageClass))
+      codeMapping && (codeMapping->signals[{&rootPort, 0}].storageClass ||
+                      codeMapping->defaults[isInport ? Inputs : Outputs].storageClass))
     return;
-  const Node& description = reader.descriptionOf(inport);
-  const std::vector<Node> outputs = description.elementsOf("outputs");
-  (outputs.empty() ? description : outputs.front())
-      .fail(fmt::format("the signal of a root Inport stored as {} needs an `identifier`, the name of its variable",
-                        vq::enumName(ownStorageClassOf(inport))));
+  const Node& description = reader.descriptionOf(rootPort);
+  const std::vector<Node> ports = description.elementsOf(isInport ? "outputs" : "inputs");
+  (ports.empty() || !ports.front().isObject() ? description : ports.front())
+      .fail(fmt::format("the signal of a root {} stored as {} needs an `identifier`, the name of its variable",
+                        isInport ? "Inport" : "Outport", vq::enumName(storageClass)));
 }
 
 /// An output that the engine keeps in the block I/O of its system's function is read by the caller: a block outside
@@ -573,8 +575,8 @@ void deriveSystems(Reader& reader) {
     if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
       checkCompositeRootPort(reader, *block);
     checkSynthesizedBlock(reader, *block);
-    if (IS_ROOT_INPORT_BLOCK(block))
-      checkExportedRootInportIsNamed(reader, *block);
+    if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))
+      checkExportedRootPortIsNamed(reader, *block);
   }
 
   for (SubsystemBlock* subsystem : drawnSubsystems) {

@@ -180,7 +180,7 @@ TEST(RootOutports, ACustomOutportIsItsSetFunctionOnlyWithBasicAccessExpressions)
     TestBuild build(fmt::format(R"("features": {{"UseBasicAccessExprForGetSet": {}}}, "blocks": [
         {{"name": "u", "type": "Inport"}},
         {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 2}}}}}},
-        {{"name": "y", "type": "Outport", "inputs": [{{"block": "g", "storageClass": "Custom",
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "g", "storageClass": "Custom", "identifier": "y",
           "signalObject": {{"class": "Vequor.Signal", "customStorageClass": "GetSet", "accessMethod": true}}}}]}}])",
                                 feature));
     const json implementation = build.descriptor()["outports"][0]["implementation"];

@@ -131,16 +131,23 @@ TEST(RootPortVariables, AreTypedByStorageAndRecordedAsTheRootVariablesOfTheirInd
   EXPECT_TRUE(VQCG::ExternalInputs::isNeeded(build.compiled(), 0, u));
   EXPECT_FALSE(VQCG::ExternalInputs::isNeeded(build.compiled(), 1, v));
 
-  // So the signal of an exported input always has one, whether its own storage class or its object's exports it; a
+  // So the signal of an exported root port always has one, whether its own storage class or its object's exports it; a
   // custom class that the model ignores exports nothing.
-  for (const std::string_view output :
+  for (const std::string_view signal :
        {R"({"storageClass": "ExportedGlobal", "label": "speed"})",
-        R"({"signalObject": {"class": "Vequor.Signal", "customStorageClass": "Static"}})"})
+        R"({"signalObject": {"class": "Vequor.Signal", "customStorageClass": "Static"}})"}) {
     EXPECT_THAT(loadErrorOf(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport", "outputs": [{}]}},
         {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
-                                        output)),
+                                        signal)),
                 testing::HasSubstr("$.blocks[0].outputs[0]: the signal of a root Inport stored as"))
-        << output;
+        << signal;
+    EXPECT_THAT(loadErrorOf(fmt::format(R"("blocks": [{{"name": "u", "type": "Inport"}},
+        {{"name": "k", "type": "Gain", "inputs": ["u"]}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "k", {}]}}])",
+                                        signal.substr(1, signal.size() - 1))),
+                testing::HasSubstr("$.blocks[2].inputs[0]: the signal of a root Outport stored as"))
+        << signal;
+  }
   EXPECT_NO_THROW(TestBuild(R"("settings": {"ignoreCustomStorageClasses": true}, "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"storageClass": "Custom"}]},
       {"name": "y", "type": "Outport", "inputs": ["u"]}])"));

@@ -114,7 +114,7 @@ TEST(IREligibility, AMultiwordItemOfABlockInCustomStorageIsRefusedByItsKind) {
         {{"name": "out", "type": "Gain", "inputs": ["u"], "outputs": [{{"type": "F", "storageClass": "{}"}}]}},
         {{"name": "state", "type": "UnitDelay", "inputs": ["u"],
          "dworks": [{{"name": "DSTATE", "type": "F", "storageClass": "{}", "state": true}}]}},
-        {{"name": "y", "type": "Outport", "inputs": [{{"block": "out", "storageClass": "{}"}}]}},
+        {{"name": "y", "type": "Outport", "inputs": [{{"block": "out", "storageClass": "{}", "identifier": "y"}}]}},
         {{"name": "z", "type": "Outport", "inputs": ["state"]}}])",
                        wordLength, storageOf("out"), storageOf("state"), storageOf("y"));
   };

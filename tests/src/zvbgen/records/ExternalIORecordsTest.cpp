@@ -632,7 +632,7 @@ TEST(ExternalPorts, OfAStructuredStorageClassNameItsStructureAndIncludeItsHeader
       {"name": "v", "type": "Inport"},
       {"name": "g", "type": "Gain", "inputs": ["u"]},
       {"name": "y", "type": "Outport", "variant": {"condition": "MODE == 2"},
-       "inputs": [{"block": "g", "port": 0, "storageClass": "Custom",
+       "inputs": [{"block": "g", "port": 0, "storageClass": "Custom", "identifier": "y",
                    "signalObject": {"class": "Vequor.Signal", "customStorageClass": "Struct", "struct": true,
                                     "structName": "outs", "headerFile": "outs.h", "dataScope": "Exported"}}]},
       {"name": "z", "type": "Outport", "inputs": ["v"]},
