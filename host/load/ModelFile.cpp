@@ -200,6 +200,11 @@ void checkContextAgreesWithSettings(const Node& root, const VQCompBD& compiled) 
   for (const auto& [key, fromSettings] : kinds)
     if (const std::optional<Node> stated = context->find(key); stated && stated->asBool() != fromSettings)
       stated->fail(fmt::format("the IR context is the model's, whose settings give \"{}\" {}", key, fromSettings));
+  // The code is a class where the settings ask for one (`cppClass`), outside a referenced model's Simulation target.
+  const bool isClass = zvbArchSpec::UsesCPPClassForZVB(compiled.getRootBD());
+  if (const std::optional<Node> stated = context->find("classSelf"); stated && stated->asBool() != isClass)
+    stated->fail(fmt::format("the IR context is the model's, whose settings make its code {}",
+                             isClass ? "a class" : "no class"));
 }
 
 } // namespace

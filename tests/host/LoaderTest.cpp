@@ -313,6 +313,13 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("irContext": {"rootIOPassedByReference": true})",
        "$.irContext.rootIOPassedByReference: the IR context is the model's, whose settings give "
        "\"rootIOPassedByReference\" false"},
+      // Its code is a class only where the settings ask for one, and not in a referenced model's Simulation target.
+      {R"("irContext": {"classSelf": true})",
+       "$.irContext.classSelf: the IR context is the model's, whose settings make its code no class"},
+      {R"("settings": {"cppClass": true, "modelReferenceTarget": "Simulation"}, "irContext": {"classSelf": true})",
+       "$.irContext.classSelf: the IR context is the model's, whose settings make its code no class"},
+      {R"("settings": {"cppClass": true}, "irContext": {"classSelf": false})",
+       "$.irContext.classSelf: the IR context is the model's, whose settings make its code a class"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},

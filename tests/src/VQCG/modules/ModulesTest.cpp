@@ -70,8 +70,9 @@ TEST(CodeReuse, ModelsWhoseSystemsCannotBeSharedGiveEachItsOwnIndex) {
   };
   EXPECT_TRUE(sharesR1(""));
   // A class with discrete-event domains, and a component behind a pluggable interface unless so enabled.
-  EXPECT_FALSE(sharesR1(R"(, "irContext": {"classSelf": true}, "settings": {"discreteEventDomains": true})"));
-  EXPECT_TRUE(sharesR1(R"(, "irContext": {"classSelf": true})"));
+  EXPECT_FALSE(sharesR1(
+      R"(, "settings": {"cppClass": true, "nonreusableSubsystemsAsMethods": true, "discreteEventDomains": true})"));
+  EXPECT_TRUE(sharesR1(R"(, "settings": {"cppClass": true, "nonreusableSubsystemsAsMethods": true})"));
   constexpr std::string_view kComponent =
       R"(, "irContext": {"componentModel": true}, "settings": {"pluggableInterface": true})";
   EXPECT_FALSE(sharesR1(kComponent));

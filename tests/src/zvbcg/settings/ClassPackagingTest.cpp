@@ -21,8 +21,7 @@ std::string classModel(std::string_view options, std::string_view subsystem, std
 }
 
 constexpr std::string_view kFeature = R"("features": {"EmitSubsystemAsClass": 1},)";
-constexpr std::string_view kClassBuild =
-    R"("features": {"EmitSubsystemAsClass": 1}, "irContext": {"classSelf": true},)";
+constexpr std::string_view kClassBuild = R"("features": {"EmitSubsystemAsClass": 1}, "settings": {"cppClass": true},)";
 constexpr std::string_view kAsClass = R"("packageAsClass": true, "fileNameOption": "FunctionName",)";
 
 TEST(ClassPackaging, AReusableSubsystemThatAsksForAClassIsRefusedUnlessTheBuildCanMakeOne) {
@@ -50,7 +49,7 @@ TEST(ClassPackaging, OnlyReusableSubsystemsAreMarkedAndOnlyWithTheFeature) {
   }
   {
     // The check is off, whatever the options say.
-    TestBuild build(classModel(R"("irContext": {"classSelf": true},)", kAsClass), Phase::Compiled);
+    TestBuild build(classModel(R"("settings": {"cppClass": true},)", kAsClass), Phase::Compiled);
     EXPECT_FALSE(build.subsystem("A")->isEmittedAsClass());
   }
   {
@@ -61,7 +60,7 @@ TEST(ClassPackaging, OnlyReusableSubsystemsAreMarkedAndOnlyWithTheFeature) {
     // The hook makes every reusable subsystem ask for a class.
     const std::string options =
         R"("features": {"EmitSubsystemAsClass": 1}, "hooks": {"MarkReusableSubsystemsAsClass": 1},
-                                   "irContext": {"classSelf": true},)";
+                                   "settings": {"cppClass": true},)";
     TestBuild build(classModel(options, R"("fileNameOption": "FunctionName",)"), Phase::Compiled);
     EXPECT_TRUE(build.subsystem("A")->isEmittedAsClass());
   }
