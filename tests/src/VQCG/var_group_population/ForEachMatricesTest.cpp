@@ -114,5 +114,31 @@ TEST(ForEachMatrices, RunTheirIterationsInParallelThreadsUnlessABlockFunctionIsI
   }
 }
 
+// Where the engine ignores the loop's system, its work vectors have no variables: the array has no counter to index it.
+TEST(ForEachMatrices, OfALoopWhoseSystemTheEngineIgnoresHaveNoIterationCounter) {
+  const TestBuild build(R"("blocks": [
+      {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
+      {"name": "loop", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [4]}],
+       "forEach": {"iterations": 4, "partitionedInputs": [0]}, "system": {"ignored": true}, "blocks": [
+         {"name": "s", "type": "Inport"},
+         {"name": "d", "type": "UnitDelay", "inputs": ["s"], "dworks": [{"name": "DSTATE", "state": true}]},
+         {"name": "y", "type": "Outport", "inputs": ["d"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["loop"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+  // The states lie in the hidden core of the loop.
+  const ZVBCG::ZVBCGVarGroup* states = nullptr;
+  for (const ZVBCG::ZVBCGVarGroup* group : context->getVequorGlobalVarGroups())
+    if (group && group->getCategory() == VQCG::tDWork && group->getCallGraphNode() &&
+        group->getCallGraphNode()->getSubsystemBlock() &&
+        group->getCallGraphNode()->getSubsystemBlock()->getParent() == build.block("loop"))
+      states = group;
+  ASSERT_NE(states, nullptr);
+  ASSERT_TRUE(states->isMatrixOfStruct());
+  EXPECT_EQ(states->getMatrixOfStruct()->dimension.size().value(), 4);
+  EXPECT_EQ(states->indexingVar(), nullptr);
+  EXPECT_TRUE(context->getLocalScratchForEachLoopVars().empty());
+}
+
 } // namespace
 } // namespace test
