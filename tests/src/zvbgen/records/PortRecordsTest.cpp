@@ -201,12 +201,15 @@ TEST(DataInputPorts, OfAForEachSubsystemThatGathersItsSlicesSayTheyComeFromItsSe
        "forEach": {"iterations": 4, "partitionedInputs": [0]}, "outputs": [{"dims": [4]}], "blocks": [
          {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
          {"name": "y", "type": "Outport", "inputs": ["k"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["each"]}])",
+      {"name": "after", "type": "Gain", "synthesizedReason": 3, "originalBlock": "each", "inputs": ["each"],
+       "outputs": [{"dims": [4]}]},
+      {"name": "out", "type": "Outport", "inputs": ["after"]}])",
                         Phase::Compiled);
   const auto inputOf = [&](std::string_view block) {
     return writtenRecords(build, [&](ZVBInfo& info) { WriteDataInputPortInfo(&info, build.block(block), 0); });
   };
   EXPECT_EQ(inputOf("each").integer("HasImplicitSelectSrc"), 1);
+  // The outport reads another block that the compile made for the subsystem, which is no selector.
   EXPECT_FALSE(inputOf("out").has("HasImplicitSelectSrc"));
 }
 
