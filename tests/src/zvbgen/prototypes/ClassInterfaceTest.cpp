@@ -191,6 +191,12 @@ TEST(ClassInterface, RefusesWhatCannotBeAClass) {
          "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": "none"}})"),
        "Vequor:Engine:ZVBCGFcnProtoCtlArgDataForCPPClass",
        {}},
+      // A void class reads its arguments only to keep their names, when it writes its record: one that is no object
+      // is refused there.
+      {example("cppclass", R"("settings": {"classInterface": {"class": "ZVB.ModelCPPVoidClass",
+         "FunctionName": "step", "ModelClassName": "Controller", "ClassNamespace": "control", "ArgSpecData": [1]}})"),
+       "Vequor:Engine:ZVBCGFcnProtoCtlArgDataForCPPClass",
+       {}},
       {example("cppclass", R"("settings": {"classInterface": {"class": "ZVB.ModelCPPArgsClass",
          "FunctionName": 7, "ModelClassName": "Controller", "ClassNamespace": "control"}})"),
        "Vequor:Engine:ZVBCGFcnProtoCtlArgDataForCPPClass",
