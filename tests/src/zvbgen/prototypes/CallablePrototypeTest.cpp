@@ -188,6 +188,28 @@ TEST(CallablePrototype, UnderTheTestHookListsAnInOutArgumentOnce) {
   EXPECT_EQ(prototypeOfF(build).returnArgIdx, -1);
 }
 
+// A complex type or an array whose mapping names no base type holds data of no known type: its element is void.
+TEST(CallablePrototype, TakesVoidForTheBaseThatAMappedComplexOrArrayTypeLeavesOut) {
+  for (const std::string_view type : {R"({"kind": "Complex"})", R"({"kind": "Matrix", "dims": [2]})"}) {
+    SCOPED_TRACE(type);
+    const TestBuild build(definingF(kSum, fmt::format(R"(, "codeMapping": {{"functions": [{{"block": "f",
+        "prototype": {{"name": "add", "arguments": [{{"name": "b"}}, {{"name": "a", "type": {}}}],
+        "returns": {{"name": "1:y"}}}}}}]}})",
+                                                      type)),
+                          Phase::Compiled);
+    const ZVBCG::VqFcnFpcSpec* spec =
+        ZVBCG::isKvtFpcEnabled(build.model(), *vq::fcncall::getFunctionCatalog(build.compiled()).getCompFcn("f"));
+    ASSERT_NE(spec, nullptr);
+    ASSERT_EQ(spec->argTypes.size(), 2u);
+    const CG::Type* a = spec->argTypes[1];
+    ASSERT_NE(a, nullptr);
+    const CG::ComplexType* complex = CG::ComplexType::cast(a);
+    const CG::MatrixType* matrix = CG::MatrixType::cast(a);
+    ASSERT_TRUE(complex || matrix);
+    EXPECT_EQ((complex ? complex->base() : matrix->base())->kind(), CG::TypeKind::Void);
+  }
+}
+
 TEST(CallablePrototype, FollowsTheMappingAndRefusesAVoidPointerOfAFunctionDefinedHere) {
   const auto mapped = [](std::string_view firstType) {
     return definingF(kSum, fmt::format(R"(, "codeMapping": {{"functions": [{{"block": "f", "prototype": {{
