@@ -538,6 +538,38 @@ TEST(SubsystemInterfaces, InAReferencedModelTheModelsArgumentsAreItsVariables) {
   EXPECT_EQ(member.at("outports").at(0).at("implementation").at("identifier"), "rty_out");
 }
 
+// A function that takes the referenced model's inputs binds each to the data input of the subsystem that reads it,
+// whichever input that is; an input that reaches the subsystem through no data input, such as its enable signal,
+// binds to no port.
+TEST(SubsystemInterfaces, AModelInputThatTheFunctionTakesBindsToTheInportThatReadsIt) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"modelReferenceTarget": "Code", "embeddedTarget": true, "instancesAllowed": 1},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "v", "type": "Inport"},
+      {"name": "e", "type": "Inport"},
+      {"name": "s", "type": "SubSystem", "code": "function", "inputs": ["u", "v", "e"], "blocks": [
+        {"name": "i", "type": "Inport"},
+        {"name": "j", "type": "Inport"},
+        {"name": "en", "type": "EnablePort"},
+        {"name": "sum", "type": "Sum", "inputs": ["i", "j"]},
+        {"name": "o", "type": "Outport", "inputs": ["sum"]}]},
+      {"name": "y", "type": "Outport", "inputs": ["s"]}
+    ])"))
+                              .descriptor();
+  const json& s = findSubsystem(descriptor, "m/s");
+  const json& output = s.at("outputFunctions").at(0);
+  std::vector<std::string> arguments;
+  for (const json& argument : output.at("prototype").at("arguments"))
+    arguments.push_back(argument.at("name"));
+  ASSERT_EQ(arguments, (std::vector<std::string>{"rtu_u", "rtu_v", "rtu_e", "rty_y"}));
+  const json& passed = output.at("actualArgs");
+  EXPECT_EQ(passed.at(0), json({{"ref", s.at("inports").at(0).at("id")}}));
+  EXPECT_EQ(passed.at(1), json({{"ref", s.at("inports").at(1).at("id")}}));
+  EXPECT_FALSE(passed.at(2).contains("ref"));
+  EXPECT_EQ(passed.at(2).at("implementation").at("identifier"), "m_s_rtu_e");
+}
+
 // The functions of a subsystem that exists under a variant condition exist under it too. Where nothing of the subsystem
 // has stated the condition before, its function states it, with the identifier of the subsystem's condition.
 TEST(SubsystemInterfaces, TheFunctionsOfAConditionedSubsystemCarryItsCondition) {
