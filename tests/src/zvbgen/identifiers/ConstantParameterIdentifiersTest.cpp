@@ -1,10 +1,15 @@
 #include "cgmodel/CGModel.h"
 #include "cgmodel/RLSData.h"
+#include "engine/blocks/SubsystemBlock.h"
 #include "engine/diagram/VQCompBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
+#include "engine/systems/CallGraph.h"
+#include "engine/systems/CallGraphNode.h"
+#include "engine/systems/bdCompInfo.h"
 #include "ir/Var.h"
 #include "ir_context/variables/VarInfo.h"
+#include "support/Checksum.h"
 #include "support/TestBuild.h"
 #include "vqcg_impl/zvbcg/ZVBCGTypeVQ.h"
 
@@ -143,6 +148,41 @@ TEST(ConstantParameterIdentifiers, ALibrarySubsystemWithConstantsIsNoLongerOneWh
     EXPECT_FALSE(var->name().starts_with("rtCP_")) << var->name();
   }
   EXPECT_TRUE(build.model()->getCGModel()->getRLSData()->paramToRLSConstMap.empty());
+}
+
+// A scalar that is no finite number is no constant of the model's own (it lies in the section of values set at
+// start-up), so it blocks no reuse: the library subsystem keeps it, and names it after its shared-function checksum. A
+// constant that blocks outside the library read, or that only another variable needs, stays the model's.
+TEST(ConstantParameterIdentifiers, AScalarThatIsNoFiniteNumberIsTheLibrarysOwnConstantNamedAfterItsChecksum) {
+  const TestBuild build(example("library", R"("hooks": {"RemoveConstParamC": 1},
+    "settings": {"parameterTuning": "Inlined", "sharedConstants": false},
+    "workspace": {"Lim": {"value": 2}, "Aux": {"value": 3, "neededBy": "Lim"}},
+    "blocks": [{"name": "u", "type": "Inport"},
+      {"name": "l", "type": "SubSystem", "code": "reusable", "reusableLibrary": true, "referenceBlock": "filters/scale",
+       "inputs": ["u"], "blocks": [{"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": "Inf"}}},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "g", "type": "Gain", "inputs": ["l"], "parameters": {"Gain": {"variable": "Lim"}}},
+      {"name": "y", "type": "Outport", "inputs": ["g"]}])"),
+                        Phase::Named);
+  const SubsystemBlock* library = build.subsystem("l");
+  ASSERT_TRUE(library->getCompiledReusableLibrarySS());
+  const std::string checksum = generateChecksumString(*library->GetSubsystemCompInfo()->getSharedFcnChecksum(),
+                                                      build.model()->getSharedChecksumLength());
+  std::vector<std::string> named;
+  const vqAggParamTableEl* own = nullptr;
+  for (const vqAggParamTableEl* element : constants(build)) {
+    named.push_back(fmt::format("{}:{}", element->identifier, element->isRLSConstant));
+    if (element->isRLSConstant)
+      own = element;
+  }
+  EXPECT_THAT(named, testing::UnorderedElementsAre("k_Gain_" + checksum + ":true", "g_Gain:false", "Aux:false"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->section, AGG_TBL_SEC_CONST_WITH_INIT);
+  const auto& libraryConstants = build.model()->getCGModel()->getRLSData()->paramToRLSConstMap;
+  ASSERT_EQ(libraryConstants.size(), 1u);
+  EXPECT_EQ(libraryConstants.at(own->paramLink).checksum, checksum);
+  EXPECT_EQ(libraryConstants.at(own->paramLink).systemIndex, gcg_SubsystemNode(library)->getSystemIdx());
 }
 
 } // namespace
