@@ -407,12 +407,15 @@ ssZVBStorageType ownStorageClassOf(const VQBlock& rootPort, const vqPort& signal
 
 /// The code declares the variable of a root port of an exported storage class under the identifier of its signal,
 /// which the engine always gives such a signal. A code mapping names the signals that it maps itself, and the compile
-/// may name those that the default of their category stores.
+/// may name those that the default of their category stores. A port of messages holds them in a variable named for
+/// them, whatever stores it.
 void checkExportedRootPortIsNamed(const Reader& reader, const VQBlock& rootPort) {
   const bool isInport = IS_ROOT_INPORT_BLOCK(&rootPort);
   const vqPort& signal = isInport ? *rootPort.getOutputPort(0) : *rootPort.getInputPort(0);
   const ssZVBStorageType storageClass = ownStorageClassOf(rootPort, signal);
   if (!signal.getZVBSignalIdentifier().empty() || !isExportedStorageClass(storageClass))
+    return;
+  if (signal.isMessage() || (isInport && rootPort.isTransportMessages()))
     return;
   using enum CodeSpecifications::ModelElementType;
   if (const mapping::CMapping* codeMapping = mapping::modelMappings().c.get();

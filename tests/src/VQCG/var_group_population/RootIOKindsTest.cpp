@@ -247,6 +247,32 @@ TEST(RootPortVariables, OfAMessageReceivingInportAreNamedForTheMessage) {
   CG::Var* m = build.model()->getZVBContext()->getFlattenedVarForRootInport(build.block("m"));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->name(), "msg");
+
+  // The name of the messages comes before that of an exported class, which then needs no identifier of the signal.
+  struct Case {
+    std::string_view blocks;
+    bool ofOutport;
+  };
+  for (const auto& [blocks, ofOutport] :
+       {Case{R"({"name": "m", "type": "Inport", "transportsMessages": true,
+                    "outputs": [{"storageClass": "ExportedGlobal"}]},
+                   {"name": "y", "type": "Outport", "inputs": ["m"]})",
+             false},
+        Case{R"({"name": "m", "type": "Inport", "outputs": [{"message": true, "storageClass": "ImportedExtern"}]},
+                   {"name": "y", "type": "Outport", "inputs": ["m"]})",
+             false},
+        Case{R"({"name": "m", "type": "Inport", "outputs": [{"message": true}]},
+                   {"name": "y", "type": "Outport",
+                    "inputs": [{"block": "m", "message": true, "storageClass": "ExportedGlobal"}]})",
+             true}}) {
+    SCOPED_TRACE(blocks);
+    const TestBuild exported(fmt::format(R"("blocks": [{}])", blocks), Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = exported.model()->getZVBContext();
+    CG::Var* var = ofOutport ? context->getFlattenedVarForRootOutport(exported.block("y"))
+                             : context->getFlattenedVarForRootInport(exported.block("m"));
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->name(), "msg");
+  }
 }
 
 TEST(RootPortElements, OfAFunctionCallInputAreNeededOnlyWhereATaskSpecificationFeedsIt) {
