@@ -136,7 +136,7 @@ TEST(SystemMethodFcnNames, NameAStartUnlessBothItAndTheSetUpOfRunTimeResourcesHa
 
 TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpdateOtherwiseOneCombined) {
   // Outputs and updates are not combined. "a" declares an update of its own; "c" has a state but declares no update;
-  // "e" has nothing to compute, but its output runs in its update.
+  // "e" has nothing to compute, but its output runs in its update; "f" does all its work in its update.
   TestBuild build(R"("settings": {"combineOutputUpdate": false, "outputInUpdate": true}, "blocks": [
     {"name": "u", "type": "Inport"},
     {"name": "a", "type": "SubSystem", "code": "function", "update": true, "inputs": ["u"], "blocks": [
@@ -147,6 +147,10 @@ TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpda
       {"name": "d", "type": "UnitDelay", "inputs": ["x"], "dworks": [{"name": "DSTATE", "state": true}]},
       {"name": "y", "type": "Outport", "inputs": ["d"]}]},
     {"name": "e", "type": "SubSystem", "code": "function", "outputCalledInUpdate": true, "blocks": []},
+    {"name": "f", "type": "SubSystem", "code": "function", "update": true, "outputMethod": false, "inputs": ["u"],
+     "blocks": [{"name": "x", "type": "Inport", "outputMethod": false},
+       {"name": "d", "type": "UnitDelay", "inputs": ["x"], "outputMethod": false,
+        "dworks": [{"name": "DSTATE", "state": true}]}]},
     {"name": "ya", "type": "Outport", "inputs": ["a"]}, {"name": "yc", "type": "Outport", "inputs": ["c"]}])");
   const auto methodsOf = [&](std::string_view system) {
     const Record& record = build.records().find("System", "Name", fmt::format("<Root>/{}", system));
@@ -159,6 +163,7 @@ TEST(SystemMethodFcnNames, OfASystemWithAnUpdateOfItsOwnAreSeparateOutputAndUpda
   EXPECT_THAT(methodsOf("a"), testing::ElementsAre("OutputFcn", "UpdateFcn"));
   EXPECT_THAT(methodsOf("c"), testing::ElementsAre("OutputUpdateFcn"));
   EXPECT_THAT(methodsOf("e"), testing::ElementsAre("OutputFcn"));
+  EXPECT_THAT(methodsOf("f"), testing::ElementsAre("UpdateFcn"));
 }
 
 TEST(SystemMethodFcnNames, OfAUserNamedFunctionFollowItsNameAndItsOwnFunctionIsItsOutput) {
