@@ -544,8 +544,11 @@ void checkPortFollowedToDrawnBlock(const Reader& reader, const VqePortRegion& re
                   originalPorts[static_cast<std::size_t>(port)]));
 }
 
-/// A lookup table names the drawn blocks that feed its inputs and that its output feeds.
+/// A lookup table names the drawn blocks that feed its inputs and that its output feeds, unless the default
+/// architecture leaves it undescribed.
 void checkPortsThatLookupTablesFollow(const Reader& reader, const VQCompBD& cbd) {
+  if (cbd.forcesDefaultArchSpec())
+    return;
   for (const VQBlock* block : cbd.allBlocks()) {
     const InternalBlockTypeEnum type = block->getBlockType();
     if (type != VQ_LOOKUPND_BLOCK && type != VQ_INTERPOLATION_ND_BLOCK && type != VQ_LOOKUPND_DIRECT_BLOCK)

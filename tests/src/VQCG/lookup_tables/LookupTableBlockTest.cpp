@@ -245,6 +245,18 @@ TEST(LookupTableBlock, DescribesNoPortThatTheBlockLacks) {
   EXPECT_FALSE(tables[1].contains("output"));
 }
 
+TEST(LookupTableBlock, UnderTheDefaultArchitectureDescribesNothingAndFollowsNoSignal) {
+  // An axis input that stands for no output of the block that it copies is refused only where it is followed.
+  const TestBuild build(R"("settings": {"defaultArchitecture": true}, "blocks": [
+    {"name": "u", "type": "Inport"}, {"name": "axisIn", "type": "Inport", "outputs": [{"dims": [3]}]},
+    {"name": "copy", "type": "SignalConversion", "inputs": ["axisIn"], "outputs": [{"dims": [3]}],
+     "synthesizedReason": 2, "originalBlock": "axisIn", "originalPorts": [0]},
+    {"name": "Q", "type": "LookupND", "inputs": ["u", "copy"], "lookup": {"breakpointPorts": [1]},
+     "parameters": {"Table": {"value": [4, 5, 6], "dims": [3]}}},
+    {"name": "y", "type": "Outport", "inputs": ["Q"]}])");
+  EXPECT_TRUE(tablesOf(build.descriptor()).empty());
+}
+
 TEST(LookupTableBlock, ThePrelookupsDescribeTheirAxes) {
   const TestBuild build(kInterpolations);
   const nlohmann::json descriptor = build.descriptor();
