@@ -120,6 +120,7 @@ TEST(InputVariables, AStateIsReadFromTheStatesVariableAndAGroundArgumentFromTheG
     {"name": "zero", "type": "Ground"},
     {"name": "wide", "type": "Ground", "outputs": [{"dims": [3]}]},
     {"name": "w", "type": "Gain", "inputs": ["wide"], "outputs": [{"dims": [3]}]},
+    {"name": "n", "type": "Gain", "inputs": [{"block": "zero", "complex": null}]},
     {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["zero"], "blocks": [
       {"name": "in", "type": "Inport"}, {"name": "twice", "type": "Gain", "inputs": ["in"]},
       {"name": "out", "type": "Outport", "inputs": ["twice"]}]},
@@ -139,6 +140,8 @@ TEST(InputVariables, AStateIsReadFromTheStatesVariableAndAGroundArgumentFromTheG
   EXPECT_EQ(nameOf(arguments[0]), "ground");
   // A wide ground of the input's type is read through the variable that its connector spreads the ground over.
   EXPECT_EQ(nameOf(ZVBCG::getBlockInputPortVar(build.block("w"), 0)), "grndBlkOutput");
+  // An input whose complexity the engine did not settle has no IR type, and so no variable.
+  EXPECT_EQ(ZVBCG::getBlockInputPortVar(build.block("n"), 0), nullptr);
 }
 
 TEST(InputVariables, ASelectedBusElementIsReadThroughAVariableConnectedToItsPathInTheBus) {
