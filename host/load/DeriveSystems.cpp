@@ -576,6 +576,10 @@ void deriveSystems(Reader& reader) {
       reader.descriptionOf(*block)
           .at("carriesDataTransfer")
           .fail("only a root Inport or Outport carries its data between tasks");
+    if (reader.descriptionOf(*block).find("okToMerge") && !IS_ROOT_OUTPORT_BLOCK(block))
+      reader.descriptionOf(*block)
+          .at("okToMerge")
+          .fail("only a root Outport tells whether its source may merge with the parent's");
     if (block->hasNoContextFlatVar())
       checkPortWithoutContextVariable(reader, *block);
     if (IS_ROOT_INPORT_BLOCK(block) || IS_ROOT_OUTPORT_BLOCK(block))

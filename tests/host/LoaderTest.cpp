@@ -440,6 +440,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("settings": {"autosar": true}, "autosarMapping": {"ports": [{"block": "g", "port": "In"}]},
           "blocks": [{"name": "g", "type": "Gain"}])",
        "$.autosarMapping.ports[0].block: an AUTOSAR port stands behind a root Inport or Outport block"},
+      // Whether the source of an output may merge with the parent's is a fact of a root output alone.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "g", "type": "Gain", "inputs": ["u"], "okToMerge": 1}])",
+       "$.blocks[1].okToMerge: only a root Outport tells whether its source may merge"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [{"name": "o", "type": "Outport", "okToMerge": 3}]}])",
+       "$.blocks[0].blocks[0].okToMerge: only a root Outport tells whether its source may merge"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
