@@ -98,8 +98,13 @@ private:
 /// A variable's own condition, and the conditions of its choices. The default choice, with an empty condition,
 /// applies when no other does; start-up code tests the others in order and so takes it last.
 void checkVariable(ConditionChecker& checker, const Node& description, const VqVariable& variable) {
-  if (const std::optional<Node> condition = description.find("codeVariantCondition"))
+  const std::optional<Node> condition = description.find("codeVariantCondition");
+  if (condition)
     checker.check(*condition, ExprSyntax::C);
+  // Without a condition the code has the variable always, so the condition it lacks cannot fail to hold.
+  if (const std::optional<Node> active = description.find("codeVariantConditionActive");
+      active && !variable.isCodeVariantConditionActive() && (!condition || condition->asString().empty()))
+    active->fail("a variable without a `codeVariantCondition` has no condition that fails to hold");
 
   const VqVariantVariable* variant = variable.parameter->getVariantVariable();
   const bool isStartup = variant && variant->isStartupTime();

@@ -445,6 +445,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[1].okToMerge: only a root Outport tells whether its source may merge"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [{"name": "o", "type": "Outport", "okToMerge": 3}]}])",
        "$.blocks[0].blocks[0].okToMerge: only a root Outport tells whether its source may merge"},
+      {R"("workspace": {"L": {"value": 4, "codeVariantCondition": "", "codeVariantConditionActive": false}})",
+       "$.workspace.L.codeVariantConditionActive: a variable without a `codeVariantCondition` has no condition"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
