@@ -97,6 +97,8 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
   if (isEnum && attribs.outputAsMatrix)
     description.fail("an enumerated value cannot be written as a matrix");
   const bool isRunTime = parameter.getParamType() == RUN_TIME_PARAM;
+  if (const std::optional<Node> given = description.find("asArray"); given && isEnum && !isRunTime && !given->asBool())
+    given->fail("an enumerated value that is no run-time parameter is always held as an array");
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))
     attribs.setArray(vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value));
 }

@@ -447,6 +447,9 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].blocks[0].okToMerge: only a root Outport tells whether its source may merge"},
       {R"("workspace": {"L": {"value": 4, "codeVariantCondition": "", "codeVariantConditionActive": false}})",
        "$.workspace.L.codeVariantConditionActive: a variable without a `codeVariantCondition` has no condition"},
+      {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
+          "workspace": {"K": {"value": 1, "type": "Mode", "asArray": false}})",
+       "$.workspace.K.asArray: an enumerated value that is no run-time parameter is always held as an array"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
