@@ -80,11 +80,12 @@ bool takesArrayElement(const VQBlock* portBlock) {
          type != VQ_INPORT_SHADOW_BLOCK;
 }
 
-/// The member of `region` that a bus selection names; null when a step of the path finds no structure.
+/// The member of `region` that a bus selection names; null when a step of the path finds no structure, or is an entry
+/// of a signal that is an array of buses, which no member names (behind a pointer, the pointer is to its first entry).
 TypedRegionPtr selectBusElement(TypedRegionPtr region, const std::vector<std::string>& path) {
   for (const std::string& name : path) {
     const coder::types::Type* codeType = region ? region->getCodeType().get() : nullptr;
-    if (!codeType || !(codeType->isStructure() || codeType->isPointer()))
+    if (name.empty() || !codeType || !(codeType->isStructure() || codeType->isPointer()))
       return nullptr;
     const auto* aggregate =
         dynamic_cast<const coder::types::Aggregate*>(codeType->isPointer() ? codeType->getBaseType().get() : codeType);

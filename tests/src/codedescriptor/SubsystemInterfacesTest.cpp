@@ -336,6 +336,24 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfT
   EXPECT_EQ(element.at("kind"), "StructExpression");
   EXPECT_EQ(element.at("elementIdentifier"), "b");
   EXPECT_EQ(element.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));
+
+  // Behind a pointer to an array of buses, the path begins with the entry of the array, which no member names: the
+  // port stays in the data that the pointer points to.
+  const json array = TestBuild(withInterfaces(R"(
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+    "blocks": [
+      {"name": "u", "type": "Inport",
+       "outputs": [{"type": "B", "dims": [2], "storageClass": "ImportedExternPointer", "identifier": "pu"}]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
+        {"name": "x", "type": "Inport"},
+        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
+        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                         .descriptor();
+  const json& entry = findSubsystem(array, "m/ctl").at("inports").at(0).at("implementation");
+  EXPECT_NE(entry.at("kind"), "StructExpression");
+  EXPECT_EQ(entry.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));
 }
 
 // An element of a bus that nothing describes, its data being of a custom class, is not described either; its data are
