@@ -450,6 +450,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
           "workspace": {"K": {"value": 1, "type": "Mode", "asArray": false}})",
        "$.workspace.K.asArray: an enumerated value that is no run-time parameter is always held as an array"},
+      // A C++ mapping says how the class reaches its root ports, where the settings say it without one.
+      {R"("settings": {"cppClass": true, "classPortAccess": "InlinedMethod"},
+          "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",
+       "$.cppMapping.inports.method: the inports are reached by \"Method\", but the settings' `classPortAccess` gives "
+       "\"Inlined method\""},
+      {R"("settings": {"cppClass": true, "classPortAccess": "Method"},
+          "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",
+       "$.cppMapping: the outports are reached by \"None\", but the settings' `classPortAccess` gives \"Method\""},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;

@@ -1,6 +1,7 @@
 // Reads the C, C++ and AUTOSAR mappings, and gives the mapped elements the names and marks that follow from them.
 #include "clients/dictionary/StoragePackages.h"
 #include "clients/mappings/ModelMappings.h"
+#include "clients/mappings/VqCoderMappingClient.h"
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqGraph.h"
 #include "engine/diagram/VQCompBD.h"
@@ -290,7 +291,25 @@ void loadCodeMapping(Reader& reader, const Node& section) {
 }
 
 void loadCppMapping(Reader& reader, const Node& section) {
+  // Without the mapping, the settings' `classPortAccess` says how the class reaches its root ports; with one, the
+  // mapping says it, so a setting other than the default must say the same.
+  const VqCppMappingClient& client = *VqCppMappingClient::getInstance();
+  const bool isSet = reader.model().getClassPortAccess() != ClassPortAccess::None;
+  const std::string fromSettings = client.getPortAccess(&reader.model(), /*isInport=*/true).method;
   read(reader, section, mapping::modelMappings().cpp);
+  for (const bool isInport : {true, false}) {
+    const std::string_view side = isInport ? "inports" : "outports";
+    const std::string method = client.getPortAccess(&reader.model(), isInport).method;
+    if (isSet && method != fromSettings) {
+      const std::optional<Node> access = section.find(side);
+      const std::optional<Node> given = access ? access->find("method") : std::nullopt;
+      (given    ? *given
+       : access ? *access
+                : section)
+          .fail(fmt::format("the {} are reached by \"{}\", but the settings' `classPortAccess` gives \"{}\"", side,
+                            method, fromSettings));
+    }
+  }
   checkStepArguments(reader, section, *mapping::modelMappings().cpp);
   checkFunctionPrototypes(reader, section, *mapping::modelMappings().cpp);
 }
