@@ -418,6 +418,18 @@ void checkHeldOutputs(const Node& description, const VQBlock& block) {
   }
 }
 
+/// A Model block records whether its referenced model has been initialized in work vectors of its own.
+void checkInitStatusWorkVectors(const Node& description, const VQBlock& block) {
+  const std::optional<Node> model = description.find("referencedModel");
+  if (!model || block.getBlockType() != VQ_MODELREF_BLOCK)
+    return;
+  const std::vector<Node> nodes = model->elementsOf("initStatusDWorks");
+  const std::vector<int>& dworks = block.getReferencedModel().initStatusDWorks;
+  for (std::size_t i = 0; i < nodes.size() && i < dworks.size(); ++i)
+    if (dworks[i] < 0 || dworks[i] >= block.getCompNumDWork())
+      nodes[i].fail(fmt::format("the block has no work vector {}", dworks[i]));
+}
+
 /// The engine always tells whether the source of a root output may merge with the parent's: 0, its answer when it
 /// cannot tell, never reaches the code generator.
 void checkMergeAnswer(const Node& description, const VQBlock& block) {
@@ -597,6 +609,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   checkDerivativeInputs(description, block);
   checkBufferDestinations(description, block);
   checkMergeAnswer(description, block);
+  checkInitStatusWorkVectors(description, block);
   loadBlockTemplate(reader, description, block);
 }
 

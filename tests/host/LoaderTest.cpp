@@ -458,6 +458,9 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("settings": {"cppClass": true, "classPortAccess": "Method"},
           "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",
        "$.cppMapping: the outports are reached by \"None\", but the settings' `classPortAccess` gives \"Method\""},
+      {R"("blocks": [{"name": "r", "type": "ModelReference", "dworks": [{"name": "a"}, {"name": "b"}],
+                     "referencedModel": {"initStatusDWorks": [0, 2]}}])",
+       "$.blocks[0].referencedModel.initStatusDWorks[1]: the block has no work vector 2"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
