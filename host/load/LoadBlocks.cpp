@@ -566,6 +566,10 @@ void settleSubsystemType(const Node& description, SubsystemBlock& subsystem) {
     // A subsystem whose states its reset input sets back is atomic.
     subsystem.setSubsystemType(SubsystemType::Atomic);
   subsystem.setGrVirtualBlock(subsystem.getSubsystemType() == SubsystemType::Virtual);
+  // Only a subsystem that nothing else makes a system of its own is virtual.
+  if (const std::optional<Node> code = description.find("code");
+      code && code->isString() && code->asString() == "virtual" && !subsystem.getGrVirtualBlock())
+    code->fail(fmt::format("the subsystem is {}, which is never virtual", vq::enumName(subsystem.getSubsystemType())));
 }
 
 void loadSubsystem(Reader& reader, const Node& description, SubsystemBlock& subsystem) {

@@ -120,6 +120,17 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
                        {"name": "t", "type": "TriggerPort", "functionCall": true, "outputs": []}]}])",
        "$.blocks[1].subsystemType: a TriggerPort with `functionCall` makes the subsystem FunctionCall"},
+      // A subsystem that runs as a system of its own is not virtual.
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "virtual", "subsystemType": "Atomic", "blocks": []}])",
+       "$.blocks[0].code: the subsystem is Atomic, which is never virtual"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "code": "virtual",
+                     "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "e", "type": "EnablePort", "outputs": []}, {"name": "z", "type": "Outport", "inputs": ["x"]}]}])",
+       "$.blocks[1].code: the subsystem is Enabled, which is never virtual"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "code": "virtual",
+                     "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "r", "type": "ResetPort", "outputs": []}, {"name": "z", "type": "Outport", "inputs": ["x"]}]}])",
+       "$.blocks[1].code: the subsystem is Atomic, which is never virtual"},
       // A parameter's `busType` is the bus that the compile made of its structure.
       {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
                     {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],
