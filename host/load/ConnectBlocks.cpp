@@ -27,6 +27,8 @@ public:
     for (VQBlock* block : blocks_)
       readLines(*block);
     for (VQBlock* block : blocks_)
+      readHandedOnAttributes(*block);
+    for (VQBlock* block : blocks_)
       readControlLines(*block);
     for (VQBlock* block : blocks_)
       for (vqPort* input : block->inputPorts())
@@ -35,6 +37,8 @@ public:
       finish(*block);
     for (VQBlock* block : blocks_)
       checkLayoutMemory(*block);
+    for (const HandedOn& given : handedOn_)
+      checkHandedOn(given);
   }
 
 private:
@@ -100,6 +104,48 @@ private:
         }
       }
     }
+  }
+
+  /// What the file gives of an output that hands on a signal drawn to the input that carries it.
+  struct HandedOn {
+    Node node;
+    const vqPort* output;
+    DTypeId type;
+    bool isComplex;
+  };
+
+  /// An output that hands on a signal has the signal's type and complexity, so those that the file gives it must be the
+  /// same. They are taken before the signal's replace them.
+  void readHandedOnAttributes(const VQBlock& block) {
+    int index = 0;
+    for (const Node& node : reader_.descriptionOf(block).elementsOf("outputs")) {
+      const vqPort* output = block.getOutputPort(index++);
+      const vqPort* carried = carriedInput(output);
+      if (!node.isObject() || !carried || !lines_.contains(carried) || lines_[carried].empty())
+        continue;
+      handedOn_.push_back({node, output, output->getDataType(), output->isComplex()});
+    }
+  }
+
+  void checkHandedOn(const HandedOn& given) const {
+    const vqPort& output = *given.output;
+    const VQBlock& block = *output.getBlock();
+    const std::string what =
+        block.asSubsystem()
+            ? fmt::format("the output hands on what the Outport {} reads",
+                          quote(block.asSubsystem()->getOutportBlock(output.getIndex())->getName()))
+            : fmt::format("the Inport hands on what its subsystem reads at input {}", block.getPortIndex());
+    const DataTypeTable& types = *reader_.model().getDataTypeTable();
+    const auto endOf = [&](DTypeId type) {
+      return types.isDataTypeIdValid(type) ? types.getDataType(type).aliasedThruTo : type;
+    };
+    if (given.node.find("type") && endOf(given.type) != endOf(output.getDataType()))
+      given.node.at("type").fail(fmt::format("{}, which is of the type {}", what,
+                                             types.isDataTypeIdValid(endOf(output.getDataType()))
+                                                 ? types.getDataType(endOf(output.getDataType())).name
+                                                 : std::string("no type")));
+    if (given.node.find("complex") && given.isComplex != output.isComplex())
+      given.node.at("complex").fail(fmt::format("{}, which is {}", what, output.isComplex() ? "complex" : "real"));
   }
 
   static void carryAttributes(vqPort* output) {
@@ -303,6 +349,7 @@ private:
   std::vector<VQBlock*> blocks_;
   vq::OrderedMap<const vqPort*, std::vector<Line>> lines_;
   vq::OrderedSet<const vqPort*> started_;
+  std::vector<HandedOn> handedOn_;
 };
 
 } // namespace

@@ -105,6 +105,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      {"name": "y", "type": "Outport", "inputs": ["s"]}])",
        "$.blocks[1].blocks[1].outputs[0].keptInSystem: only a block inside a subsystem that is not virtual keeps an "
        "output in its system"},
+      // What hands on a signal has the signal's type and complexity.
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "code": "function",
+                     "inputs": ["u"], "outputs": [{"type": "int8"}], "blocks": [{"name": "x", "type": "Inport"},
+                       {"name": "z", "type": "Outport", "inputs": ["x"]}]}])",
+       "$.blocks[1].outputs[0].type: the output hands on what the Outport \"z\" reads, which is of the type double"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "inputs": ["u"],
+                     "blocks": [{"name": "x", "type": "Inport", "outputs": [{"complex": true}]}]}])",
+       "$.blocks[1].blocks[0].outputs[0].complex: the Inport hands on what its subsystem reads at input 0, which is "
+       "real"},
       // A subsystem's type may stand for control ports that the file leaves out, but not deny those it gives.
       {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "subsystemType": "Action",
                      "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
