@@ -266,6 +266,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
       type->fail("expected the name of a type");
     vqPort& output = *block.getOutputPort(index++);
     readFacts(reader, node, {"dims", "symbolicDims"}, output);
+    checkRange(node);
     checkIdentifier(node, "identifier");
     checkUnitSettled(reader, node);
     if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
@@ -280,6 +281,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     if (!node.isObject())
       continue;
     readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources", "complex"}, input);
+    checkRange(node);
     checkIdentifier(node, "identifier");
     checkUnitSettled(reader, node);
     // The engine may leave the complexity of an input unsettled, as it may leave its type.

@@ -182,6 +182,7 @@ void loadVariable(Reader& reader, const Node& description) {
             {"value", "imag", "type", "dims", "symbolicDims", "asArray", "object", "identity", "choices", "activation",
              "neededBy"},
             variable, parameter, *parameter.getPrmDataAttribs());
+  checkRange(description);
   checkBusType(reader, description, parameter);
   checkSymbolicValue(reader, description);
   if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
@@ -288,6 +289,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
             {"name", "value", "imag", "type", "dims", "symbolicDims", "asArray", "variable", "expression", "iterations",
              "dialogIndex", "dialogOnly", "dialogParameters", "partitioned", "identity"},
             parameter, attribs);
+  checkRange(description);
   checkBusType(reader, description, parameter);
   checkSymbolicValue(reader, description);
   chooseDataFormat(description, parameter);

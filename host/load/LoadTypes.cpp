@@ -190,6 +190,7 @@ void read(Reader& reader, const Node& node, NamedDType& type) {
 
 void read(Reader& reader, const Node& node, VQTypeSys::StructElement& element) {
   readFacts(reader, node, {"symbolicDims"}, element);
+  checkRange(node);
   if (const std::optional<Node> dims = node.find("symbolicDims"))
     element.symbolicDimsId = readSymbolicDims(reader, *dims, element.dims, "element");
 }

@@ -176,4 +176,16 @@ std::vector<Node> Node::membersOf(std::string_view key) const {
   return node ? node->members() : std::vector<Node>();
 }
 
+void checkRange(const Node& description) {
+  if (!description.isObject())
+    return;
+  const std::optional<Node> min = description.find("min");
+  const std::optional<Node> max = description.find("max");
+  const auto isValue = [](const std::optional<Node>& bound) {
+    return bound && (bound->isNumber() || bound->isString());
+  };
+  if (isValue(min) && isValue(max) && min->asDouble() > max->asDouble())
+    max->fail(fmt::format("the largest value lies below the smallest, {}", min->asDouble()));
+}
+
 } // namespace host

@@ -67,6 +67,9 @@ private:
   const JsonText* key_ = nullptr;
 };
 
+/// Refuses a `min` of `description` above its `max`: no value lies in such a range.
+void checkRange(const Node& description);
+
 /// `text` as a JSON string, which keeps a complaint on one line whatever a name holds.
 std::string quote(std::string_view text);
 /// One step of a JSON path: to a key, or without one to an index.

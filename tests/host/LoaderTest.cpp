@@ -129,6 +129,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
                        {"name": "t", "type": "TriggerPort", "functionCall": true, "outputs": []}]}])",
        "$.blocks[1].subsystemType: a TriggerPort with `functionCall` makes the subsystem FunctionCall"},
+      // No value lies above the largest or below the smallest.
+      {R"("types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "min": 5, "max": 1}]}])",
+       "$.types[0].elements[0].max: the largest value lies below the smallest, 5"},
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"min": 0.5, "max": -2}]}])",
+       "$.blocks[0].outputs[0].max: the largest value lies below the smallest, 0.5"},
+      {R"("workspace": {"K": {"value": 2, "min": 3, "max": 1}})",
+       "$.workspace.K.max: the largest value lies below the smallest, 3"},
+      {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "min": "Inf", "max": 1}}}])",
+       "$.blocks[0].parameters.Gain.max: the largest value lies below the smallest, inf"},
       // A subsystem that runs as a system of its own is not virtual.
       {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "virtual", "subsystemType": "Atomic", "blocks": []}])",
        "$.blocks[0].code: the subsystem is Atomic, which is never virtual"},
