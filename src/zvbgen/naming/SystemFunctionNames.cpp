@@ -1,6 +1,8 @@
 // The name of each system's function. Those that the user or the model's interface fixes come first.
 
 #include "clients/mappings/VqCoderMappingClient.h"
+#include "clients/shared_code/CodeContexts.h"
+#include "clients/shared_code/SharedCodeStore.h"
 #include "common/Features.h"
 #include "engine/functions/FunctionCatalog.h"
 #include "engine/systems/ForEach.h"
@@ -18,6 +20,7 @@
 #include "zvbgen/naming/NamingSteps.h"
 #include "zvbgen/systems/MethodNames.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -93,12 +96,36 @@ private:
     return function.isMdlRefRoot || (function.isModelScoped && bd_->getZVBContext()->namesCallableFunctionsLast());
   }
 
-  void claimName(Function& function) const {
+  /// The names of the shared functions that earlier builds stored are reserved with no owner. A reusable library
+  /// subsystem that generates the very function stored under its name, as a build of the same model into the same
+  /// folder does, is not the model's rival for it: a stored function of another checksum was refused before naming.
+  bool isStoredAsThisFunction(const Function& function, const ZVBCG::SymbolEntry& taken) const {
+    const SubsystemBlock* block = function.block;
+    if (taken.owner || taken.mdlInfo || !block || !block->getCompiledReusableLibrarySS() ||
+        !info_->cbd->generatingSharedFunctions())
+      return false;
+    const auto& checksum =
+        block->GetSubsystemCompInfo()->getChildCallGraph()->getFirstInstance()->getCompInfo()->getSharedFcnChecksum();
+    const SCM::SharedFunction* stored =
+        SCM::SharedCodeStore::open(getSharedCodeLocation(bd_)).findFunction(function.name);
+    return checksum && stored && stored->identity == *checksum;
+  }
+
+  void claimName(Function& function) {
     const ZVBCG::SymbolEntry* taken = ZVBCG::getNameSpace(bd_).getValueInEnv(ZVBCG_ENV_CODE, function.name);
+    const VQBlock* owner = taken ? taken->owner : nullptr;
+    // The first such subsystem finds the name free, as in the build that stored it; the next ones meet it as owner.
+    if (taken && isStoredAsThisFunction(function, *taken)) {
+      const auto [claim, isFirst] = storedNameClaims_.try_emplace(function.name, function.block);
+      if (isFirst)
+        taken = nullptr;
+      else
+        owner = claim->second;
+    }
     if (taken && bd_->getZVBContext()->isRowMajor() && VQImplicitIterSSUtil::IsForEachSS(function.block))
       vq::throwError(Vequor::Engine::RowMajorReusableFcnUnsupported(function.block->getFullPath(), function.name));
     if (taken)
-      HandleFcnIdentifierClashHelper(function.block, taken->owner, info_->modelName, function.name,
+      HandleFcnIdentifierClashHelper(function.block, owner, info_->modelName, function.name,
                                      bd_->getZVBExternMdlXlate() == ExternMdlXlate::DesignVerification,
                                      info_->exportedIdFlag, info_->cbd)
           .reportClash();
@@ -191,6 +218,7 @@ private:
   int maxLen_;
   std::string mappingRule_;
   std::unordered_set<std::string> seenReferences_;
+  std::unordered_map<std::string, const SubsystemBlock*> storedNameClaims_;
 };
 
 } // namespace

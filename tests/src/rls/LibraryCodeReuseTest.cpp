@@ -99,6 +99,56 @@ TEST(ReusableLibrarySubsystems, ArePublishedOnceAndReusedByTheNextBuild) {
   EXPECT_EQ(SCM::SharedCodeStore::open(store).getFunctions().size(), 1u);
 }
 
+/// Model `name` with two instances of "lib/scale", each of gain `gain`, whose functions the user names "scale".
+std::string userNamedLibraryModel(std::string_view name, double gain) {
+  constexpr std::string_view kInstance = R"({{"name": "{}", "type": "SubSystem", "code": "reusable",
+    "system": {{"unique": true}}, "reusableLibrary": true, "referenceBlock": "lib/scale",
+    "functionNameOption": "UserSpecified", "functionName": "scale", "inputs": ["u"], "blocks": [
+      {{"name": "in", "type": "Inport"}},
+      {{"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {{"Gain": {{"value": {}}}}}}},
+      {{"name": "out", "type": "Outport", "inputs": ["k"]}}]}})";
+  return fmt::format(R"({{"name": "{}", "settings": {{"embeddedTarget": true, "sharedFunctions": true}},
+    "blocks": [{{"name": "u", "type": "Inport"}}, {}, {},
+      {{"name": "y", "type": "Outport", "inputs": ["l"]}}, {{"name": "z", "type": "Outport", "inputs": ["r"]}}]}})",
+                     name, fmt::format(fmt::runtime(kInstance), "l", gain),
+                     fmt::format(fmt::runtime(kInstance), "r", gain));
+}
+
+TEST(ReusableLibrarySubsystems, WithAUserNamedFunctionBuildAgainIntoTheFolderThatStoresIt) {
+  const TemporaryFolder folder;
+  const std::filesystem::path out = folder.path() / "out";
+  const std::filesystem::path store = out / "lvt" / "_shared" / SCM::kDataFileName;
+  // The records of a build, but for the line of each instance that says whether its function is written already.
+  const auto records = [&] {
+    std::istringstream file(readFile(out / "m.zvb"));
+    std::string kept;
+    for (std::string line; std::getline(file, line);)
+      if (line.find("ReusableLibraryChecksum") == line.npos && line.find("LibrarySubsystemAlreadyWritten") == line.npos)
+        kept += line + "\n";
+    return kept + readFile(out / "m.krf");
+  };
+  buildInto(folder, out, userNamedLibraryModel("m", 2));
+  const std::string first = records();
+
+  // The stored function is the one that the model generates again, and so is another model's that has it too.
+  for (const std::string_view model : {"m", "m", "other"}) {
+    SCOPED_TRACE(model);
+    buildInto(folder, out, userNamedLibraryModel(model, 2));
+    TestBuild again(userNamedLibraryModel(model, 2), Phase::Named, {.outputFolder = out});
+    for (const char* instance : {"l", "r"})
+      EXPECT_EQ(recordOf(again.subsystem(instance)).functionName, "scale") << instance;
+  }
+  EXPECT_EQ(records(), first);
+  const nlohmann::json stored = nlohmann::json::parse(readFile(store));
+  ASSERT_EQ(stored.at("functions").size(), 1u);
+  EXPECT_EQ(stored["functions"][0].at("name"), "scale");
+
+  // A function that differs from the stored one may not take its name.
+  const Refusal changed =
+      refusalOf([&] { TestBuild(userNamedLibraryModel("m", 3), Phase::Named, {.outputFolder = out}); });
+  EXPECT_EQ(changed.id, "ZVB:codeGen:ZVBReusedFcnNameClash");
+}
+
 TEST(SharedCodeStores, ThatAreDamagedStopTheBuildAndStayAsTheyAre) {
   const TemporaryFolder folder;
   const std::filesystem::path out = folder.path() / "out";
