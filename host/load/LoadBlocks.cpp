@@ -3,7 +3,9 @@
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/data/ZeroCrossings.h"
 #include "engine/diagram/MessageQueueSpec.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/diagram/VQRootBD.h"
+#include "engine/rates/CompileService.h"
 #include "engine/systems/ForEach.h"
 #include "engine/types/DataTypeTable.h"
 #include "load/LoadSteps.h"
@@ -420,8 +422,9 @@ void checkHeldOutputs(const Node& description, const VQBlock& block) {
   }
 }
 
-/// A Model block records whether its referenced model has been initialized in work vectors of its own.
-void checkInitStatusWorkVectors(const Node& description, const VQBlock& block) {
+/// A Model block records whether its referenced model has been initialized in work vectors of its own, and each task
+/// of the referenced model runs in a task of this model, which has one for each of its rates.
+void checkReferencedModel(Reader& reader, const Node& description, const VQBlock& block) {
   const std::optional<Node> model = description.find("referencedModel");
   if (!model || block.getBlockType() != VQ_MODELREF_BLOCK)
     return;
@@ -430,6 +433,14 @@ void checkInitStatusWorkVectors(const Node& description, const VQBlock& block) {
   for (std::size_t i = 0; i < nodes.size() && i < dworks.size(); ++i)
     if (dworks[i] < 0 || dworks[i] >= block.getCompNumDWork())
       nodes[i].fail(fmt::format("the block has no work vector {}", dworks[i]));
+
+  reader.afterBlocks([&reader, &block, nodes = model->elementsOf("parentTids")] {
+    const int numTasks = static_cast<int>(reader.model().getCompBd()->stoService().rootTsTable().size());
+    const std::vector<int>& tids = block.getReferencedModel().parentTids;
+    for (std::size_t i = 0; i < nodes.size() && i < tids.size(); ++i)
+      if (tids[i] < 0 || tids[i] >= numTasks)
+        nodes[i].fail(fmt::format("the model has {} tasks, one for each rate: {} is none of them", numTasks, tids[i]));
+  });
 }
 
 /// The engine always tells whether the source of a root output may merge with the parent's: 0, its answer when it
@@ -615,7 +626,7 @@ void loadBlock(Reader& reader, const Node& description, vqGraph& graph) {
   checkDerivativeInputs(description, block);
   checkBufferDestinations(description, block);
   checkMergeAnswer(description, block);
-  checkInitStatusWorkVectors(description, block);
+  checkReferencedModel(reader, description, block);
   loadBlockTemplate(reader, description, block);
 }
 

@@ -490,6 +490,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "r", "type": "ModelReference", "dworks": [{"name": "a"}, {"name": "b"}],
                      "referencedModel": {"initStatusDWorks": [0, 2]}}])",
        "$.blocks[0].referencedModel.initStatusDWorks[1]: the block has no work vector 2"},
+      {R"("blocks": [{"name": "r", "type": "ModelReference", "referencedModel": {"parentTids": [0, 1]}}])",
+       "$.blocks[0].referencedModel.parentTids[1]: the model has 1 tasks, one for each rate: 1 is none of them"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
