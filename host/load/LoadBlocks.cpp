@@ -434,6 +434,15 @@ void checkReferencedModel(Reader& reader, const Node& description, const VQBlock
     if (dworks[i] < 0 || dworks[i] >= block.getCompNumDWork())
       nodes[i].fail(fmt::format("the block has no work vector {}", dworks[i]));
 
+  // The lists of the ports may be short, but describe no port that the block does not have.
+  const ReferencedModel& facts = block.getReferencedModel();
+  if (const int numInputs = block.getGrNumInputPorts(); vq::count(facts.inputs) > numInputs)
+    model->at("inputs").fail(
+        fmt::format("the block has {} inputs, but {} are described", numInputs, vq::count(facts.inputs)));
+  if (const int numOutputs = block.getGrNumOutputPorts(); vq::count(facts.outputs) > numOutputs)
+    model->at("outputs").fail(
+        fmt::format("the block has {} outputs, but {} are described", numOutputs, vq::count(facts.outputs)));
+
   reader.afterBlocks([&reader, &block, nodes = model->elementsOf("parentTids")] {
     const int numTasks = static_cast<int>(reader.model().getCompBd()->stoService().rootTsTable().size());
     const std::vector<int>& tids = block.getReferencedModel().parentTids;

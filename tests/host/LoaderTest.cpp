@@ -492,6 +492,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].referencedModel.initStatusDWorks[1]: the block has no work vector 2"},
       {R"("blocks": [{"name": "r", "type": "ModelReference", "referencedModel": {"parentTids": [0, 1]}}])",
        "$.blocks[0].referencedModel.parentTids[1]: the model has 1 tasks, one for each rate: 1 is none of them"},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "r", "type": "ModelReference", "inputs": ["u"],
+                     "referencedModel": {"inputs": [{}, {"isPassedByReference": true}]}}])",
+       "$.blocks[1].referencedModel.inputs: the block has 1 inputs, but 2 are described"},
+      {R"("blocks": [{"name": "r", "type": "ModelReference", "referencedModel": {"outputs": [{}, {"isState": true}]}}])",
+       "$.blocks[0].referencedModel.outputs: the block has 1 outputs, but 2 are described"},
   };
   for (const auto& [model, complaint] : cases)
     EXPECT_THAT(loadErrorOf(model), testing::HasSubstr(complaint)) << model;
