@@ -163,6 +163,7 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     if (const std::optional<Node> type = node.find("type"); type && type->isNull())
       type->fail("expected the name of a type");
     readFacts(reader, node, {"width", "state", "dims", "symbolicDims"}, dwork);
+    checkRange(node);
     checkIdentifier(node, "identifier");
     checkIdentifier(node, "originalIdentifier");
     loadDWorkSize(reader, node, dwork);

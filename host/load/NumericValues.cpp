@@ -81,6 +81,7 @@ std::shared_ptr<DataObject> readDataObject(Reader& reader, const Node& node, std
   readFacts(reader, node,
             {"class", "name", "storageClass", "customStorageClass", "customAttributes", "alignment", "identifier"},
             *object);
+  checkRange(node);
   if (const std::optional<Node> name = node.find("name"))
     object->setBoundObjectName(std::string(name->asString()));
 
