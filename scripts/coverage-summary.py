@@ -5,6 +5,7 @@ A function compiled into several modules, or instantiated several times, counts 
 """
 
 import json
+import os
 import subprocess
 import sys
 from collections import defaultdict
@@ -48,6 +49,8 @@ def main(export_path, root, unrun_path):
     root = root.rstrip("/") + "/"
 
     def relative(name):
+        # A compiler cache with a base folder makes the paths of some units relative to the build folder.
+        name = os.path.normpath(name)
         return name[len(root):] if name.startswith(root) else None
 
     # Each function by file and first line; a line is run if any region covering it ran in any copy.
@@ -76,7 +79,7 @@ def main(export_path, root, unrun_path):
     by_folder = defaultdict(lambda: [0, 0, 0, 0])  # lines run, lines, functions run, functions
     for file in data["files"]:
         name = relative(file["filename"])
-        if name is None or not name.startswith(TOP_FOLDERS):
+        if name is None or not name.startswith(TOP_FOLDERS) or name in summaries:
             continue
         lines, functions_run = file["summary"]["lines"], file["summary"]["functions"]
         summaries[name] = lines
