@@ -101,8 +101,9 @@ private:
   /// folder does, is not the model's rival for it: a stored function of another checksum was refused before naming.
   bool isStoredAsThisFunction(const Function& function, const ZVBCG::SymbolEntry& taken) const {
     const SubsystemBlock* block = function.block;
-    if (taken.owner || taken.mdlInfo || !block || !block->getCompiledReusableLibrarySS() ||
-        !info_->cbd->generatingSharedFunctions())
+    // The model's own name is reserved in the same way, and a function may never take it.
+    if (taken.owner || taken.mdlInfo || function.name == info_->modelName || !block ||
+        !block->getCompiledReusableLibrarySS() || !info_->cbd->generatingSharedFunctions())
       return false;
     const auto& checksum =
         block->GetSubsystemCompInfo()->getChildCallGraph()->getFirstInstance()->getCompInfo()->getSharedFcnChecksum();

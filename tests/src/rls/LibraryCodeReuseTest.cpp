@@ -143,6 +143,11 @@ TEST(ReusableLibrarySubsystems, WithAUserNamedFunctionBuildAgainIntoTheFolderTha
   ASSERT_EQ(stored.at("functions").size(), 1u);
   EXPECT_EQ(stored["functions"][0].at("name"), "scale");
 
+  // A model named like the stored function may not call its subsystems' function by its own name.
+  const Refusal named =
+      refusalOf([&] { TestBuild(userNamedLibraryModel("scale", 2), Phase::Named, {.outputFolder = out}); });
+  EXPECT_EQ(named.id, "Vequor:Engine:SysGenSameFcnAsMdl");
+
   // A function that differs from the stored one may not take its name.
   const Refusal changed =
       refusalOf([&] { TestBuild(userNamedLibraryModel("m", 3), Phase::Named, {.outputFolder = out}); });
