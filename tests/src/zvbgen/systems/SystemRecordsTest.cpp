@@ -77,7 +77,8 @@ TEST(SystemRecords, OnlyASystemOfAnAutosarModelNamesItsRunnable) {
   };
   for (const auto& [model, runnable] : cases) {
     const TestBuild build(model, Phase::ReducedRecordsWritten);
-    const Record& root = systemRecords(build).child("System");
+    const Record records = systemRecords(build);
+    const Record& root = records.child("System");
     EXPECT_EQ(root.has("RunnableIdx") ? std::optional(root["RunnableIdx"]) : std::nullopt, runnable) << model;
   }
 }
