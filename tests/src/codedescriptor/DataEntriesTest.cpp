@@ -695,14 +695,18 @@ TEST(Parameters, AModelArgumentPromotedToAPerInstanceParameterIsACalibrationOver
   EXPECT_EQ(member["kind"], "StructExpression");
   EXPECT_EQ(member["baseRegion"]["identifier"], "autosar_InstP");
 
+  // Kd's calibration access as a per-instance parameter, through the given coder data group.
+  const auto expectCalibrationOfKd = [](const json& access, std::string_view group) {
+    EXPECT_EQ(access["kind"], "AutosarCalibration");
+    EXPECT_EQ(access["mode"], 8);
+    EXPECT_EQ(access["port"], "Kd");
+    EXPECT_EQ(access["dataElement"], "false");
+    EXPECT_EQ(access["accessMode"], 2);
+    EXPECT_EQ(access["coderDataGroupName"], group);
+  };
   TestBuild promoted(modelWith(R"(, "autosarPerInstanceGroup": "Calib")"));
   const json access = entryNamed(promoted.descriptor()["parameters"], "Kd")["implementation"];
-  EXPECT_EQ(access["kind"], "AutosarCalibration");
-  EXPECT_EQ(access["mode"], 8);
-  EXPECT_EQ(access["port"], "Kd");
-  EXPECT_EQ(access["dataElement"], "false");
-  EXPECT_EQ(access["accessMode"], 2);
-  EXPECT_EQ(access["coderDataGroupName"], "_InstP");
+  expectCalibrationOfKd(access, "_InstP");
   EXPECT_EQ(access["baseRegion"]["kind"], "StructExpression");
   EXPECT_EQ(access["baseRegion"]["elementIdentifier"], "Kd");
   EXPECT_EQ(templateValue(promoted, "FcnGetArSharedParamIdxFromIRInfo"), "[]");
@@ -715,12 +719,7 @@ TEST(Parameters, AModelArgumentPromotedToAPerInstanceParameterIsACalibrationOver
                 R"("storageClass": "Custom", "object": {"class": "AUTOSAR.Parameter", "customStorageClass": "C"})",
                 R"("storagePackages": {"AUTOSAR": {"storageClasses": {"C": {"isOtherType": true}}}},)"));
   const json alone = entryNamed(custom.descriptor()["parameters"], "Kd")["implementation"];
-  EXPECT_EQ(alone["kind"], "AutosarCalibration");
-  EXPECT_EQ(alone["mode"], 8);
-  EXPECT_EQ(alone["port"], "Kd");
-  EXPECT_EQ(alone["dataElement"], "false");
-  EXPECT_EQ(alone["accessMode"], 2);
-  EXPECT_EQ(alone["coderDataGroupName"], "Calib");
+  expectCalibrationOfKd(alone, "Calib");
   EXPECT_FALSE(alone.contains("baseRegion"));
   EXPECT_EQ(templateValue(custom, "FcnGetArSharedParamIdxFromIRInfo"), "[]");
   EXPECT_EQ(templateValue(custom, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "Matrix(1,2)[[1, 1]; ]");

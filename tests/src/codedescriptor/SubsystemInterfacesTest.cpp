@@ -319,18 +319,23 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftO
 // A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
 // the pointer points to.
 TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfThePointedBus) {
-  const json descriptor = TestBuild(withInterfaces(R"(
-    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
+  // The descriptor of a model whose root input is a bus, or an array of buses, that the code reaches through a pointer.
+  const auto descriptorOf = [](std::string_view dims) {
+    return TestBuild(withInterfaces(fmt::format(R"(
+    "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "b", "type": "double"}}]}}],
     "blocks": [
-      {"name": "u", "type": "Inport",
-       "outputs": [{"type": "B", "storageClass": "ImportedExternPointer", "identifier": "pu"}]},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
-        {"name": "x", "type": "Inport"},
-        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
-        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
-    ])"))
-                              .descriptor();
+      {{"name": "u", "type": "Inport",
+       "outputs": [{{"type": "B"{}, "storageClass": "ImportedExternPointer", "identifier": "pu"}}]}},
+      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{{"block": "u", "busElement": 2}}], "blocks": [
+        {{"name": "x", "type": "Inport"}},
+        {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 2}}}}}},
+        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
+      {{"name": "out", "type": "Outport", "inputs": ["ctl"]}}
+    ])",
+                                                dims)))
+        .descriptor();
+  };
+  const json descriptor = descriptorOf("");
   EXPECT_EQ(descriptor.at("inports").at(0).at("implementation").at("kind"), "PointerVariable");
   const json& element = findSubsystem(descriptor, "m/ctl").at("inports").at(0).at("implementation");
   EXPECT_EQ(element.at("kind"), "StructExpression");
@@ -339,18 +344,7 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfT
 
   // Behind a pointer to an array of buses, the path begins with the entry of the array, which no member names: the
   // port stays in the data that the pointer points to.
-  const json array = TestBuild(withInterfaces(R"(
-    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
-    "blocks": [
-      {"name": "u", "type": "Inport",
-       "outputs": [{"type": "B", "dims": [2], "storageClass": "ImportedExternPointer", "identifier": "pu"}]},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{"block": "u", "busElement": 2}], "blocks": [
-        {"name": "x", "type": "Inport"},
-        {"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
-        {"name": "y", "type": "Outport", "inputs": ["g"]}]},
-      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
-    ])"))
-                         .descriptor();
+  const json array = descriptorOf(R"(, "dims": [2])");
   const json& entry = findSubsystem(array, "m/ctl").at("inports").at(0).at("implementation");
   EXPECT_NE(entry.at("kind"), "StructExpression");
   EXPECT_EQ(entry.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));

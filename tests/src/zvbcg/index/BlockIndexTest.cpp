@@ -18,6 +18,18 @@ namespace {
 
 using ZVBCGIndex::ZVBCG_BlockIndex;
 
+/// A model of three reusable subsystems A, B and C fed by u, each read by an Outport, with the blocks given for each.
+std::string threeReusedSubsystems(std::string_view a, std::string_view b, std::string_view c) {
+  return fmt::format(R"("blocks": [
+    {{"name": "u", "type": "Inport"}},
+    {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{}]}},
+    {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{}]}},
+    {{"name": "C", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{}]}},
+    {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}},
+    {{"name": "w", "type": "Outport", "inputs": ["C"]}}])",
+                     a, b, c);
+}
+
 // Gains and the delay are built in the IR, so their records fold into the opaque block; the Inport keeps its
 // template function and its record.
 constexpr std::string_view kFoldingModel = R"("blocks": [
@@ -82,15 +94,7 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   const std::string_view filter = R"({"name": "i", "type": "Inport"},
         {"name": "k", "type": "Gain", "irCapable": true, "inputs": ["i"], "parameters": {"Gain": {"value": 3}}},
         {"name": "o", "type": "Outport", "inputs": ["k"]})";
-  TestBuild build(fmt::format(R"("blocks": [
-    {{"name": "u", "type": "Inport"}},
-    {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
-    {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
-    {{"name": "C", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
-    {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}},
-    {{"name": "w", "type": "Outport", "inputs": ["C"]}}])",
-                              filter),
-                  Phase::Compiled);
+  TestBuild build(threeReusedSubsystems(filter, filter, filter), Phase::Compiled);
   const bdCompInfo* root = vqCGSysList(build.compiled()).back();
   {
     // As while the indices are computed, the blocks are in the net list.
@@ -140,14 +144,7 @@ TEST(BlockIndex, OnlyTheFirstInstanceOfAReusedSystemIsCountedAndGetsABlockSet) {
   // their blocks are numbered apart: C/k is C's block 0, and A/k folds into the root's opaque block, which follows the
   // root's ten kept records (the subsystems and Outports, and u and the buffers at the subsystems' outputs, which keep
   // their template functions).
-  const std::string tagged = fmt::format(R"("blocks": [
-    {{"name": "u", "type": "Inport"}},
-    {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
-    {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{0}]}},
-    {{"name": "C", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": [{1}]}},
-    {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}},
-    {{"name": "w", "type": "Outport", "inputs": ["C"]}}])",
-                                         filter, R"({"name": "i", "type": "Inport"},
+  const std::string tagged = threeReusedSubsystems(filter, filter, R"({"name": "i", "type": "Inport"},
         {"name": "k", "type": "Gain", "irCapable": true, "tag": "keepZVBRecord", "inputs": ["i"],
          "parameters": {"Gain": {"value": 3}}},
         {"name": "o", "type": "Outport", "inputs": ["k"]})");

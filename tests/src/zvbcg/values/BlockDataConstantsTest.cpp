@@ -19,6 +19,17 @@
 namespace test {
 namespace {
 
+/// A model with inlined parameters whose block `source`, named `name`, feeds two instances, A and B, of one reusable
+/// function of the given blocks, each read by an Outport.
+std::string twoReusedInstances(std::string_view source, std::string_view name, std::string_view blocks) {
+  return fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
+    "blocks": [{0},
+      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["{1}"], "blocks": {2}}},
+      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["{1}"], "blocks": {2}}},
+      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
+                     source, name, blocks);
+}
+
 using ZVBCG::ZVBCGTypeVQ;
 
 TEST(BlockDataConstants, AWideGroundIsAnOutputConnectedToTheScalarGround) {
@@ -64,13 +75,11 @@ TEST(BlockDataConstants, AConstantIsKnownInsideAReusedFunctionOnlyWhenItLiesInTh
         {{"name": "add2", "type": "Sum", "inputs": ["i", "twice"]}},
         {{"name": "o", "type": "Outport", "inputs": ["add"]}}, {{"name": "o2", "type": "Outport", "inputs": ["add2"]}}])";
   const std::string subsystem = fmt::format(body);
-  const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
-    "blocks": [{{"name": "k", "type": "Constant", "rate": "constant", "parameters": {{"Value": {{"value": 3}}}}}},
-      {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["k"], "blocks": {0}}},
-      {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["k"], "blocks": {0}}},
-      {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
-                                    subsystem),
-                        Phase::Compiled);
+  const TestBuild build(
+      twoReusedInstances(
+          R"({"name": "k", "type": "Constant", "rate": "constant", "parameters": {"Value": {"value": 3}}})", "k",
+          subsystem),
+      Phase::Compiled);
   const CG::Value* inside = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 1);
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(CG::toString(inside), "4");
@@ -95,13 +104,7 @@ TEST(BlockDataConstants, AConstantInsideAReusedFunctionIsKnownOnlyWithinTenBlock
         {{"name": "c", "type": "Constant", "rate": "constant", "inputs": ["g{}"], "parameters": {{"Value": {{"value": 4}}}}}},
         {{"name": "add", "type": "Sum", "inputs": ["i", "c"]}}, {{"name": "o", "type": "Outport", "inputs": ["add"]}}])",
                                          chain, length);
-    const TestBuild build(fmt::format(R"("settings": {{"parameterTuning": "Inlined"}},
-      "blocks": [{{"name": "u", "type": "Inport"}},
-        {{"name": "A", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
-        {{"name": "B", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "blocks": {0}}},
-        {{"name": "y", "type": "Outport", "inputs": ["A"]}}, {{"name": "z", "type": "Outport", "inputs": ["B"]}}])",
-                                      body),
-                          Phase::Compiled);
+    const TestBuild build(twoReusedInstances(R"({"name": "u", "type": "Inport"})", "u", body), Phase::Compiled);
     const CG::Value* value = ZVBCGTypeVQ::getBlockInPortCGValue(build.block("A/add"), 1);
     if (length == 10) {
       ASSERT_NE(value, nullptr);

@@ -45,6 +45,19 @@ const Element* elementOf(const TestBuild& build, std::string_view path) {
   return found.size() == 1 ? found.front() : nullptr;
 }
 
+/// The first member of a group has no padding before it, the member after it the padding recorded between them.
+template <class Element>
+void expectPaddingAfterFirst(const TestBuild& build, std::string_view first, std::string_view next, int pad) {
+  const Element* firstElement = elementOf<Element>(build, first);
+  const Element* nextElement = elementOf<Element>(build, next);
+  ASSERT_NE(firstElement, nullptr);
+  ASSERT_NE(nextElement, nullptr);
+  EXPECT_FALSE(firstElement->isElemAlignNeeded());
+  EXPECT_EQ(firstElement->getPadBeforeElement(/*offset=*/0), 0);
+  EXPECT_TRUE(nextElement->isElemAlignNeeded());
+  EXPECT_EQ(nextElement->getPadBeforeElement(/*offset=*/1), pad);
+}
+
 std::string multiRate(std::string_view rates) {
   return fmt::format(R"("rates": {}, "tasking": {{"multiTasking": true}},
     "workspace": {{"K": {{"value": 2}}}},
@@ -176,23 +189,8 @@ TEST(VarGroupElements, OfAnAcceleratedBuildTakeThePaddingRecordedAfterTheRecordB
   expectPaddingByPort<ZVBCG::ExternalInportVarGroupElement>(build, {0, 3});
   expectPaddingByPort<ZVBCG::ExternalOutportVarGroupElement>(build, {0, 7, 0});
   // g's output is the first record of the block outputs, t's follows it.
-  const auto* gOut = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "g");
-  const auto* tOut = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "t");
-  ASSERT_NE(gOut, nullptr);
-  ASSERT_NE(tOut, nullptr);
-  EXPECT_FALSE(gOut->isElemAlignNeeded());
-  EXPECT_EQ(gOut->getPadBeforeElement(/*offset=*/0), 0);
-  EXPECT_TRUE(tOut->isElemAlignNeeded());
-  EXPECT_EQ(tOut->getPadBeforeElement(/*offset=*/1), 5);
-
-  const auto* first = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "g");
-  const auto* next = elementOf<ZVBCG::ModelParameterVarGroupElement>(build, "s/h");
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(next, nullptr);
-  EXPECT_FALSE(first->isElemAlignNeeded());
-  EXPECT_EQ(first->getPadBeforeElement(/*offset=*/0), 0);
-  EXPECT_TRUE(next->isElemAlignNeeded());
-  EXPECT_EQ(next->getPadBeforeElement(/*offset=*/1), 7);
+  expectPaddingAfterFirst<ZVBCG::BlockIOVarGroupElement>(build, "g", "t", 5);
+  expectPaddingAfterFirst<ZVBCG::ModelParameterVarGroupElement>(build, "g", "s/h", 7);
 }
 
 // The task that first writes a work vector is that of its block's one rate; of two, the first when task 0 and task 1
