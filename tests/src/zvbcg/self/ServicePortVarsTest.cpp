@@ -30,6 +30,19 @@ std::string servicePortOn(std::string_view block, std::string_view side, std::st
          R"("}, "name": "port", "interfaceType": "Iface", "isFunctionPort": true}])";
 }
 
+/// The start of a C++ class model whose Model block `ref`, of the class child, takes its input from the Inport `u` and
+/// a service port as its constructor's first argument; the rest of the blocks and the model follow.
+std::string delegatingClassModel(std::string_view inport) {
+  return R"("settings": {"cppClass": true, "embeddedTarget": true},
+      "hooks": {"IgnoreICMConstraints": 1},
+      "blocks": [
+        )" +
+         std::string(inport) + R"(,
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
+                             "servicePortArguments": [0]}},)";
+}
+
 TEST(ServicePortVars, ARootPortServesItsInterfaceThroughAMemberOfTheClass) {
   // Either feature makes the members; without both the class has none, and so has a simulation target of the model,
   // which makes no class.
@@ -366,13 +379,7 @@ TEST(ServicePortVars, APortThatOnlyAsksForItsModelAndADelegateProvidedElsewhereM
 TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst) {
   for (const std::string_view outport : {"aOut", "zOut"}) {
     SCOPED_TRACE(outport);
-    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
-      "hooks": {"IgnoreICMConstraints": 1},
-      "blocks": [
-        {"name": "u", "type": "Inport"},
-        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
-         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
-                             "servicePortArguments": [0]}},
+    const TestBuild build(delegatingClassModel(R"({"name": "u", "type": "Inport"})") + R"(
         {"name": "y", "type": "Outport", "inputs": ["ref"], "allowServiceAccess": true}],
       "servicePorts": [
         {"key": {"block": "y", "side": "Input"}, "name": ")" +
@@ -466,13 +473,7 @@ TEST(ServicePortVars, AModelBlockWhoseDelegatesPortHasNoMemberReachesNothing) {
                 {"a port block of a subsystem", "s/out", true}};
   for (const auto& [why, block, isFunctionPort] : kCases) {
     SCOPED_TRACE(why);
-    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
-      "hooks": {"IgnoreICMConstraints": 1},
-      "blocks": [
-        {"name": "u", "type": "Inport"},
-        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
-         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
-                             "servicePortArguments": [0]}},
+    const TestBuild build(delegatingClassModel(R"({"name": "u", "type": "Inport"})") + R"(
         {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
          "referencedModel": {"name": "other", "isCppClass": true, "constructorName": "other",
                              "servicePortArguments": [0]}},
@@ -505,13 +506,7 @@ TEST(ServicePortVars, AModelBlockWhoseDelegatesPortHasNoMemberReachesNothing) {
 TEST(ServicePortVars, AModelBlockThatDelegatesThroughARootInportSharesItsOneMember) {
   for (const std::string_view inport : {"aIn", "zIn"}) {
     SCOPED_TRACE(inport);
-    const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
-      "hooks": {"IgnoreICMConstraints": 1},
-      "blocks": [
-        {"name": "u", "type": "Inport", "allowServiceAccess": true},
-        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
-         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child",
-                             "servicePortArguments": [0]}},
+    const TestBuild build(delegatingClassModel(R"({"name": "u", "type": "Inport", "allowServiceAccess": true})") + R"(
         {"name": "y", "type": "Outport", "inputs": ["ref"]}],
       "servicePorts": [
         {"key": {"block": "u", "side": "Output"}, "name": ")" +
