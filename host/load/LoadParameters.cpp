@@ -69,8 +69,33 @@ void checkSymbolicValue(const Reader& reader, const Node& description) {
           fmt::format("{} is no expression of the model's dimension symbols", quote(expression.asString())));
 }
 
+/// What keeps a bus from being the one that the compile made of a structure: other elements, by name and in their
+/// order, or an element that is a structure in one and not in the other; in the structures that the two hold too. Empty
+/// where nothing does.
+std::string findBusMismatch(const VQTypeSys::DataTypeTable& types, const VQTypeSys::DataType& bus,
+                            const VQTypeSys::DataType& structure, std::string_view held = "the value's structure") {
+  if (!std::ranges::equal(bus.elements, structure.elements, {}, &VQTypeSys::StructElement::name,
+                          &VQTypeSys::StructElement::name))
+    return fmt::format("the bus {} has other elements than {} {}", quote(bus.name), held, quote(structure.name));
+  for (std::size_t i = 0; i < bus.elements.size(); ++i) {
+    const VQTypeSys::DataType& busElement = types.getDataTypeAliasedThruTo(bus.elements[i].type);
+    const VQTypeSys::DataType& structureElement = types.getDataTypeAliasedThruTo(structure.elements[i].type);
+    if (&busElement == &structureElement)
+      continue;
+    if (busElement.isStruct() != structureElement.isStruct())
+      return fmt::format("the element {} of the bus {} is {}, but that of {} {} is {}", quote(bus.elements[i].name),
+                         quote(bus.name), busElement.isStruct() ? "a bus" : "no bus", held, quote(structure.name),
+                         structureElement.isStruct() ? "a structure" : "no structure");
+    if (busElement.isStruct())
+      if (std::string mismatch = findBusMismatch(types, busElement, structureElement, "the structure");
+          !mismatch.empty())
+        return mismatch;
+  }
+  return {};
+}
+
 /// The `busType` of a parameter is the bus that the compile made of its structure: a bus with the structure's elements,
-/// by name and in their order.
+/// by name and in their order, and of the structures among them the buses that it made of those.
 void checkBusType(const Reader& reader, const Node& description, const vqParam& parameter) {
   const std::optional<NamedDType>& busType = parameter.getPrmDataAttribs()->busType;
   if (!busType)
@@ -84,10 +109,8 @@ void checkBusType(const Reader& reader, const Node& description, const vqParam& 
   if (!structure.isStruct())
     node.fail(fmt::format("the value is of the type {}, which is no structure that the compile could make a bus of",
                           quote(structure.name)));
-  if (!std::ranges::equal(bus.elements, structure.elements, {}, &VQTypeSys::StructElement::name,
-                          &VQTypeSys::StructElement::name))
-    node.fail(fmt::format("the bus {} has other elements than the value's structure {}", quote(bus.name),
-                          quote(structure.name)));
+  if (const std::string mismatch = findBusMismatch(types, bus, structure); !mismatch.empty())
+    node.fail(mismatch);
 }
 
 /// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it.

@@ -158,6 +158,19 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                     {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],
           "workspace": {"P": {"value": {"a": 1}, "type": "S", "busType": "B"}})",
        "$.workspace.P.busType: the bus \"B\" has other elements than the value's structure \"S\""},
+      // So are the buses of the structures that it holds.
+      {R"("types": [{"name": "T", "kind": "Struct", "elements": [{"name": "x", "type": "double"}]},
+                    {"name": "C", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "z"}]},
+                    {"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}, {"name": "in", "type": "T"}]},
+                    {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "in", "type": "C"}]}],
+          "workspace": {"P": {"value": {"a": 1, "in": {"x": 2}}, "type": "S", "busType": "B"}})",
+       "$.workspace.P.busType: the bus \"C\" has other elements than the structure \"T\""},
+      {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}, {"name": "in", "type": "double"}]},
+                    {"name": "C", "kind": "Bus", "elements": [{"name": "x", "type": "double"}]},
+                    {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "in", "type": "C"}]}],
+          "workspace": {"P": {"value": {"a": 1, "in": 2}, "type": "S", "busType": "B"}})",
+       "$.workspace.P.busType: the element \"in\" of the bus \"B\" is a bus, but that of the value's structure \"S\" "
+       "is no structure"},
       {R"("types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}]}],
           "blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "busType": "B"}}}])",
        "$.blocks[0].parameters.Gain.busType: the value is of the type \"double\", which is no structure that the "
