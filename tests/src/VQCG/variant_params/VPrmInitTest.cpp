@@ -71,6 +71,12 @@ TEST(VPrmInit, ChoosesTheActiveValueAndChecksThatOneChoiceHolds) {
       {"imported: checked, but set elsewhere",
        R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ImportedExtern",
        "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n"},
+      // No parameter object names the interface, so the parameter's own does: its storage is not imported.
+      {"a custom class on a lookup table object: set as an exported one is",
+       R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "Custom",
+       "  if (MODE == 1) {\n    K = 2;\n  } else if (MODE == 2) {\n    K = 3;\n  }\n"
+       "  utAssert(((int32_T)(MODE == 1) + (int32_T)(MODE == 2)) == 1);\n",
+       R"(, "object": {"class": "Vequor.LookupTable"})"},
       {"held as an array: the values of its choices too",
        R"([{"condition": "MODE == 1", "value": 2}, {"condition": "MODE == 2", "value": 3}])", "ExportedGlobal",
        "  if (MODE == 1) {\n    K = 2;\n  } else if (MODE == 2) {\n    K = 3;\n  }\n"
