@@ -17,6 +17,7 @@
 #include "engine/parameters/PointerPool.h"
 #include "engine/parameters/VariantVariable.h"
 #include "engine/parameters/Workspace.h"
+#include "engine/types/DataValues.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterLinks.h"
 #include "load/ParameterValues.h"
@@ -54,19 +55,48 @@ void setParameterValue(Reader& reader, const Node& description, vqParam& paramet
   attribs.value = std::move(value);
 }
 
-/// A value given as dimension expressions names only the model's dimension symbols. The expressions are tried apart
-/// from the model's table, whose entries they would otherwise join.
-void checkSymbolicValue(const Reader& reader, const Node& description) {
+/// The number that an element of a value holds, where its type has numbers.
+std::optional<double> elementNumber(const DataTypeTable* types, const VqArray& value, std::int64_t index) {
+  if (!DtGetDataTypeProperties(types, value.dataTypeId))
+    return std::nullopt;
+  const std::int64_t partSize = DtGetDataTypeSize(types, value.dataTypeId);
+  const std::int64_t offset = index * partSize * (value.isComplex ? 2 : 1);
+  if (value.isComplex && DtReadNumber(types, value.dataTypeId, value.bytes.data() + offset + partSize) != 0)
+    return std::nullopt;
+  return DtReadNumber(types, value.dataTypeId, value.bytes.data() + offset);
+}
+
+/// A value given as dimension expressions names only the model's dimension symbols, and states the value twice: under
+/// the symbols' values the expressions are its elements. The expressions are tried apart from the model's table, whose
+/// entries they would otherwise join.
+void checkSymbolicValue(const Reader& reader, const Node& description, const vqParam& parameter) {
   const std::optional<Node> expressions = description.find("symbolicValue");
   if (!expressions)
     return;
   VQTypeSys::SymbolicDimsTable symbols;
   for (const auto& [name, value] : reader.model().getSymbolicDimsTable()->getSymbolValues())
     symbols.defineSymbol(name, value);
-  for (const Node& expression : expressions->elements())
-    if (!symbols.registerSymbolicDims({std::string(expression.asString())}))
+  const VqArray& value = parameter.getPrmDataAttribs()->value;
+  const std::vector<Node> elements = expressions->elements();
+  if (vq::count(elements) != value.getNumElements())
+    expressions->fail(
+        fmt::format("the expressions give {} elements, but the value has {}", elements.size(), value.getNumElements()));
+  const DataTypeTable* types = reader.model().getDataTypeTable();
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    const Node& expression = elements[index];
+    const std::optional<int> id = symbols.registerSymbolicDims({std::string(expression.asString())});
+    if (!id)
       expression.fail(
           fmt::format("{} is no expression of the model's dimension symbols", quote(expression.asString())));
+    const std::int64_t size = symbols.getSymbolicDims(*id).getNumericSize();
+    const std::optional<double> number = elementNumber(types, value, static_cast<std::int64_t>(index));
+    if (!number)
+      expression.fail(fmt::format("element {} of the value is no real number that {} could give", index,
+                                  quote(expression.asString())));
+    if (*number != static_cast<double>(size))
+      expression.fail(fmt::format("{} is {} under the model's dimension symbols, but element {} of the value is {}",
+                                  quote(expression.asString()), size, index, *number));
+  }
 }
 
 /// What keeps a bus from being the one that the compile made of a structure: other elements, by name and in their
@@ -207,7 +237,7 @@ void loadVariable(Reader& reader, const Node& description) {
             variable, parameter, *parameter.getPrmDataAttribs());
   checkRange(description);
   checkBusType(reader, description, parameter);
-  checkSymbolicValue(reader, description);
+  checkSymbolicValue(reader, description, parameter);
   if (variable.getWorkspaceKind() == VqWorkspaceKind::Mask)
     description.at("workspace").fail("the variables of a mask are the parameters of its subsystem");
   if (const std::optional<Node> group = description.find("autosarPerInstanceGroup")) {
@@ -314,7 +344,7 @@ void readBlockParameter(Reader& reader, const Node& description, const std::stri
             parameter, attribs);
   checkRange(description);
   checkBusType(reader, description, parameter);
-  checkSymbolicValue(reader, description);
+  checkSymbolicValue(reader, description, parameter);
   chooseDataFormat(description, parameter);
 }
 

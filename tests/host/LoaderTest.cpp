@@ -184,6 +184,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].parameters.Gain.symbolicValue[1]: \"M + 1\" is no expression of the model's dimension symbols"},
       {R"("dimensionSymbols": {"N": 3}, "workspace": {"K": {"value": 3, "symbolicValue": ["N +"]}})",
        "$.workspace.K.symbolicValue[0]: \"N +\" is no expression of the model's dimension symbols"},
+      // Under the symbols' values, the expressions are the value's elements.
+      {R"("dimensionSymbols": {"N": 3}, "workspace": {"K": {"value": 3, "symbolicValue": ["N", "N + 1"]}})",
+       "$.workspace.K.symbolicValue: the expressions give 2 elements, but the value has 1"},
+      {R"("dimensionSymbols": {"N": 3}, "blocks": [{"name": "g", "type": "Gain",
+                     "parameters": {"Gain": {"value": [3, 5], "symbolicValue": ["N", "N + 1"]}}}])",
+       "$.blocks[0].parameters.Gain.symbolicValue[1]: \"N + 1\" is 4 under the model's dimension symbols, but element "
+       "1 "
+       "of the value is 5"},
       // The output that shares an input's buffer, and the one that a function returns, are outputs of the block.
       {R"("blocks": [{"name": "u", "type": "Inport"},
                      {"name": "g", "type": "Gain", "inputs": [{"block": "u", "bufferDestination": 1}]}])",

@@ -256,11 +256,11 @@ TEST(ParameterValues, OfAParameterGivenByDimensionSymbolsAreThoseSymbolsWhereThe
   for (const bool keepsSymbols : {true, false}) {
     TestBuild build(fmt::format(R"("dimensionSymbols": {{"N": 3}}, "settings": {{"symbolicDimensions": {}}},
         "blocks": [{{"name": "u", "type": "Inport"}},
-        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": 3, "symbolicValue": ["N", "N+1"]}}}}}},
+        {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"value": [3, 4], "symbolicValue": ["N", "N+1"]}}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
                                 keepsSymbols));
     const Record& parameter = build.records().find("Block", "Name", "<Root>/g").child("Parameter");
-    EXPECT_EQ(parameter["Value"], keepsSymbols ? R"(["N", "N+1"])" : "[3.0]") << keepsSymbols;
+    EXPECT_EQ(parameter["Value"], keepsSymbols ? R"(["N", "N+1"])" : "[3.0, 4.0]") << keepsSymbols;
     EXPECT_EQ(parameter.has("IsSymbolicValue"), keepsSymbols);
   }
 }
