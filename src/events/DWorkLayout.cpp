@@ -1,6 +1,7 @@
 // Gives each work vector its record in the model's table and its offset in memory.
 #include "common/Features.h"
 #include "engine/blocks/SubsystemBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/blocks/families/BFunction.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/layout/SharedCompLinkBDData.h"
@@ -101,7 +102,8 @@ private:
     }
   }
 
-  /// The root Inports are among the model's blocks, so the size vectors of variable-size inputs come with them.
+  /// A root Inport that is a block of the model brings the size vector of its variable-size input with its other
+  /// work vectors; the size vector of a virtual one, which is no block of the model's list, follows them.
   void collect(const VqCallGraphNode* node, std::vector<vqDWorkMap>& entries) const {
     if (node->ignoredByEngine())
       return;
@@ -109,10 +111,20 @@ private:
       if (!ownsDWorks(child))
         collect(child, entries);
 
+    const auto add = [&](VQBlock* block, int index) {
+      if (isLocal(block, block->getCompDWork(index)) != isGlobal())
+        entries.push_back({block, index, static_cast<unsigned>(node->getModuleIdx())});
+    };
     for (VQBlock* block : blocksWithOwnerLast(node->getCompInfo()))
       for (int i = 0; i < block->getCompNumDWork(); ++i)
-        if (isLocal(block, block->getCompDWork(i)) != isGlobal())
-          entries.push_back({block, i, static_cast<unsigned>(node->getModuleIdx())});
+        add(block, i);
+
+    if (!node->isRootNode() || !cbd_->isCompiledForCodeGen())
+      return;
+    for (int port = 0; port < cbd_->getNumExternalInports(); ++port)
+      if (VQBlock* inport = cbd_->getExternalInportBlock(port);
+          inport->getGrVirtualBlock() && rootInportHasVarDimsAndNotReduced(inport) && inport->getCompNumDWork() > 0)
+        add(inport, 0);
   }
 
   bool isLocal(const VQBlock* block, const vqDWorkRec& record) const {

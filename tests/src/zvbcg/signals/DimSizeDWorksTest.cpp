@@ -2,8 +2,10 @@
 
 #include "engine/blocks/VQBlock.h"
 #include "engine/blocks/vqPort.h"
+#include "engine/diagram/VQCompBD.h"
 #include "engine/systems/CanonicalIO.h"
 #include "engine/systems/bdCompInfo.h"
+#include "ir_context/ZVBContext.h"
 #include "ir_context/blocks/ZVBBlock.h"
 #include "ir_context/variables/VarInfo.h"
 #include "support/TestBuild.h"
@@ -58,7 +60,8 @@ TEST(DimSizeDWorks, AVariableSizeOutputGetsADWorkOfOneSizePerDimensionAfterTheBl
 }
 
 // The sizes of a virtual root input have no block to keep them, so they are scratch, unless the signal is stored where
-// other code sees it.
+// other code sees it. Though such an input is no block of the model's list, its sizes have a record of the model's
+// work vectors, which holds the variable of the sizes where the root inputs' group keeps them.
 TEST(DimSizeDWorks, TheSizesOfAVirtualRootInputAreScratchUnlessItsSignalIsStored) {
   for (const auto& [storage, isScratch] :
        {std::pair{std::string_view(""), true},
@@ -68,11 +71,19 @@ TEST(DimSizeDWorks, TheSizesOfAVirtualRootInputAreScratchUnlessItsSignalIsStored
         {{"name": "u", "type": "Inport", "virtual": true, "outputs": [{{"dims": [4], "variableSize": true{}}}]}},
         {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
                                       storage),
-                          Phase::Compiled);
+                          Phase::VarGroupsMade);
     const VQBlock* u = build.block("u");
     ASSERT_EQ(u->getCompNumDWork(), 1);
     EXPECT_EQ(GetVarDimsDWorkIdxOfBlockOutput(u, 0), 0);
     EXPECT_EQ(u->getCompDWork(0).usage == DWorkUsage::Scratch, isScratch);
+    ASSERT_EQ(u->getCompDWorkRecordIndex(0), 0);
+    ASSERT_EQ(build.compiled()->dworkMap.size(), 1u);
+    EXPECT_EQ(build.compiled()->dworkMap[0].block, u);
+    if (isScratch) {
+      const CG::Var* sizes = build.compiled()->dworkMap[0].cgVar;
+      ASSERT_NE(sizes, nullptr);
+      EXPECT_EQ(ZVBCG::getCGVarDimSizeVar(build.model()->getZVBContext()->getRootInputVar(0)), sizes);
+    }
   }
 }
 
