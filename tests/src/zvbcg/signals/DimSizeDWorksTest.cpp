@@ -136,6 +136,26 @@ TEST(DimSizeDWorks, SizesThatEnterAReusableFunctionFromOutsideAreItsCanonicalDWo
             ZVBUtil::GetBlockDWorkCGVar(nested.block("v"), GetVarDimsDWorkIdxOfBlockOutput(nested.block("v"), 0)));
 }
 
+// A function passes back only sizes that some block keeps: neither those of a virtual source that it hands back, nor
+// those that a block of its own keeps for an output that stays inside it.
+TEST(DimSizeDWorks, AFunctionPassesBackNoSizesOfAVirtualSourceOrOfItsOwnBlocks) {
+  const TestBuild build(R"("settings": {"embeddedTarget": true}, "blocks": [
+    {"name": "f", "type": "SubSystem", "code": "reusable", "callableFunction": true, "callableFunctionName": "f",
+     "callableFunctionIsGlobal": true, "blocks": [
+       {"name": "a", "type": "ArgIn", "outputs": [{"dims": [4], "variableSize": true}]},
+       {"name": "z", "type": "Ground", "virtual": true, "outputs": [{"dims": [4], "variableSize": true}]},
+       {"name": "g", "type": "Gain", "inputs": ["a"], "outputs": [{"dims": [4], "variableSize": true}]},
+       {"name": "y", "type": "ArgOut", "inputs": ["z"]},
+       {"name": "w", "type": "ArgOut", "inputs": ["g"]}]}])",
+                        Phase::VarGroupsMade);
+  const bdCompInfo* f = build.subsystem("f")->GetSubsystemCompInfo();
+  ASSERT_EQ(f->getNumCanonicalOutputPorts(), 2);
+  EXPECT_EQ(f->getCanonicalIO()->outputs[0].port, build.block("f/z")->getOutputPort(0));
+  EXPECT_TRUE(f->getDWorksCrossSysBound().empty());
+  EXPECT_EQ(getCanDWorkIdxForBlockOutput(build.block("f/z"), 0), -1);
+  EXPECT_EQ(getCanDWorkIdxForBlockOutput(build.block("f/g"), 0), -1);
+}
+
 // Bound early, the arguments of a reusable function know the variables of their sizes where an argument carries them:
 // those of u come in, but the function computes those of its output itself and keeps them in k's work vector.
 TEST(DimSizeDWorks, BoundEarlyAnArgumentTakesTheSizesThatAnotherArgumentCarries) {
