@@ -207,6 +207,14 @@ void checkContextAgreesWithSettings(const Node& root, const VQCompBD& compiled) 
                              isClass ? "a class" : "no class"));
 }
 
+/// The code-generation model describes the constructor of the model's class, which only code that is a class has.
+void checkConstructorHasAClass(const Node& root, const VQRootBD& model) {
+  const std::optional<Node> codeGenModel = root.find("codeGenModel");
+  const std::optional<Node> constructor = codeGenModel ? codeGenModel->find("modelConstructor") : std::nullopt;
+  if (constructor && !zvbArchSpec::UsesCPPClassForZVB(&model))
+    constructor->fail("only the code of a class has a constructor, and the settings make this model's code no class");
+}
+
 } // namespace
 
 void loadSettings(Reader& reader, const Node& section) {
@@ -260,6 +268,7 @@ void ModelFile::load() {
   reader.runDeferred();
   checkSettingsAgree(root_, *model_);
   checkContextAgreesWithSettings(root_, *model_->getCompBd());
+  checkConstructorHasAClass(root_, *model_);
   assignSubsystemIds(model_->getCompBd());
   deriveSystems(reader);
 }

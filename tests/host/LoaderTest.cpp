@@ -374,6 +374,14 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.irContext.classSelf: the IR context is the model's, whose settings make its code no class"},
       {R"("settings": {"cppClass": true}, "irContext": {"classSelf": false})",
        "$.irContext.classSelf: the IR context is the model's, whose settings make its code a class"},
+      // Only the code of a class has a constructor for the code-generation model to describe.
+      {R"("codeGenModel": {"modelConstructor": {"name": "make"}})",
+       "$.codeGenModel.modelConstructor: only the code of a class has a constructor, and the settings make this "
+       "model's "
+       "code no class"},
+      {R"("settings": {"cppClass": true, "modelReferenceTarget": "Simulation"},
+          "codeGenModel": {"modelConstructor": {"arguments": [{"name": "cfg", "type": "double", "position": 0}]}})",
+       "$.codeGenModel.modelConstructor: only the code of a class has a constructor"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [-1, 2]}]}, {"name": "v", "type": "Inport"},
           {"name": "s", "type": "Sum", "inputs": [{"sources": ["v", "u"]}]}])",
        "$.blocks[2].inputs[0].sources[1]: a signal whose size is not known is read alone"},
