@@ -396,32 +396,51 @@ TEST(ServicePortVars, AModelBlockReachesTheMemberOfARootPortWhicheverComesFirst)
   }
 }
 
-// A Model block that hands its port and its service on to a referenced model that is no class: that model's object has
-// no getter to reach, so the block gets no accessor for either.
-TEST(ServicePortVars, ADelegateModelThatIsNoClassHandsNothingOn) {
-  const TestBuild build(R"("settings": {"cppClass": true, "embeddedTarget": true},
-    "hooks": {"IgnoreICMConstraints": 1},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "ref", "type": "ModelReference", "inputs": ["u"],
-       "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child", "services": ["s"],
-                           "servicePortArguments": [0]}},
-      {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
-       "referencedModel": {"name": "helper", "services": ["s"], "servicePortArguments": [0]}},
-      {"name": "y", "type": "Outport", "inputs": ["ref"]},
-      {"name": "y2", "type": "Outport", "inputs": ["ref2"]}],
-    "servicePorts": [
-      {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true},
-      {"key": {"block": "ref2", "side": "Input"}, "name": "helperIn", "isFunctionPort": true}],
-    "services": [{"name": "s", "provider": {"block": "ref2"}},
-                 {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0, "providerDelegates": true}])",
-                        Phase::VarGroupsMade);
-  const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
-  const CG::Var* helper = context->getModelBlockInstanceVar(build.block("ref2"));
-  ASSERT_NE(helper, nullptr);
-  EXPECT_EQ(CG::ClassType::cast(helper->type()), nullptr);
-  for (const std::string name : {"get_helperIn0", "get_s"})
-    EXPECT_EQ(context->getVequorGlobalVarScope()->findConst(name), nullptr) << name;
+// A Model block that hands its port and its service on to a referenced model that is no class, or to one whose object
+// the model does not hold (it lives in the block's work vector): there is no object of a class whose getter it could
+// reach, so the block gets no accessor for either.
+TEST(ServicePortVars, ADelegateModelThatIsNoClassOrIsNotHeldHandsNothingOn) {
+  const struct {
+    std::string_view hooks;
+    std::string_view helper;
+    bool hasObject;
+  } kCases[] = {
+      {R"({"IgnoreICMConstraints": 1})", R"({"name": "helper")", true},
+      {"{}", R"({"name": "helper", "isCppClass": true, "constructorName": "helper", "isClassAllocatedInDWork": true)",
+       false},
+  };
+  for (const auto& [hooks, helper, hasObject] : kCases) {
+    SCOPED_TRACE(helper);
+    const TestBuild build(std::string(R"("settings": {"cppClass": true, "embeddedTarget": true}, "hooks": )") +
+                              std::string(hooks) + R"(,
+      "blocks": [
+        {"name": "u", "type": "Inport"},
+        {"name": "ref", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": {"name": "child", "isCppClass": true, "constructorName": "child", "services": ["s"],
+                             "servicePortArguments": [0]}},
+        {"name": "ref2", "type": "ModelReference", "inputs": ["u"],
+         "referencedModel": )" +
+                              std::string(helper) +
+                              R"(, "services": ["s"], "servicePortArguments": [0]}},
+        {"name": "y", "type": "Outport", "inputs": ["ref"]},
+        {"name": "y2", "type": "Outport", "inputs": ["ref2"]}],
+      "servicePorts": [
+        {"key": {"block": "ref", "side": "Input"}, "name": "refIn", "isFunctionPort": true},
+        {"key": {"block": "ref2", "side": "Input"}, "name": "helperIn", "isFunctionPort": true}],
+      "services": [{"name": "s", "provider": {"block": "ref2"}},
+                   {"name": "s", "provider": {"block": "ref"}, "providedDelegate": 0, "providerDelegates": true}])",
+                          Phase::VarGroupsMade);
+    const ZVBCG::ZVBContext* context = build.model()->getZVBContext();
+    const CG::Var* object = context->getModelBlockInstanceVar(build.block("ref2"));
+    if (hasObject) {
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(CG::ClassType::cast(object->type()), nullptr);
+    } else {
+      EXPECT_EQ(object, nullptr);
+    }
+    for (const std::string name : {"get_helperIn0", "get_s"})
+      EXPECT_EQ(context->getVequorGlobalVarScope()->findConst(name), nullptr) << name;
+  }
 }
 
 // A root Outport's service that delegates at its provider's side is requested from its delegate: without a delegate
