@@ -143,15 +143,21 @@ void checkBusType(const Reader& reader, const Node& description, const vqParam& 
     node.fail(mismatch);
 }
 
-/// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it.
+/// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it; a
+/// run-time one never is.
 void chooseDataFormat(const Node& description, vqParam& parameter) {
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   const bool isEnum = DtIsEnumType(gsp_DataTypeTableInternal(&parameter), attribs.getDataTypeId());
   if (isEnum && attribs.outputAsMatrix)
     description.fail("an enumerated value cannot be written as a matrix");
   const bool isRunTime = parameter.getParamType() == RUN_TIME_PARAM;
-  if (const std::optional<Node> given = description.find("asArray"); given && isEnum && !isRunTime && !given->asBool())
-    given->fail("an enumerated value that is no run-time parameter is always held as an array");
+  if (const std::optional<Node> given = description.find("asArray"); given && isEnum) {
+    if (!isRunTime && !given->asBool())
+      given->fail("an enumerated value that is no run-time parameter is always held as an array");
+    // The record takes the literals of a run-time value from its dialog parameter, which holds them as an array.
+    if (isRunTime && given->asBool())
+      given->fail("an enumerated run-time parameter is held as raw data; its dialog parameter holds the array");
+  }
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))
     attribs.setArray(vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value));
 }

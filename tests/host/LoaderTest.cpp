@@ -512,6 +512,11 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
           "workspace": {"K": {"value": 1, "type": "Mode", "asArray": false}})",
        "$.workspace.K.asArray: an enumerated value that is no run-time parameter is always held as an array"},
+      {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}, {"name": "On", "value": 1}]}],
+          "blocks": [{"name": "c", "type": "Constant", "parameters": {"Value": {"value": 1, "type": "Mode", "asArray": true}}}])",
+       "$.blocks[0].parameters.Value.asArray: an enumerated run-time parameter is held as raw data; its dialog "
+       "parameter "
+       "holds the array"},
       // A C++ mapping says how the class reaches its root ports, where the settings say it without one.
       {R"("settings": {"cppClass": true, "classPortAccess": "InlinedMethod"},
           "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",
