@@ -355,14 +355,14 @@ TEST(Parameters, ParametersThatTheDefaultsMapToALegacyClassAreLeftToTheTemplateS
 // In inlined code a variable of the model's default class maps to interfaced variables: it is a member of the
 // parameter structure, and still listed for the template side to set, unless functions of its class reach it.
 TEST(Parameters, InInlinedCodeAModelDefaultVariableIsListedForTheTemplateSideUnlessFunctionsReachIt) {
-  const auto inlined = [](std::string_view variable, std::string_view more) {
-    return TestBuild(fmt::format(R"("settings": {{"embeddedTarget": true, "parameterTuning": "Inlined"}},
+  const auto inlined = [](std::string_view variable, std::string_view more, std::string_view settings = "") {
+    return TestBuild(fmt::format(R"("settings": {{"embeddedTarget": true, "parameterTuning": "Inlined"{}}},
       "workspace": {{"K": {}}}, {}
       "blocks": [
         {{"name": "u", "type": "Inport"}},
         {{"name": "g", "type": "Gain", "inputs": ["u"], "parameters": {{"Gain": {{"variable": "K"}}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["g"]}}])",
-                                 variable, more));
+                                 settings, variable, more));
   };
   const TestBuild member = inlined(R"({"value": 2, "storageClass": "ModelDefault"})", "");
   const json parameters = member.descriptor()["parameters"];
@@ -371,6 +371,18 @@ TEST(Parameters, InInlinedCodeAModelDefaultVariableIsListedForTheTemplateSideUnl
   EXPECT_EQ(parameters[0]["implementation"]["elementIdentifier"], "K");
   EXPECT_EQ(parameters[0]["implementation"]["baseRegion"]["identifier"], "m_P");
   EXPECT_EQ(templateValue(member, "FcnGetUnsetParamIdxFromIRInfo"), "Matrix(1,2)[[0, 0]; ]");
+
+  // One that no structure holds, as the compile leaves a parameter where it ignores the instance parameters, is a
+  // variable of its own, defined with the model's data and set by the code.
+  const TestBuild own =
+      inlined(R"({"value": 2, "storageClass": "ModelDefault"})", R"("irContext": {"rootPortDataObjects": true},)",
+              R"(, "ignoreInstanceParameters": true)");
+  const json variable = own.descriptor()["parameters"][0]["implementation"];
+  EXPECT_EQ(variable["kind"], "Variable");
+  EXPECT_EQ(variable["owner"], "m");
+  EXPECT_EQ(variable["declarationFile"], "m.h");
+  EXPECT_EQ(variable["definitionFile"], "m_data.c");
+  EXPECT_EQ(templateValue(own, "FcnGetUnsetParamIdxFromIRInfo"), "[]");
 
   const TestBuild reached = inlined(R"({"value": 2, "public": true})", R"(
       "dictionary": {"storageClasses": [{"name": "GetSet", "uuid": "gs", "dataAccess": "Function",
