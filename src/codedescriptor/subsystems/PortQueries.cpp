@@ -46,14 +46,10 @@ CG::Type* getFlatSubsystemPortType(const vqPort* output) {
                          VQCG::NdIndexingBlockUtils::isBlockIoND(output->getBlock(), 0));
 }
 
-std::vector<std::string> getBusSelectionPath(const VqeActSrc& source) {
-  std::vector<std::string> names;
-  if (source.hasBusSelection()) {
-    const VQCG::UnscopedSignal signal(&source);
-    for (const auto& step : signal.getBusSelElPath())
-      names.push_back(step.name);
-  }
-  return names;
+VQTypeSys::BusElementPath getBusSelectionPath(const VqeActSrc& source) {
+  if (!source.hasBusSelection())
+    return {};
+  return VQCG::UnscopedSignal(&source).getBusSelElPath();
 }
 
 const VQCG::DataInterfaceRecord* findRecordOfSource(const VqeActSrc& source) {

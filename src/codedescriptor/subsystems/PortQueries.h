@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/connectivity/Regions.h"
+#include "engine/types/DFSElementAccess.h"
 #include "ir_context/variables/VarInfo.h"
 
 #include <string>
@@ -32,8 +33,9 @@ const vqPort* getFedInput(const SubsystemBlock* subsystem, bool isInport, int po
 /// A virtual bus, or a signal of a bus type.
 bool carriesBus(const vqPort* port);
 CG::Type* getFlatSubsystemPortType(const vqPort* output);
-/// The names of the bus elements that a source selects, outermost first.
-std::vector<std::string> getBusSelectionPath(const VqeActSrc& source);
+/// The steps to the bus element that a source selects, outermost first: each names an element, or an entry of an
+/// array of buses, or both.
+VQTypeSys::BusElementPath getBusSelectionPath(const VqeActSrc& source);
 /// The model's record of the storage behind a source, or null.
 const VQCG::DataInterfaceRecord* findRecordOfSource(const VqeActSrc& source);
 /// The variable of a block's output, even one that is folded into an expression; null when it has none.

@@ -80,24 +80,45 @@ bool takesArrayElement(const VQBlock* portBlock) {
          type != VQ_INPORT_SHADOW_BLOCK;
 }
 
-/// The member of `region` that a bus selection names; null when a step of the path finds no structure, or is an entry
-/// of a signal that is an array of buses, which no member names (behind a pointer, the pointer is to its first entry).
-TypedRegionPtr selectBusElement(TypedRegionPtr region, const std::vector<std::string>& path) {
-  for (const std::string& name : path) {
-    const coder::types::Type* codeType = region ? region->getCodeType().get() : nullptr;
-    if (name.empty() || !codeType || !(codeType->isStructure() || codeType->isPointer()))
-      return nullptr;
-    const auto* aggregate =
-        dynamic_cast<const coder::types::Aggregate*>(codeType->isPointer() ? codeType->getBaseType().get() : codeType);
-    const coder::types::AggregateElement* aggElem = aggregate ? aggregate->getElementByName(name) : nullptr;
-    VQ_ASSERT(aggElem);
+/// The member `name` of the structure that `region` holds or points to.
+TypedRegionPtr selectMember(TypedRegionPtr region, const std::string& name) {
+  const coder::types::Type* codeType = region->getCodeType().get();
+  if (!codeType || !(codeType->isStructure() || codeType->isPointer()))
+    return nullptr;
+  const auto* aggregate =
+      dynamic_cast<const coder::types::Aggregate*>(codeType->isPointer() ? codeType->getBaseType().get() : codeType);
+  const coder::types::AggregateElement* aggElem = aggregate ? aggregate->getElementByName(name) : nullptr;
+  VQ_ASSERT(aggElem);
 
-    const auto member = std::make_shared<ZVB_CORE::StructExpr>();
-    member->setBaseRegion(std::move(region));
-    member->setElementIdentifier(name);
-    member->setType(aggElem->type);
-    member->setCodeType(aggElem->type);
-    region = member;
+  const auto member = std::make_shared<ZVB_CORE::StructExpr>();
+  member->setBaseRegion(std::move(region));
+  member->setElementIdentifier(name);
+  member->setType(aggElem->type);
+  member->setCodeType(aggElem->type);
+  return member;
+}
+
+/// The entry `index` of the array of buses that `region` holds, or to whose first entry it points.
+TypedRegionPtr selectEntry(TypedRegionPtr region, std::int64_t index) {
+  const coder::types::Type* codeType = region->getCodeType().get();
+  if (!codeType || !(codeType->isMatrix() || codeType->isPointer()))
+    return nullptr;
+  const TypePtr entryType = codeType->getBaseType();
+  const auto entry = std::make_shared<ZVB_CORE::ArrayExpr>(std::move(region), index, entryType);
+  entry->setCodeType(entryType);
+  return entry;
+}
+
+/// The part of `region` that a bus selection names, step by step: a member for each element on the path, and an entry
+/// for each step into an array of buses; null when a step finds no structure or array to take it from.
+TypedRegionPtr selectBusElement(TypedRegionPtr region, const VQTypeSys::BusElementPath& path) {
+  for (const VQTypeSys::BusPathStep& step : path) {
+    if (region && !step.name.empty())
+      region = selectMember(std::move(region), step.name);
+    if (region && step.index != -1)
+      region = selectEntry(std::move(region), step.index);
+    if (!region)
+      return nullptr;
   }
   return region;
 }
@@ -145,6 +166,23 @@ int startInWiderVariable(const VqeActSrc& source) {
   if (const std::optional<int> start = startInCanonicalOutput(source))
     return *start;
   return startInLayoutBuffer(source);
+}
+
+/// The steps from `var` to the bus element that a source selects. Where `var` holds more than the source's output, as
+/// an array of buses in which the output lies, the path starts at the output's entry of that array.
+VQTypeSys::BusElementPath findBusSelectionInVariable(const CG::Var* var, const VqeActSrc& source) {
+  VQTypeSys::BusElementPath path = ZVBCG::getBusSelectionPath(source);
+  const CG::MatrixType* varType = CG::MatrixType::cast(var->type());
+  if (path.empty() || !varType || !varType->numElements().isKnown() ||
+      varType->numElements().value() <= source.getOutputPort()->getCompDimsWidth())
+    return path;
+
+  const int start = startInWiderVariable(source);
+  if (path.front().name.empty())
+    path.front().index += start;
+  else
+    path.insert(path.begin(), {.name = "", .index = start});
+  return path;
 }
 
 } // namespace
@@ -300,8 +338,11 @@ TypedRegionPtr ZVBSubsystemInterfaceBuilder::getRegionImplementation(const CG::V
   const bool needsArrayElement = offset && takesArrayElement(port.block);
   if (needsArrayElement && !region && allowsPlaceholder)
     region = std::make_shared<ZVB_CORE::CustomExpr>();
-  if (TypedRegionPtr element = selectBusElement(region, ZVBCG::getBusSelectionPath(source)))
-    region = std::move(element);
+  // The path to a selected element takes the entry of an array of buses that holds it, so the rest of the array is no
+  // part of it.
+  if (const VQTypeSys::BusElementPath path = findBusSelectionInVariable(var, source); !path.empty())
+    if (TypedRegionPtr element = selectBusElement(region, path))
+      return element;
   if (!needsArrayElement)
     return region;
 

@@ -39,6 +39,18 @@ std::vector<std::string> listOf(const json& object, std::string_view key) {
   return object.contains(key) ? namesOf(object.at(key)) : std::vector<std::string>();
 }
 
+/// Where a region lies, written as code reaches it: `{PointerVariable pu}[2].b` for member b of entry 2 of what pu
+/// points to.
+std::string accessOf(const json& region) {
+  if (region.contains("ref"))
+    return fmt::format("{{{}}}", region.at("ref").get<std::string>());
+  if (region.at("kind") == "StructExpression")
+    return fmt::format("{}.{}", accessOf(region.at("baseRegion")), region.at("elementIdentifier").get<std::string>());
+  if (region.at("kind") == "ArrayExpression")
+    return fmt::format("{}[{}]", accessOf(region.at("baseRegion")), region.at("offset").get<int>());
+  return fmt::format("{{{}}}", region.at("id").get<std::string>());
+}
+
 // Of a part whose start the engine does not know, the descriptor can name the whole source alone, which no test can
 // read the port from.
 TEST(SubsystemInterfaces, AnInportFedByAPartOfUnknownStartIsItsWholeSourceAndLeftOutOfTests) {
@@ -316,38 +328,40 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftO
   EXPECT_EQ(a.at("silUnsupportedPorts"), json::array({"m:9"}));
 }
 
-// A bus that the code reaches through an imported pointer gives a port fed by one of its elements that member of what
-// the pointer points to.
-TEST(SubsystemInterfaces, APortFedByAnElementOfABusBehindAPointerIsThatMemberOfThePointedBus) {
-  // The descriptor of a model whose root input is a bus, or an array of buses, that the code reaches through a pointer.
-  const auto descriptorOf = [](std::string_view dims) {
-    return TestBuild(withInterfaces(fmt::format(R"(
-    "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "b", "type": "double"}}]}}],
-    "blocks": [
-      {{"name": "u", "type": "Inport",
-       "outputs": [{{"type": "B"{}, "storageClass": "ImportedExternPointer", "identifier": "pu"}}]}},
-      {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{{"block": "u", "busElement": 2}}], "blocks": [
-        {{"name": "x", "type": "Inport"}},
-        {{"name": "g", "type": "Gain", "inputs": ["x"], "parameters": {{"Gain": {{"value": 2}}}}}},
-        {{"name": "y", "type": "Outport", "inputs": ["g"]}}]}},
-      {{"name": "out", "type": "Outport", "inputs": ["ctl"]}}
-    ])",
-                                                dims)))
-        .descriptor();
+// A port fed by one element of a bus is that member of the bus, and one fed from an array of buses is found in the
+// entry that holds it: the depth-first index 8 of three buses of three elements each (the bus and its `a` and `b`) is
+// `b` of entry 2, and 6 is the whole of entry 2. Behind an imported pointer, which points to the first entry, the same
+// steps start from the pointer.
+TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHoldsIt) {
+  struct Case {
+    std::string input;
+    int busElement;
+    std::string_view type;
+    std::string_view access;
   };
-  const json descriptor = descriptorOf("");
-  EXPECT_EQ(descriptor.at("inports").at(0).at("implementation").at("kind"), "PointerVariable");
-  const json& element = findSubsystem(descriptor, "m/ctl").at("inports").at(0).at("implementation");
-  EXPECT_EQ(element.at("kind"), "StructExpression");
-  EXPECT_EQ(element.at("elementIdentifier"), "b");
-  EXPECT_EQ(element.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));
-
-  // Behind a pointer to an array of buses, the path begins with the entry of the array, which no member names: the
-  // port stays in the data that the pointer points to.
-  const json array = descriptorOf(R"(, "dims": [2])");
-  const json& entry = findSubsystem(array, "m/ctl").at("inports").at(0).at("implementation");
-  EXPECT_NE(entry.at("kind"), "StructExpression");
-  EXPECT_EQ(entry.at("baseRegion"), json::parse(R"({"ref": "PointerVariable pu"})"));
+  const std::string pointer = R"(, "storageClass": "ImportedExternPointer", "identifier": "pu")";
+  for (const auto& [input, busElement, type, access] :
+       {Case{pointer, 2, "Double real_T", "{PointerVariable pu}.b"},
+        Case{fmt::format(R"(, "dims": [3]{})", pointer), 8, "Double real_T", "{PointerVariable pu}[2].b"},
+        Case{fmt::format(R"(, "dims": [3]{})", pointer), 6, "Struct B", "{PointerVariable pu}[2]"},
+        Case{R"(, "dims": [3])", 8, "Double real_T", "{StructExpression u}[2].b"}}) {
+    SCOPED_TRACE(fmt::format("{} {}", input, busElement));
+    const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+      "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "b", "type": "double"}}]}}],
+      "blocks": [
+        {{"name": "u", "type": "Inport", "outputs": [{{"type": "B"{}}}]}},
+        {{"name": "ctl", "type": "SubSystem", "code": "function", "inputs": [{{"block": "u", "busElement": {}}}],
+         "blocks": [
+          {{"name": "x", "type": "Inport"}},
+          {{"name": "y", "type": "Outport", "inputs": ["x"]}}]}},
+        {{"name": "out", "type": "Outport", "inputs": ["ctl"]}}
+      ])",
+                                                                 input, busElement)))
+                                .descriptor();
+    const json& port = findSubsystem(descriptor, "m/ctl").at("inports").at(0);
+    EXPECT_EQ(port.at("type").at("ref"), type);
+    EXPECT_EQ(accessOf(port.at("implementation")), access);
+  }
 }
 
 // An element of a bus that nothing describes, its data being of a custom class, is not described either; its data are
@@ -815,10 +829,10 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
   }
 }
 
-// A bus element of an output that lies in a wider variable as one of its entries is read in that entry, as the record
-// of its input says: an array of buses has no member to name. `f` lays the bus outputs of `first` and `second` out as
-// the two entries of its own output; at the root the engine writes them into the buffer of the layout block `pairs`.
-// In both the first entry is `first`'s bus; `s` and `t` read `second`'s two elements, both in the second entry.
+// A bus element of an output that lies in a wider variable as one of its entries is that member of the entry, which the
+// record of its input names as its offset. `f` lays the bus outputs of `first` and `second` out as the two entries of
+// its own output; at the root the engine writes them into the buffer of the layout block `pairs`. In both the first
+// entry is `first`'s bus; `s` and `t` read `second`'s two elements, `x` and `y` of the second entry.
 TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEntryThatHoldsIt) {
   constexpr std::string_view laidOutByTheCaller = R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
@@ -882,14 +896,11 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
     SCOPED_TRACE(variable);
     TestBuild build(withInterfaces(model));
     const json descriptor = build.descriptor();
-    for (const std::string_view reader : {"s", "t"}) {
+    for (const auto& [reader, element] : {std::pair("s", "x"), std::pair("t", "y")}) {
       SCOPED_TRACE(reader);
       const json& read =
           findSubsystem(descriptor, fmt::format("{}/{}", system, reader)).at("inports").at(0).at("implementation");
-      EXPECT_EQ(read.at("kind"), "ArrayExpression");
-      EXPECT_EQ(read.at("offset"), 1);
-      const json& base = read.at("baseRegion");
-      EXPECT_EQ(base.contains("ref") ? base.at("ref") : base.at("id"), fmt::format("Variable {}", variable));
+      EXPECT_EQ(accessOf(read), fmt::format("{{Variable {}}}[1].{}", variable, element));
       const Record& input =
           build.records().find("Block", "Name", fmt::format("{}/{}", recorded, reader)).child("DataInputPort");
       EXPECT_EQ(input["SignalOffset"], "[1]");
