@@ -1359,26 +1359,46 @@ TEST(SubsystemInterfaces, TheReturnedOutputIsTheReturnWhereverItStandsAmongTheOu
   }
 
   // Where the returned output and the one that takes its place are the two regions of one outport, the caller gets the
-  // first region back and passes the second as the argument.
-  const json descriptor = TestBuild(R"(
-    "settings": {"embeddedTarget": true},
-    "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 1},
-    "blocks": [
-      {"name": "u", "type": "Inport"},
-      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "returnArgument": 0, "blocks": [
-         {"name": "in", "type": "Inport"},
-         {"name": "g", "type": "Gain", "inputs": ["in"]}, {"name": "h", "type": "Gain", "inputs": ["in"]},
-         {"name": "o", "type": "Outport", "inputs": [{"sources": ["g", "h"]}]}]},
-      {"name": "y", "type": "Outport", "inputs": ["f"]}
-    ])")
-                              .descriptor();
-  const json& step = findSubsystem(descriptor, "m/f").at("outputFunctions").at(0);
-  const json& actualArgs = step.at("actualArgs");
-  ASSERT_EQ(actualArgs.size(), 2u);
-  EXPECT_EQ(actualArgs[1].at("graphicalName"), "o");
-  EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "Variable rtb_h"})"));
-  EXPECT_EQ(step.at("actualReturn").at("graphicalName"), "o");
-  EXPECT_EQ(step.at("actualReturn").at("implementation"), json::parse(R"({"ref": "Variable rtb_g"})"));
+  // first region back and passes the second as the argument. Where two outports of both regions write them, in either
+  // order and the second one wider, each argument carries its region of the later outport: the earlier outport's
+  // region at the later one's place of the returned value is wider than the value and is never returned.
+  const struct {
+    std::string_view outputs;
+    std::string_view outports;
+    std::string_view port;
+    std::string_view readers = "";
+  } kRegionCases[] = {
+      {R"([{}])", R"({"name": "o", "type": "Outport", "inputs": [{"sources": ["g", "h"]}]})", "o"},
+      {R"([{"dims": [3]}, {"dims": [3]}])", R"({"name": "o1", "type": "Outport", "inputs": [{"sources": ["g", "h"]}]},
+         {"name": "o2", "type": "Outport", "inputs": [{"sources": ["h", "g"]}]})",
+       "o2", R"(, {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]})"},
+  };
+  for (const auto& [outputs, outports, port, readers] : kRegionCases) {
+    SCOPED_TRACE(port);
+    const bool isWide = port == "o2";
+    const json descriptor = TestBuild(fmt::format(R"(
+      "settings": {{"embeddedTarget": true}},
+      "features": {{"ZVBCGCodeInfoSubsystemInterface": 1, "ZVBCGSubsysReturnByValue": 1}},
+      "blocks": [
+        {{"name": "u", "type": "Inport"}},
+        {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "returnArgument": 0, "outputs": {},
+         "blocks": [
+           {{"name": "in", "type": "Inport"}},
+           {{"name": "g", "type": "Gain", "inputs": ["in"]}},
+           {{"name": "h", "type": "Gain", "inputs": ["in"], "outputs": [{{"dims": [{}]}}]}},
+           {}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["f"]}}{}
+      ])",
+                                                  outputs, isWide ? 2 : 1, outports, readers))
+                                .descriptor();
+    const json& step = findSubsystem(descriptor, "m/f").at("outputFunctions").at(0);
+    const json& actualArgs = step.at("actualArgs");
+    ASSERT_EQ(actualArgs.size(), 2u);
+    EXPECT_EQ(actualArgs[1].at("graphicalName"), port);
+    EXPECT_EQ(actualArgs[1].at("implementation"), json::parse(R"({"ref": "Variable rtb_h"})"));
+    EXPECT_EQ(step.at("actualReturn").at("graphicalName"), port);
+    EXPECT_EQ(step.at("actualReturn").at("implementation"), json::parse(R"({"ref": "Variable rtb_g"})"));
+  }
 }
 
 // A reusable function takes the sizes of a variable-size input as an argument of its own, and its caller passes the
@@ -2143,9 +2163,41 @@ TEST(SubsystemInterfaces, PortsFedByDataOfAGroupedStorageClassAreLeftOutOfTests)
     EXPECT_FALSE(inport.contains("implementation")) << inport.at("graphicalName");
 }
 
+// Signals of a reusable class may share one name, and a test harness that declares the ports' variables side by side
+// can then declare only the first of them: the later port is left out of tests and has no implementation.
+TEST(SubsystemInterfaces, ASecondVariableOfAPortVariablesNameLeavesItsPortOutOfTests) {
+  const json descriptor = TestBuild(withInterfaces(R"(
+    "settings": {"embeddedTarget": true},
+    "irContext": {"duplicateIdsInReusableGroups": true},
+    "dictionary": {"storageClasses": [{"name": "Reused", "uuid": "reused", "isReusable": true, "className": "Reusable",
+      "implementations": {"Any": {"type": "Unstructured", "scope": "Exported"}}}]},
+    "codeMapping": {"signals": [{"block": "g1", "storageClass": "reused", "identifier": "shared"},
+                               {"block": "g2", "storageClass": "reused", "identifier": "shared"}]},
+    "blocks": [
+      {"name": "u", "type": "Inport"},
+      {"name": "g1", "type": "Gain", "inputs": ["u"]},
+      {"name": "g2", "type": "Gain", "inputs": ["g1"]},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["g1", "g2"], "blocks": [
+        {"name": "a", "type": "Inport"},
+        {"name": "b", "type": "Inport"},
+        {"name": "sum", "type": "Sum", "inputs": ["a", "b"]},
+        {"name": "y", "type": "Outport", "inputs": ["sum"]}
+      ]},
+      {"name": "out", "type": "Outport", "inputs": ["ctl"]}
+    ])"))
+                              .descriptor();
+  const json& ctl = findSubsystem(descriptor, "m/ctl");
+  const json& first = ctl.at("inports").at(0).at("implementation");
+  EXPECT_EQ(first.at("kind"), "Variable");
+  EXPECT_EQ(first.at("identifier"), "shared");
+  EXPECT_FALSE(ctl.at("inports").at(1).contains("implementation"));
+  EXPECT_EQ(ctl.at("silUnsupportedPorts"), json::parse(R"(["m:6"])"));
+}
+
 // In an AUTOSAR component that is also described for back-to-back tests, data that the mapping puts in AUTOSAR memory
 // are reached through that memory: a signal in typed per-instance memory and a state in static memory, each under its
-// own variable.
+// own variable. An output that its state in static memory holds has no record of its own, and its port reaches the
+// state's memory as well.
 TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   const TestBuild build(R"(
     "settings": {"autosar": true, "embeddedTarget": true},
@@ -2158,11 +2210,15 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
         {"name": "scaled", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
         {"name": "last", "type": "UnitDelay", "inputs": ["scaled"], "parameters": {"InitialCondition": {"value": 0}},
          "dworks": [{"name": "DSTATE", "state": true}]},
+        {"name": "kept", "type": "UnitDelay", "inputs": ["scaled"], "parameters": {"InitialCondition": {"value": 0}},
+         "outputs": [{"heldByDWork": 0}], "dworks": [{"name": "DSTATE", "state": true}]},
         {"name": "held", "type": "Outport", "inputs": ["last"]},
-        {"name": "now", "type": "Outport", "inputs": ["scaled"]}
+        {"name": "now", "type": "Outport", "inputs": ["scaled"]},
+        {"name": "state", "type": "Outport", "inputs": ["kept"]}
       ]},
       {"name": "command", "type": "Outport", "inputs": [{"block": "ctl", "port": 0}]},
-      {"name": "echo", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]}
+      {"name": "echo", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]},
+      {"name": "stateOut", "type": "Outport", "inputs": [{"block": "ctl", "port": 2}]}
     ],
     "autosarMapping": {
       "ports": [{"block": "setpoint", "accessMode": "ExplicitReceive", "port": "Setpoint", "element": "Value",
@@ -2170,7 +2226,7 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
                 {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"},
                 {"block": "echo", "accessMode": "ImplicitSend", "port": "Echo", "element": "Value"}],
       "signals": [{"block": "ctl/scaled", "mappedTo": "ArTypedPerInstanceMemory"}],
-      "states": [{"block": "ctl/last", "mappedTo": "StaticMemory"}]
+      "states": [{"block": "ctl/last", "mappedTo": "StaticMemory"}, {"block": "ctl/kept", "mappedTo": "StaticMemory"}]
     })");
   const json descriptor = build.descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
@@ -2181,6 +2237,7 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   } cases[] = {
       {ctl.at("outports").at(1).at("implementation"), 18, "m_scaled"},
       {ctl.at("dworks").at(0).at("implementation"), 19, "m_last_DSTATE"},
+      {ctl.at("outports").at(2).at("implementation"), 19, "m_kept_DSTATE"},
   };
   for (const auto& [implementation, mode, variable] : cases) {
     EXPECT_EQ(implementation.at("kind"), "AutosarExpression") << variable;
