@@ -119,6 +119,9 @@ void checkKindKeys(const Node& node, const DataType& type) {
   check("elements", type.isStruct(), false);
   check("contained", type.isPointer() || type.isDynamicMatrix(), isOpaque);
   check("size", false, isOpaque);
+  // An opaque value takes the bytes that its size gives, and at least the room of a pointer.
+  if (isOpaque && type.size < 0)
+    node.at("size").fail("expected a size of 0 or more bytes");
   if (type.isPointer() || type.isDynamicMatrix())
     node.at("contained").at("type");
   // The longest string type that the engine makes.

@@ -454,6 +454,8 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].zeroCrossings[1].width: a zero-crossing signal has at least one element"},
       {R"("types": [{"name": "Wide", "kind": "Enum", "base": "int64", "literals": [{"name": "Off", "value": 0}]}])",
        "$.types[0].base: expected an integer type of at most 32 bits"},
+      {R"("types": [{"name": "Handle", "kind": "Opaque", "size": -3}])",
+       "$.types[0].size: expected a size of 0 or more bytes"},
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}]}],
           "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
             "parameters": {"Value": {"value": 0, "type": "Mode", "dialogParameters": [0, 1]}}}])",
