@@ -90,7 +90,16 @@ CG::Var* ZVBCGSignal_Impl::getGroundSourceVar(const SignalBase& signal, const vq
       type = signal.getDataTypeId();
   } else if (ZVBCGTest::getBlockGeneratesCode(sourceBlock) && port_ < block_->getGrNumInputPorts() &&
              (sourceBlock->getBlockType() != VQ_GROUND_BLOCK || type == VQ_NO_DTYPE_ID)) {
-    type = block_->getInputPort(port_)->getDataType();
+    const vqPort* input = block_->getInputPort(port_);
+    type = input->getDataType();
+    // The ground of an element of a bus that has no storage is of the element's type, so it covers what the input
+    // reads of that element rather than the bus's own count of elements.
+    if (const std::int64_t span = std::max<std::int64_t>(signal.getStartIdx(), 0) + signal.getRegionLen();
+        signal.getBusSelElIdx() != -1 && span >= 1 && type >= 0) {
+      const VqDims dims = VqDims::vector(span);
+      return ZVBCGTypeVQ::getGroundVar(sourceBlock->getGrBlockDiagram()->getDataTypeTable(), span, input->isComplex(),
+                                       &dims, type);
+    }
   }
   return ZVBCGTypeVQ::getGroundBlockVar(sourceBlock, source->getIndex(), type);
 }

@@ -166,6 +166,37 @@ TEST(InputVariables, ASelectedBusElementIsReadThroughAVariableConnectedToItsPath
   EXPECT_EQ(ZVBCG::describeConnection(context, element), "rtb_d.a");
 }
 
+// A bus that its virtual source holds in no storage reads as ground: an element of it is the ground of the element's
+// type, which a piece reads as it stands, and a whole reader of a wide element reads a ground of the element's width.
+TEST(InputVariables, AnElementOfABusWithoutStorageIsTheGroundOfTheElement) {
+  const TestBuild build(R"("types": [{"name": "Pair", "kind": "Bus",
+      "elements": [{"name": "a", "type": "double", "dims": [2]}, {"name": "b", "type": "int8"}]}],
+    "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "int8"}]},
+      {"name": "z", "type": "Constant", "virtual": true, "outputs": [{"type": "Pair"}]},
+      {"name": "mix", "type": "Mux", "virtual": true, "inputs": [{"block": "z", "busElement": 2}, "u"],
+       "outputs": [{"type": "int8", "dims": [2]}]},
+      {"name": "d", "type": "Gain", "inputs": ["mix"], "outputs": [{"type": "int8", "dims": [2]}]},
+      {"name": "h", "type": "Gain", "inputs": [{"block": "z", "busElement": 1}],
+       "outputs": [{"type": "double", "dims": [2]}]},
+      {"name": "y", "type": "Outport", "inputs": ["h"]}, {"name": "x", "type": "Outport", "inputs": ["d"]}])",
+                        Phase::VarGroupsMade);
+  const ZVBCG::ZVBContext& context = *build.model()->getZVBContext();
+  EXPECT_EQ(describeInput(build, "d"), "d_U0 = ground[0 +1] u[0 +1], 0 ranges");
+  const CG::Var* pieces = ZVBCG::getBlockInputPortVar(build.block("d"), 0);
+  ASSERT_NE(pieces, nullptr);
+  const auto& elements = static_cast<const ZVBCG::InputConnector&>(*context.getDataConnector(pieces)).elements;
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(CG::toString(elements[0].source->type()), "int8_T");
+
+  const CG::Var* wide = ZVBCG::getBlockInputPortVar(build.block("h"), 0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(CG::toString(wide->type()), "real_T[2]");
+  const ZVBCG::DataConnector* spread = context.getDataConnector(wide);
+  ASSERT_NE(spread, nullptr);
+  EXPECT_EQ(spread->getKind(), ZVBCG::DataConnector::Kind::Ground);
+  EXPECT_EQ(CG::toString(spread->getSrcVar()->type()), "real_T");
+}
+
 TEST(InputVariables, ACodeConstantThatFeedsAnInputIsFoldedIntoItsVariableOnlyWhenTheContextFoldsConstantInputs) {
   constexpr std::string_view kConstant = R"("settings": {"parameterTuning": "Inlined"}, "blocks": [
     {"name": "c", "type": "Constant", "rate": "constant", "outputs": [{"type": "int16", "dims": [2]}],
