@@ -409,15 +409,15 @@ void BlockIOHelper::handleVQDVValueField(CG::Var* var, const vqBlockIOBuffer& bu
       coderDI->filteredStorageClass() == ssZVBStorageType::Auto)
     return;
   const PopulateVarGroupsFcnIF::BlockIODataTypeIds dataTypes = aVGI.getBlockIODataTypeIds(buffer);
-  const VqSignal* signal = vqGetSignalObjectFromKrArray(coderDI->getDataObject().get());
-  const krArray* initialValue = signal ? signal->getInitialValue().get() : nullptr;
-  if (!initialValue)
-    return;
+  // The execution block holds the initial value element by element in the output's own type, whatever the type and
+  // the number of elements that the signal object states it with. The value borrows the data for the build.
+  const std::vector<std::byte>& start =
+      *aVGI.getZvbCtx()->GetCGIRContext()->make<std::vector<std::byte>>(getExecBlockOutputStart(owner, ownerPort));
   CG::Type* type = createCGTypeFromVQTypeAndWidth(root, dataTypes.signal, buffer.port->getCompDimsWidth(),
                                                   buffer.port->isComplex(), ZVBCG::IS_FLAT::Yes);
   SignalObjectInitializationTag* tag = var->getOrCreateTag<SignalObjectInitializationTag>();
   VQ_ASSERT_MSG(tag != nullptr, "tag != nullptr");
-  tag->value = createCGValueFromVQData(root, dataTypes.value, krGetData(initialValue), type);
+  tag->value = createCGValueFromVQData(root, dataTypes.value, start.data(), type);
 }
 
 void ConstBlockIOHelper::validateVarType(CG::Type* flatType) const {

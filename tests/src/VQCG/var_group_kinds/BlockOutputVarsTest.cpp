@@ -245,6 +245,9 @@ std::string verificationModel(std::string_view features) {
       {"name": "held", "type": "Gain", "irCapable": true, "inputs": ["watched"],
        "outputs": [{"type": "double", "dims": [1], "testPoint": true, "storageClass": "ModelDefault",
                     "signalObject": {"class": "Vequor.Signal", "initialValue": 4}}]},
+      {"name": "heldWide", "type": "Gain", "irCapable": true, "inputs": ["watched"],
+       "outputs": [{"type": "int16", "dims": [3], "testPoint": true, "storageClass": "ModelDefault",
+                    "signalObject": {"class": "Vequor.Signal", "initialValue": 4}}]},
       {"name": "sum", "type": "Sum", "irCapable": true, "inputs": ["held", "c"]},
       {"name": "slow", "type": "RateTransition", "irCapable": true, "inputs": ["sum"], "rate": 1},
       {"name": "y", "type": "Outport", "irCapable": true, "inputs": ["slow"], "rate": 1},
@@ -271,14 +274,18 @@ TEST(BlockOutputVars, OfVerificationCodeAreObservedTracedAndGivenTheValuesThatTh
   EXPECT_EQ(location->locations.front().elementType, static_cast<int>(ZVBCG::ModelElementType::BlockOutput));
   EXPECT_EQ(location->locations.front().elementIndex, 0);
 
-  // The signal object's initial value is that of the variable, which is then observed as well.
-  CG::Var* held = varOf(build, "held");
-  ASSERT_NE(held, nullptr);
-  const auto* initial = held->getTag<SignalObjectInitializationTag>();
-  ASSERT_NE(initial, nullptr);
-  ASSERT_NE(initial->value, nullptr);
-  EXPECT_EQ(CG::toString(initial->value), "4");
-  EXPECT_TRUE(isIn(context->getObservableVarSet(), held));
+  // The signal object's initial value is that of the variable, which is then observed as well; a scalar stands for
+  // every element, in the output's own type.
+  for (const auto& [block, value] : {std::pair{"held", "4"}, std::pair{"heldWide", "[4, 4, 4]"}}) {
+    SCOPED_TRACE(block);
+    CG::Var* held = varOf(build, block);
+    ASSERT_NE(held, nullptr);
+    const auto* initial = held->getTag<SignalObjectInitializationTag>();
+    ASSERT_NE(initial, nullptr);
+    ASSERT_NE(initial->value, nullptr);
+    EXPECT_EQ(CG::toString(initial->value), value);
+    EXPECT_TRUE(isIn(context->getObservableVarSet(), held));
+  }
 
   // The simulator's value of a constant becomes the value of its variable.
   CG::Var* constant = varOf(build, "c");
