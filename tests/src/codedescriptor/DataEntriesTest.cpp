@@ -685,6 +685,46 @@ TEST(Parameters, AutosarCalibrationParametersAreAccessesOverTheirGroupsAndListed
   EXPECT_EQ(templateValue(build, "FcnGetInstanceSpecificParamIdxFromIRInfo"), "[]");
 }
 
+// A calibration parameter that no var group holds, as where the compile ignores the instance parameters, is its
+// calibration access alone: no group names it, and no variable lies under it. A shared one is named by its variable,
+// which the code keeps outside the parameter structure as "rtP_" and the parameter's name.
+TEST(Parameters, AnAutosarCalibrationParameterOutsideEveryGroupIsItsAccessAlone) {
+  TestBuild build(example("autosar", R"(
+    "settings": {"ignoreInstanceParameters": true}, "irContext": {"rootPortDataObjects": true},
+    "workspace": {"Ki": {"value": 0.2, "object": {"class": "Vequor.Parameter"}},
+                  "Kp": {"value": 0.5, "modelArgument": true, "object": {"class": "Vequor.Parameter"}}},
+    "blocks": [
+      {"name": "setpoint", "type": "Inport"},
+      {"name": "i", "type": "Gain", "inputs": ["setpoint"], "parameters": {"Gain": {"variable": "Ki"}}},
+      {"name": "p", "type": "Gain", "inputs": ["i"], "parameters": {"Gain": {"variable": "Kp"}}},
+      {"name": "command", "type": "Outport", "inputs": ["p"]}],
+    "autosarMapping": {
+      "ports": [{"block": "setpoint", "accessMode": "ImplicitReceive", "port": "Setpoint", "element": "Value"},
+                {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"}],
+      "signals": null, "states": null,
+      "parameters": {"Ki": {"mappedTo": "SharedParameter", "properties": null},
+                     "Kp": {"mappedTo": "PortParameter", "properties": [{"name": "Port", "value": "CalPort"},
+                                                                        {"name": "DataElement", "value": "Gain"}]}}})"));
+  const json parameters = build.descriptor()["parameters"];
+  const struct {
+    std::string_view name;
+    int mode;
+    std::string_view port, dataElement;
+    int accessMode;
+  } cases[] = {{"Ki", 8, "rtP_Ki", "true", 1}, {"Kp", 7, "CalPort", "Gain", 2}};
+  for (const auto& [name, mode, port, dataElement, accessMode] : cases) {
+    const json access = entryNamed(parameters, name)["implementation"];
+    EXPECT_EQ(access["kind"], "AutosarCalibration") << name;
+    EXPECT_EQ(access["mode"], mode) << name;
+    EXPECT_EQ(access["port"], port) << name;
+    EXPECT_EQ(access["dataElement"], dataElement) << name;
+    EXPECT_EQ(access["accessMode"], accessMode) << name;
+    EXPECT_EQ(access.value("coderDataGroupName", ""), "") << name;
+    EXPECT_FALSE(access.contains("baseRegion")) << name;
+  }
+  EXPECT_EQ(templateValue(build, "FcnGetArSharedParamIdxFromIRInfo"), "Matrix(2,2)[[0, 0]; [1, 1]; ]");
+}
+
 // A model argument that the AUTOSAR tools make a per-instance parameter is reached through its calibration access,
 // over its member of the instance parameters; the group of those names it. It is no calibration parameter of the
 // template, and, held in that group, no instance-specific one either.
