@@ -10,6 +10,7 @@
 #include "symbolic/SymbolicExpr.h"
 #include "symbolic/VCService.h"
 
+#include <boost/algorithm/string/trim.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -43,7 +44,10 @@ public:
                                         : "expected a condition in the syntax of the numeric environment");
     // Inside a larger condition the keyword would be read as a variable named "default", which C cannot name.
     if (syntax == ExprSyntax::Numeric && namesIdentifier(*parsed, "default"))
-      node.fail("'(default)' is a condition on its own: it joins no other");
+      node.fail(spellsDefaultKeyword(text)
+                    ? "'(default)' is a condition on its own: it joins no other"
+                    : "no variable can be named 'default', a keyword of C; the default choice is "
+                      "'(default)', a condition on its own");
     return parsed;
   }
 
@@ -62,6 +66,17 @@ public:
   }
 
 private:
+  /// Whether the text holds the keyword in its parentheses, as a user writes it.
+  static bool spellsDefaultKeyword(std::string_view text) {
+    constexpr std::string_view kWord = "default";
+    for (std::size_t open = text.find('('); open != std::string_view::npos; open = text.find('(', open + 1)) {
+      const std::string_view rest = boost::trim_left_copy(text.substr(open + 1));
+      if (rest.starts_with(kWord) && boost::trim_left_copy(rest.substr(kWord.size())).starts_with(')'))
+        return true;
+    }
+    return false;
+  }
+
   bool namesIdentifier(VQ::SymbolicExprId id, std::string_view name) const {
     const VQ::SymbolicExpr& expr = table_.getExpr(id);
     return (expr.kind == SymbolicExprKind::Identifier && expr.text == name) ||

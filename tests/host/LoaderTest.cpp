@@ -616,6 +616,9 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
        "$.settings.variantControls.V.condition: '(default)' is a condition on its own: it joins no other"},
       {R"json("blocks": [{"name": "a", "type": "SubSystem", "variant": {"condition": "~(default)"}}])json",
        "$.blocks[0].variant.condition: '(default)' is a condition on its own: it joins no other"},
+      {R"("blocks": [{"name": "a", "type": "SubSystem", "variant": {"condition": "default == 1"}}])",
+       "$.blocks[0].variant.condition: no variable can be named 'default', a keyword of C; the default choice is "
+       "'(default)', a condition on its own"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
            {"name": "a", "type": "SubSystem", "variant": {"condition": "(MODE == 1"}}]}])",
        "$.blocks[0].blocks[0].variant.condition: expected a condition in the syntax of the numeric environment"},
