@@ -208,13 +208,16 @@ TEST(CodeMappingInformation, IgnoringCustomStorageClassesFiltersEveryMappedAnswe
   EXPECT_EQ(VQCG::getNoFilterInstance(nullptr), nullptr);
 }
 
-// An adaptive AUTOSAR model built as a referenced model asks a classic AUTOSAR mapping of its own for its signals and
-// states, and that mapping is ignored outside a sub-component: the signal mapping of the code mapping goes unused.
+// An adaptive AUTOSAR model built as a referenced model asks a classic AUTOSAR mapping of its own for its signals,
+// states and parameters, and that mapping is ignored outside a sub-component: the signal and parameter mappings of
+// the code mapping go unused.
 TEST(CodeMappingInformation, AnAdaptiveReferencedModelTakesItsSignalsAndStatesFromAnIgnoredAutosarMapping) {
   for (const bool isReferenced : {false, true}) {
     const TestBuild build(
         patched(kDictionaryModel, fmt::format(R"("settings": {{"adaptiveAutosar": true, "cppClass": true{}}},
-                                                 "codeMapping": {{"defaults": null}})",
+                                                 "workspace": {{"K": {{"value": 2}}}},
+                                                 "codeMapping": {{"defaults": null,
+                                                                  "parameters": {{"K": {{"storageClass": "Calls"}}}}}})",
                                               isReferenced ? R"(, "modelReferenceTarget": "Code")" : "")),
         Phase::Compiled);
     const VQCG::CoderGroupMappingInfo& mappings = mappingsOf(build);
@@ -223,6 +226,8 @@ TEST(CodeMappingInformation, AnAdaptiveReferencedModelTakesItsSignalsAndStatesFr
     EXPECT_EQ(mappings.getIndividualStateGroupPropertyFromMapping(build.block("last"), 0).groupName, "");
     EXPECT_EQ(mappings.getIsBlockIOMappedToObservableGroup(build.block("twice"), 0), !isReferenced);
     EXPECT_FALSE(mappings.getIsStateMappedToObservableGroup(build.block("last"), 0));
+    const std::string& k = build.model()->parameters.identity.findParameter("K")->getUuid();
+    EXPECT_EQ(mappings.getIndividualParameterPropertyFromMapping(k).groupName, isReferenced ? "" : "Calls");
   }
 }
 

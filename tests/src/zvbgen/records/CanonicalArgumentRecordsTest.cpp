@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 namespace test {
 namespace {
 
@@ -99,22 +101,42 @@ TEST(CanonicalArgumentRecords, SayWhichPartOfASignalTheyPassItsTypeAndWhetherThr
 }
 
 /// A Ground whose type the engine left unsettled has no type to give an argument that it feeds: the argument names
-/// its width and complexity in its place.
-TEST(CanonicalArgumentRecords, FromASourceOfNoTypeNameOnlyItsComplexity) {
+/// its width and complexity in its place. A reusable function takes no such Ground wider than one element, but a
+/// function whose interface matches its graphical one does.
+TEST(CanonicalArgumentRecords, FromASourceOfNoTypeNameOnlyItsWidthAndComplexity) {
   TestBuild build(R"("blocks": [
     {"name": "z", "type": "Ground", "virtual": true, "outputs": [{"type": null, "complex": true}]},
     {"name": "r", "type": "SubSystem", "code": "reusable", "inputs": ["z"], "blocks": [
       {"name": "x", "type": "Inport"}, {"name": "k", "type": "Gain", "inputs": ["x"]},
       {"name": "o", "type": "Outport", "inputs": ["k"]}]},
-    {"name": "y", "type": "Outport", "inputs": ["r"]}])");
-  const Record& call = build.records().find("Block", "Name", "<Root>/r").child("CanonicalInputArg");
-  const Record& definition = interfaceOf(build, "<Root>/r").child("CanonicalInputArgDef");
-  for (const Record* argument : {&call, &definition}) {
-    EXPECT_EQ((*argument)["ComplexSignal"], "yes");
-    EXPECT_FALSE(argument->has("CGTypeIdx"));
-    EXPECT_FALSE(argument->has("ContainerCGTypeIdx"));
-    // One element: no width.
-    EXPECT_FALSE(argument->has("Width"));
+    {"name": "wide", "type": "Ground", "virtual": true, "outputs": [{"type": null, "dims": [3]}]},
+    {"name": "f", "type": "SubSystem", "code": "function", "optimizedInterface": true,
+     "matchGraphicalInterface": true, "inputs": ["wide"], "blocks": [
+      {"name": "x", "type": "Inport", "outputs": [{"dims": [3]}]},
+      {"name": "k", "type": "Gain", "inputs": ["x"], "outputs": [{"dims": [3]}]},
+      {"name": "o", "type": "Outport", "inputs": ["k"]}]},
+    {"name": "y", "type": "Outport", "inputs": ["r"]}, {"name": "w", "type": "Outport", "inputs": ["f"]}])");
+  const struct {
+    std::string_view system;
+    bool isComplex;
+    std::optional<int> width;
+  } cases[] = {{"<Root>/r", true, std::nullopt}, {"<Root>/f", false, 3}};
+  for (const auto& c : cases) {
+    const Record& call = build.records().find("Block", "Name", c.system).child("CanonicalInputArg");
+    const Record& definition = interfaceOf(build, c.system).child("CanonicalInputArgDef");
+    for (const Record* argument : {&call, &definition}) {
+      if (c.isComplex)
+        EXPECT_EQ((*argument)["ComplexSignal"], "yes") << c.system;
+      else
+        EXPECT_FALSE(argument->has("ComplexSignal")) << c.system;
+      EXPECT_FALSE(argument->has("CGTypeIdx")) << c.system;
+      EXPECT_FALSE(argument->has("ContainerCGTypeIdx")) << c.system;
+      // One element has no width.
+      if (c.width)
+        EXPECT_EQ(argument->integer("Width"), *c.width) << c.system;
+      else
+        EXPECT_FALSE(argument->has("Width")) << c.system;
+    }
   }
 }
 

@@ -6,10 +6,12 @@
 #include "ir_context/ZVBContext.h"
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarTags.h"
+#include "records/DataRefTable.h"
 #include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
 #include "vqcg_impl/records/ExternalIO.h"
+#include "vqcg_impl/writer/DataReferences.h"
 
 #include <fmt/format.h>
 
@@ -172,6 +174,25 @@ TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorage
   };
   for (const auto& [layout, outputs, initialValue] : kCases)
     EXPECT_EQ(initialValues(layout, outputs), initialValue) << outputs;
+}
+
+// Where the record file refers to large values, those of an input go to the table of data references, which counts
+// those of an input of unknown size as -2.
+TEST(ExternalInputs, StartWithAReferenceToLargeValuesCountedByTheirWidth) {
+  for (const std::string_view dims : {"[12]", "[-1]"}) {
+    TestBuild build(fmt::format(R"("recordFile": {{"writeDataRefs": true}}, "blocks": [
+        {{"name": "u", "type": "Inport",
+         "outputs": [{{"dims": {}, "signalObject": {{"class": "Vequor.Signal", "initialValue": 3}}}}]}},
+        {{"name": "y", "type": "Outport", "inputs": ["u"]}}])",
+                                dims),
+                    Phase::RecordsWritten);
+    const std::string& text = input(build, 0)["InitialValue"];
+    ASSERT_TRUE(text.starts_with("VQData(")) << dims << " " << text;
+    const ZVBGenDataRef* values =
+        ZVBGenDataRefTableUtils::zvbgenDataRefGet(build.model()->dataRefTable.get(), std::stoi(text.substr(7)));
+    ASSERT_NE(values, nullptr) << dims;
+    EXPECT_EQ(values->numCols, dims == "[12]" ? 12 : -2);
+  }
 }
 
 TEST(ExternalInputs, NameTheStorageClassObjectAndSamplingOfTheirSignal) {
@@ -558,10 +579,13 @@ TEST(ExternalPorts, OfAVariableSizeDynamicMatrixHoldNoSizesOfTheirOwn) {
 }
 
 /// The sizes of a variable-size port of a storage class of its own are no member of the structure of sizes but a work
-/// vector, that of the signal for an output; an output whose source writes the model's output itself names neither.
+/// vector, that of the signal for an output; an output whose source writes the model's output itself names neither,
+/// and nor does one that a Ground feeds, which keeps its sizes nowhere.
 TEST(ExternalPorts, OfVariableSizeOutsideTheStructuresKeepTheirSizesWithTheirSignal) {
   TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "zero", "type": "Ground", "outputs": [{"dims": [4], "variableSize": true}]},
+      {"name": "grounded", "type": "Outport", "inputs": ["zero"]},
       {"name": "v", "type": "Inport",
        "outputs": [{"dims": [4], "variableSize": true, "storageClass": "ExportedGlobal", "identifier": "vIn"}]},
       {"name": "g", "type": "Gain", "inputs": ["u"],
@@ -574,11 +598,14 @@ TEST(ExternalPorts, OfVariableSizeOutsideTheStructuresKeepTheirSizesWithTheirSig
   const Record& outputs = build.records().child("ExternalOutputs");
   const Record& y = outputs.find("ExternalOutput", "BlockName", "<Root>/y");
   const Record& z = outputs.find("ExternalOutput", "BlockName", "<Root>/z");
+  const Record& grounded = outputs.find("ExternalOutput", "BlockName", "<Root>/grounded");
   const Record& v = input(build, 1);
-  for (const Record* port : {&y, &z, &v})
+  for (const Record* port : {&y, &z, &v, &grounded})
     EXPECT_EQ((*port)["HasVarDims"], "1");
-  for (const std::string_view field : {"SizeVarGroupIdx", "DimSizeDWork"})
+  for (const std::string_view field : {"SizeVarGroupIdx", "DimSizeDWork"}) {
     EXPECT_FALSE(y.has(field)) << field;
+    EXPECT_FALSE(grounded.has(field)) << field;
+  }
   const auto sizesOfOutput = [&](std::string_view block) {
     return build.records().find("Block", "Name", block).child("DataOutputPort")["DimSizeDWork"];
   };
