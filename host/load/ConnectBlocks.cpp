@@ -7,6 +7,7 @@
 #include "engine/types/DFSElementAccess.h"
 #include "load/LoadSteps.h"
 #include "support/Ordered.h"
+#include "support/Sizes.h"
 
 #include <fmt/format.h>
 
@@ -309,11 +310,19 @@ private:
         subsystem->getGrTriggerPort()->getDataType() == VQ_FCN_CALL)
       subsystem->setSubsystemType(SubsystemType::FunctionCall);
 
-    // A virtual block hands on elements by their positions, which a signal whose size is not known lacks.
+    // A virtual block hands on elements by their positions, which a signal whose size is not known lacks; the
+    // elements of an unbounded one have positions, but none lies after them, so it passes whole from one port to one.
     const auto isUnsized = [](const vqPort* port) { return port->getCompDimsWidth() == -1; };
-    if (block.getGrVirtualBlock() && !subsystem && !block.inputPorts().empty() && !block.outputPorts().empty() &&
-        (std::ranges::any_of(block.inputPorts(), isUnsized) || std::ranges::any_of(block.outputPorts(), isUnsized)))
-      reader_.descriptionOf(block).fail("a virtual block hands on no signal whose size is not known");
+    const auto isUnbounded = [](const vqPort* port) { return port->getCompDimsWidth() == vq::kUnboundedSize; };
+    if (block.getGrVirtualBlock() && !subsystem && !block.inputPorts().empty() && !block.outputPorts().empty()) {
+      if (std::ranges::any_of(block.inputPorts(), isUnsized) || std::ranges::any_of(block.outputPorts(), isUnsized))
+        reader_.descriptionOf(block).fail("a virtual block hands on no signal whose size is not known");
+      const bool regroups = block.inputPorts().size() > 1 || block.outputPorts().size() > 1;
+      if (regroups && (std::ranges::any_of(block.inputPorts(), isUnbounded) ||
+                       std::ranges::any_of(block.outputPorts(), isUnbounded)))
+        reader_.descriptionOf(block).fail(
+            "a virtual block hands on an unbounded signal whole, from its one input to its one output");
+    }
 
     try {
       for (int input = 0; input < block.getGrNumInputPorts(); ++input)
