@@ -325,7 +325,16 @@ private:
 
   bool isCalledAndForcedNonInline() const { return isFunctionCallSubsystem(block_) && block_->IsForceNonInline(); }
 
+  /// A callable function whose callers hand it arguments through its argument blocks is called as a function: no
+  /// inlined copy of its blocks could take them.
+  bool takesArgumentsOfCallers() const {
+    const vqGraph& graph = *block_->get_subsystem_graph();
+    return block_->GetIsVequorFunctionBlock() && (!graph.arginBlocks().empty() || !graph.argoutBlocks().empty());
+  }
+
   bool formAllowsInlining() const {
+    if (takesArgumentsOfCallers())
+      return false;
     if (node_->isFurtherInstance())
       return form_ == kInline || (form_ == kAuto && isCheap_);
     const bool isWorthAFunction = (!node_->getFurtherInstances().empty() || isTooBig_) && !isCheap_;

@@ -326,6 +326,35 @@ TEST(CodeForms, AChartThatDefinesCallableFunctionsIsNeverInlined) {
   EXPECT_EQ(codeOf(TestBuild(inFunction("false"), Phase::Compiled), "g/s"), ZVBSYS_INLINED);
 }
 
+// A callable function whose callers hand it arguments is a function, whatever it asks: no inlined copy of its blocks
+// could take them. Without argument blocks it may still be inlined.
+TEST(CodeForms, ACallableFunctionThatTakesArgumentsIsNeverInlined) {
+  const auto model = [](std::string_view code, std::string_view visibility, bool takesArguments) {
+    return fmt::format(
+        R"("settings": {{"embeddedTarget": true}}, "callableFunctions": {{"f": {{"visibility": "{}"}}}},
+      "blocks": [{{"name": "in0", "type": "Inport"}},
+      {{"name": "f", "type": "SubSystem", "code": "{}", "callableFunction": true, "callableFunctionName": "f",
+       "callableFunctionIsGlobal": true, "blocks": [{}]}},
+      {{"name": "call", "type": "FunctionCaller", "calls": "f", {}}}, {{"name": "out", "type": "Outport", "inputs": ["{}"]}}])",
+        visibility, code,
+        takesArguments ? R"({"name": "a", "type": "ArgIn", "argumentName": "x"},
+         {"name": "g", "type": "Gain", "inputs": ["a"]}, {"name": "y", "type": "ArgOut", "argumentName": "w", "inputs": ["g"]})"
+                       : R"({"name": "c", "type": "Constant"}, {"name": "t", "type": "Terminator", "inputs": ["c"]})",
+        takesArguments ? R"("inputs": ["in0"])" : R"("outputs": [])", takesArguments ? "call" : "in0");
+  };
+  for (const std::string_view code : {"inline", "auto"})
+    for (const std::string_view visibility : {"Global", "Private"}) {
+      SCOPED_TRACE(fmt::format("{} {}", code, visibility));
+      TestBuild build(model(code, visibility, true));
+      EXPECT_EQ(codeOf(build, "f"), ZVBSYS_REUSED_FCN);
+      // The definition names the arguments that the callers pass.
+      const Record& interface = build.records().find("System", "Name", "<Root>/f").child("Interface");
+      EXPECT_EQ(interface.integer("NumCanonicalInputArgDefs"), 1);
+      EXPECT_EQ(interface.integer("NumCanonicalOutputArgDefs"), 1);
+    }
+  EXPECT_EQ(codeOf(TestBuild(model("inline", "Global", false), Phase::Compiled), "f"), ZVBSYS_INLINED);
+}
+
 // A function-call system of several rates that a chart calls keeps a function of its own, so that each rate's code
 // can be called.
 TEST(CodeForms, AFunctionCallSystemOfSeveralRatesCalledFromAChartIsNotInlined) {
