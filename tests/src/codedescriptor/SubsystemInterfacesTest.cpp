@@ -2205,8 +2205,10 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
                  "EnableSubsystemInterfaceForAUTOSAR": 1},
     "blocks": [
       {"name": "setpoint", "type": "Inport"},
-      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["setpoint"], "blocks": [
+      {"name": "spare", "type": "Inport", "variant": {"condition": "false"}},
+      {"name": "ctl", "type": "SubSystem", "code": "function", "inputs": ["setpoint", "spare"], "blocks": [
         {"name": "x", "type": "Inport"},
+        {"name": "w", "type": "Inport"},
         {"name": "scaled", "type": "Gain", "inputs": ["x"], "parameters": {"Gain": {"value": 2}}},
         {"name": "last", "type": "UnitDelay", "inputs": ["scaled"], "parameters": {"InitialCondition": {"value": 0}},
          "dworks": [{"name": "DSTATE", "state": true}]},
@@ -2222,6 +2224,8 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
     ],
     "autosarMapping": {
       "ports": [{"block": "setpoint", "accessMode": "ExplicitReceive", "port": "Setpoint", "element": "Value",
+                 "replacesVariable": true},
+                {"block": "spare", "accessMode": "ExplicitReceive", "port": "Spare", "element": "Value",
                  "replacesVariable": true},
                 {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"},
                 {"block": "echo", "accessMode": "ImplicitSend", "port": "Echo", "element": "Value"}],
@@ -2254,6 +2258,14 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   EXPECT_EQ(root.at("ioCategory"), 2);
   const json shared = {{"ref", root.at("id")}};
   EXPECT_EQ(ctl.at("inports").at(0).at("implementation"), shared);
+  // A root input that its variant leaves out of the code has no implementation, and the function reads it through an
+  // access of its own: the same receive, without the names of the mapped port.
+  EXPECT_FALSE(descriptor.at("inports").at(1).contains("implementation"));
+  const json& spare = ctl.at("inports").at(1).at("implementation");
+  EXPECT_EQ(spare.at("kind"), "AutosarExpression");
+  EXPECT_EQ(spare.at("ioCategory"), 2);
+  EXPECT_FALSE(spare.contains("port"));
+  EXPECT_FALSE(spare.contains("dataElement"));
 
   EXPECT_THAT(loadErrorOf(R"("settings": {"autosar": true}, "blocks": [{"name": "u", "type": "Inport"},
     {"name": "y", "type": "Outport", "inputs": ["u"]}],
