@@ -146,6 +146,19 @@ void checkPartTypes(const Node& node, const DataType& type) {
     expectType(image->find("elementType"), type.image.elementType);
 }
 
+/// A bus object describes each element that is a structure through the workspace object that defines the element's
+/// type, a bus object or another; a structure that no object defines has nothing to describe it there.
+void checkNestedStructuresHaveObjects(const Node& node, const DataTypeTable& table, const DataType& bus) {
+  const std::vector<Node> elements = node.elementsOf("elements");
+  for (std::size_t index = 0; index < elements.size() && index < bus.elements.size(); ++index)
+    if (const DTypeId type = bus.elements[index].type;
+        DtIsStructType(&table, type) && !DtGetDataTypeInterface(&table, type))
+      elements[index].at("type").fail(
+          fmt::format("the bus {} holds the structure {}, which no workspace object defines: it must be a bus, or a "
+                      "structure with \"hasObject\"",
+                      quote(bus.name), quote(DtGetDataTypeName(&table, type))));
+}
+
 void loadType(Reader& reader, const Node& node, DataTypeTable& table) {
   DataType type;
   TypeOptions options;
@@ -170,6 +183,8 @@ void loadType(Reader& reader, const Node& node, DataTypeTable& table) {
   const bool saysWhereItIsDefined = node.find("headerFile") || node.find("dataScope");
   if (options.hasObject.value_or(type.isBus || type.isAlias() || saysWhereItIsDefined))
     type.object = {type.name, options.headerFile, options.dataScope, type.isBus};
+  if (type.object && type.object->isBusObject)
+    checkNestedStructuresHaveObjects(node, table, type);
   if (!table.add(std::move(type)))
     node.fail("the type has an element without a fixed size, or is too large or too deeply nested");
 }

@@ -464,6 +464,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.types[0].base: expected an integer type of at most 32 bits"},
       {R"("types": [{"name": "Handle", "kind": "Opaque", "size": -3}])",
        "$.types[0].size: expected a size of 0 or more bytes"},
+      // The object of a bus describes a structure that it holds through the object that defines that structure.
+      {R"("types": [{"name": "T", "kind": "Struct", "elements": [{"name": "x", "type": "double"}]},
+                    {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "in", "type": "T", "dims": [3]}]}])",
+       "$.types[1].elements[1].type: the bus \"B\" holds the structure \"T\", which no workspace object defines: it "
+       "must be a bus, or a structure with \"hasObject\""},
+      {R"("types": [{"name": "C", "kind": "Bus", "elements": [{"name": "x", "type": "double"}]},
+                    {"name": "CA", "kind": "Alias", "base": "C", "hasObject": false},
+                    {"name": "B", "kind": "Bus", "elements": [{"name": "in", "type": "CA"}]}])",
+       "$.types[2].elements[0].type: the bus \"B\" holds the structure \"CA\""},
       {R"("types": [{"name": "Mode", "kind": "Enum", "literals": [{"name": "Off", "value": 0}]}],
           "blocks": [{"name": "c", "type": "Constant", "outputs": [{"type": "Mode"}],
             "parameters": {"Value": {"value": 0, "type": "Mode", "dialogParameters": [0, 1]}}}])",

@@ -50,7 +50,7 @@ const BusMetadata& getBusElementMetadata(const VQTypeSys::DataTypeTable* types, 
         metadata.push_back(std::make_shared<SingleBusElement>(element));
         continue;
       }
-      VQ_ASSERT_MSG(types->getDataTypeAliasedThruTo(element.type).object, "busElInterface != nullptr");
+      VQ_ASSERT_MSG(DtGetDataTypeInterface(types, element.type), "busElInterface != nullptr");
       metadata.push_back(std::make_shared<BusBusElement>(getBusElementMetadata(types, element.type, context)));
     }
   }

@@ -45,21 +45,29 @@ TEST(StructMetadata, TheElementsOfADescribedBusCarryTheirFacts) {
   }
 }
 
-// A structure that no bus object defines has no element facts to give.
+// A structure that no bus object defines has no element facts to give, nor has one that a bus holds under an alias,
+// whose object is no bus object; the bus's other elements still get theirs.
 TEST(StructMetadata, AStructureWithoutBusObjectGetsNone) {
   const TestBuild build(R"(
     "types": [{"name": "Plain", "kind": "Struct", "hasObject": false,
-               "elements": [{"name": "v", "type": "double", "min": -1, "unit": "m"}]}],
+               "elements": [{"name": "v", "type": "double", "min": -1, "unit": "m"}]},
+              {"name": "Named", "kind": "Alias", "base": "Plain"},
+              {"name": "Holder", "kind": "Bus", "elements": [{"name": "p", "type": "Named"}, {"name": "w", "unit": "kg"}]}],
     "blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"type": "Plain"}]},
       {"name": "hold", "type": "UnitDelay", "inputs": ["u"],
        "outputs": [{"type": "Plain", "storageClass": "ExportedGlobal", "label": "held"}],
        "dworks": [{"name": "DSTATE", "type": "Plain", "state": true}]},
-      {"name": "y", "type": "Outport", "inputs": ["hold"]}
+      {"name": "y", "type": "Outport", "inputs": ["hold"]},
+      {"name": "u2", "type": "Inport", "outputs": [{"type": "Holder"}]},
+      {"name": "y2", "type": "Outport", "inputs": ["u2"]}
     ])");
-  const json element = findType(build.descriptor().at("types"), "Struct Plain").at("elements").at(0);
+  const json descriptor = build.descriptor();
+  const json& types = descriptor.at("types");
+  const json element = findType(types, "Struct Plain").at("elements").at(0);
   EXPECT_FALSE(element.contains("unit"));
   EXPECT_FALSE(element.contains("min"));
+  EXPECT_EQ(findType(types, "Struct Holder").at("elements").at(1).value("unit", ""), "kg");
 }
 
 } // namespace
