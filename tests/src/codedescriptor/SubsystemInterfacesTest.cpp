@@ -328,6 +328,36 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInAnOutputOfAnotherSymbolicSizeIsLeftO
   EXPECT_EQ(a.at("silUnsupportedPorts"), json::array({"m:9"}));
 }
 
+// Inside a For Each subsystem a signal is a plain array even where standard arrays hold the other matrices, so `f`'s
+// ports and the variables that they read are of other types. Both hold the same N elements: each port is its whole
+// variable, and tests can read it.
+TEST(SubsystemInterfaces, APortOfTheSameSymbolicSizeAsItsVariableOfAnotherTypeIsTheWholeVariable) {
+  const json descriptor = TestBuild(withInterfaces(R"("settings": {"symbolicDimensions": true},
+      "irContext": {"staticMatrixContainerType": 2}, "dimensionSymbols": {"N": 3},
+      "blocks": [
+        {"name": "u", "type": "Inport", "outputs": [{"dims": [15]}]},
+        {"name": "loop", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [15]}],
+         "forEach": {"iterations": 5, "partitionedInputs": [0]}, "blocks": [
+           {"name": "s", "type": "Inport", "outputs": [{"dims": [3]}]},
+           {"name": "g", "type": "Gain", "inputs": ["s"], "outputs": [{"dims": [3], "symbolicDims": ["N"]}]},
+           {"name": "f", "type": "SubSystem", "code": "function", "inputs": ["g"],
+            "outputs": [{"dims": [3], "symbolicDims": ["N"]}], "blocks": [
+              {"name": "in", "type": "Inport", "outputs": [{"dims": [3], "symbolicDims": ["N"]}]},
+              {"name": "h", "type": "Gain", "inputs": ["in"], "outputs": [{"dims": [3], "symbolicDims": ["N"]}]},
+              {"name": "out", "type": "Outport", "inputs": ["h"]}]},
+           {"name": "y", "type": "Outport", "inputs": ["f"]}]},
+        {"name": "y", "type": "Outport", "inputs": ["loop"]}])"))
+                              .descriptor();
+  const json& f = findSubsystem(descriptor, "m/loop/f");
+  for (const auto& [ports, member] : {std::pair("inports", "g"), std::pair("outports", "h")}) {
+    SCOPED_TRACE(ports);
+    const json& implementation = f.at(ports).at(0).at("implementation");
+    EXPECT_EQ(implementation.at("kind"), "StructExpression");
+    EXPECT_EQ(implementation.at("elementIdentifier"), member);
+  }
+  EXPECT_FALSE(f.contains("silUnsupportedPorts"));
+}
+
 // A port fed by one element of a bus is that member of the bus, and one fed from an array of buses is found in the
 // entry that holds it: the depth-first index 8 of three buses of three elements each (the bus and its `a` and `b`) is
 // `b` of entry 2, and 6 is the whole of entry 2. Behind an imported pointer, which points to the first entry, the same
