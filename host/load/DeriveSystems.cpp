@@ -3,6 +3,7 @@
 
 #include "cgmodel/coder_groups/CoderDI.h"
 #include "clients/mappings/ModelMappings.h"
+#include "engine/blocks/BlockQueries.h"
 #include "engine/blocks/SubsystemBlock.h"
 #include "engine/blocks/data/DataPlacement.h"
 #include "engine/blocks/data/DataStores.h"
@@ -204,9 +205,41 @@ void checkControlInputTasks(const Reader& reader, const SubsystemBlock& subsyste
   }
 }
 
+/// What gives a system code or data of its own, which the engine never ignores; empty where nothing does.
+std::string ownCodeOrDataOf(const Node& description, const bdCompInfo& system) {
+  const SubsystemBlock* owner = system.getGraph()->getSubsystem();
+  const VqCallGraphNode& node = *system.getChildCallGraph();
+  if (owner == system.getCompBD()->getRootSubsystem())
+    return "the model's own system always has code and data of its own";
+  if (const UserZVBSysCode code = owner->getUserZVBSystemCodeOpt(); code != USER_ZVBSYSCODE_INLINE) {
+    const std::optional<Node> given = description.find("code");
+    const std::string stated = given ? fmt::format("`code` \"{}\"", given->asString()) : "`code`, \"auto\" by default,";
+    return code == USER_ZVBSYSCODE_AUTO ? stated + " lets the library give the system a function of its own"
+                                        : stated + " gives the system a function of its own";
+  }
+  if (owner->GetIsVequorFunctionBlock())
+    return "`callableFunction` makes the system a function that others call";
+  if (const VQBlock* chart = BlockIsLumetra(owner) ? GetLumetraBFcnBlock(owner) : nullptr;
+      chart && chart->getChartFunction() && chart->getChartFunction()->exportsFunctions)
+    return "the functions that its chart gives others to call make the system a function of its own";
+  if (node.isScopedSystem())
+    return "`scoped` gives the system a module of its own";
+  if (node.isInlinedModuleRoot())
+    return "`inlinedModule` gives the system a module of its own";
+  if (owner->getTreatAsStandalone())
+    return "`standalone` gives the system code and data of its own";
+  return {};
+}
+
 void readSystemFacts(Reader& reader, const Node& description, bdCompInfo& system) {
-  if (const std::optional<Node> facts = description.find("system"))
-    readFacts(reader, *facts, {}, system, *system.getChildCallGraph());
+  const std::optional<Node> facts = description.find("system");
+  if (!facts)
+    return;
+  readFacts(reader, *facts, {}, system, *system.getChildCallGraph());
+  // The engine names no function, lays out no data and numbers no structure for a system that it ignores.
+  if (system.getChildCallGraph()->ignoredByEngine())
+    if (const std::string own = ownCodeOrDataOf(description, system); !own.empty())
+      facts->at("ignored").fail("a system that the engine ignores has no code or data of its own, but " + own);
 }
 
 /// The `unique` that the model file gives the system of `node`, if it gives one.

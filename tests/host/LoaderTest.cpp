@@ -153,6 +153,29 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "inputs": ["u", "u"], "blocks": [{"name": "x", "type": "Inport"},
                        {"name": "r", "type": "ResetPort", "outputs": []}, {"name": "z", "type": "Outport", "inputs": ["x"]}]}])",
        "$.blocks[1].code: the subsystem is Atomic, which is never virtual"},
+      // A system that the engine ignores has no function, module or data of its own, nor is the model's one.
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "reusable", "system": {"ignored": true}, "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `code` "
+       "\"reusable\" gives the system a function of its own"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "function", "system": {"ignored": true}, "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `code` "
+       "\"function\""},
+      {R"("blocks": [{"name": "u", "type": "Inport"}, {"name": "s", "type": "SubSystem", "inputs": ["u"],
+                     "system": {"ignored": true}, "blocks": [{"name": "e", "type": "EnablePort", "outputs": []}]}])",
+       "$.blocks[1].system.ignored: a system that the engine ignores has no code or data of its own, but `code`, "
+       "\"auto\" by default, lets the library give the system a function of its own"},
+      {R"("blocks": [{"name": "f", "type": "SubSystem", "code": "inline", "callableFunction": true,
+                     "callableFunctionName": "f", "system": {"ignored": true}, "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but "
+       "`callableFunction`"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "system": {"ignored": true, "scoped": true},
+                     "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `scoped`"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "standalone": true,
+                     "system": {"ignored": true}, "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `standalone`"},
+      {R"("system": {"ignored": true})",
+       "$.system.ignored: a system that the engine ignores has no code or data of its own, but the model's own"},
       // A parameter's `busType` is the bus that the compile made of its structure.
       {R"("types": [{"name": "S", "kind": "Struct", "elements": [{"name": "a", "type": "double"}]},
                     {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b"}]}],

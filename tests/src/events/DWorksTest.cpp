@@ -99,7 +99,7 @@ TEST(DWorkLayout, PlainWorkVectorsOfTheIntegerAndPointerTypesSortAsIntegerAndPoi
 TEST(DWorkLayout, TheWorkVectorsOfASystemThatTheEngineIgnoresAreLaidOutNowhere) {
   const TestBuild build(R"("blocks": [
     {"name": "kept", "type": "Memory", "dworks": [{"name": "state", "state": true}]},
-    {"name": "s", "type": "SubSystem", "code": "function", "system": {"ignored": true}, "blocks": [
+    {"name": "s", "type": "SubSystem", "code": "inline", "system": {"ignored": true}, "blocks": [
       {"name": "gone", "type": "Memory", "dworks": [{"name": "state", "state": true}]}]}])",
                         Phase::Compiled);
   ASSERT_EQ(build.compiled()->dworkMap.size(), 1u);

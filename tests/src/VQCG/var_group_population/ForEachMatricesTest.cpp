@@ -118,7 +118,7 @@ TEST(ForEachMatrices, RunTheirIterationsInParallelThreadsUnlessABlockFunctionIsI
 TEST(ForEachMatrices, OfALoopWhoseSystemTheEngineIgnoresHaveNoIterationCounter) {
   const TestBuild build(R"("blocks": [
       {"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
-      {"name": "loop", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "outputs": [{"dims": [4]}],
+      {"name": "loop", "type": "SubSystem", "code": "inline", "inputs": ["u"], "outputs": [{"dims": [4]}],
        "forEach": {"iterations": 4, "partitionedInputs": [0]}, "system": {"ignored": true}, "blocks": [
          {"name": "s", "type": "Inport"},
          {"name": "d", "type": "UnitDelay", "inputs": ["s"], "dworks": [{"name": "DSTATE", "state": true}]},

@@ -126,12 +126,13 @@ TEST(HStructChildSystems, TakesEachOwnerOnceAndDoesNotDescendBelowIt) {
   EXPECT_EQ(rows[3], outer->getId());
 }
 
-// A system that the engine ignores has no children of its own, and is none of its parent's.
+// The structure of the model holds that of a reusable system inside an inlined one, unless the engine ignores the
+// inlined system: nothing below it is walked.
 TEST(HStructChildSystems, OfASystemThatTheEngineIgnoresAreNone) {
   for (const bool ignored : {false, true}) {
     TestBuild build(fmt::format(R"("blocks": [
       {{"name": "u", "type": "Inport"}},
-      {{"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["u"], "system": {{"ignored": {}}}, "blocks": [
+      {{"name": "f", "type": "SubSystem", "code": "inline", "inputs": ["u"], "system": {{"ignored": {}}}, "blocks": [
         {{"name": "x", "type": "Inport"}},
         {{"name": "g", "type": "SubSystem", "code": "reusable", "inputs": ["x"],
           "blocks": [{{"name": "a", "type": "Inport"}}, {{"name": "b", "type": "Outport", "inputs": ["a"]}}]}},
@@ -139,8 +140,6 @@ TEST(HStructChildSystems, OfASystemThatTheEngineIgnoresAreNone) {
       {{"name": "y", "type": "Outport", "inputs": ["f"]}}])",
                                 ignored));
     const int expected = ignored ? 0 : 1;
-    EXPECT_EQ(build.records().find("System", "Name", "<Root>/f").integer("NumHStructChildSystems"), expected)
-        << ignored;
     EXPECT_EQ(build.records().find("System", "Name", "<Root>").integer("NumHStructChildSystems"), expected) << ignored;
   }
 }
