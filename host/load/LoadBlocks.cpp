@@ -10,6 +10,7 @@
 #include "engine/types/DataTypeTable.h"
 #include "load/LoadSteps.h"
 #include "load/ParameterValues.h"
+#include "numeric/DataObject.h"
 #include "support/EnumNames.h"
 #include "support/Sizes.h"
 #include "symbolic/SymbolicDims.h"
@@ -125,6 +126,50 @@ void checkStoredDims(const Node& storedDims, std::int64_t width) {
                                 known, width));
 }
 
+/// The value with which a signal of type `id` starts holds what the type holds: a structure of its elements' values for
+/// a bus, numbers for a numeric or enumerated type. A number cannot stand for a bus: the engine writes the value into
+/// the signal's memory in the layout of its type.
+void checkStartValue(const DataTypeTable* types, const Node& node, const krArray* value, DTypeId id) {
+  // An empty value states no start.
+  if (krIsEmpty(value) || id < 0)
+    return;
+  const VQTypeSys::DataType& type = types->getDataTypeAliasedThruTo(id);
+  if (type.isStruct()) {
+    if (!krIsStruct(value))
+      node.fail(fmt::format("a signal of the bus {} starts from a structure of its elements' values, not from {}",
+                            quote(DtGetDataTypeName(types, id)), krIsNumeric(value) ? "numbers" : "this value"));
+    for (const std::string& field : value->getFieldNames()) {
+      const auto element = std::ranges::find(type.elements, field, &VQTypeSys::StructElement::name);
+      if (element == type.elements.end())
+        node.at(field).fail(fmt::format("the bus {} has no such element", quote(DtGetDataTypeName(types, id))));
+      checkStartValue(types, node.at(field), value->getField(0, field).get(), element->type);
+    }
+  } else if (DtGetDataTypeProperties(types, id) && !krIsNumeric(value) && !krIsLogical(value)) {
+    node.fail(fmt::format("a signal of the type {} starts from numbers{}", quote(DtGetDataTypeName(types, id)),
+                          krIsStruct(value) ? ", not from a structure" : ""));
+  }
+}
+
+/// The `initialValue` of the signal object of a port or a work vector, where it gives one.
+std::optional<Node> signalObjectStart(const Node& owner) {
+  const std::optional<Node> object = owner.isObject() ? owner.find("signalObject") : std::nullopt;
+  return object && object->isObject() ? object->find("initialValue") : std::nullopt;
+}
+
+void checkSignalObjectStart(const DataTypeTable* types, const Node& initial, const krArray* object, DTypeId id) {
+  if (const VqSignal* signal = vqGetSignalObjectFromKrArray(object))
+    checkStartValue(types, initial, signal->getInitialValue().get(), id);
+}
+
+/// A port takes its type from the line that feeds it, so its start is checked once the lines are drawn.
+void checkSignalObjectStart(Reader& reader, const Node& port, const vqPort& signal) {
+  if (const std::optional<Node> initial = signalObjectStart(port))
+    reader.afterBlocks([&reader, initial = *initial, &signal] {
+      checkSignalObjectStart(reader.model().getDataTypeTable(), initial, signal.getCompSignalObject().get(),
+                             signal.getDataType());
+    });
+}
+
 /// A work vector's width, and the dimensions that it may have besides: the engine keeps no dimensions of their own
 /// for most work vectors (`"dims": []`), and takes those it stores them with from `storedDims` then.
 void loadDWorkSize(Reader& reader, const Node& description, vqDWorkRec& dwork) {
@@ -167,6 +212,8 @@ void loadDWorks(Reader& reader, const Node& description, VQBlock& block) {
     checkIdentifier(node, "identifier");
     checkIdentifier(node, "originalIdentifier");
     loadDWorkSize(reader, node, dwork);
+    if (const std::optional<Node> initial = signalObjectStart(node))
+      checkSignalObjectStart(reader.model().getDataTypeTable(), *initial, dwork.signalObject.get(), dwork.dataType);
 
     for (int other = 0; other + 1 < block.getCompNumDWork(); ++other)
       if (block.getCompDWork(other).name == dwork.name)
@@ -272,6 +319,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     checkRange(node);
     checkIdentifier(node, "identifier");
     checkUnitSettled(reader, node);
+    checkSignalObjectStart(reader, node, output);
     if (const std::optional<Node> dims = node.isObject() ? node.find("dims") : std::nullopt)
       output.setDims(readSignalDims(*dims));
     if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt)
@@ -287,6 +335,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     checkRange(node);
     checkIdentifier(node, "identifier");
     checkUnitSettled(reader, node);
+    checkSignalObjectStart(reader, node, input);
     // The engine may leave the complexity of an input unsettled, as it may leave its type.
     if (const std::optional<Node> complex = node.find("complex"); complex && complex->isNull())
       input.setComplexityUnsettled(true);
