@@ -1742,10 +1742,11 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
         return entry;
     return json();
   };
-  const auto library = [](std::string_view settings, std::string_view blocks, std::string_view more) {
+  const auto library = [](std::string_view settings, std::string_view blocks, std::string_view more,
+                          std::string_view sections = "") {
     return fmt::format(R"(
     "features": {{"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1}},
-    "settings": {{"embeddedTarget": true, "sharedFunctions": true, {}}},
+    "settings": {{"embeddedTarget": true, "sharedFunctions": true, {}}}, {}
     "libraryCode": {{"libraries": {{"filters": "filters"}},
                     "harness": {{"libraryBlock": "filters/lowpass", "componentUnderTest": "filter"}}}},
     "blocks": [
@@ -1756,7 +1757,7 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
       {}
       {{"name": "y", "type": "Outport", "inputs": ["filter"]}}
     ])",
-                       settings, blocks, more);
+                       settings, sections, blocks, more);
   };
 
   // The outport reads a block output kept in block I/O, whole or an element of it; a later subsystem without data
@@ -1815,6 +1816,23 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
   EXPECT_EQ(idOf(member.at("baseRegion")), idOf(dwork.at("implementation").at("targetVariable")));
   int withoutImplementation = 0;
   for (const json& entry : holder.at("internalData"))
+    withoutImplementation += entry.contains("implementation") ? 0 : 1;
+  EXPECT_EQ(withoutImplementation, 1);
+
+  // Outside pure code generation a signal of a dictionary class stays in block I/O, where the interface describes it
+  // by its class, a custom one, and so not at all: the first outport in block I/O is then no member of a structure, so
+  // the block I/O pointer has no target and no implementation.
+  const json custom = TestBuild(library(R"("localBlockOutputs": false, "pureCodeGen": false)", kWholeOutput, "", R"(
+    "dictionary": {"storageClasses": [{"name": "Grp", "uuid": "grp", "className": "Grp",
+      "implementations": {"Any": {"type": "Structured", "scope": "Exported"}}}]},
+    "codeMapping": {"signals": [{"block": "filter/mid", "storageClass": "grp"}]},)"))
+                          .descriptor();
+  const json& classed = findSubsystem(custom, "m/filter");
+  EXPECT_FALSE(classed.at("outports").at(0).contains("implementation"));
+  EXPECT_TRUE(internalEntry(classed, "localB").is_null());
+  EXPECT_TRUE(internalEntry(classed, "localP").is_object());
+  withoutImplementation = 0;
+  for (const json& entry : classed.at("internalData"))
     withoutImplementation += entry.contains("implementation") ? 0 : 1;
   EXPECT_EQ(withoutImplementation, 1);
 
