@@ -381,7 +381,9 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
           QIDServiceVQ::getQIDFullString(port.isInput ? port.subsystem : port.block));
     return std::nullopt;
   }
-  if (!blockMatType && !CG::ScalarType::isa(blockType))
+  // A bus lies in an array of buses of its own type as one entry of it, like a scalar in a vector.
+  const bool isEntryOfBuses = CG::StructType::isa(blockType) && cg_type_equals_type(varMatType->base(), blockType);
+  if (!blockMatType && !CG::ScalarType::isa(blockType) && !isEntryOfBuses)
     return std::nullopt;
 
   VQ_ASSERT(varMatType->numElements().isKnown());

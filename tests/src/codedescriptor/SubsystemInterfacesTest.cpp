@@ -226,8 +226,8 @@ TEST(SubsystemInterfaces, APortIsWhatItsSourceGivesItAndStatesWhatItsBlockSays) 
 
 // `f` lays the outputs of `a`, `s` and `p` out in its own outputs, `a`'s after the element of `twice` and the others at
 // the start, and each of their ports is described within `f`'s variable: numbers as the elements of the wider array
-// from where they lie, a bus as the whole array of buses, as it has no element of its own type to name. `r`'s inport,
-// fed by `a`, lies where `a`'s output does.
+// from where they lie, a bus as the entry of the array of buses that holds it. `r`'s inport, fed by `a`, lies where
+// `a`'s output does.
 constexpr std::string_view kLaidOutInTheCaller = R"({settings}
     "types": [{{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}}],
     "dimensionSymbols": {{"N": 2}},
@@ -284,7 +284,8 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWher
       fmt::format(kLaidOutInTheCaller, fmt::arg("settings", ""), fmt::arg("wide", ""), fmt::arg("narrow", ""))));
   const json descriptor = build.descriptor();
   for (const auto& [path, type, base, offset] :
-       {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide", 1), std::tuple("m/f/s", "Double real_T", "rtb_pair", 0)}) {
+       {std::tuple("m/f/a", "Matrix real_T[2]", "rtb_wide", 1), std::tuple("m/f/s", "Double real_T", "rtb_pair", 0),
+        std::tuple("m/f/p", "Struct Pair", "rtb_buses", 0)}) {
     SCOPED_TRACE(path);
     const json& port = findSubsystem(descriptor, path).at("outports").at(0);
     EXPECT_EQ(port.at("type").at("ref"), type);
@@ -306,11 +307,6 @@ TEST(SubsystemInterfaces, AnOutportLaidOutInItsCallersWiderOutputIsDescribedWher
     const Record& input = build.records().find("Block", "Name", fmt::format("<S1>/{}", path)).child("DataInputPort");
     EXPECT_EQ(input["SignalOffset"], recorded);
   }
-
-  const json& bus = findSubsystem(descriptor, "m/f/p").at("outports").at(0);
-  EXPECT_EQ(bus.at("type").at("ref"), "Struct Pair");
-  EXPECT_EQ(bus.at("implementation").at("kind"), "Variable");
-  EXPECT_EQ(bus.at("implementation").at("identifier"), "rtb_buses");
 }
 
 // With dimension symbols in the code, N elements are no part of N + 1 that the descriptor could name: `a`'s port is
@@ -862,13 +858,15 @@ TEST(SubsystemInterfaces, APortFedByAnOutputInTheBufferOfARootLayoutBlockIsWhere
 // A bus element of an output that lies in a wider variable as one of its entries is that member of the entry, which the
 // record of its input names as its offset. `f` lays the bus outputs of `first` and `second` out as the two entries of
 // its own output; at the root the engine writes them into the buffer of the layout block `pairs`. In both the first
-// entry is `first`'s bus; `s` and `t` read `second`'s two elements, `x` and `y` of the second entry.
+// entry is `first`'s bus; `s` and `t` read `second`'s two elements, `x` and `y` of the second entry, and `w` the
+// whole of it.
 TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEntryThatHoldsIt) {
   constexpr std::string_view laidOutByTheCaller = R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
     "blocks": [
       {"name": "v", "type": "Inport", "outputs": [{"type": "Pair"}]},
-      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["v"], "outputs": [{"type": "Pair", "dims": [2]}, {}, {}],
+      {"name": "f", "type": "SubSystem", "code": "reusable", "inputs": ["v"],
+       "outputs": [{"type": "Pair", "dims": [2]}, {}, {}, {"type": "Pair"}],
        "blocks": [
         {"name": "bus", "type": "Inport", "outputs": [{"type": "Pair"}]},
         {"name": "first", "type": "SubSystem", "code": "reusable", "inputs": ["bus"], "outputs": [{"type": "Pair"}],
@@ -893,12 +891,18 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
           {"name": "in", "type": "Inport"},
           {"name": "g", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
           {"name": "out", "type": "Outport", "inputs": ["g"]}]},
+        {"name": "w", "type": "SubSystem", "code": "reusable", "inputs": ["second"], "outputs": [{"type": "Pair"}],
+         "blocks": [
+          {"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+          {"name": "out", "type": "Outport", "inputs": ["in"]}]},
         {"name": "out", "type": "Outport", "inputs": ["buses"]},
         {"name": "out2", "type": "Outport", "inputs": ["s"]},
-        {"name": "out3", "type": "Outport", "inputs": ["t"]}]},
+        {"name": "out3", "type": "Outport", "inputs": ["t"]},
+        {"name": "out4", "type": "Outport", "inputs": ["w"]}]},
       {"name": "y", "type": "Outport", "inputs": [{"block": "f", "port": 0}]},
       {"name": "y2", "type": "Outport", "inputs": [{"block": "f", "port": 1}]},
-      {"name": "y3", "type": "Outport", "inputs": [{"block": "f", "port": 2}]}
+      {"name": "y3", "type": "Outport", "inputs": [{"block": "f", "port": 2}]},
+      {"name": "y4", "type": "Outport", "inputs": [{"block": "f", "port": 3}]}
     ])";
   constexpr std::string_view inTheBufferOfALayoutBlock = R"(
     "types": [{"name": "Pair", "kind": "Bus", "elements": [{"name": "x", "type": "double"}, {"name": "y", "type": "double"}]}],
@@ -916,9 +920,13 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
          {"name": "in", "type": "Inport"},
          {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 3}}},
          {"name": "out", "type": "Outport", "inputs": ["k"]}]},
+      {"name": "w", "type": "SubSystem", "code": "reusable", "inputs": ["second"], "blocks": [
+         {"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
+         {"name": "out", "type": "Outport", "inputs": ["in"]}]},
       {"name": "y", "type": "Outport", "inputs": ["pairs"]},
       {"name": "y2", "type": "Outport", "inputs": ["s"]},
-      {"name": "y3", "type": "Outport", "inputs": ["t"]}
+      {"name": "y3", "type": "Outport", "inputs": ["t"]},
+      {"name": "y4", "type": "Outport", "inputs": ["w"]}
     ])";
   for (const auto& [model, system, recorded, variable] :
        {std::tuple(laidOutByTheCaller, "m/f", "<S1>", "rtb_buses"),
@@ -935,6 +943,10 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
           build.records().find("Block", "Name", fmt::format("{}/{}", recorded, reader)).child("DataInputPort");
       EXPECT_EQ(input["SignalOffset"], "[1]");
     }
+    // A reader of the whole bus is the entry itself.
+    const json& whole = findSubsystem(descriptor, fmt::format("{}/w", system)).at("inports").at(0);
+    EXPECT_EQ(whole.at("type").at("ref"), "Struct Pair");
+    EXPECT_EQ(accessOf(whole.at("implementation")), fmt::format("{{Variable {}}}[1]", variable));
   }
 }
 
