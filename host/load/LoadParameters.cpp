@@ -151,11 +151,15 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
   if (isEnum && attribs.outputAsMatrix)
     description.fail("an enumerated value cannot be written as a matrix");
   const bool isRunTime = parameter.getParamType() == RUN_TIME_PARAM;
+  // The dialog parameter of a block's run-time value shares that value's description, whose key speaks of the value.
+  const VQBlock* owner = gsp_vqBlockOwner(&parameter);
+  const bool describesRunTimeValue =
+      isRunTime || (owner && !owner->asSubsystem() && !flagOf(description, "dialogOnly"));
   if (const std::optional<Node> given = description.find("asArray"); given && isEnum) {
-    if (!isRunTime && !given->asBool())
+    if (!describesRunTimeValue && !given->asBool())
       given->fail("an enumerated value that is no run-time parameter is always held as an array");
     // The record takes the literals of a run-time value from its dialog parameter, which holds them as an array.
-    if (isRunTime && given->asBool())
+    if (describesRunTimeValue && given->asBool())
       given->fail("an enumerated run-time parameter is held as raw data; its dialog parameter holds the array");
   }
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))

@@ -20,7 +20,7 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
     "workspace": {"M": {"value": [7, 5], "type": "Mode", "dims": [2], "storageClass": "ExportedGlobal"}},
     "blocks": [
       {"name": "c", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
-       "parameters": {"Value": {"value": [5, 7], "type": "Mode", "dims": [2]}}},
+       "parameters": {"Value": {"value": [5, 7], "type": "Mode", "dims": [2], "asArray": false}}},
       {"name": "w", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
        "parameters": {"Value": {"variable": "M"}}},
       {"name": "n", "type": "Constant", "outputs": [{"type": "Mode", "dims": [2]}],
@@ -36,6 +36,7 @@ TEST(ParameterValues, EnumeratedValuesCarryTheIndicesOfTheirLiterals) {
   const auto parameterOf = [&](std::string_view block) -> const Record& {
     return build.records().find("Block", "Name", block).child("Parameter");
   };
+  // The run-time value, held as raw data as its description says, takes the literals of its dialog parameter's array.
   EXPECT_EQ(parameterOf("<Root>/c")["Value"], "[5, 7]");
   EXPECT_EQ(parameterOf("<Root>/c")["OrdinalValue"], "[0, 1]");
   EXPECT_EQ(parameterOf("<Root>/w")["OrdinalValue"], "[1, 0]");
