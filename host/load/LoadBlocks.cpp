@@ -306,6 +306,26 @@ void checkUnitSettled(const Reader& reader, const Node& port) {
     unit->fail("a port's unit is left unsettled only where the settings allow no `units`");
 }
 
+/// C packs a bit field only of a real scalar of an integer or boolean type, in at most the bits that the type stores.
+void checkBitField(const Reader& reader, const Node& port, const vqPort& output) {
+  const std::optional<Node> width = port.isObject() ? port.find("bitFieldWidth") : std::nullopt;
+  if (!width)
+    return;
+  const int bits = output.getBitFieldWidth();
+  if (bits < 0)
+    width->fail("expected a number of bits, or 0 for no bit field");
+  if (bits == 0)
+    return;
+  const DataTypeTable* types = reader.model().getDataTypeTable();
+  const DTypeId type = DtGetDataTypeIdAliasedThruTo(types, output.getDataType());
+  const FXP::DataType* numeric = DtGetDataTypeProperties(types, type);
+  if (!numeric || !(numeric->kind == FXP::NumericKind::Boolean || numeric->isInteger()) || output.isComplex() ||
+      output.getDims().width() != 1)
+    width->fail("only a real scalar of an integer or boolean type is a bit field");
+  if (const std::int64_t typeBits = DtGetDataTypeSize(types, type) * 8; bits > typeBits)
+    width->fail(fmt::format("expected at most {}, the bits of its type", typeBits));
+}
+
 void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
   int index = 0;
   for (const Node& node : description.elementsOf("outputs")) {
@@ -324,6 +344,7 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
       output.setDims(readSignalDims(*dims));
     if (const std::optional<Node> dims = node.isObject() ? node.find("symbolicDims") : std::nullopt)
       output.setSymbolicDimsId(readSymbolicDims(reader, *dims, output.getDims(), "port"));
+    checkBitField(reader, node, output);
   }
 
   index = 0;
@@ -332,6 +353,8 @@ void loadPortFacts(Reader& reader, const Node& description, VQBlock& block) {
     if (!node.isObject())
       continue;
     readFacts(reader, node, {"block", "port", "start", "width", "busElement", "sources", "complex"}, input);
+    if (const std::optional<Node> width = node.find("bitFieldWidth"))
+      width->fail("only an output has a buffer that can be a bit field");
     checkRange(node);
     checkIdentifier(node, "identifier");
     checkUnitSettled(reader, node);

@@ -149,6 +149,16 @@ int BlockIOVarGroupElement::getPadBeforeElement(int offset) const {
   return padder->getPadBeforeElem(fBuffer->port->getCompAlignment(), fBuffer->port->getDataType(), offset);
 }
 
+bool BlockIOVarGroupElement::isBitField() const {
+  return fBuffer->port->getBitFieldWidth() != 0;
+}
+
+int64_t BlockIOVarGroupElement::getBitSize() const {
+  if (const int bits = fBuffer->port->getBitFieldWidth(); bits != 0)
+    return bits;
+  return VarGroupElement::getBitSize();
+}
+
 int DWorkVarGroupElement::getFirstInstanceTaskID() const {
   return taskIdOrMax(ZVBCG::getFirstInstanceTaskID(getCBD()->dworkMap.at(fDWorkIdx).block));
 }

@@ -38,6 +38,8 @@ public:
   void removeReferences() override;
   bool isElemAlignNeeded() const override;
   int getPadBeforeElement(int offset) const override;
+  bool isBitField() const override;
+  int64_t getBitSize() const override;
   int getBufferIndex() const { return fBufferIdx; }
 
 private:
@@ -53,6 +55,9 @@ public:
   using BlockIOVarGroupElement::BlockIOVarGroupElement;
   VQCG::VarGroupEnum getVarGroupElementType() const override { return VQCG::tConstBlockIOStruct; }
   int getFirstInstanceTaskID() const override { return VarGroupElement::getFirstInstanceTaskID(); }
+  /// A constant is never a bit field: it takes the size of its type.
+  bool isBitField() const override { return false; }
+  int64_t getBitSize() const override { return VarGroupElement::getBitSize(); }
 };
 
 class DWorkVarGroupElement final : public VQVarGroupElementBase {

@@ -88,7 +88,8 @@ std::string multiRate(std::string_view rates) {
                      rates);
 }
 
-// Work vectors of one system: an int8 state, a double state after it, and a state of three bits.
+// Work vectors of one system: an int8 state, a double state after it, and a state of three bits; outputs of one bit,
+// one computed and one constant.
 std::string paddedModel(std::string_view settings) {
   return fmt::format(R"("settings": {{"embeddedTarget": true, {}}}, "blocks": [
       {{"name": "u", "type": "Inport"}},
@@ -98,6 +99,10 @@ std::string paddedModel(std::string_view settings) {
        "dworks": [{{"name": "DSTATE", "type": "uint8", "state": true, "bitFieldWidth": 3}}]}},
       {{"name": "g", "type": "Gain", "inputs": ["big"], "parameters": {{"Gain": {{"value": 2}}}},
        "outputs": [{{"type": "double", "dims": [1], "testPoint": true}}]}},
+      {{"name": "bit", "type": "Gain", "inputs": ["u"],
+       "outputs": [{{"type": "boolean", "dims": [1], "testPoint": true, "bitFieldWidth": 1}}]}},
+      {{"name": "fixed", "type": "Constant", "rate": "constant",
+       "outputs": [{{"type": "boolean", "dims": [1], "bitFieldWidth": 1}}]}},
       {{"name": "y", "type": "Outport", "inputs": ["g"]}}, {{"name": "z", "type": "Outport", "inputs": ["flag"]}}])",
                      settings);
 }
@@ -135,6 +140,17 @@ TEST(VarGroupElements, AreAlignedAndSizedAsTheirRecordsAsk) {
 
     const auto* output = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "g");
     ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(output->isBitField());
+    EXPECT_EQ(output->getBitSize(), 64);
+    // The engine packs a computed output into the bits that it gives; a constant one keeps its type's size.
+    const auto* bit = elementOf<ZVBCG::BlockIOVarGroupElement>(build, "bit");
+    const auto* fixed = elementOf<ZVBCG::ConstBlockIOVarGroupElement>(build, "fixed");
+    ASSERT_NE(bit, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(bit->isBitField());
+    EXPECT_EQ(bit->getBitSize(), 1);
+    EXPECT_FALSE(fixed->isBitField());
+    EXPECT_EQ(fixed->getBitSize(), 8);
     EXPECT_EQ(output->isElemAlignNeeded(), isPadded);
     if (isPadded)
       EXPECT_EQ(output->getPadBeforeElement(3), 5);
