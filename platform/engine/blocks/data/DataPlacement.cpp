@@ -12,12 +12,54 @@
 #include "numeric/Array.h"
 #include "numeric/DataObject.h"
 
+#include <cstring>
+
 namespace {
 
 ssZVBStorageType storageOutsideStructures(const VQBlock* block, int dwork) {
   if (isDWorkIndividuallyMappedToLegacyStorageClass(block, dwork))
     return GetCoderDIForDWork(block, dwork)->filteredStorageClass();
   return vqGetCompiledDworkFilteredZvbStorageClass(block, dwork);
+}
+
+/// Whether a signal object's initial value states values: numbers or logicals, or a structure of them.
+bool statesValues(const krArray* initial) {
+  return !krIsEmpty(initial) && (krIsNumeric(initial) || krIsLogical(initial) || krIsStruct(initial));
+}
+
+/// Writes `count` elements of type `id` from `value`, one value standing for every element, in the layout of the type:
+/// the fields of a structure go to the elements of a bus of those names, which keep their ground where it gives none,
+/// and the numbers of any other value in the storage type, the parts of a complex element side by side.
+void writeStartValues(const DataTypeTable* types, DTypeId id, bool complex, std::int64_t count, const krArray* value,
+                      std::byte* out) {
+  const std::size_t numValues = krGetNumberOfElements(value);
+  if (numValues == 0)
+    return;
+  const VQTypeSys::DataType& type = types->getDataTypeAliasedThruTo(id);
+  if (type.isStruct()) {
+    if (!krIsStruct(value))
+      return;
+    for (std::int64_t i = 0; i < count; ++i) {
+      std::byte* element = out + i * type.size;
+      std::memcpy(element, DtGetDataTypeGround(types, id), static_cast<std::size_t>(type.size));
+      const std::size_t index = numValues == 1 ? 0 : static_cast<std::size_t>(i) % numValues;
+      for (const VQTypeSys::StructElement& field : type.elements)
+        if (const krArrayPtr fieldValue = value->getField(index, field.name))
+          writeStartValues(types, field.type, field.complex, field.width(), fieldValue.get(), element + field.offset);
+    }
+    return;
+  }
+
+  if (!(krIsNumeric(value) || krIsLogical(value)) || !DtGetDataTypeProperties(types, id))
+    return;
+  const DTypeId storage = DtGetDataTypeStorageId(types, id);
+  const std::int64_t partSize = DtGetDataTypeSize(types, storage);
+  for (std::int64_t part = 0; part < count * (complex ? 2 : 1); ++part) {
+    const std::int64_t element = complex ? part / 2 : part;
+    const std::size_t index = numValues == 1 ? 0 : static_cast<std::size_t>(element) % numValues;
+    const bool isImaginary = complex && part % 2 == 1;
+    DtWriteNumber(types, storage, isImaginary ? value->getImag(index) : value->getReal(index), out + part * partSize);
+  }
 }
 
 } // namespace
@@ -62,28 +104,19 @@ std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port) {
   const vqPort* output = block->getOutputPort(port);
   const DataTypeTable* types = block->getGrBlockDiagram()->getDataTypeTable();
   const DTypeId storage = DtGetDataTypeStorageId(types, output->getDataType());
-  const std::int64_t partSize = DtGetDataTypeSize(types, storage);
-  const std::int64_t numParts = std::max<std::int64_t>(output->getCompDimsWidth(), 0) * (output->isComplex() ? 2 : 1);
-  std::vector<std::byte> start(static_cast<std::size_t>(numParts * partSize));
+  const std::int64_t width = std::max<std::int64_t>(output->getCompDimsWidth(), 0);
+  std::vector<std::byte> start(
+      static_cast<std::size_t>(width * (output->isComplex() ? 2 : 1) * DtGetDataTypeSize(types, storage)));
 
   const VqSignal* signal = vqGetSignalObjectFromKrArray(output->getCompSignalObject().get());
-  const krArray* initial = signal ? signal->getInitialValue().get() : nullptr;
-  if (!initial || !krIsNumeric(initial) || krIsEmpty(initial))
-    return start;
-  const std::size_t numValues = krGetNumberOfElements(initial);
-  for (std::int64_t part = 0; part < numParts; ++part) {
-    const std::int64_t element = output->isComplex() ? part / 2 : part;
-    const std::size_t value = numValues == 1 ? 0 : static_cast<std::size_t>(element) % numValues;
-    const bool isImaginary = output->isComplex() && part % 2 == 1;
-    DtWriteNumber(types, storage, isImaginary ? initial->getImag(value) : initial->getReal(value),
-                  &start[static_cast<std::size_t>(part * partSize)]);
-  }
+  if (const krArray* initial = signal ? signal->getInitialValue().get() : nullptr; statesValues(initial))
+    writeStartValues(types, storage, output->isComplex(), width, initial, start.data());
   return start;
 }
 
 std::unique_ptr<VqPrmDataAttribs> vqGetSignalObjectInitialValueDataAttribs(const VqSignal* signal, const vqPort* port) {
   const krArray* initial = signal ? signal->getInitialValue().get() : nullptr;
-  if (!initial || !krIsNumeric(initial) || krIsEmpty(initial))
+  if (!statesValues(initial))
     return nullptr;
   const DataTypeTable* types = port->getBlock()->getGrBlockDiagram()->getDataTypeTable();
   auto attribs = std::make_unique<VqPrmDataAttribs>();
@@ -93,15 +126,10 @@ std::unique_ptr<VqPrmDataAttribs> vqGetSignalObjectInitialValueDataAttribs(const
   value.dims.dims.assign(initial->getDimensions().begin(), initial->getDimensions().end());
 
   const DTypeId storage = DtGetDataTypeStorageId(types, value.dataTypeId);
-  const std::int64_t partSize = DtGetDataTypeSize(types, storage);
-  const std::size_t numParts = krGetNumberOfElements(initial) * (value.isComplex ? 2 : 1);
-  value.bytes.resize(numParts * static_cast<std::size_t>(partSize));
-  for (std::size_t part = 0; part < numParts; ++part) {
-    const std::size_t element = value.isComplex ? part / 2 : part;
-    const bool isImaginary = value.isComplex && part % 2 == 1;
-    DtWriteNumber(types, storage, isImaginary ? initial->getImag(element) : initial->getReal(element),
-                  &value.bytes[part * static_cast<std::size_t>(partSize)]);
-  }
+  const std::int64_t numElements = static_cast<std::int64_t>(krGetNumberOfElements(initial));
+  value.bytes.resize(
+      static_cast<std::size_t>(numElements * (value.isComplex ? 2 : 1) * DtGetDataTypeSize(types, storage)));
+  writeStartValues(types, storage, value.isComplex, numElements, initial, value.bytes.data());
   return attribs;
 }
 

@@ -28,10 +28,12 @@ bool rootInportHasVarDimsAndNotReduced(const VQBlock* inport);
 bool HasSigobjInitialValueForOutputPort(const VQBlock* block, int port);
 /// What the execution diagram's buffer of block outputs holds for an output before the first step: the elements, column
 /// by column in the storage type of its data type with the parts of a complex element side by side. They are its signal
-/// object's initial value, a single value standing for every element, and zero without one.
+/// object's initial value, a single value standing for every element, and zero without one; a bus takes the fields of
+/// a structure into its elements of those names, and its ground into the others.
 std::vector<std::byte> getExecBlockOutputStart(const VQBlock* block, int port);
 /// A signal object's initial value as data of the port: its own dimensions and complexity, the port's data type, and
-/// the elements column by column in that type's storage type. Null when the object has no numeric initial value.
+/// the elements column by column in that type's storage type. Null when the object's initial value states no numbers,
+/// logicals or structure.
 std::unique_ptr<VqPrmDataAttribs> vqGetSignalObjectInitialValueDataAttribs(const VqSignal* signal, const vqPort* port);
 
 /// The storage class that a work vector, or its signal object, states and that takes it out of the model's structures.

@@ -22,7 +22,10 @@ using VQCG::SystemFcnCodeConstructorHelperImpl;
 std::string portsModel(std::string_view inputPort, std::string_view settings = "") {
   return fmt::format(R"({}
     "types": [{{"name": "Mode", "kind": "Enum",
-               "literals": [{{"name": "Off", "value": 0}}, {{"name": "On", "value": 5}}, {{"name": "Fast", "value": 7}}]}}],
+               "literals": [{{"name": "Off", "value": 0}}, {{"name": "On", "value": 5}}, {{"name": "Fast", "value": 7}}],
+               "defaultLiteral": "On"}},
+              {{"name": "P", "kind": "Bus", "elements": [{{"name": "a", "type": "double", "dims": [2]}},
+               {{"name": "m", "type": "Mode"}}, {{"name": "k", "type": "int8"}}]}}],
     "blocks": [{{"name": "u", "type": "Inport", "outputs": [{}]}},
                {{"name": "m", "type": "Inport", "transportsMessages": true}},
                {{"name": "z", "type": "Gain", "inputs": ["m"], "parameters": {{"Gain": {{"value": 2}}}},
@@ -61,6 +64,18 @@ TEST(SystemFcnHelper, EnumeratedInitialValuesBecomeTheLiteralsOfTheirStoredValue
     ASSERT_NE(value, nullptr) << c.port;
     EXPECT_EQ(CG::toString(value), c.printed) << c.port;
   }
+}
+
+// A bus starts from the structure's fields; an element that it leaves out keeps its ground, here the default literal.
+TEST(SystemFcnHelper, ABusStartsFromTheFieldsOfItsStructure) {
+  TestBuild build(portsModel(R"({"type": "P", "signalObject": {"class": "Vequor.Signal",
+      "initialValue": {"a": [1.5, -2], "k": 300}}})"),
+                  Phase::Compiled);
+  const SystemFcnCodeConstructorHelperImpl helper(build.model()->getZVBContext());
+  const CG::Value* value = helper.createCGValueForSignalObjectInitialValue(build.block("u"));
+  ASSERT_NE(value, nullptr);
+  // An int8 saturates at 127.
+  EXPECT_EQ(CG::toString(value), "{a = [1.5, -2], m = On, k = 127}");
 }
 
 TEST(SystemFcnHelper, AnswersForRootPortsAndZeroCrossings) {

@@ -7,6 +7,7 @@
 #include "ir_context/var_groups/ZVBCGVarGroup.h"
 #include "ir_context/variables/VarTags.h"
 #include "records/DataRefTable.h"
+#include "records/NumberText.h"
 #include "support/PrototypeObjects.h"
 #include "support/TestBuild.h"
 #include "support/WrittenRecords.h"
@@ -163,6 +164,8 @@ TEST(ExternalInputs, StartWithTheInitialValuesOfTheirSignalObjectsInTheirStorage
        "[1.5, 2.0, 3.0]"},
       // One value stands for every element, converted to the type of the input.
       {"", R"({"type": "int8", "dims": [2], "signalObject": {"class": "Vequor.Signal", "initialValue": 5}})", "[5, 5]"},
+      {"", R"({"type": "boolean", "dims": [2], "signalObject": {"class": "Vequor.Signal", "initialValue": true}})",
+       "[1, 1]"},
       // Column by column in the model, row by row in row-major code.
       {R"("rowMajor": true)",
        R"({"dims": [2, 2], "signalObject": {"class": "Vequor.Signal", "initialValue": [1, 2, 3, 4]}})",
@@ -193,6 +196,23 @@ TEST(ExternalInputs, StartWithAReferenceToLargeValuesCountedByTheirWidth) {
     ASSERT_NE(values, nullptr) << dims;
     EXPECT_EQ(values->numCols, dims == "[12]" ? 12 : -2);
   }
+}
+
+// The values of a bus go to the table of data references; one structure stands for every element of the input.
+TEST(ExternalInputs, StartABusFromTheFieldsOfItsStructure) {
+  TestBuild build(R"("types": [{"name": "P", "kind": "Bus", "elements": [{"name": "a", "type": "double"},
+                                                                          {"name": "k", "type": "int8"}]}],
+      "blocks": [{"name": "u", "type": "Inport", "outputs": [{"type": "P", "dims": [2],
+                  "signalObject": {"class": "Vequor.Signal", "initialValue": {"k": -3}}}]},
+                 {"name": "y", "type": "Outport", "inputs": ["u"]}])",
+                  Phase::RecordsWritten);
+  const std::string& text = input(build, 0)["InitialValue"];
+  ASSERT_TRUE(text.starts_with("VQData(")) << text;
+  const ZVBGenDataRef* values =
+      ZVBGenDataRefTableUtils::zvbgenDataRefGet(build.model()->dataRefTable.get(), std::stoi(text.substr(7)));
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(BdArrayVoidPtrData(values->data, values->dataType, DimsInfo::vector(2), false, build.model()),
+            "[[0.0, -3], [0.0, -3]]");
 }
 
 TEST(ExternalInputs, NameTheStorageClassObjectAndSamplingOfTheirSignal) {
