@@ -219,9 +219,20 @@ std::string ownCodeOrDataOf(const Node& description, const bdCompInfo& system) {
   }
   if (owner->GetIsVequorFunctionBlock())
     return "`callableFunction` makes the system a function that others call";
-  if (const VQBlock* chart = BlockIsLumetra(owner) ? GetLumetraBFcnBlock(owner) : nullptr;
-      chart && chart->getChartFunction() && chart->getChartFunction()->exportsFunctions)
-    return "the functions that its chart gives others to call make the system a function of its own";
+  if (owner->isHiddenVequorFunctionBlockForReset())
+    return "`resetFunction` makes the system a function of its own";
+  if (isSimulationThroughJIT(owner))
+    return "`simulatedThroughJIT` makes the system a function of its own";
+  if (owner->IsForceNonInline())
+    return "`forceNonInline` keeps the system's code out of its caller's";
+  if (owner->forEach && owner->forEach->parallelMode != 0)
+    return "the `parallelMode` of its For Each makes the system a function of its own";
+  // The library may wrap the code of a chart in a function, of the chart's system or of one around it.
+  bool holdsChart = BlockIsLumetra(owner);
+  owner->get_subsystem_graph()->forEachBlock(
+      [&](const VQBlock* block) { holdsChart |= block->getChartFunction().has_value() || BlockIsLumetra(block); });
+  if (holdsChart)
+    return "the chart that it holds lets the library give the system a function of its own";
   if (node.isScopedSystem())
     return "`scoped` gives the system a module of its own";
   if (node.isInlinedModuleRoot())

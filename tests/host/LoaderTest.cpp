@@ -168,6 +168,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                      "callableFunctionName": "f", "system": {"ignored": true}, "blocks": []}])",
        "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but "
        "`callableFunction`"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "resetFunction": true,
+                     "system": {"ignored": true}, "blocks": []}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but "
+       "`resetFunction`"},
+      {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "system": {"ignored": true}, "blocks": [
+                     {"name": "c", "type": "SubSystem", "code": "inline", "blocks": [
+                       {"name": "f", "type": "B-Function", "chartFunction": {}}]}]}])",
+       "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but the chart "
+       "that it holds"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "system": {"ignored": true, "scoped": true},
                      "blocks": []}])",
        "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `scoped`"},
