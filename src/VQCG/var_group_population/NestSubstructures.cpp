@@ -129,6 +129,8 @@ void NestSubstructuresData::destroyCallGraphNodeUserDefinedVarGroupIndexTable() 
 unsigned NestSubstructuresData::getCallGraphNodePredefinedVarGroupIndex(const Node* node, VarGroupEnum kind) const {
   VQ_ASSERT_MSG(kind < NUM_PREDEFINED_VARGROUPS, "varGroupType < VQCG::NUM_PREDEFINED_VARGROUPS");
   VQ_ASSERT_MSG(node->hasOwnDataScope(), "cg->hasOwnDataScope()");
+  // A system without a structure index (one that the engine ignores) has no var groups to find.
+  VQ_ASSERT_MSG(node->getHStructIdx() >= 0, "cg->getHStructIdx() >= 0");
   VQ_ASSERT_MSG(static_cast<unsigned>(kind) < fPredefinedVarGroupBaseIndexTable.size(),
                 "static_cast<unsigned>(varGroupType) < fPredefinedVarGroupBaseIndexTable.size()");
   const unsigned base = fPredefinedVarGroupBaseIndexTable[kind];
@@ -138,6 +140,7 @@ unsigned NestSubstructuresData::getCallGraphNodePredefinedVarGroupIndex(const No
 unsigned NestSubstructuresData::getCallGraphNodeUserDefinedVarGroupIndex(const Node* node,
                                                                          const CoderDataGroup* group) const {
   VQ_ASSERT_MSG(node->hasOwnDataScope(), "cg->hasOwnDataScope()");
+  VQ_ASSERT_MSG(node->getHStructIdx() >= 0, "cg->getHStructIdx() >= 0");
   const int grIdx = group->getGroupIndex();
   VQ_ASSERT_MSG(static_cast<std::size_t>(grIdx) < fUserDefinedVarGroupBaseIndexTable.size(),
                 "static_cast<size_t>(grIdx) < fUserDefinedVarGroupBaseIndexTable.size()");
