@@ -317,11 +317,8 @@ private:
     if (block.getGrVirtualBlock() && !subsystem && !block.inputPorts().empty() && !block.outputPorts().empty()) {
       if (std::ranges::any_of(block.inputPorts(), isUnsized) || std::ranges::any_of(block.outputPorts(), isUnsized))
         reader_.descriptionOf(block).fail("a virtual block hands on no signal whose size is not known");
-      const bool regroups = block.inputPorts().size() > 1 || block.outputPorts().size() > 1;
-      if (regroups && (std::ranges::any_of(block.inputPorts(), isUnbounded) ||
-                       std::ranges::any_of(block.outputPorts(), isUnbounded)))
-        reader_.descriptionOf(block).fail(
-            "a virtual block hands on an unbounded signal whole, from its one input to its one output");
+      if (block.inputPorts().size() > 1 || block.outputPorts().size() > 1)
+        checkUnboundedPassesWhole(block, isUnbounded);
     }
 
     try {
@@ -329,6 +326,28 @@ private:
         vqeGetActSrcs(&block, input);
     } catch (const ConnectivityError& error) {
       reader_.descriptionOf(*error.port->getBlock()).fail(error.what());
+    }
+  }
+
+  /// A virtual block that joins or splits signals refuses an unbounded one, at the input that reads it or the output
+  /// that gives it.
+  void checkUnboundedPassesWhole(const VQBlock& block, const auto& isUnbounded) const {
+    const auto count = [](std::size_t n, std::string_view port) {
+      return fmt::format("{} {}{}", n, port, n == 1 ? "" : "s");
+    };
+    const std::string problem =
+        fmt::format("an unbounded signal passes a virtual block only whole, from its one input to its one output, but "
+                    "this block has {} and {}",
+                    count(block.inputPorts().size(), "input"), count(block.outputPorts().size(), "output"));
+    if (const auto input = std::ranges::find_if(block.inputPorts(), isUnbounded); input != block.inputPorts().end())
+      descriptionOf(**input).fail(problem);
+    if (const auto output = std::ranges::find_if(block.outputPorts(), isUnbounded);
+        output != block.outputPorts().end()) {
+      const std::vector<Node> outputs = reader_.descriptionOf(block).elementsOf("outputs");
+      const auto index = static_cast<std::size_t>((*output)->getIndex());
+      const std::optional<Node> dims =
+          index < outputs.size() && outputs[index].isObject() ? outputs[index].find("dims") : std::nullopt;
+      (dims ? *dims : reader_.descriptionOf(block)).fail(problem);
     }
   }
 

@@ -515,10 +515,16 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": ["Inf"]}]},
           {"name": "d", "type": "Demux", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}, {"dims": ["Inf"]}]},
           {"name": "g", "type": "Gain", "inputs": [{"block": "d", "port": 1}], "outputs": [{"dims": ["Inf"]}]}])",
-       "$.blocks[1]: a virtual block hands on an unbounded signal whole, from its one input to its one output"},
+       "$.blocks[1].inputs[0]: an unbounded signal passes a virtual block only whole, from its one input to its one "
+       "output, but this block has 1 input and 2 outputs"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": ["Inf"]}]}, {"name": "v", "type": "Inport"},
-          {"name": "m", "type": "Mux", "virtual": true, "inputs": ["u", "v"], "outputs": [{"dims": ["Inf"]}]}])",
-       "$.blocks[2]: a virtual block hands on an unbounded signal whole, from its one input to its one output"},
+          {"name": "m", "type": "Mux", "virtual": true, "inputs": ["v", "u"], "outputs": [{"dims": ["Inf"]}]}])",
+       "$.blocks[2].inputs[1]: an unbounded signal passes a virtual block only whole, from its one input to its one "
+       "output, but this block has 2 inputs and 1 output"},
+      // A bounded input split into an unbounded output is refused there.
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+          {"name": "d", "type": "Demux", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}, {"dims": ["Inf"]}]}])",
+       "$.blocks[1].outputs[1].dims: an unbounded signal passes a virtual block only whole"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
        "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
       {R"("blocks": [{"name": "a", "type": "Abs", "zeroCrossings": [{"name": "lo"}, {"name": "hi", "width": -1}]}])",
