@@ -8,6 +8,7 @@
 #include "descriptor/DescriptorQueries.h"
 #include "engine/blocks/BlockPaths.h"
 #include "engine/blocks/VQBlock.h"
+#include "engine/blocks/data/DataPlacement.h"
 #include "engine/diagram/VQRootBD.h"
 #include "engine/parameters/AggParamTable.h"
 #include "engine/parameters/vqParam.h"
@@ -104,6 +105,9 @@ ssZVBStorageType SubsystemPortImplementations::getStorageClassForVar(const CG::V
   const ZVB_CORE::CoderDI& storage = getCoderDIOfVar(var);
   if (storage.isGroupedCustomStorage())
     m_context.getCGModel()->getModelVarToFunctionMap()->addToUnsupportedBlockMap(source);
+  // A compile that keeps all data in its own structures put the variable there whatever its class says.
+  if (ForceDataToNonExportedStorageClass(m_rootBD->getCompBd()))
+    return ssZVBStorageType::Auto;
   return ZVBSubsystemInterfaceBuilder::updateStorageClassForDefaultMapping(
       m_context.GetVarGroupForCGVar(var),
       VQCG::DataInterfaceHelperFcns::artificiallyUpdateStorageClassForCodeDescriptor(storage.filteredStorageClass(),

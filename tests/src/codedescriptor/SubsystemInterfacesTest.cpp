@@ -1848,6 +1848,29 @@ TEST(SubsystemInterfaces, InLibraryCodeOutportsKeptInTheirSystemAreReachedThroug
     withoutImplementation += entry.contains("implementation") ? 0 : 1;
   EXPECT_EQ(withoutImplementation, 1);
 
+  // An accelerated compile keeps an exported output in block I/O like any other, so the interface reaches it there
+  // and names no global of its own.
+  constexpr std::string_view kExported = R"(
+         {"name": "pre", "type": "Gain", "inputs": ["raw"], "parameters": {"Gain": {"value": 0.5}}},
+         {"name": "mid", "type": "Gain", "inputs": ["pre"],
+          "outputs": [{"keptInSystem": true, "storageClass": "ExportedGlobal"}],
+          "parameters": {"Gain": {"value": 0.25}}},
+         {"name": "held", "type": "Outport", "inputs": ["mid"]})";
+  const json accelerated = TestBuild(library(R"("localBlockOutputs": false, "acceleration": true,
+                                                 "modelReferenceTarget": "Code")",
+                                             kExported, ""))
+                               .descriptor();
+  const json& reached = findSubsystem(accelerated, "m/filter");
+  const json* region = &reached.at("outports").at(0).at("implementation");
+  EXPECT_EQ(region->at("kind"), "StructExpression");
+  EXPECT_EQ(region->at("elementIdentifier"), "mid");
+  EXPECT_FALSE(region->contains("declarationFile"));
+  while (region->contains("baseRegion"))
+    region = &region->at("baseRegion");
+  const json acceleratedBlockIO = internalEntry(reached, "localB");
+  ASSERT_TRUE(acceleratedBlockIO.is_object());
+  EXPECT_EQ(idOf(*region), idOf(acceleratedBlockIO.at("implementation").at("targetVariable")));
+
   EXPECT_THAT(loadErrorOf(R"("blocks": [{"name": "u", "type": "Inport"},
     {"name": "g", "type": "Gain", "inputs": [{"block": "u", "keptInSystem": true}]}])"),
               testing::HasSubstr("$.blocks[1].inputs[0].keptInSystem: only an output is kept in its system"));
