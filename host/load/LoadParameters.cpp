@@ -143,8 +143,14 @@ void checkBusType(const Reader& reader, const Node& description, const vqParam& 
     node.fail(mismatch);
 }
 
+/// Of the blocks, only these hold a run-time value as an array; every other one holds it as raw data.
+bool holdsRunTimeArrays(const VQBlock& block) {
+  const InternalBlockTypeEnum type = block.getBlockType();
+  return type == VQ_OPAQUE_BLOCK || type == VQ_B_FUNCTION_BLOCK || type == VQ_FROM_WORKSPACE_BLOCK;
+}
+
 /// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it; a
-/// run-time one never is.
+/// run-time one never is, and nor is any run-time value of a block that holds them as raw data.
 void chooseDataFormat(const Node& description, vqParam& parameter) {
   VqPrmDataAttribs& attribs = *parameter.getPrmDataAttribs();
   const bool isEnum = DtIsEnumType(gsp_DataTypeTableInternal(&parameter), attribs.getDataTypeId());
@@ -161,6 +167,10 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
     // The record takes the literals of a run-time value from its dialog parameter, which holds them as an array.
     if (describesRunTimeValue && given->asBool())
       given->fail("an enumerated run-time parameter is held as raw data; its dialog parameter holds the array");
+  } else if (given && given->asBool() && describesRunTimeValue && !holdsRunTimeArrays(*owner)) {
+    given->fail(fmt::format("the run-time parameters of a block of the type {} are held as raw data; only an "
+                            "Opaque, B-Function or FromWorkspace block holds one as an array",
+                            quote(owner->getBlockTypeName())));
   }
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))
     attribs.setArray(vqPackVequorDataIntoAnKrArray(gsp_blockDiagram(&parameter), attribs.value));

@@ -614,6 +614,9 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "$.blocks[0].parameters.Value.asArray: an enumerated run-time parameter is held as raw data; its dialog "
        "parameter "
        "holds the array"},
+      {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": [1, 2], "dims": [2], "asArray": true}}}])",
+       "$.blocks[0].parameters.Gain.asArray: the run-time parameters of a block of the type \"Gain\" are held as raw "
+       "data; only an Opaque, B-Function or FromWorkspace block holds one as an array"},
       // A C++ mapping says how the class reaches its root ports, where the settings say it without one.
       {R"("settings": {"cppClass": true, "classPortAccess": "InlinedMethod"},
           "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",
@@ -668,6 +671,17 @@ TEST(Loader, RefusesRootPortsPassedOneByOneOnlyWhereNothingElsePassesThem) {
     else
       EXPECT_THAT(error, testing::HasSubstr(std::string(complaint))) << settings;
   }
+}
+
+// A value without a run-time parameter may be held as an array by any block, a run-time one by only a few.
+TEST(Loader, TakesAValueHeldAsAnArrayWhereNoRunTimeParameterOfAnotherBlockHoldsIt) {
+  constexpr std::string_view kBlocks[] = {
+      R"({"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "asArray": true, "dialogOnly": true}}})",
+      R"({"name": "s", "type": "SubSystem", "parameters": {"K": {"value": 2, "asArray": true}}, "blocks": []})",
+      R"({"name": "w", "type": "FromWorkspace", "parameters": {"Data": {"value": 2, "asArray": true}}})",
+  };
+  for (const std::string_view block : kBlocks)
+    EXPECT_EQ(loadErrorOf(fmt::format(R"("blocks": [{}])", block)), "") << block;
 }
 
 TEST(Loader, RefusesEndlessNesting) {

@@ -255,7 +255,7 @@ TEST(IREligibility, ATranslationRefusesRatesWithAnOffsetAndVerificationUnstatabl
 }
 
 /// For design verification the tool approves a block that the IR cannot take as it is; two types state no
-/// parameters, and a B-Function block answers for itself.
+/// parameters, and a B-Function block answers for itself, and may hold its parameters as arrays.
 TEST(IREligibility, VerificationAsksItsToolForABlockThatKeepsItsTemplateFunctionAndChecksParametersByType) {
   const auto model = [](std::string_view settings, std::string_view blocks, std::string_view environment = "") {
     return fmt::format(R"("settings": {{"translation": "DesignVerification", "parameterTuning": "Inlined"{}}}, {}
@@ -267,6 +267,11 @@ TEST(IREligibility, VerificationAsksItsToolForABlockThatKeepsItsTemplateFunction
   const auto gain = [](std::string_view facts) {
     return fmt::format(R"({{"name": "x", "type": "Gain", "inputs": ["u"], "irCapable": true{}}})", facts);
   };
+  const auto function = [](std::string_view parameter) {
+    return fmt::format(R"({{"name": "x", "type": "B-Function", "inputs": ["u"], "irCapable": true,
+                           "parameters": {{"P": {}}}}})",
+                       parameter);
+  };
   const struct {
     std::string what;
     std::string model;
@@ -277,10 +282,9 @@ TEST(IREligibility, VerificationAsksItsToolForABlockThatKeepsItsTemplateFunction
        model(R"(, "preferIR": false)", gain(R"(, "templateFunction": true)")), "Vequor:blocks:CGIRUnSupBlockType"},
       {"both implementations, approved by the tool",
        model(R"(, "preferIR": false)", gain(R"(, "templateFunction": true)"), kApproves), ""},
-      {"an infinite value held as an array",
-       model("", gain(R"(, "parameters": {"Gain": {"value": "Inf", "asArray": true}})")),
+      {"an infinite value held as an array", model("", function(R"({"value": "Inf", "asArray": true})")),
        "Vequor:Parameters:InfParamUnSup"},
-      {"a logical array", model("", gain(R"(, "parameters": {"Gain": {"value": true, "asArray": true}})")), ""},
+      {"a logical array", model("", function(R"({"value": true, "asArray": true})")), ""},
       {"a merge", model("", R"({"name": "x", "type": "Merge", "inputs": ["u", "u"], "irCapable": true,
                                 "parameters": {"InitialOutput": {"value": "Inf"}}})"),
        ""},

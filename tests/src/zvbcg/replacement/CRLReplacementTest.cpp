@@ -152,7 +152,8 @@ TEST(CRLReplacement, ComparesEachDialogEntryByWhatItsKindShows) {
       {R"("dialog": [{"name": "Gain", "value": "2", "attributes": []}])",
        R"("parameters": {"Gain": 2}, "visibleParameters": ["Gain"])", false},
       // An evaluated value held as an array is compared in place of the text.
-      {R"("dialog": [{"name": "Gain", "value": "K"}], "parameters": {"Gain": {"value": 7, "asArray": true}})",
+      {R"("dialog": [{"name": "Gain", "value": "K"}],
+          "parameters": {"Gain": {"value": 7, "asArray": true, "dialogOnly": true}})",
        R"("parameters": {"Gain": 7})", true},
       {R"("dialog": [{"name": "Gain", "value": "K"}], "parameters": {"Gain": {"value": 7}})",
        R"("parameters": {"Gain": 7})", false},

@@ -43,9 +43,13 @@ TEST(ConstantValues, NoneForABlockParameterThatStaysTunableOrIsHeldAsAnArray) {
   const TestBuild build(model, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(build.block("k"), 0), nullptr);
 
+  // Of the blocks that read it, a B-Function block may hold its value as an array.
   std::string held(kConstants);
-  const std::string_view gain = R"("Gain": {"value": 2, "type": "int16")";
-  held.replace(held.find(gain), gain.size(), std::string(gain) + R"(, "asArray": true)");
+  const std::string_view gain = R"("type": "Gain", "inputs": ["c"], "outputs": [{"type": "int16", "dims": [2]}],
+     "parameters": {"Gain": {"value": 2, "type": "int16")";
+  std::string heldGain(gain);
+  heldGain.replace(0, std::string_view(R"("type": "Gain")").size(), R"("type": "B-Function")");
+  held.replace(held.find(gain), gain.size(), heldGain + R"(, "asArray": true)");
   const TestBuild asArray(held, Phase::Prepared);
   EXPECT_EQ(ZVBCGTypeVQ::getBlockParamValue(asArray.block("k"), 0), nullptr);
 
@@ -116,10 +120,10 @@ TEST(ConstantValues, OfABlockParameterHeldAsAnArrayDependOnWhatItHoldsAndOnTheTr
   constexpr std::string_view kModel = R"("settings": {{"translation": "{}", "parameterTuning": "Inlined"}},
     "types": [{{"name": "P", "kind": "Struct", "elements": [{{"name": "a", "type": "double"}}]}}],
     "blocks": [{{"name": "zero", "type": "Ground", "irCapable": true}},
-      {{"name": "c", "type": "Gain", "irCapable": true, "inputs": ["zero"],
+      {{"name": "c", "type": "B-Function", "irCapable": true, "inputs": ["zero"],
        "parameters": {{"Gain": {{"value": 1, "imag": 2, "asArray": true}}}}, "outputs": [{{"complex": true}}]}},
       {{"name": "yc", "type": "Outport", "irCapable": true, "inputs": ["c"]}},
-      {{"name": "s", "type": "Constant", "irCapable": true,
+      {{"name": "s", "type": "B-Function", "irCapable": true,
        "parameters": {{"Value": {{"value": {{"a": 1}}, "type": "P", "asArray": true}}}}, "outputs": [{{"type": "P"}}]}},
       {{"name": "ys", "type": "Outport", "irCapable": true, "inputs": ["s"]}}])";
   const struct {

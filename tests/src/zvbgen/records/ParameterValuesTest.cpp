@@ -150,13 +150,14 @@ TEST(ParameterValues, AWorkspaceArrayReferredToHasTheLayoutOfTheCodeUnlessTheCod
 
 TEST(ParameterValues, ADynamicStringLongerThanTheBufferIsCutWithAWarning) {
   const std::string text = "\"" + std::string(299, 'a');
-  // A text held as an array is not bound by the buffer either.
+  // A text held as an array, as a B-Function block may hold it, is not bound by the buffer either.
   for (const auto& [isDynamic, isArray] : {std::pair(true, false), std::pair(false, false), std::pair(true, true)}) {
     TestBuild build(fmt::format(R"("types": [{{"name": "str", "kind": "String", "maxLength": {}}}],
-      "blocks": [{{"name": "s", "type": "StringConstant", "outputs": [{{"type": "str"}}],
+      "blocks": [{{"name": "s", "type": "{}", "outputs": [{{"type": "str"}}],
          "parameters": {{"Value": {{"value": "\"{}", "type": "str", "asArray": {}}}}}}},
         {{"name": "y", "type": "Outport", "inputs": ["s"]}}])",
-                                isDynamic ? 0 : 400, text.substr(1), isArray));
+                                isDynamic ? 0 : 400, isArray ? "B-Function" : "StringConstant", text.substr(1),
+                                isArray));
     const std::string written = build.records().find("Block", "Name", "<Root>/s").child("Parameter")["Value"];
     const bool isCut = isDynamic && !isArray;
     const std::string kept = isCut ? text.substr(0, 255) : text;
@@ -272,9 +273,9 @@ TEST(ParameterValues, AStructureGoesByReferenceABusWithTextAsZerosAndTextEscaped
       {"name": "str", "kind": "String", "maxLength": 10},
       {"name": "Named", "kind": "Bus", "elements": [{"name": "label", "type": "str"}]}],
     "blocks": [
-      {"name": "pair", "type": "Constant", "outputs": [{"type": "Pair"}],
+      {"name": "pair", "type": "B-Function", "outputs": [{"type": "Pair"}],
        "parameters": {"Value": {"value": {"a": 1.5, "b": 2}, "type": "Pair", "asArray": true}}},
-      {"name": "named", "type": "Constant", "outputs": [{"type": "Named"}],
+      {"name": "named", "type": "B-Function", "outputs": [{"type": "Named"}],
        "parameters": {"Value": {"value": {"label": "abc"}, "type": "Named", "asArray": true}}},
       {"name": "text", "type": "StringConstant", "outputs": [{"type": "str"}],
        "parameters": {"Value": {"value": "a\\b\n\t\r", "type": "str"}}},
