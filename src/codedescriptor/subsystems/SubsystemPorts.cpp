@@ -336,13 +336,18 @@ TypedRegionPtr ZVBSubsystemInterfaceBuilder::getRegionImplementation(const CG::V
 
   const std::optional<int> offset = findArrayElementOffset(var, port, source);
   const bool needsArrayElement = offset && takesArrayElement(port.block);
-  if (needsArrayElement && !region && allowsPlaceholder)
+  const bool isPlaceholder = needsArrayElement && !region && allowsPlaceholder;
+  if (isPlaceholder)
     region = std::make_shared<ZVB_CORE::CustomExpr>();
   // The path to a selected element takes the entry of an array of buses that holds it, so the rest of the array is no
-  // part of it.
-  if (const VQTypeSys::BusElementPath path = findBusSelectionInVariable(var, source); !path.empty())
+  // part of it. A placeholder names no storage in which to follow it: the element is then left undescribed, as one of a
+  // single bus of that class is.
+  if (const VQTypeSys::BusElementPath path = findBusSelectionInVariable(var, source); !path.empty()) {
     if (TypedRegionPtr element = selectBusElement(region, path))
       return element;
+    if (isPlaceholder)
+      return nullptr;
+  }
   if (!needsArrayElement)
     return region;
 

@@ -357,7 +357,8 @@ TEST(SubsystemInterfaces, APortOfTheSameSymbolicSizeAsItsVariableOfAnotherTypeIs
 // A port fed by one element of a bus is that member of the bus, and one fed from an array of buses is found in the
 // entry that holds it: the depth-first index 8 of three buses of three elements each (the bus and its `a` and `b`) is
 // `b` of entry 2, and 6 is the whole of entry 2. Behind an imported pointer, which points to the first entry, the same
-// steps start from the pointer.
+// steps start from the pointer. Data of a custom class have no region to take the entry from: the element is left
+// undescribed, as one of a single bus of that class is.
 TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHoldsIt) {
   struct Case {
     std::string input;
@@ -370,7 +371,8 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHol
        {Case{pointer, 2, "Double real_T", "{PointerVariable pu}.b"},
         Case{fmt::format(R"(, "dims": [3]{})", pointer), 8, "Double real_T", "{PointerVariable pu}[2].b"},
         Case{fmt::format(R"(, "dims": [3]{})", pointer), 6, "Struct B", "{PointerVariable pu}[2]"},
-        Case{R"(, "dims": [3])", 8, "Double real_T", "{StructExpression u}[2].b"}}) {
+        Case{R"(, "dims": [3])", 8, "Double real_T", "{StructExpression u}[2].b"},
+        Case{R"(, "dims": [3], "storageClass": "Custom", "identifier": "u")", 8, "Double real_T", ""}}) {
     SCOPED_TRACE(fmt::format("{} {}", input, busElement));
     const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
       "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "b", "type": "double"}}]}}],
@@ -386,7 +388,7 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHol
                                 .descriptor();
     const json& port = findSubsystem(descriptor, "m/ctl").at("inports").at(0);
     EXPECT_EQ(port.at("type").at("ref"), type);
-    EXPECT_EQ(accessOf(port.at("implementation")), access);
+    EXPECT_EQ(port.contains("implementation") ? accessOf(port.at("implementation")) : "", access);
   }
 }
 
@@ -910,8 +912,9 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
       {"name": "b", "type": "Inport", "outputs": [{"type": "Pair"}]},
       {"name": "first", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
       {"name": "second", "type": "SignalConversion", "inputs": ["b"], "outputs": [{"type": "Pair", "inLayoutMemory": true}]},
-      {"name": "pairs", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
-       "outputs": [{"type": "Pair", "dims": [2]}]},
+      {"name": "two", "type": "Concatenate", "inputs": ["b", "b"], "outputs": [{"type": "Pair", "dims": [2], "inLayoutMemory": true}]},
+      {"name": "pairs", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second", "two"],
+       "outputs": [{"type": "Pair", "dims": [4]}]},
       {"name": "s", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "second", "busElement": 1}], "blocks": [
          {"name": "in", "type": "Inport"},
          {"name": "k", "type": "Gain", "inputs": ["in"]},
@@ -923,10 +926,15 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
       {"name": "w", "type": "SubSystem", "code": "reusable", "inputs": ["second"], "blocks": [
          {"name": "in", "type": "Inport", "outputs": [{"type": "Pair"}]},
          {"name": "out", "type": "Outport", "inputs": ["in"]}]},
+      {"name": "e", "type": "SubSystem", "code": "reusable", "inputs": [{"block": "two", "busElement": 5}], "blocks": [
+         {"name": "in", "type": "Inport"},
+         {"name": "k", "type": "Gain", "inputs": ["in"], "parameters": {"Gain": {"value": 4}}},
+         {"name": "out", "type": "Outport", "inputs": ["k"]}]},
       {"name": "y", "type": "Outport", "inputs": ["pairs"]},
       {"name": "y2", "type": "Outport", "inputs": ["s"]},
       {"name": "y3", "type": "Outport", "inputs": ["t"]},
-      {"name": "y4", "type": "Outport", "inputs": ["w"]}
+      {"name": "y4", "type": "Outport", "inputs": ["w"]},
+      {"name": "y5", "type": "Outport", "inputs": ["e"]}
     ])";
   for (const auto& [model, system, recorded, variable] :
        {std::tuple(laidOutByTheCaller, "m/f", "<S1>", "rtb_buses"),
@@ -948,6 +956,12 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
     EXPECT_EQ(whole.at("type").at("ref"), "Struct Pair");
     EXPECT_EQ(accessOf(whole.at("implementation")), fmt::format("{{Variable {}}}[1]", variable));
   }
+
+  // An output that is itself an array of buses starts at its first entry in the buffer: `e` reads `y` of the second
+  // entry of `two`, which the buffer holds after the buses of `first` and `second`.
+  const json descriptor = TestBuild(withInterfaces(inTheBufferOfALayoutBlock)).descriptor();
+  EXPECT_EQ(accessOf(findSubsystem(descriptor, "m/e").at("inports").at(0).at("implementation")),
+            "{Variable rtb_pairs}[3].y");
 }
 
 // Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
