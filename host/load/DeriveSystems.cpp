@@ -205,6 +205,8 @@ void checkControlInputTasks(const Reader& reader, const SubsystemBlock& subsyste
   }
 }
 
+constexpr std::string_view kIgnoredHasNoCode = "a system that the engine ignores has no code or data of its own, but ";
+
 /// What gives a system code or data of its own, which the engine never ignores; empty where nothing does.
 std::string ownCodeOrDataOf(const Node& description, const bdCompInfo& system) {
   const SubsystemBlock* owner = system.getGraph()->getSubsystem();
@@ -250,7 +252,19 @@ void readSystemFacts(Reader& reader, const Node& description, bdCompInfo& system
   // The engine names no function, lays out no data and numbers no structure for a system that it ignores.
   if (system.getChildCallGraph()->ignoredByEngine())
     if (const std::string own = ownCodeOrDataOf(description, system); !own.empty())
-      facts->at("ignored").fail("a system that the engine ignores has no code or data of its own, but " + own);
+      facts->at("ignored").fail(std::string(kIgnoredHasNoCode) + own);
+}
+
+/// A function-call system of several rates that a chart calls is made a function, so that each rate's code can be
+/// called. Its rates and callers are known only once they are derived, after the other facts are read.
+void checkIgnoredSystemCalledAtSeveralRates(const Reader& reader, const bdCompInfo& system) {
+  if (system.getChildCallGraph()->ignoredByEngine() &&
+      vqcomp::SubsystemCanIOBoundaryCheck(&system).isFcnCallSysWithMultipleTidsCalledFromChart())
+    reader.descriptionOf(*system.getSubsystemBlock())
+        .at("system")
+        .at("ignored")
+        .fail(std::string(kIgnoredHasNoCode) +
+              "its several rates, called from a chart, make the system a function of its own");
 }
 
 /// The `unique` that the model file gives the system of `node`, if it gives one.
@@ -667,6 +681,8 @@ void deriveSystems(Reader& reader) {
   for (const SubsystemBlock* subsystem : drawnSubsystems)
     if (subsystem != cbd.getRootSubsystem())
       checkControlInputTasks(reader, *subsystem);
+  for (const bdCompInfo* system : vqCGSysList(&cbd))
+    checkIgnoredSystemCalledAtSeveralRates(reader, *system);
   deriveSystemMethods(&cbd);
 }
 

@@ -177,6 +177,17 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
                        {"name": "f", "type": "B-Function", "chartFunction": {}}]}]}])",
        "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but the chart "
        "that it holds"},
+      // Its rates and callers, known only after the other facts, may make it a function too.
+      {R"("rates": [{"period": 1}, {"period": 2}], "blocks": [{"name": "u", "type": "Inport"},
+          {"name": "ch", "type": "SubSystem", "code": "function", "maskType": "Lumetra", "inputs": ["u"], "blocks": [
+            {"name": "in", "type": "Inport"}, {"name": "f", "type": "B-Function", "inputs": ["in"],
+             "outputs": [{"type": "fcn_call"}], "chartFunction": {}}, {"name": "out", "type": "Outport", "inputs": ["f"]}]},
+          {"name": "s", "type": "SubSystem", "code": "inline", "subsystemType": "FunctionCall", "inputs": ["u", "ch"],
+           "system": {"ignored": true}, "blocks": [{"name": "in", "type": "Inport"},
+            {"name": "trigger", "type": "TriggerPort", "outputs": []}, {"name": "a", "type": "Gain", "inputs": ["in"], "rate": 0},
+            {"name": "b", "type": "Gain", "inputs": ["a"], "rate": 1}, {"name": "out", "type": "Outport", "inputs": ["b"]}]}])",
+       "$.blocks[2].system.ignored: a system that the engine ignores has no code or data of its own, but its several "
+       "rates, called from a chart, make the system a function of its own"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "code": "inline", "system": {"ignored": true, "scoped": true},
                      "blocks": []}])",
        "$.blocks[0].system.ignored: a system that the engine ignores has no code or data of its own, but `scoped`"},
