@@ -163,8 +163,12 @@ private:
       return whole;
 
     std::int64_t element = VqeActSrcAttributes::DEFAULT_BUSELIDX;
-    if (const std::optional<Node> node = line.node.find("busElement"))
+    if (const std::optional<Node> node = line.node.find("busElement")) {
       element = node->asIndex(countBusElements(*line.source));
+      // An element is picked by its place among the buses, which a signal whose size is not known lacks.
+      if (whole.getSourceWidth() == -1)
+        node->fail("a signal whose size is not known is read whole");
+    }
     const std::int64_t width = VqeActSrc(line.source, 0, 0, element).getSourceWidth();
     const std::optional<Node> startNode = line.node.find("start");
     const std::optional<Node> widthNode = line.node.find("width");

@@ -377,6 +377,9 @@ std::optional<int> ZVBSubsystemInterfaceBuilder::findArrayElementOffset(const CG
   const CG::MatrixType* varMatType = CG::MatrixType::cast(var->type());
   if (!blockType || !varMatType || cg_type_equals_type(blockType, varMatType))
     return std::nullopt;
+  // An element of an array of buses of unbounded size is found by its path alone, as no count places it.
+  if (source.hasBusSelection() && !varMatType->numElements().isKnown())
+    return std::nullopt;
 
   const CG::MatrixType* blockMatType = CG::MatrixType::cast(blockType);
   if (blockMatType && (varMatType->hasSymbolicDimensions() || blockMatType->hasSymbolicDimensions())) {
