@@ -143,10 +143,12 @@ void checkBusType(const Reader& reader, const Node& description, const vqParam& 
     node.fail(mismatch);
 }
 
-/// Of the blocks, only these hold a run-time value as an array; every other one holds it as raw data.
+/// Of the blocks, only these hold a run-time value as an array; every other one holds it as raw data. A constant
+/// source may too: the description of a port that it feeds states such a value whole as a literal.
 bool holdsRunTimeArrays(const VQBlock& block) {
   const InternalBlockTypeEnum type = block.getBlockType();
-  return type == VQ_OPAQUE_BLOCK || type == VQ_B_FUNCTION_BLOCK || type == VQ_FROM_WORKSPACE_BLOCK;
+  return type == VQ_OPAQUE_BLOCK || type == VQ_B_FUNCTION_BLOCK || type == VQ_FROM_WORKSPACE_BLOCK ||
+         type == VQ_CONSTANT_BLOCK;
 }
 
 /// An enumerated value that is no run-time parameter is always held as an array, like one that asks for it; a
@@ -169,7 +171,7 @@ void chooseDataFormat(const Node& description, vqParam& parameter) {
       given->fail("an enumerated run-time parameter is held as raw data; its dialog parameter holds the array");
   } else if (given && given->asBool() && describesRunTimeValue && !holdsRunTimeArrays(*owner)) {
     given->fail(fmt::format("the run-time parameters of a block of the type {} are held as raw data; only an "
-                            "Opaque, B-Function or FromWorkspace block holds one as an array",
+                            "Opaque, B-Function, FromWorkspace or Constant block holds one as an array",
                             quote(owner->getBlockTypeName())));
   }
   if (isEnum ? !isRunTime : flagOf(description, "asArray"))

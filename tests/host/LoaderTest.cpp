@@ -631,7 +631,7 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
        "holds the array"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": [1, 2], "dims": [2], "asArray": true}}}])",
        "$.blocks[0].parameters.Gain.asArray: the run-time parameters of a block of the type \"Gain\" are held as raw "
-       "data; only an Opaque, B-Function or FromWorkspace block holds one as an array"},
+       "data; only an Opaque, B-Function, FromWorkspace or Constant block holds one as an array"},
       // A C++ mapping says how the class reaches its root ports, where the settings say it without one.
       {R"("settings": {"cppClass": true, "classPortAccess": "InlinedMethod"},
           "cppMapping": {"inports": {"method": "Method", "visibility": "public"}})",

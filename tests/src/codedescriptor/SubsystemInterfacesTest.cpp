@@ -2068,15 +2068,18 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
        "parameters": {"Gain": {"value": 2}}},
       {"name": "pair", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
        "parameters": {"Value": {"value": [1, 2], "unusedInCode": true}}},
+      {"name": "held", "type": "Constant", "rate": "constant", "outputs": [{"dims": [2], "unusedInCode": true}],
+       "parameters": {"Value": {"value": [3, 4], "asArray": true, "unusedInCode": true}}},
       {"name": "ctl", "type": "SubSystem", "code": "function",
-       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "exported", "named"],
+       "inputs": ["u", "folded", "kept", "read", "scaled", "pair", "held", "exported", "named"],
        "blocks": [
          {"name": "x", "type": "Inport"}, {"name": "a", "type": "Inport"}, {"name": "b", "type": "Inport"},
          {"name": "c", "type": "Inport"}, {"name": "d", "type": "Inport"},
          {"name": "e", "type": "Inport", "outputs": [{"dims": [2]}]},
+         {"name": "f", "type": "Inport", "outputs": [{"dims": [2]}]},
          {"name": "h", "type": "Inport"}, {"name": "n", "type": "Inport"},
          {"name": "s", "type": "Sum", "inputs": ["x", "a", "b", "c", "d", "h", "n"]},
-         {"name": "es", "type": "Sum", "inputs": ["e", "e"], "outputs": [{"dims": [2]}]},
+         {"name": "es", "type": "Sum", "inputs": ["e", "f"], "outputs": [{"dims": [2]}]},
          {"name": "y", "type": "Outport", "inputs": ["s"]},
          {"name": "z", "type": "Outport", "inputs": ["es"]}
       ]},
@@ -2090,7 +2093,7 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const json descriptor = build.descriptor();
   const json& ctl = findSubsystem(descriptor, "m/ctl");
   const json& inports = ctl.at("inports");
-  ASSERT_EQ(inports.size(), 8u);
+  ASSERT_EQ(inports.size(), 9u);
 
   const json& folded = inports[1].at("implementation");
   EXPECT_EQ(folded.at("kind"), "Literal");
@@ -2105,14 +2108,18 @@ TEST(SubsystemInterfaces, AConstantThatNoCodeReadsIsDescribedByItsValue) {
   const json& pair = inports[5].at("implementation");
   EXPECT_EQ(pair.at("kind"), "Variable");
   EXPECT_EQ(pair.at("identifier"), "pair_Value");
+  // Unless the value is held as an array, which the literal then states whole.
+  const json& held = inports[6].at("implementation");
+  EXPECT_EQ(held.at("kind"), "Literal");
+  EXPECT_EQ(held.at("storedValue"), json::parse(R"({"class": "double", "dims": [2, 1], "values": [3.0, 4.0]})"));
   // An output of a class of its own lies in no group: the port is the block's parameter, as if the output were inlined.
-  EXPECT_EQ(inports[6].at("implementation"), json::parse(R"({"ref": "StructExpression exported_Value"})"));
+  EXPECT_EQ(inports[7].at("implementation"), json::parse(R"({"ref": "StructExpression exported_Value"})"));
   // A value that the code inlines from a workspace variable has no variable, so nothing describes where it lies.
-  EXPECT_FALSE(inports[7].contains("implementation"));
+  EXPECT_FALSE(inports[8].contains("implementation"));
 
   const std::vector<std::string> unsupported = ctl.at("silUnsupportedPorts");
-  EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:9", "m:13"}));
-  for (const std::string_view qid : {"m:10", "m:11", "m:12"})
+  EXPECT_THAT(unsupported, testing::IsSupersetOf({"m:10", "m:14", "m:15"}));
+  for (const std::string_view qid : {"m:11", "m:12", "m:13"})
     EXPECT_THAT(unsupported, testing::Not(testing::Contains(qid)));
 }
 
