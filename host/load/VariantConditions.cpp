@@ -5,6 +5,7 @@
 #include "engine/parameters/VariantVariable.h"
 #include "engine/parameters/Workspace.h"
 #include "engine/parameters/vqParam.h"
+#include "identifiers/CIdentifiers.h"
 #include "load/LoadSteps.h"
 #include "support/Strings.h"
 #include "symbolic/SymbolicExpr.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace host {
 namespace {
@@ -48,6 +51,10 @@ public:
                     ? "'(default)' is a condition on its own: it joins no other"
                     : "no variable can be named 'default', a keyword of C; the default choice is "
                       "'(default)', a condition on its own");
+    // The code names each variable of a condition as the condition does: in its guards, in start-up code and in
+    // the interfaces that it describes.
+    if (const std::optional<std::string> keyword = keywordNamed(*parsed))
+      node.fail(fmt::format("no variable can be named '{}', a keyword of C or C++", *keyword));
     return parsed;
   }
 
@@ -75,6 +82,16 @@ private:
         return true;
     }
     return false;
+  }
+
+  std::optional<std::string> keywordNamed(VQ::SymbolicExprId id) const {
+    const VQ::SymbolicExpr& expr = table_.getExpr(id);
+    if (expr.kind == SymbolicExprKind::Identifier && vqcg_identifiers::isCKeyword(expr.text))
+      return expr.text;
+    for (const VQ::SymbolicExprId operand : expr.operands)
+      if (std::optional<std::string> keyword = keywordNamed(operand))
+        return keyword;
+    return std::nullopt;
   }
 
   bool namesIdentifier(VQ::SymbolicExprId id, std::string_view name) const {

@@ -743,6 +743,13 @@ TEST(Loader, RefusesAVariantConditionThatIsNoExpressionOrThatStartUpCodeCannotEv
       {R"("blocks": [{"name": "a", "type": "SubSystem", "variant": {"condition": "default == 1"}}])",
        "$.blocks[0].variant.condition: no variable can be named 'default', a keyword of C; the default choice is "
        "'(default)', a condition on its own"},
+      // The code names a condition's variables as it does, so none is a keyword.
+      {variable("Startup", "MODE == 1 || int == 1", ""),
+       "$.workspace.K.choices[0].condition: no variable can be named 'int', a keyword of C or C++"},
+      {R"("workspace": {"K": {"value": 2, "codeVariantCondition": "default == 1"}})",
+       "$.workspace.K.codeVariantCondition: no variable can be named 'default', a keyword of C or C++"},
+      {R"("settings": {"variantControls": {"V": {"condition": "MODE == 1 || return == 2"}}})",
+       "$.settings.variantControls.V.condition: no variable can be named 'return', a keyword of C or C++"},
       {R"("blocks": [{"name": "s", "type": "SubSystem", "blocks": [
            {"name": "a", "type": "SubSystem", "variant": {"condition": "(MODE == 1"}}]}])",
        "$.blocks[0].blocks[0].variant.condition: expected a condition in the syntax of the numeric environment"},
