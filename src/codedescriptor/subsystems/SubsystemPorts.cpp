@@ -168,16 +168,18 @@ int startInWiderVariable(const VqeActSrc& source) {
   return startInLayoutBuffer(source);
 }
 
-/// The steps from `var` to the bus element that a source selects. Where `var` holds more than the source's output, as
-/// an array of buses in which the output lies, the path starts at the output's entry of that array.
+/// The steps from `var` to the bus element that a source selects. Where `var` is an array of buses, the path starts at
+/// the output's entry of that array: the one in which the output lies where `var` holds more than the output, and the
+/// first where a single bus is held as an array of one entry, as one of a symbolic size is.
 VQTypeSys::BusElementPath findBusSelectionInVariable(const CG::Var* var, const VqeActSrc& source) {
   VQTypeSys::BusElementPath path = ZVBCG::getBusSelectionPath(source);
   const CG::MatrixType* varType = CG::MatrixType::cast(var->type());
-  if (path.empty() || !varType || !varType->numElements().isKnown() ||
-      varType->numElements().value() <= source.getOutputPort()->getCompDimsWidth())
+  if (path.empty() || !varType)
     return path;
 
-  const int start = startInWiderVariable(source);
+  const bool holdsMore =
+      varType->numElements().isKnown() && varType->numElements().value() > source.getOutputPort()->getCompDimsWidth();
+  const int start = holdsMore ? startInWiderVariable(source) : 0;
   if (path.front().name.empty())
     path.front().index += start;
   else

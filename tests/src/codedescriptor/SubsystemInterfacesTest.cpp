@@ -357,7 +357,8 @@ TEST(SubsystemInterfaces, APortOfTheSameSymbolicSizeAsItsVariableOfAnotherTypeIs
 // A port fed by one element of a bus is that member of the bus, and one fed from an array of buses is found in the
 // entry that holds it: the depth-first index 8 of three buses of three elements each (the bus and its `a` and `b`) is
 // `b` of entry 2, and 6 is the whole of entry 2. Behind an imported pointer, which points to the first entry, the same
-// steps start from the pointer, and in an array of unbounded size too. Data of a custom class have no region to take
+// steps start from the pointer, and in an array of unbounded size too. A single bus of a symbolic size is held as an
+// array of one entry, whose element is in its entry 0. Data of a custom class have no region to take
 // the entry from: the element is left undescribed, as one of a single bus of that class is.
 TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHoldsIt) {
   struct Case {
@@ -373,9 +374,11 @@ TEST(SubsystemInterfaces, APortFedByAnElementOfABusIsThatMemberOfTheEntryThatHol
         Case{fmt::format(R"(, "dims": [3]{})", pointer), 6, "Struct B", "{PointerVariable pu}[2]"},
         Case{R"(, "dims": [3])", 8, "Double real_T", "{StructExpression u}[2].b"},
         Case{R"(, "dims": ["Inf"])", 8, "Double real_T", "{StructExpression u}[2].b"},
+        Case{R"(, "dims": [1], "symbolicDims": ["N"])", 2, "Double real_T", "{StructExpression u}[0].b"},
         Case{R"(, "dims": [3], "storageClass": "Custom", "identifier": "u")", 8, "Double real_T", ""}}) {
     SCOPED_TRACE(fmt::format("{} {}", input, busElement));
     const json descriptor = TestBuild(withInterfaces(fmt::format(R"(
+      "settings": {{"symbolicDimensions": true}}, "dimensionSymbols": {{"N": 1}},
       "types": [{{"name": "B", "kind": "Bus", "elements": [{{"name": "a", "type": "double"}}, {{"name": "b", "type": "double"}}]}}],
       "blocks": [
         {{"name": "u", "type": "Inport", "outputs": [{{"type": "B"{}}}]}},
