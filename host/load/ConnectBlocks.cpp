@@ -323,6 +323,8 @@ private:
         reader_.descriptionOf(block).fail("a virtual block hands on no signal whose size is not known");
       if (block.inputPorts().size() > 1 || block.outputPorts().size() > 1)
         checkUnboundedPassesWhole(block, isUnbounded);
+      else
+        checkPassesInputAsItIs(block);
     }
 
     try {
@@ -345,14 +347,36 @@ private:
                     count(block.inputPorts().size(), "input"), count(block.outputPorts().size(), "output"));
     if (const auto input = std::ranges::find_if(block.inputPorts(), isUnbounded); input != block.inputPorts().end())
       descriptionOf(**input).fail(problem);
-    if (const auto output = std::ranges::find_if(block.outputPorts(), isUnbounded);
-        output != block.outputPorts().end()) {
-      const std::vector<Node> outputs = reader_.descriptionOf(block).elementsOf("outputs");
-      const auto index = static_cast<std::size_t>((*output)->getIndex());
-      const std::optional<Node> dims =
-          index < outputs.size() && outputs[index].isObject() ? outputs[index].find("dims") : std::nullopt;
-      (dims ? *dims : reader_.descriptionOf(block)).fail(problem);
-    }
+    if (const auto output = std::ranges::find_if(block.outputPorts(), isUnbounded); output != block.outputPorts().end())
+      dimsOf(**output).fail(problem);
+  }
+
+  /// A virtual block with one input and one output that picks no part of it hands its input on as it is, so its
+  /// output holds as many elements.
+  void checkPassesInputAsItIs(const VQBlock& block) const {
+    const InternalBlockTypeEnum type = block.getBlockType();
+    if (type == VQ_SELECTOR_BLOCK || type == VQ_BUS_SELECTOR_BLOCK)
+      return;
+    const std::int64_t in = block.getInputPort(0)->getCompDimsWidth();
+    const std::int64_t out = block.getOutputPort(0)->getCompDimsWidth();
+    const auto elements = [](std::int64_t width) {
+      return width == vq::kUnboundedSize ? std::string("an unbounded number of elements")
+                                         : fmt::format("{} element{}", width, width == 1 ? "" : "s");
+    };
+    if (in != -1 && out != -1 && in != out)
+      dimsOf(*block.getOutputPort(0))
+          .fail(fmt::format("a virtual block with one input and one output hands on its input as it is, but the "
+                            "output holds {} where the input holds {}",
+                            elements(out), elements(in)));
+  }
+
+  /// The `dims` of an output, or the block's description where the output states none.
+  Node dimsOf(const vqPort& output) const {
+    const std::vector<Node> outputs = reader_.descriptionOf(*output.getBlock()).elementsOf("outputs");
+    const auto index = static_cast<std::size_t>(output.getIndex());
+    const std::optional<Node> dims =
+        index < outputs.size() && outputs[index].isObject() ? outputs[index].find("dims") : std::nullopt;
+    return dims ? *dims : reader_.descriptionOf(*output.getBlock());
   }
 
   /// The subsystem whose code holds the block's: the nearest around it that is not virtual, or null for the root.

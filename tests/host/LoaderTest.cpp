@@ -540,6 +540,15 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
           {"name": "d", "type": "Demux", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}, {"dims": ["Inf"]}]}])",
        "$.blocks[1].outputs[1].dims: an unbounded signal passes a virtual block only whole"},
+      // A virtual block of one input and one output hands the input on as it is, bounded or not.
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [2]}]},
+          {"name": "s", "type": "SignalSpecification", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [3]}]}])",
+       "$.blocks[1].outputs[0].dims: a virtual block with one input and one output hands on its input as it is, but "
+       "the output holds 3 elements where the input holds 2 elements"},
+      {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": ["Inf"]}]},
+          {"name": "s", "type": "SignalSpecification", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}]}])",
+       "$.blocks[1].outputs[0].dims: a virtual block with one input and one output hands on its input as it is, but "
+       "the output holds 2 elements where the input holds an unbounded number of elements"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
        "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
       {R"("blocks": [{"name": "a", "type": "Abs", "zeroCrossings": [{"name": "lo"}, {"name": "hi", "width": -1}]}])",
