@@ -48,6 +48,8 @@ std::string accessOf(const json& region) {
     return fmt::format("{}.{}", accessOf(region.at("baseRegion")), region.at("elementIdentifier").get<std::string>());
   if (region.at("kind") == "ArrayExpression")
     return fmt::format("{}[{}]", accessOf(region.at("baseRegion")), region.at("offset").get<int>());
+  if (region.at("kind") == "Variable")
+    return fmt::format("{{Variable {}}}", region.at("identifier").get<std::string>());
   return fmt::format("{{{}}}", region.at("id").get<std::string>());
 }
 
@@ -966,6 +968,36 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
   const json descriptor = TestBuild(withInterfaces(inTheBufferOfALayoutBlock)).descriptor();
   EXPECT_EQ(accessOf(findSubsystem(descriptor, "m/e").at("inports").at(0).at("implementation")),
             "{Variable rtb_pairs}[3].y");
+
+  // A bus that is no entry of the array of buses that holds it takes no entry of it. `n` reads `inner` of `second`, the
+  // second entry of `outers`, which is that member of the entry; where `second` is a `Pair` in the buffer of `Outer`
+  // buses and `n` reads all of it, no entry is of its type and `n` reads the buffer as it is.
+  constexpr std::string_view nested = R"(
+    "types": [
+      {{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}},
+      {{"name": "Outer", "kind": "Bus", "elements": [{{"name": "inner", "type": "Pair"}}, {{"name": "z", "type": "double"}}]}}],
+    "blocks": [
+      {{"name": "b", "type": "Inport", "outputs": [{{"type": "Outer"}}]}},
+      {{"name": "first", "type": "SignalConversion", "inputs": ["b"], "outputs": [{{"type": "Outer", "inLayoutMemory": true}}]}},
+      {{"name": "second", "type": "SignalConversion", "inputs": ["b"], "outputs": [{{"type": "{second}", "inLayoutMemory": true}}]}},
+      {{"name": "outers", "type": "Concatenate", "memoryLayout": true, "inputs": ["first", "second"],
+       "outputs": [{{"type": "Outer", "dims": [2]}}]}},
+      {{"name": "n", "type": "SubSystem", "code": "reusable", "inputs": [{read}], "blocks": [
+         {{"name": "in", "type": "Inport", "outputs": [{{"type": "Pair"}}]}},
+         {{"name": "out", "type": "Outport", "inputs": ["in"]}}]}},
+      {{"name": "y", "type": "Outport", "inputs": ["outers"]}},
+      {{"name": "y2", "type": "Outport", "inputs": ["n"]}}
+    ])";
+  for (const auto& [second, read, access] :
+       {std::tuple("Outer", R"({"block": "second", "busElement": 1})", "{Variable rtb_outers}[1].inner"),
+        std::tuple("Pair", R"("second")", "{Variable rtb_outers}")}) {
+    SCOPED_TRACE(second);
+    const json built =
+        TestBuild(withInterfaces(fmt::format(nested, fmt::arg("second", second), fmt::arg("read", read)))).descriptor();
+    const json& port = findSubsystem(built, "m/n").at("inports").at(0);
+    EXPECT_EQ(port.at("type").at("ref"), "Struct Pair");
+    EXPECT_EQ(accessOf(port.at("implementation")), access);
+  }
 }
 
 // Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
