@@ -2336,6 +2336,7 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
     "settings": {"autosar": true, "embeddedTarget": true},
     "features": {"ZVBCGCodeInfoSubsystemInterface": 1, "EnableSubsystemInterfaceForB2BTesting": 1,
                  "EnableSubsystemInterfaceForAUTOSAR": 1},
+    "types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]}],
     "blocks": [
       {"name": "setpoint", "type": "Inport"},
       {"name": "spare", "type": "Inport", "variant": {"condition": "false"}},
@@ -2353,12 +2354,18 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
       ]},
       {"name": "command", "type": "Outport", "inputs": [{"block": "ctl", "port": 0}]},
       {"name": "echo", "type": "Outport", "inputs": [{"block": "ctl", "port": 1}]},
-      {"name": "stateOut", "type": "Outport", "inputs": [{"block": "ctl", "port": 2}]}
+      {"name": "stateOut", "type": "Outport", "inputs": [{"block": "ctl", "port": 2}]},
+      {"name": "pair", "type": "Inport", "outputs": [{"type": "B"}]},
+      {"name": "pick", "type": "SubSystem", "code": "function", "inputs": [{"block": "pair", "busElement": 2}],
+       "blocks": [{"name": "x", "type": "Inport"}, {"name": "y", "type": "Outport", "inputs": ["x"]}]},
+      {"name": "picked", "type": "Outport", "inputs": ["pick"]}
     ],
     "autosarMapping": {
       "ports": [{"block": "setpoint", "accessMode": "ExplicitReceive", "port": "Setpoint", "element": "Value",
                  "replacesVariable": true},
                 {"block": "spare", "accessMode": "ExplicitReceive", "port": "Spare", "element": "Value",
+                 "replacesVariable": true},
+                {"block": "pair", "accessMode": "ExplicitReceive", "port": "Pair", "element": "Value",
                  "replacesVariable": true},
                 {"block": "command", "accessMode": "ImplicitSend", "port": "Actuator", "element": "Command"},
                 {"block": "echo", "accessMode": "ImplicitSend", "port": "Echo", "element": "Value"}],
@@ -2399,6 +2406,14 @@ TEST(SubsystemInterfaces, InAnAutosarComponentMappedMemoryIsAnAutosarAccess) {
   EXPECT_EQ(spare.at("ioCategory"), 2);
   EXPECT_FALSE(spare.contains("port"));
   EXPECT_FALSE(spare.contains("dataElement"));
+  // A function that reads an element of a bus which a root port receives reads that member of the port's receive.
+  const json& pair = descriptor.at("inports").at(2).at("implementation");
+  EXPECT_EQ(pair.at("kind"), "AutosarExpression");
+  const json& pick = findSubsystem(descriptor, "m/pick").at("inports").at(0).at("implementation");
+  EXPECT_EQ(pick.at("kind"), "StructExpression");
+  EXPECT_EQ(pick.at("baseRegion"), json({{"ref", pair.at("id")}}));
+  EXPECT_EQ(pick.at("elementIdentifier"), "b");
+  EXPECT_EQ(pick.at("type").at("ref"), "Double real_T #2");
 
   EXPECT_THAT(loadErrorOf(R"("settings": {"autosar": true}, "blocks": [{"name": "u", "type": "Inport"},
     {"name": "y", "type": "Outport", "inputs": ["u"]}],
