@@ -352,13 +352,19 @@ private:
   }
 
   /// A virtual block with one input and one output that picks no part of it hands its input on as it is, so its
-  /// output holds as many elements.
+  /// output holds as many elements. A bus counts as one element, so a block that makes a bus of its input or a vector
+  /// of a bus hands on the same data in another number of them.
   void checkPassesInputAsItIs(const VQBlock& block) const {
     const InternalBlockTypeEnum type = block.getBlockType();
-    if (type == VQ_SELECTOR_BLOCK || type == VQ_BUS_SELECTOR_BLOCK)
+    if (type == VQ_SELECTOR_BLOCK || type == VQ_BUS_SELECTOR_BLOCK || type == VQ_BUS_CREATOR_BLOCK)
       return;
-    const std::int64_t in = block.getInputPort(0)->getCompDimsWidth();
-    const std::int64_t out = block.getOutputPort(0)->getCompDimsWidth();
+    const vqPort& input = *block.getInputPort(0);
+    const vqPort& output = *block.getOutputPort(0);
+    const DataTypeTable* types = reader_.model().getDataTypeTable();
+    if (DtGetDataTypeIsBus(types, input.getDataType()) != DtGetDataTypeIsBus(types, output.getDataType()))
+      return;
+    const std::int64_t in = input.getCompDimsWidth();
+    const std::int64_t out = output.getCompDimsWidth();
     const auto elements = [](std::int64_t width) {
       return width == vq::kUnboundedSize ? std::string("an unbounded number of elements")
                                          : fmt::format("{} element{}", width, width == 1 ? "" : "s");

@@ -708,6 +708,26 @@ TEST(Loader, TakesAValueHeldAsAnArrayWhereNoRunTimeParameterOfAnotherBlockHoldsI
     EXPECT_EQ(loadErrorOf(fmt::format(R"("blocks": [{}])", block)), "") << block;
 }
 
+// A bus counts as one element, so a virtual block that makes a bus of its one input, or a vector of a bus, hands on
+// the same data in another number of elements: three doubles are one bus of an element of three, an array of two
+// buses is one bus again, and a bus of two doubles is a vector of two.
+TEST(Loader, TakesAVirtualBlockThatHandsOnItsInputAsABusOrAsTheVectorOfOne) {
+  constexpr std::string_view kTypes = R"("types": [
+      {"name": "V", "kind": "Bus", "elements": [{"name": "a", "type": "double", "dims": [3]}]},
+      {"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}, {"name": "b", "type": "double"}]},
+      {"name": "W", "kind": "Bus", "elements": [{"name": "e", "type": "B", "dims": [2]}]}])";
+  constexpr std::string_view kBlocks[] = {
+      R"({"name": "u", "type": "Inport", "outputs": [{"dims": [3]}]},
+         {"name": "c", "type": "BusCreator", "virtual": true, "inputs": ["u"], "outputs": [{"type": "V"}]})",
+      R"({"name": "u", "type": "Inport", "outputs": [{"type": "B", "dims": [2]}]},
+         {"name": "c", "type": "BusCreator", "virtual": true, "inputs": ["u"], "outputs": [{"type": "W"}]})",
+      R"({"name": "u", "type": "Inport", "outputs": [{"type": "B"}]},
+         {"name": "v", "type": "BusToVector", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}]})",
+  };
+  for (const std::string_view blocks : kBlocks)
+    EXPECT_EQ(loadErrorOf(fmt::format(R"({}, "blocks": [{}])", kTypes, blocks)), "") << blocks;
+}
+
 TEST(Loader, RefusesEndlessNesting) {
   EXPECT_THAT(loadErrorOf(std::string(100'000, '[')), testing::EndsWith("nest more than 256 deep"));
 }
