@@ -36,8 +36,10 @@ public:
         settle(input);
     for (VQBlock* block : blocks_)
       finish(*block);
-    for (VQBlock* block : blocks_)
+    for (VQBlock* block : blocks_) {
       checkLayoutMemory(*block);
+      checkLayoutInputTypes(*block);
+    }
     for (const HandedOn& given : handedOn_)
       checkHandedOn(given);
   }
@@ -404,6 +406,47 @@ private:
       const std::vector<const VQBlock*> layouts = VqMemLayoutBlkMgr::getMemLayoutBlksThru(&block, output->getIndex());
       if (std::ranges::none_of(layouts, [&](const VQBlock* layout) { return systemOf(*layout) == systemOf(block); }))
         node.at("inLayoutMemory").fail("no memory-layout block of the output's system lays it out");
+    }
+  }
+
+  /// A memory-layout block holds its inputs end to end in its output's buffer, which holds elements of one type: an
+  /// array of buses holds entries of one bus type. So each input is of the output's type, through aliases, and as
+  /// complex as it.
+  void checkLayoutInputTypes(const VQBlock& block) const {
+    if (!block.isMemLayoutBlk() || block.outputPorts().empty())
+      return;
+    const vqPort& output = *block.getOutputPort(0);
+    const DataTypeTable& types = *reader_.model().getDataTypeTable();
+    const auto endOf = [&](DTypeId type) {
+      return types.isDataTypeIdValid(type) ? types.getDataType(type).aliasedThruTo : type;
+    };
+    const auto nameOf = [&](DTypeId type) {
+      return types.isDataTypeIdValid(endOf(type)) ? types.getDataType(endOf(type)).name : std::string("no type");
+    };
+    if (output.getDataType() == VQ_NO_DTYPE_ID)
+      return;
+    for (const vqPort* input : block.inputPorts()) {
+      if (input->getDataType() == VQ_NO_DTYPE_ID)
+        continue;
+      const bool sameType = endOf(input->getDataType()) == endOf(output.getDataType());
+      if (sameType && (input->isComplexityUnsettled() || input->isComplex() == output.isComplex()))
+        continue;
+      const std::string problem =
+          sameType
+              ? fmt::format("a memory-layout block holds its inputs in its output, which is {}, but input {} is {}",
+                            output.isComplex() ? "complex" : "real", input->getIndex(),
+                            input->isComplex() ? "complex" : "real")
+              : fmt::format("a memory-layout block holds its inputs in its output, of the type {}, but input {} "
+                            "is of the type {}",
+                            nameOf(output.getDataType()), input->getIndex(), nameOf(input->getDataType()));
+      const std::string key = sameType ? "complex" : "type";
+      const Node node = descriptionOf(*input);
+      if (node.isObject() && node.find(key))
+        node.at(key).fail(problem);
+      const std::vector<Node> outputs = reader_.descriptionOf(block).elementsOf("outputs");
+      if (!outputs.empty() && outputs[0].isObject() && outputs[0].find(key))
+        outputs[0].at(key).fail(problem);
+      reader_.descriptionOf(block).fail(problem);
     }
   }
 

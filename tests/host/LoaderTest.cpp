@@ -495,6 +495,17 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
             {"name": "out", "type": "Outport", "inputs": ["g"]}]},
           {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["u", "f"], "outputs": [{"dims": [2]}]}])",
        "$.blocks[1].blocks[1].outputs[0].inLayoutMemory: no memory-layout block of the output's system lays it out"},
+      // A layout block's buffer holds elements of one type: an array of buses holds one bus type, through aliases.
+      {R"("types": [{"name": "P", "kind": "Bus", "elements": [{"name": "x", "type": "double"}]},
+                    {"name": "Q", "kind": "Alias", "base": "P"},
+                    {"name": "O", "kind": "Bus", "elements": [{"name": "p", "type": "P"}]}],
+          "blocks": [{"name": "o", "type": "Inport", "outputs": [{"type": "O"}]},
+                     {"name": "q", "type": "Inport", "outputs": [{"type": "Q"}]},
+                     {"name": "cat", "type": "Concatenate", "memoryLayout": true, "inputs": ["o", "q"],
+                      "outputs": [{"type": "O", "dims": [2]}]}])",
+       "$.blocks[2].outputs[0].type: a memory-layout block holds its inputs in its output, of the type O, but input 1 "
+       "is "
+       "of the type P"},
       {R"("blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": [4]}]},
           {"name": "g", "type": "Gain", "inputs": [{"block": "u", "start": -1}]}])",
        "$.blocks[1].inputs[0].start: a part whose start is not known needs its width"},

@@ -969,9 +969,8 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
   EXPECT_EQ(accessOf(findSubsystem(descriptor, "m/e").at("inports").at(0).at("implementation")),
             "{Variable rtb_pairs}[3].y");
 
-  // A bus that is no entry of the array of buses that holds it takes no entry of it. `n` reads `inner` of `second`, the
-  // second entry of `outers`, which is that member of the entry; where `second` is a `Pair` in the buffer of `Outer`
-  // buses and `n` reads all of it, no entry is of its type and `n` reads the buffer as it is.
+  // `n` reads `inner` of `second`, the second entry of `outers`, which is that member of the entry. A `Pair` in the
+  // buffer of `Outer` buses would be an entry of another type than the array's, which the loader refuses.
   constexpr std::string_view nested = R"(
     "types": [
       {{"name": "Pair", "kind": "Bus", "elements": [{{"name": "x", "type": "double"}}, {{"name": "y", "type": "double"}}]}},
@@ -988,16 +987,16 @@ TEST(SubsystemInterfaces, APortFedByABusElementOfAnOutputInAWiderVariableIsTheEn
       {{"name": "y", "type": "Outport", "inputs": ["outers"]}},
       {{"name": "y2", "type": "Outport", "inputs": ["n"]}}
     ])";
-  for (const auto& [second, read, access] :
-       {std::tuple("Outer", R"({"block": "second", "busElement": 1})", "{Variable rtb_outers}[1].inner"),
-        std::tuple("Pair", R"("second")", "{Variable rtb_outers}")}) {
-    SCOPED_TRACE(second);
-    const json built =
-        TestBuild(withInterfaces(fmt::format(nested, fmt::arg("second", second), fmt::arg("read", read)))).descriptor();
-    const json& port = findSubsystem(built, "m/n").at("inports").at(0);
-    EXPECT_EQ(port.at("type").at("ref"), "Struct Pair");
-    EXPECT_EQ(accessOf(port.at("implementation")), access);
-  }
+  const json built = TestBuild(withInterfaces(fmt::format(nested, fmt::arg("second", "Outer"),
+                                                          fmt::arg("read", R"({"block": "second", "busElement": 1})"))))
+                         .descriptor();
+  const json& port = findSubsystem(built, "m/n").at("inports").at(0);
+  EXPECT_EQ(port.at("type").at("ref"), "Struct Pair");
+  EXPECT_EQ(accessOf(port.at("implementation")), "{Variable rtb_outers}[1].inner");
+  EXPECT_THAT(
+      loadErrorOf(withInterfaces(fmt::format(nested, fmt::arg("second", "Pair"), fmt::arg("read", R"("second")")))),
+      testing::HasSubstr("$.blocks[3].outputs[0].type: a memory-layout block holds its inputs in its output, of "
+                         "the type Outer, but input 1 is of the type Pair"));
 }
 
 // Only an output that the engine writes into a layout block's buffer lies where the layout places it. `d` keeps its
