@@ -362,11 +362,13 @@ private:
       return;
     const vqPort& input = *block.getInputPort(0);
     const vqPort& output = *block.getOutputPort(0);
-    const DataTypeTable* types = reader_.model().getDataTypeTable();
-    if (DtGetDataTypeIsBus(types, input.getDataType()) != DtGetDataTypeIsBus(types, output.getDataType()))
-      return;
     const std::int64_t in = input.getCompDimsWidth();
     const std::int64_t out = output.getCompDimsWidth();
+    // An unbounded signal is handed on whole, as one of no bound, whether or not a bus is made of it.
+    const DataTypeTable* types = reader_.model().getDataTypeTable();
+    if (DtGetDataTypeIsBus(types, input.getDataType()) != DtGetDataTypeIsBus(types, output.getDataType()) &&
+        in != vq::kUnboundedSize && out != vq::kUnboundedSize)
+      return;
     const auto elements = [](std::int64_t width) {
       return width == vq::kUnboundedSize ? std::string("an unbounded number of elements")
                                          : fmt::format("{} element{}", width, width == 1 ? "" : "s");

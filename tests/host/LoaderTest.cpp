@@ -560,6 +560,12 @@ TEST(Loader, NamesThePathOfWhatIsWrong) {
           {"name": "s", "type": "SignalSpecification", "virtual": true, "inputs": ["u"], "outputs": [{"dims": [2]}]}])",
        "$.blocks[1].outputs[0].dims: a virtual block with one input and one output hands on its input as it is, but "
        "the output holds 2 elements where the input holds an unbounded number of elements"},
+      // Also where the output makes a bus of it: an unbounded signal is no bus of a bound.
+      {R"("types": [{"name": "B", "kind": "Bus", "elements": [{"name": "a", "type": "double"}]}],
+          "blocks": [{"name": "u", "type": "Inport", "outputs": [{"dims": ["Inf"]}]},
+          {"name": "s", "type": "SignalSpecification", "virtual": true, "inputs": ["u"], "outputs": [{"type": "B"}]}])",
+       "$.blocks[1]: a virtual block with one input and one output hands on its input as it is, but "
+       "the output holds 1 element where the input holds an unbounded number of elements"},
       {R"("blocks": [{"name": "g", "type": "Gain", "parameters": {"Gain": {"value": 2, "dialogParameters": [0, 0]}}}])",
        "$.blocks[0].parameters.Gain.dialogParameters[1]: the dialog parameter is listed already"},
       {R"("blocks": [{"name": "a", "type": "Abs", "zeroCrossings": [{"name": "lo"}, {"name": "hi", "width": -1}]}])",
